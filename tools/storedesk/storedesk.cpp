@@ -1,0 +1,2 @@
+// The StoreDesk program: the platform's main() (platform/main) over the system library.
+// Nothing else belongs here.
