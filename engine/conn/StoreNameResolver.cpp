@@ -1,0 +1,129 @@
+#include <engine/conn/StoreNameResolver.h>
+
+#include <engine/paths/StoreServerTable.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kStoreExt[] = ".store";
+const char kItemExt[] = ".item";
+
+bool EndsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsFile(const std::string& p)
+{
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool HasExtension(const std::string& p)
+{
+    return fs::path(p).has_extension();
+}
+
+std::vector<std::string> SplitDirs(const std::string& list)
+{
+    std::vector<std::string> out;
+    std::stringstream ss(list);
+    std::string dir;
+    while (std::getline(ss, dir, ':'))
+        if (!dir.empty())
+            out.push_back(dir);
+    return out;
+}
+
+} // namespace
+
+std::string StoreNameResolver::DefaultStorePath()
+{
+    if (const char* home = std::getenv("STORE_HOME"); home && *home)
+        return std::string(home) + "/stores";
+    const char* user = std::getenv("HOME");
+    return std::string(user && *user ? user : "") + "/.local/share/storedesk/stores";
+}
+
+std::string StoreNameResolver::NotFoundMessage(const std::string& name, const std::vector<std::string>& searched)
+{
+    std::string msg = "Store '" + name + "' not found (searched: ";
+    for (size_t i = 0; i < searched.size(); ++i)
+        msg += (i ? ", " : "") + searched[i];
+    return msg + ").";
+}
+
+StoreNameResolution StoreNameResolver::Resolve(const std::string& rawName, const std::string& storePath,
+                                                const std::string& secondPath, bool literal)
+{
+    StoreNameResolution r;
+    std::string name = rawName;
+    if (EndsWith(name, "@@ro")) {
+        r.access = StoreNameResolution::Access::ReadOnly;
+        name.resize(name.size() - 4);
+    } else if (EndsWith(name, "@@rw")) {
+        r.access = StoreNameResolution::Access::ReadWrite;
+        name.resize(name.size() - 4);
+    }
+    r.path = name;
+    if (name.empty())
+        return r;
+    if (name.find(kItemExt) != std::string::npos) {
+        r.outcome = StoreNameResolution::Outcome::ItemFile;
+        return r;
+    }
+
+    if (const auto server = StoreServerPathResolver::Split(name)) {
+        const auto lexical = StoreServerPathResolver::Lexical(name);
+        if (!lexical)
+            return r;
+        r.searched.push_back(server->first + "::/");
+        std::string wanted = name;
+        if (!literal && !HasExtension(*lexical))
+            wanted += kStoreExt;
+        // The real location (symbolic links resolved) must stay under the server's root.
+        if (const auto real = StoreServerPathResolver::Locate(wanted); real && IsFile(*real)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.path = *real;
+        }
+        return r;
+    }
+
+    if (name.find('/') != std::string::npos) {
+        r.searched.push_back(fs::path(name).parent_path().string());
+        if (IsFile(name)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.path = name;
+        } else if (!literal && IsFile(name + kStoreExt)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.path = name + kStoreExt;
+        }
+        return r;
+    }
+
+    std::vector<std::string> dirs = SplitDirs(storePath.empty() ? DefaultStorePath() : storePath);
+    for (auto& d : SplitDirs(secondPath))
+        dirs.push_back(d);
+    dirs.push_back(".");
+    for (const auto& dir : dirs) {
+        r.searched.push_back(dir);
+        const std::string base = (fs::path(dir) / name).string();
+        if (IsFile(base)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.path = base;
+            return r;
+        }
+        if (!literal && IsFile(base + kStoreExt)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.path = base + kStoreExt;
+            return r;
+        }
+    }
+    return r;
+}

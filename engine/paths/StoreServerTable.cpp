@@ -1,0 +1,245 @@
+#include <engine/paths/StoreServerTable.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    const char* ws = " \t\r\n";
+    const auto b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(ws);
+    return s.substr(b, e - b + 1);
+}
+
+bool ValidServerName(const std::string& name)
+{
+    if (name.empty() || name.size() > 255)
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == ':' || c == '/' || c == ';' || c == '=')
+            return false;
+    return true;
+}
+
+bool ParsePair(const std::string& raw, StoreServerTable::Server& out)
+{
+    const auto eq = raw.find('=');
+    if (eq == std::string::npos)
+        return false;
+    std::string name = Trim(raw.substr(0, eq));
+    std::string root = Trim(raw.substr(eq + 1));
+    if (!ValidServerName(name) || root.empty() || root[0] != '/')
+        return false;
+    out.name = std::move(name);
+    out.root = fs::path(root).lexically_normal().string();
+    if (out.root.size() > 1 && out.root.back() == '/')
+        out.root.pop_back();
+    return true;
+}
+
+std::string EnvOr(const char* name, const std::string& fallback)
+{
+    const char* v = std::getenv(name);
+    return (v && *v) ? std::string(v) : fallback;
+}
+
+bool IsInside(const fs::path& root, const fs::path& p)
+{
+    auto r = root.begin();
+    auto q = p.begin();
+    for (; r != root.end(); ++r, ++q) {
+        if (r->empty())   // a trailing separator gives an empty last component
+            continue;
+        if (q == p.end() || *r != *q)
+            return false;
+    }
+    return true;
+}
+
+// The components of a server path below the root; "." and ".." resolved lexically against the
+// root. Nothing when ".." climbs above the root.
+std::optional<fs::path> RelativeBelowRoot(const std::string& rest)
+{
+    fs::path out;
+    std::stringstream ss(rest);
+    std::string part;
+    std::vector<std::string> parts;
+    while (std::getline(ss, part, '/')) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    for (const auto& p : parts)
+        out /= p;
+    return out;
+}
+
+} // namespace
+
+StoreServerTable& StoreServerTable::Instance()
+{
+    static StoreServerTable table;
+    if (!table.m_loaded)
+        table.Load();
+    return table;
+}
+
+void StoreServerTable::Load()
+{
+    m_servers.clear();
+    m_loaded = true;
+    const std::string home = EnvOr("HOME", "/");
+    const std::string storeHome = EnvOr("STORE_HOME", home);
+
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0] && ValidServerName(host))
+        Set(host, storeHome);
+    Set("local", storeHome);
+
+    const std::string configDir = EnvOr("XDG_CONFIG_HOME", home + "/.config");
+    std::ifstream in(configDir + "/store-servers");
+    if (in) {
+        std::stringstream buf;
+        buf << in.rdbuf();
+        for (const auto& s : ParseConfigText(buf.str()))
+            Set(s.name, s.root);
+    }
+    if (const char* env = std::getenv("STORE_SERVERS"))
+        for (const auto& s : ParseEnvironmentText(env))
+            Set(s.name, s.root);
+}
+
+void StoreServerTable::Clear()
+{
+    m_servers.clear();
+    m_loaded = true;
+}
+
+void StoreServerTable::Set(const std::string& name, const std::string& root)
+{
+    Server s;
+    if (!ParsePair(name + "=" + root, s))
+        return;
+    for (auto& existing : m_servers)
+        if (existing.name == s.name) {
+            existing.root = s.root;
+            return;
+        }
+    m_servers.push_back(std::move(s));
+}
+
+std::optional<std::string> StoreServerTable::Root(const std::string& name) const
+{
+    for (const auto& s : m_servers)
+        if (s.name == name)
+            return s.root;
+    return std::nullopt;
+}
+
+std::vector<StoreServerTable::Server> StoreServerTable::ParseConfigText(const std::string& text)
+{
+    std::vector<Server> out;
+    std::stringstream ss(text);
+    std::string line;
+    while (std::getline(ss, line)) {
+        const auto hash = line.find('#');
+        if (hash != std::string::npos)
+            line.erase(hash);
+        if (Trim(line).empty())
+            continue;
+        Server s;
+        if (ParsePair(line, s))
+            out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::vector<StoreServerTable::Server> StoreServerTable::ParseEnvironmentText(const std::string& text)
+{
+    std::vector<Server> out;
+    std::stringstream ss(text);
+    std::string pair;
+    while (std::getline(ss, pair, ';')) {
+        Server s;
+        if (ParsePair(pair, s))
+            out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::optional<std::pair<std::string, std::string>> StoreServerPathResolver::Split(const std::string& text)
+{
+    const auto marker = text.find("::");
+    if (marker == std::string::npos || marker == 0)
+        return std::nullopt;
+    return std::make_pair(text.substr(0, marker), text.substr(marker + 2));
+}
+
+std::optional<std::string> StoreServerPathResolver::Lexical(const std::string& serverPath)
+{
+    const auto parts = Split(serverPath);
+    if (!parts)
+        return std::nullopt;
+    const auto root = StoreServerTable::Instance().Root(parts->first);
+    if (!root)
+        return std::nullopt;
+    const auto rel = RelativeBelowRoot(parts->second);
+    if (!rel)
+        return std::nullopt;
+    fs::path full = fs::path(*root) / *rel;
+    return full.lexically_normal().string();
+}
+
+std::optional<std::string> StoreServerPathResolver::Locate(const std::string& serverPath)
+{
+    const auto parts = Split(serverPath);
+    if (!parts)
+        return std::nullopt;
+    const auto root = StoreServerTable::Instance().Root(parts->first);
+    if (!root)
+        return std::nullopt;
+    const auto rel = RelativeBelowRoot(parts->second);
+    if (!rel)
+        return std::nullopt;
+    std::error_code ec;
+    const fs::path realRoot = fs::canonical(*root, ec);
+    if (ec)
+        return std::nullopt;
+    const fs::path real = fs::canonical(fs::path(*root) / *rel, ec);
+    if (ec || !IsInside(realRoot, real))
+        return std::nullopt;
+    return real.string();
+}
+
+bool StoreServerPathResolver::HasStoreHeader(const std::string& file)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[100];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return false;
+    if (std::memcmp(header, "SQLite format 3", 16) != 0)
+        return false;
+    const unsigned id = (unsigned(header[68]) << 24) | (unsigned(header[69]) << 16)
+        | (unsigned(header[70]) << 8) | unsigned(header[71]);
+    return id == 0x53544F52u;
+}
