@@ -1,5 +1,6 @@
 #include <engine/paths/StoreServerTable.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -242,4 +243,71 @@ bool StoreServerPathResolver::HasStoreHeader(const std::string& file)
     const unsigned id = (unsigned(header[68]) << 24) | (unsigned(header[69]) << 16)
         | (unsigned(header[70]) << 8) | unsigned(header[71]);
     return id == 0x53544F52u;
+}
+
+std::optional<StoreServerPathResolver::Listed> StoreServerPathResolver::Probe(const std::string& serverPath)
+{
+    const auto real = Locate(serverPath);
+    if (!real)
+        return std::nullopt;
+    std::error_code ec;
+    Listed e;
+    e.path = *real;
+    e.name = fs::path(*real).filename().string();
+    if (e.name.empty())
+        e.name = "/";
+    e.directory = fs::is_directory(*real, ec);
+    if (!e.directory && !fs::is_regular_file(*real, ec))
+        return std::nullopt;
+    e.store = !e.directory && HasStoreHeader(*real);
+    return e;
+}
+
+std::optional<std::vector<StoreServerPathResolver::Listed>> StoreServerPathResolver::List(const std::string& serverPath)
+{
+    const auto parts = Split(serverPath);
+    const auto real = Locate(serverPath);
+    if (!parts || !real)
+        return std::nullopt;
+    std::error_code ec;
+    if (!fs::is_directory(*real, ec))
+        return std::nullopt;
+    const fs::path realRoot = fs::canonical(*StoreServerTable::Instance().Root(parts->first), ec);
+    if (ec)
+        return std::nullopt;
+
+    std::vector<Listed> dirs, stores, items;
+    for (fs::directory_iterator it(*real, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::error_code ec2;
+        const fs::path target = fs::canonical(it->path(), ec2);
+        if (ec2 || !IsInside(realRoot, target))
+            continue;
+        Listed e;
+        e.name = name;
+        e.path = target.string();
+        if (fs::is_directory(target, ec2)) {
+            e.directory = true;
+            dirs.push_back(std::move(e));
+        } else if (fs::is_regular_file(target, ec2)) {
+            const std::string ext = it->path().extension().string();
+            if (ext == ".store") {
+                e.store = HasStoreHeader(e.path);
+                stores.push_back(std::move(e));
+            } else if (ext == ".item") {
+                items.push_back(std::move(e));
+            }
+        }
+    }
+    if (ec)
+        return std::nullopt;
+    auto byName = [](const Listed& a, const Listed& b) { return a.name < b.name; };
+    std::sort(dirs.begin(), dirs.end(), byName);
+    std::sort(stores.begin(), stores.end(), byName);
+    std::sort(items.begin(), items.end(), byName);
+    dirs.insert(dirs.end(), stores.begin(), stores.end());
+    dirs.insert(dirs.end(), items.begin(), items.end());
+    return dirs;
 }

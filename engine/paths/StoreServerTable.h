@@ -62,4 +62,18 @@ public:
 
     // True when the file's header is that of a store (SQLite header and the store's application id).
     static bool HasStoreHeader(const std::string& file);
+
+    struct Listed {
+        std::string name;      // file name within the directory
+        std::string path;      // real location
+        bool directory = false;
+        bool store = false;    // a regular file with a store header
+    };
+    // One directory level: sub-directories, then store files (*.store), then item files (*.item),
+    // each group sorted by name (binary); hidden entries and entries whose real location leaves
+    // the root are skipped. Nothing when the path is not a directory under a known server.
+    static std::optional<std::vector<Listed>> List(const std::string& serverPath);
+
+    // The entry at a server path (a directory or a file), or nothing (see Locate).
+    static std::optional<Listed> Probe(const std::string& serverPath);
 };
