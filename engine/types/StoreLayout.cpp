@@ -4,6 +4,12 @@
 
 namespace {
 
+using engine::kKindAlias;
+using engine::kKindClass;
+using engine::kKindCollection;
+using engine::kKindCompound;
+using engine::kKindSpecial;
+
 // Resolves aliases (at most 16 steps, so a cycle cannot loop).
 std::optional<StoreClassShape> ResolveClass(std::string name, const StoreClassLookup& lookup,
                                             std::optional<StoreTypeText>* aliasTarget) {

@@ -7,6 +7,7 @@
 // An alias is resolved to the type it names.
 #pragma once
 
+#include <engine/db/Schema.h>
 #include <engine/types/StoreTypeText.h>
 
 #include <cstdint>
@@ -16,15 +17,9 @@
 #include <string_view>
 #include <vector>
 
-// Kind numbers of the dictionary's type rows.
-enum StoreTypeKindId : int {
-  kKindScalar = 1, kKindPayload = 2, kKindClass = 3, kKindCompound = 4, kKindCollection = 5,
-  kKindSpecial = 6, kKindAlias = 7
-};
-
 // What a layout needs to know of a named class.
 struct StoreClassShape {
-  int kind = kKindClass;   // kKindClass, kKindCompound, kKindCollection, kKindSpecial, kKindAlias
+  int kind = engine::kKindClass;   // engine::kKindClass, kKindCompound, kKindCollection, kKindSpecial, kKindAlias
   std::uint32_t size = 0;  // body size (compounds are inlined with it)
   std::string aliasOf;     // alias: the type text it names
 };

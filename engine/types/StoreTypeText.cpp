@@ -37,7 +37,7 @@ std::string ReadName(std::string_view t, size_t& pos) {
 
 }  // namespace
 
-const std::vector<StoreBuiltinType>& BuiltinTypes() { return kBuiltins; }
+const std::vector<StoreBuiltinType>& StoreBuiltinTypes() { return kBuiltins; }
 
 const StoreBuiltinType* FindBuiltinType(std::string_view name) {
   for (const auto& b : kBuiltins)

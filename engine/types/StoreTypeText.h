@@ -44,7 +44,7 @@ struct StoreBuiltinType {
 const StoreBuiltinType* FindBuiltinType(std::string_view name);
 const StoreBuiltinType* FindBuiltinType(std::uint32_t id);
 // Every built-in type, in id order.
-const std::vector<StoreBuiltinType>& BuiltinTypes();
+const std::vector<StoreBuiltinType>& StoreBuiltinTypes();
 
 // A parsed type text.
 struct StoreTypeText {
