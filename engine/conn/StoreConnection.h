@@ -1,0 +1,215 @@
+// StoreConnection: one open store. Opening by name, path or server path; read-only stores; item
+// files; named entries and named blocks; the session state of the connection (located values,
+// the incremental load and its label cache, batches); range records of the segments.
+//
+// The first live connection is the workspace: every dictionary object uses its handle.
+#pragma once
+
+#include <engine/conn/StoreRangeRecord.h>
+#include <engine/core/StoreTypes.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class Db;
+}
+class StoreDatabase;
+class StoreValueRef;
+
+using StoreBlock = std::vector<unsigned char>;
+
+class StoreConnection {
+public:
+    using S = const CString&;
+
+    // ---- lifecycle and opening
+    // Checks the SQLite release, loads the server table. Throws StoreException on failure.
+    static void StartLibrary();
+    // Resolves and opens the store. mode: 1 shared, 2 exclusive, 3 shared with the store path
+    // taken literally. storePath: the ':'-separated search path of bare names (null or empty:
+    // $STORE_HOME/stores); secondPath: searched after it.
+    StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath = nullptr, int = 0);
+    virtual ~StoreConnection();
+    StoreConnection(const StoreConnection&) = delete;
+    StoreConnection& operator=(const StoreConnection&) = delete;
+
+    // 0 read-write when possible, 1 read-only from now on (never upgrades a read-only store).
+    void SetAccessMode(int option);
+    BOOL IsReadOnly() const;
+    // TRUE when the named entry exists; root = its value's key text.
+    BOOL FindRoot(S item, CString& root);
+    // The session's preferred roots: the incremental load visits their values first.
+    void SetRootName(const StoreTextList& names);
+    void ReleaseRoot();
+    // Ends the open phase: quick check (when StoreSettings::g_generalOption is set); the
+    // connection stays usable. A failed check throws kErrNotAStore.
+    void Close();
+    // Drops every session cache, so the next reads see imported dictionary rows.
+    void Refresh();
+    // Per destroyed document: flushes the error stream. Idempotent.
+    static void Shutdown();
+    StoreDatabase* GetDatabase(int = 0);
+    // Re-applies connection settings: mode 2 switches to exclusive locking when no other
+    // connection holds the store; the path is kept for the next resolution. FALSE: busy.
+    BOOL SetShellByParts(int mode, S storePath);
+
+    engine::Db& GetDb() const { return *m_db; }
+    // The store path given to the last SetShellByParts (empty when none).
+    const CString& GetStorePathSetting() const { return m_storePathSetting; }
+
+    // The resolved full path of the store file (compared by save and import).
+    CString m_strStoreName;
+    int m_nSessionMode = 1;
+
+    // ---- texts, kinds and counts
+    // A packed address >= 2^32 as an address text, anything smaller as a grouped quantity.
+    static CString AddressToText(std::uint64_t v);
+    // Decimal grouped by ','.
+    static CString FormatNumber(std::uint64_t n);
+    // A numeric scalar type text; never throws.
+    static BOOL IsKnownAddress(S text, int = 0);
+    // A named entry with a value.
+    BOOL IsKnownObject(S name);
+    // An ordinary, special or collection class, or a named entry.
+    BOOL IsStoredName(S name);
+    // Typed single objects in the store.
+    int GetObjectCount();
+    // outName = the name of the value at key: its named entry's name, else its key text.
+    BOOL Open(CString& outName, StoreKey key, StoreDatabase* db = nullptr);
+    BOOL OpenInDatabase(CString& outName, StoreKey key, StoreDatabase* db) { return Open(outName, key, db); }
+
+    // ---- items and named entries
+    BOOL IsItemNameUsed(S name);
+    // Writes the working copy (when this connection's workspace has one) else the stored item
+    // into a new temporary file; path = its name. FALSE when neither exists.
+    BOOL FetchItemFile(S item, CString& path);
+    // Stores the file as the stored item name (replacing); kErrNotAStore for a file that is not
+    // an item file, kErrReadOnly on a read-only store.
+    void StoreItemFile(S name, S path);
+    BOOL DeleteStoredName(S item);
+    // Creates or empties the named entry; FALSE when name is a class name.
+    BOOL ReplaceObject(S name);
+    // Removes the named entry; its value stays unless the entry owns it.
+    void RemoveNamedEntry(S name);
+    // Stores the member selection for the type.
+    void WriteObjectNames(S type, const StoreTextList& members);
+
+    // ---- named blocks (sheet settings)
+    void StoreNamedBlock(const StoreBlock& block, S key, S cls, S name);
+    BOOL ReadNamedBlock(S key, StoreBlock& block);
+    BOOL IsDefined(S key);
+    void DeleteNamedBlock(S key);
+    void ListObjects(CStringList& keys, CStringList& classes, CStringList& names);
+
+    // ---- session services
+    // Batch size of the load = v1 x 1000 objects (v1 >= 1), page cache = v2 KB. 1 when applied and
+    // there are objects to load.
+    int GetShellByPair(int v1, int v2);
+    // 1 when node is a class with stored objects (or a named entry with a value) and the load
+    // has reached all of them.
+    int SetShellByPair(S item, S node);
+    // 1 when the connection is writable and no batch load is pending.
+    int GetShellByName(int = 0);
+    // Drops the cached labels of name (deferred inside a batch).
+    void SetShellValueB(S name);
+    // Drops the label cache.
+    void ResetShell();
+    // Ends the load: HasMoreToLoad is FALSE afterwards.
+    void ResetShellA();
+    void BeginBatch();
+    // Ends every open batch at once and applies the deferred invalidations.
+    void EndBatch();
+    // The front end's "fewer than 200 names" flag: LoadNextByName then loads every name in one step.
+    void SetNameListSmall(BOOL fewerThan200);
+    // The node's class has objects and all of them were reached by the load (or no load began).
+    BOOL TestBrowseByName(S node);
+    // Records ref as the most recently opened object and returns it.
+    StoreValueRef* ReportObject(StoreValueRef* ref);
+
+    // ---- browser support
+    // A new range record of the segment; null for an unknown segment.
+    StoreRangeRecord* GetSegmentRange(int seg);
+    StoreRangeRecord* GetRangeRecord(int seg) { return GetSegmentRange(seg); }
+
+    // ---- incremental load
+    // One batch: cursor 0 continues the walk, N > 0 restarts it at object ordinal N (1-based);
+    // *count = objects loaded now. TRUE while more remain.
+    BOOL LoadNextBatch(int* count, int cursor);
+    // The next chunk of not yet loaded objects of class name (or the named entry's value).
+    BOOL LoadNextByName(S name, int* count);
+    BOOL HasMoreToLoad() const;
+
+    // Session state for tests and for the label readers.
+    // The label the load cached for an object (empty when not cached).
+    CString CachedLabel(StoreKey object) const;
+    std::size_t CachedLabelCount() const { return m_labels.size(); }
+    std::uint64_t LoadedCount(S cls) const;
+    // The connection of the current workspace (the first live connection), or null.
+    static StoreConnection* Workspace();
+
+    static constexpr std::size_t kLabelCacheSize = 50000;
+
+    // The label of an object as the value readers give it; installed by the values module.
+    // Without one the load caches "Class #S:OOOOOOOO".
+    using LabelReader = CString (*)(engine::Db& db, StoreKey object);
+    static void SetLabelReader(LabelReader reader);
+    // The "saved" stamp written with stored items (empty: none). The demo generator fixes it so
+    // that its output does not depend on the clock.
+    static void SetSaveStamp(const std::string& stamp);
+
+protected:
+    void CheckWritable() const;
+
+private:
+    struct LoadState;
+    struct CachedEntry {
+        StoreKey key;
+        std::uint32_t typeId;
+        CString label;
+    };
+
+    void StartLoad();
+    void LoadOne(StoreKey object, std::uint32_t typeId);
+    bool IsLoaded(StoreKey key, std::uint32_t typeId) const;
+    void CacheLabel(StoreKey object, std::uint32_t typeId, CString label);
+    CString ReadLabel(StoreKey object, std::uint32_t typeId);
+    void DropLabelsOf(const std::string& name);
+    std::uint64_t StoredSingles(std::uint32_t typeId);
+    std::uint32_t ClassId(const std::string& name);
+    std::string TypeName(std::uint32_t typeId);
+    bool IsLiveValue(StoreKey key);
+    bool HasWorkingCopy(const CString& item);
+    static std::string SaveWorkingCopy(const std::string& item);
+    static bool IsItemFileImage(const std::string& image);
+    void FreeOwnedValue(const CString& name);
+    void FreeCollection(StoreKey collection);
+
+    static LabelReader s_labelReader;
+    static std::string s_saveStamp;
+
+    std::unique_ptr<engine::Db> m_db;
+    std::unique_ptr<StoreDatabase> m_database;
+    CString m_storePathSetting;
+
+    std::list<CachedEntry> m_labelOrder;   // most recent first
+    std::unordered_map<StoreKey, std::list<CachedEntry>::iterator> m_labels;
+    std::unordered_map<std::uint32_t, std::string> m_typeNames;
+
+    std::unique_ptr<LoadState> m_load;
+    unsigned m_batchSize = 2000;
+    bool m_nameListSmall = false;
+    bool m_loadEnded = false;
+    std::vector<std::string> m_rootNames;
+
+    int m_batchDepth = 0;
+    std::set<std::string> m_deferredNames;
+    bool m_deferredAll = false;
+    StoreValueRef* m_lastReported = nullptr;
+};
