@@ -1,0 +1,61 @@
+#pragma once
+// The bridge between Qt widgets and windows. Every window's widget is a Bridged<QBase>:
+// its event() turns Qt events into messages for the window's WindowProc; the Qt base class
+// is reached only through DefWindowProc (BaseEvent). Controls that wrap Qt widgets create
+// their widget as Bridged<QLineEdit>, Bridged<QComboBox>, ... in their class's createWidget.
+
+#include <platform/wnd/CWnd.h>
+
+#include <QEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace platform::detail {
+
+class BridgeBase {
+public:
+    virtual ~BridgeBase() = default;
+    // The window this widget belongs to (NULL once the window is destroyed).
+    HWND m_hWnd = nullptr;
+    virtual QWidget* AsWidget() = 0;
+    // The Qt base class's handling of an event.
+    virtual bool BaseEvent(QEvent* e) = 0;
+};
+
+// Turns one Qt event into messages. *handled FALSE: the event is not a message (the widget
+// handles it as Qt would).
+bool BridgeEvent(BridgeBase* bridge, QEvent* e, bool* handled);
+// Called from the widget's destructor.
+void BridgeGone(BridgeBase* bridge);
+// The bridge of a widget, or NULL.
+BridgeBase* BridgeOf(QObject* w);
+// The window of a widget: the nearest bridged ancestor (or the widget itself).
+HWND WindowOfWidget(const QWidget* w);
+// The widget of a window, and the widget that is its client area.
+QWidget* WidgetOf(HWND hWnd);
+QWidget* ClientWidgetOf(HWND hWnd);
+
+} // namespace platform::detail
+
+template <class QBase>
+class Bridged : public QBase, public platform::detail::BridgeBase {
+public:
+    template <class... Args>
+    explicit Bridged(HWND hWnd, Args&&... args) : QBase(std::forward<Args>(args)...)
+    {
+        m_hWnd = hWnd;
+    }
+    ~Bridged() override { platform::detail::BridgeGone(this); }
+
+    QWidget* AsWidget() override { return this; }
+    bool BaseEvent(QEvent* e) override { return QBase::event(e); }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        bool handled = false;
+        bool result = platform::detail::BridgeEvent(this, e, &handled);
+        return handled ? result : QBase::event(e);
+    }
+};
