@@ -10,6 +10,7 @@
 #include <engine/heap/StoreDatabase.h>
 #include <engine/paths/StoreServerTable.h>
 #include <engine/types/StoreTypeText.h>
+#include <engine/values/StoreCollection.h>
 
 #include <sqlite3.h>
 
@@ -377,22 +378,7 @@ void StoreConnection::FreeOwnedValue(const CString& name)
         return;
     const StoreKey value = s.UInt64(0);
     s.Reset();
-    FreeCollection(value);
-}
-
-void StoreConnection::FreeCollection(StoreKey collection)
-{
-    Heap& heap = Heap::Of(*m_db);
-    engine::BlockInfo b;
-    if (!collection || !heap.BlockAt(collection, b) || !b.IsTyped())
-        return;
-    // a stored collection's body: u64 elements (key of a ref array block), u32 count, u32 capacity
-    std::uint64_t elements = 0;
-    heap.Read(b.Body(), &elements, sizeof elements);
-    engine::BlockInfo e;
-    if (elements && heap.FindBlock(elements, e) && e.IsTyped() && e.Body() == elements)
-        heap.Free(e.start);
-    heap.Free(b.start);
+    engine::StoredCollections::Destroy(*m_db, value);
 }
 
 BOOL StoreConnection::ReplaceObject(S name)
@@ -432,6 +418,109 @@ void StoreConnection::WriteObjectNames(S type, const StoreTextList& members)
         m_db->Run("INSERT INTO member_selection(type_name, ord, member) VALUES (?, ?, ?)", type, ord++,
                   members.GetNext(pos));
     scope.Commit();
+}
+
+void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName,
+                                      S typeName, S definition, BOOL ownsValue)
+{
+    CheckWritable();
+    const std::string name8 = ToUtf8(name);
+    if (!engine::IsValidName(name8))
+        Fail(kErrNotFound, "'" + name8 + "' is not a valid entry name.");
+    if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name8))
+        Fail(kErrConstraint, "'" + name8 + "' is a class name.");
+    engine::WriteScope scope(*m_db);
+    FreeOwnedValue(name);
+    auto s = m_db->Prepare(
+        "INSERT OR REPLACE INTO root(name, form, value_key, context_key, object_name, type_name, definition, "
+        "owns_value) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    s.Bind(1, name8).Bind(2, form);
+    if (value)
+        s.Bind(3, value);
+    else
+        s.Bind(3, nullptr);
+    if (context)
+        s.Bind(4, context);
+    else
+        s.Bind(4, nullptr);
+    auto textOrNull = [&](int i, const CString& t) {
+        if (t.IsEmpty())
+            s.Bind(i, nullptr);
+        else
+            s.Bind(i, t);
+    };
+    textOrNull(5, objectName);
+    textOrNull(6, typeName);
+    textOrNull(7, definition);
+    s.Bind(8, ownsValue ? 1 : 0);
+    s.Run();
+    scope.Commit();
+    SetShellValueB(name);
+}
+
+// ---- member formats and labels
+
+namespace {
+
+const char kMemberOfClass[] = "SELECT m.type_id, m.ord FROM member m JOIN type t ON t.id = m.type_id "
+                              "WHERE t.name = ? AND m.name = ?";
+
+} // namespace
+
+void StoreConnection::SetMemberFormat(S cls, S member, int mask, S text)
+{
+    auto s = m_db->Query(kMemberOfClass, cls, member);
+    if (!s.Step())
+        return;
+    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
+    s.Reset();
+    CheckWritable();
+    engine::WriteScope scope(*m_db);
+    m_db->Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND ord = ?", mask, text, type, ord);
+    scope.Commit();
+    ResetShell();
+}
+
+void StoreConnection::ResetMemberFormat(S cls, S member)
+{
+    auto s = m_db->Query(kMemberOfClass, cls, member);
+    if (!s.Step())
+        return;
+    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
+    s.Reset();
+    CheckWritable();
+    engine::WriteScope scope(*m_db);
+    m_db->Run("UPDATE member SET fmt_mask = NULL, fmt_text = NULL WHERE type_id = ? AND ord = ?", type, ord);
+    scope.Commit();
+    ResetShell();
+}
+
+void StoreConnection::SetMemberLabel(S cls, S member, S label)
+{
+    auto s = m_db->Query(kMemberOfClass, cls, member);
+    if (!s.Step())
+        return;
+    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
+    s.Reset();
+    CheckWritable();
+    engine::WriteScope scope(*m_db);
+    m_db->Run("UPDATE member SET label = ? WHERE type_id = ? AND ord = ?", label, type, ord);
+    scope.Commit();
+    ResetShell();
+}
+
+void StoreConnection::ResetMemberLabel(S cls, S member)
+{
+    auto s = m_db->Query(kMemberOfClass, cls, member);
+    if (!s.Step())
+        return;
+    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
+    s.Reset();
+    CheckWritable();
+    engine::WriteScope scope(*m_db);
+    m_db->Run("UPDATE member SET label = NULL WHERE type_id = ? AND ord = ?", type, ord);
+    scope.Commit();
+    ResetShell();
 }
 
 // ---- named blocks

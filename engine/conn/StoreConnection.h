@@ -100,6 +100,20 @@ public:
     void RemoveNamedEntry(S name);
     // Stores the member selection for the type.
     void WriteObjectNames(S type, const StoreTextList& members);
+    // Writes a named entry (replacing one of that name): form 1 object (value, context), form 2
+    // query (objectName = the item, typeName = the class, definition), 0 empty. ownsValue: the
+    // value is a stored collection that goes with the entry. Refused for a class name
+    // (kErrConstraint) and on a read-only store.
+    void WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName,
+                         S definition, BOOL ownsValue = FALSE);
+
+    // ---- member formats and labels
+    // Stores the member's display format (mask and one-character text); unknown members are
+    // ignored.
+    void SetMemberFormat(S cls, S member, int mask, S text);
+    void ResetMemberFormat(S cls, S member);
+    void SetMemberLabel(S cls, S member, S label);
+    void ResetMemberLabel(S cls, S member);
 
     // ---- named blocks (sheet settings)
     void StoreNamedBlock(const StoreBlock& block, S key, S cls, S name);
@@ -189,7 +203,6 @@ private:
     static std::string SaveWorkingCopy(const std::string& item);
     static bool IsItemFileImage(const std::string& image);
     void FreeOwnedValue(const CString& name);
-    void FreeCollection(StoreKey collection);
 
     static LabelReader s_labelReader;
     static std::string s_saveStamp;
