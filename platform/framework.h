@@ -1,0 +1,7 @@
+// The application framework as the system's code sees it: include this header and nothing
+// else of platform/. Each layer of the framework adds its umbrella include below.
+#pragma once
+
+#include <platform/core/Core.h>
+#include <platform/res/Resources.h>
+#include <platform/res/ids.h>
