@@ -1,0 +1,46 @@
+// A fresh in-memory store per test with a small dictionary written through the dictionary's own
+// declaration writer.
+#pragma once
+
+#include <engine/db/Db.h>
+#include <engine/dict/StoreDictionary.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The program's string from UTF-8.
+CString T(const char* s);
+std::string U8(const CString& s);
+std::vector<std::string> Texts(const CStringList& l);
+// A string list filled from texts.
+class List : public CStringList {
+ public:
+  List(const std::vector<std::string>& texts);
+};
+
+class DictTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  engine::Db& Db() { return engine::Db::Current(); }
+  // Runs body and expects a StoreException with that code (deleted here).
+  template <class F>
+  static int CodeOf(F&& body) {
+    try {
+      body();
+    } catch (StoreException* e) {
+      const int code = e->GetCode();
+      e->Delete();
+      return code;
+    }
+    return 0;
+  }
+  // Every row of the store's dictionary and workspace tables, as text (to compare before/after).
+  std::string Dump();
+  // A named entry in object form for a value key of a class.
+  void AddEntry(const char* name, long long key, const char* type);
+
+  static const char* const kSchema;
+};

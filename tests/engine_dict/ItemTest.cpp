@@ -1,0 +1,1 @@
+#include "DictFixture.h"
