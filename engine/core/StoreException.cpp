@@ -186,6 +186,9 @@ void Throw(int code, std::string_view utf8Message) {
   throw new StoreException(code, FromUtf8(utf8Message));
 }
 
+void Throw(int code, const char* utf8Message) { Throw(code, std::string_view(utf8Message ? utf8Message : "")); }
+void Throw(int code, const std::string& utf8Message) { Throw(code, std::string_view(utf8Message)); }
+
 const std::vector<StoreErrorTrap*>& TrapStack() { return Errors().traps; }
 
 void ResetErrorState() {

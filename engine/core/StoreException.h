@@ -133,6 +133,8 @@ const char* CurrentOperation();
 // Throws a new StoreException (message empty: the code's standard message).
 [[noreturn]] void Throw(int code, const CString& message = CString());
 [[noreturn]] void Throw(int code, std::string_view utf8Message);
+[[noreturn]] void Throw(int code, const char* utf8Message);
+[[noreturn]] void Throw(int code, const std::string& utf8Message);
 
 // The trap stack of this thread, innermost last (for the designation rule and tests).
 const std::vector<StoreErrorTrap*>& TrapStack();

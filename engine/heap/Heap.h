@@ -54,7 +54,7 @@ struct UsageRow {
   std::uint32_t typeId = 0;
   std::uint64_t singles = 0;       // single objects
   std::uint64_t arrays = 0;        // arrays (type 0: blocks)
-  std::uint64_t slots = 0;         // singles + array elements (type 0: block bytes - 8 each)
+  std::uint64_t slotCount = 0;         // singles + array elements (type 0: block bytes - 8 each)
   std::uint64_t unnamedBytes = 0;  // type 0: exact body bytes of the blocks
 };
 
@@ -63,6 +63,13 @@ struct UsageRow {
 using TypeInfoResolver = const StoreTypeInfo* (*)(Db& db, std::uint32_t typeId);
 void SetTypeInfoResolver(TypeInfoResolver resolver);
 const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId);
+
+// Gives the size of the outermost member or element value starting exactly at address inside
+// the block (an address that is not the block start). Installed by the types module; without it
+// GetObjectExtent answers the array or text body at its key, else the bytes to the block's end.
+using ExtentResolver = bool (*)(Db& db, const BlockInfo& block, StoreKey address, unsigned& size);
+void SetExtentResolver(ExtentResolver resolver);
+ExtentResolver GetExtentResolver();
 
 class Heap : public DbExtension {
  public:
@@ -140,6 +147,7 @@ class Heap : public DbExtension {
     std::size_t operator()(const PageId& p) const { return (std::size_t(p.first) << 32) ^ p.second; }
   };
 
+  void EnsureSegments();
   SegmentInfo& Segment(std::uint32_t number);  // kErrInvalidKey when unknown
   const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno);
   void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
