@@ -306,9 +306,9 @@ BOOL StoreDictionary::FindBrowseByPairE(CString& name, CString& text) {
 }
 
 namespace {
+// A name that is not valid, or an empty target, writes nothing.
 void AddNameLink(const std::string& name, const std::string& target) {
-  if (!engine::IsValidName(name) || target.empty())
-    dictdb::Fail(dictdb::kNotFound, "'" + name + "' cannot be linked to '" + target + "'.");
+  if (!engine::IsValidName(name) || target.empty()) return;
   if (dictdb::Exists("SELECT 1 FROM name_link WHERE name = ? AND target = ?", name, target)) return;
   const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM name_link WHERE name = ?", name) + 1;
   dictdb::Exec("INSERT INTO name_link (name, target, ord) VALUES (?, ?, ?)", name, target, ord);

@@ -293,6 +293,15 @@ void Apply(const std::string& text, const std::string& textFormName) {
   }
   // 3. layouts of every class (a changed compound or base moves the members of its users)
   Relayout(positions).Run();
+  {
+    std::vector<std::pair<long long, std::string>> aliases;
+    Stmt a("SELECT id, name FROM type WHERE kind = 7");
+    while (a.Row()) aliases.emplace_back(a.Int(0), a.Text(1));
+    for (const auto& [id, name] : aliases) {
+      auto target = dictm::FindType(dictm::Unalias(name));
+      dictdb::Exec("UPDATE type SET size = ? WHERE id = ?", target ? target->size : 0LL, id);
+    }
+  }
   const std::map<std::string, Layout> after = StoredLayouts();
   for (const auto& [name, layout] : before) {
     auto t = dictm::FindType(name);

@@ -66,11 +66,10 @@ bool StoreQbeArgs::HasOpen() const {
   return false;
 }
 
-void StoreQbeArgs::Write(const StoreQbeRow& row) {
-  const StoreQbeFilters f = Filters();
+void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open) {
   for (std::size_t i = 0; i < m_slots.size() && i < row.size(); ++i) {
     const Slot& s = m_slots[i];
-    if (f[i] && s.kind != kList) continue;  // given values stay as they are
+    if (s.kind != kList && (i >= open.size() || !open[i])) continue;  // given values stay as they are
     switch (s.kind) {
       case kText: *static_cast<CString*>(s.target) = StoreFromU8(row[i].text); break;
       case kInt: *static_cast<int*>(s.target) = static_cast<int>(row[i].number); break;
@@ -108,7 +107,7 @@ bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& re
         m_cursors.erase(it);
         return false;
       }
-      args.Write(c.rows[c.next++]);
+      args.Write(c.rows[c.next++], c.open);
       c.written = args.Current();
       return true;
     }
@@ -129,8 +128,9 @@ bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& re
   for (StoreQbeRow& row : relation(filters))
     if (Matches(row, filters)) rows.push_back(std::move(row));
   if (rows.empty()) return false;
-  args.Write(rows.front());
   Cursor c;
+  for (const auto& f : filters) c.open.push_back(!f);
+  args.Write(rows.front(), c.open);
   c.rows = std::move(rows);
   c.next = 1;
   c.written = args.Current();

@@ -73,8 +73,8 @@ class StoreQbeArgs {
   bool HasOpen() const;
   // The current values of the text and number arguments (lists give an empty list value).
   StoreQbeRow Current() const;
-  // Writes row into the open writable arguments (lists are replaced).
-  void Write(const StoreQbeRow& row);
+  // Writes row into the writable arguments marked open (lists are always replaced).
+  void Write(const StoreQbeRow& row, const std::vector<bool>& open);
 
  private:
   enum Kind : unsigned char { kText, kGivenText, kInt, kHandle, kGivenInt, kList };
@@ -106,6 +106,7 @@ class StoreQbeCursors {
     std::vector<StoreQbeRow> rows;
     std::size_t next = 0;
     StoreQbeRow written;
+    std::vector<bool> open;  // the arguments that were open when the cursor was made
   };
   std::map<int, Cursor> m_cursors;
 };
