@@ -9,6 +9,7 @@
 #include <engine/conn/StoreHeapAccess.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/paths/StoreServerTable.h>
+#include <engine/types/StoreTypeInfo.h>
 #include <engine/types/StoreTypeText.h>
 #include <engine/values/StoreCollection.h>
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -38,6 +40,10 @@ std::vector<StoreConnection*>& Connections()
 
 bool Writable(const std::string& path)
 {
+    // a file without any write permission is read-only even for a user whom access() lets write
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
+        return false;
     if (::access(path.c_str(), W_OK) != 0)
         return false;
     std::string dir = fs::path(path).parent_path().string();
@@ -456,6 +462,25 @@ void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey
     s.Run();
     scope.Commit();
     SetShellValueB(name);
+}
+
+std::uint32_t StoreConnection::EnsureCollectionType(S word, S cls)
+{
+    const std::string w = ToUtf8(word), c = ToUtf8(cls);
+    if (w != "set" && w != "list" && w != "bag")
+        return 0;
+    if (!m_db->QueryInt("SELECT 1 FROM type WHERE name = ? AND kind IN (3, 6)", c))
+        return 0;
+    const std::string name = w + "<" + c + ">";
+    if (auto id = m_db->QueryInt("SELECT id FROM type WHERE name = ?", name))
+        return static_cast<std::uint32_t>(*id);
+    CheckWritable();
+    engine::WriteScope scope(*m_db);
+    const std::int64_t id = std::max<std::int64_t>(m_db->QueryInt("SELECT max(id) FROM type").value_or(0) + 1, 64);
+    m_db->Run("INSERT INTO type (id, name, kind, size, elem_type) VALUES (?, ?, 5, 16, ?)", id, name, c);
+    scope.Commit();
+    StoreTypeRegistry::Of(*m_db).Invalidate();
+    return static_cast<std::uint32_t>(id);
 }
 
 // ---- member formats and labels

@@ -107,6 +107,11 @@ public:
     void WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName,
                          S definition, BOOL ownsValue = FALSE);
 
+    // The type id of the stored collection type "word<cls>" (word: set, list or bag), registered
+    // in the dictionary when no member uses it yet (a named entry's own list). 0 when cls is not
+    // an ordinary or special class.
+    std::uint32_t EnsureCollectionType(S word, S cls);
+
     // ---- member formats and labels
     // Stores the member's display format (mask and one-character text); unknown members are
     // ignored.

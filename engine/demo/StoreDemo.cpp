@@ -503,6 +503,7 @@ void DemoBuilder::Entries()
     const char* sensors[3] = {"Thermo-1", "Hygro-2", "Baro-3"};
     for (int i = 0; i < 3; ++i)
         c.WriteNamedEntry(FromUtf8(sensors[i]), 1, m_sensors[i], 0, none, FromUtf8("Sensor"), none);
+    c.EnsureCollectionType(FromUtf8("list"), FromUtf8("Product"));
     const StoreKey catalog = W.NewCollection("list<Product>", 1, m_products);
     c.WriteNamedEntry(FromUtf8("Catalog"), 1, catalog, 0, none, FromUtf8("list<Product>"), none, TRUE);
     StoreKey staff = 0;
