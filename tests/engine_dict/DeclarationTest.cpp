@@ -2,7 +2,10 @@
 // that read what they wrote.
 #include "DictFixture.h"
 
+#include <engine/demo/StoreDemoSchema.h>
 #include <engine/dict/StoreDeclaration.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -233,6 +236,79 @@ TEST(DeclarationParser, ReadsTheWholeGrammar) {
   EXPECT_EQ(decls[3].class2 + "." + decls[3].member2, "Q.p");
   EXPECT_TRUE(decls[3].secondary);
   EXPECT_EQ(decls[1].text.substr(0, 9), "class P :");
+}
+
+}  // namespace
+
+namespace {
+
+// Members that refer to objects of a class but take part in no link row.
+std::vector<std::string> MembersWithoutLink() {
+  std::vector<std::string> out;
+  engine::Statement s = engine::Db::Current().Prepare(
+      "SELECT t.name, m.name FROM member m JOIN type t ON t.id = m.type_id WHERE t.kind IN (3, 6) ORDER BY t.id, m.ord");
+  StoreDictionary d;
+  while (s.Step()) {
+    const CString cls = T(s.Text(0).c_str()), member = T(s.Text(1).c_str());
+    int k = kNotSet;
+    d.FillDiagramByPartsC(cls, member, k);
+    CString type;
+    d.SetScope(T((s.Text(0) + "." + s.Text(1)).c_str()), type);
+    CString r;
+    if ((k == 4 || k == 5) && U8(type) != "oid" && !d.ResolveAddress(r, cls, member)) out.push_back(s.Text(0) + "." + s.Text(1));
+  }
+  return out;
+}
+
+class DemoDeclarations : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory()); }
+  void TearDown() override { engine::Db::SetMemoryWorkspace(nullptr); }
+  static std::vector<std::string> Links(StoreDictionary& d, bool twoWay) {
+    std::vector<std::string> out;
+    CString name, c1, m1, c2, m2;
+    if (twoWay)
+      while (d.FindLinkBothWays(name, c1, m1, c2, m2)) out.push_back(U8(name));
+    else
+      while (d.FindRelationship(name, c1, c2)) out.push_back(U8(name));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(DemoDeclarations, TheDemoDictionaryApplies) {
+  StoreDictionary d;
+  d.DeclareTypes(T(StoreDemoSchema::kDemoDeclarations));
+  d.StoreDeclarationText(T("Note"), T(StoreDemoSchema::kNoteDeclaration));
+  EXPECT_EQ(engine::Db::Current().QueryInt("SELECT size FROM type WHERE name = 'Reading'"), 24);
+  EXPECT_EQ(Links(d, true), (std::vector<std::string>{"employment", "membership", "structure"}));
+  EXPECT_EQ(Links(d, false), (std::vector<std::string>{"alarm", "chime", "friends", "jingle", "logo", "mentor", "photo",
+                                                       "readings", "supplier", "voice"}));
+  EXPECT_TRUE(MembersWithoutLink().empty());
+  EXPECT_TRUE(d.TestDiagramByNameA(T("Note")));
+  struct Special {
+    const char* type;
+    const char* format;  // "" for none
+    const char* codec;
+  } const specials[] = {{"Photo", "picture-a", "A"}, {"Logo", "picture-b", "B"}, {"Recording", "media-b", "B"},
+                        {"Person", "", ""}, {"Photo*", "picture-a", "A"}};
+  for (const Special& sp : specials) {
+    CString format, codec;
+    int flag = kNotSet;
+    EXPECT_EQ(d.FindDefinitionByPartsB(T(sp.type), format, codec, flag) != FALSE, *sp.format != 0) << sp.type;
+    if (*sp.format) {
+      EXPECT_EQ(U8(format) + " " + U8(codec), std::string(sp.format) + " " + sp.codec) << sp.type;
+    }
+  }
+}
+
+TEST_F(DemoDeclarations, TheTinyDictionaryApplies) {
+  StoreDictionary d;
+  d.DeclareTypes(T(StoreDemoSchema::kTinyDeclarations));
+  d.StoreDeclarationText(T("Memo"), T(StoreDemoSchema::kTinyTextClass));
+  EXPECT_EQ(Links(d, true), (std::vector<std::string>{"family"}));
+  EXPECT_FALSE(Links(d, false).empty());
+  EXPECT_TRUE(MembersWithoutLink().empty());
 }
 
 }  // namespace

@@ -51,16 +51,19 @@ TEST_F(ItemTest, LayoutSaveFailingAtAnyWriteLeavesTheItemAsItWas) {
   engine::FaultInjection::Disarm();
   ASSERT_GT(writes, 5);
   ASSERT_EQ(Dump(), before);
+  int failures = 0;
   for (int n = 1; n <= writes; ++n) {
     engine::FaultInjection::Arm(n, SQLITE_IOERR);
     const int code = CodeOf([] { SaveLayout("L"); });
     const bool fired = engine::FaultInjection::Fired();
     engine::FaultInjection::Disarm();
-    if (!fired) continue;  // this run needed fewer writes than the counting one
+    ASSERT_TRUE(fired) << "write " << n;
+    ++failures;
     EXPECT_EQ(code, kErrIO) << "write " << n;
     EXPECT_EQ(Dump(), before) << "write " << n;
     EXPECT_TRUE(engine::CheckInvariants(Db())) << "write " << n;
   }
+  EXPECT_EQ(failures, writes);
   SaveLayout("L");
   StoreDictionary d(T("L"));
   int kind = kNotSet;
@@ -82,7 +85,8 @@ TEST_F(ItemTest, EveryWriteOperationIsAtomicOnItsOwn) {
   d.SetStoredPosition(T("k"), T("mid"), x, y);
   d.ApplyMark(T("mid"), T("low"), List({"e"}));
   const std::string before = Dump();
-  for (int n = 1;; ++n) {
+  int n = 1;
+  for (;; ++n) {
     engine::FaultInjection::Arm(n, SQLITE_IOERR);
     const int code = CodeOf([&] { d.SetDiagramValueC(T("mid")); });
     const bool fired = engine::FaultInjection::Fired();
@@ -91,6 +95,7 @@ TEST_F(ItemTest, EveryWriteOperationIsAtomicOnItsOwn) {
     EXPECT_EQ(code, kErrIO);
     EXPECT_EQ(Dump(), before) << "write " << n;
   }
+  EXPECT_GT(n, 5) << "the removal writes several tables";
   // the unfailed run: mid and its records are gone, low hangs below top
   CString upper;
   CString lower = T("low");
