@@ -77,14 +77,15 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 }
 
 // Checks the raw SQLite header before SQLite sees the file: empty files, foreign files and
-// truncated files are refused without opening a handle.
-void PreCheckFile(const std::string& path) {
+// truncated files are refused without opening a handle. Answers whether the file is in WAL mode
+// with no log beside it (then it is checked as an immutable file, so no side file is made).
+bool PreCheckFile(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) Throw(kErrNotFound, "Store '" + path + "' not found.");
   if (!S_ISREG(st.st_mode)) NotAStore(path);
   const bool hasWal = FileExists(path + "-wal");
   if (st.st_size == 0 && !hasWal) NotAStore(path);
-  if (st.st_size == 0) return;  // everything is still in the write-ahead log
+  if (st.st_size == 0) return false;  // everything is still in the write-ahead log
   unsigned char h[100] = {};
   std::ifstream in(path, std::ios::binary);
   if (!in) Throw(kErrIO, "Cannot read '" + BaseName(path) + "'.");
@@ -93,12 +94,13 @@ void PreCheckFile(const std::string& path) {
   unsigned pageSize = (unsigned(h[16]) << 8) | h[17];
   if (pageSize == 1) pageSize = 65536;
   if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) NotAStore(path);
-  if (hasWal) return;
+  if (hasWal) return false;
   const std::uint32_t pages = BigEndian32(h + 28);
   const bool countValid = pages != 0 && BigEndian32(h + 24) == BigEndian32(h + 92);
   const auto size = static_cast<unsigned long long>(st.st_size);
   if (size % pageSize != 0 || (countValid && size < 1ull * pages * pageSize))
     Damaged(static_cast<long long>(size / pageSize) + 1);
+  return h[18] == 2 && h[19] == 2;
 }
 
 std::string UriFor(const std::string& path, const char* query) {
@@ -343,24 +345,27 @@ void Db::ApplyJournalMode() {
 }
 
 std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options) {
-  PreCheckFile(path);
+  const bool quietWal = PreCheckFile(path);
   // The checks run on a read-only handle, so a foreign or damaged file is never written.
-  std::unique_ptr<Db> check = OpenHandle(path, true, false, false, false);
-  try {
-    check->CheckStore(path);
-  } catch (StoreException* e) {
-    // A read-only handle on a WAL store in an unwritable directory cannot make its shared-memory
-    // file; such a store is read as immutable.
-    const bool retryImmutable = e->GetCode() != kErrNotAStore && e->GetCode() != kErrBusy && !Writable(path);
-    if (!retryImmutable) throw;
-    e->Delete();
-    check = OpenHandle(path, true, false, false, true);
-    check->CheckStore(path);
-  }
+  std::unique_ptr<Db> check = OpenHandle(path, true, false, false, quietWal);
+  check->CheckStore(path);
   const bool readOnly = options.readOnly || !Writable(path);
   std::unique_ptr<Db> db;
-  if (readOnly) {
+  if (readOnly && !quietWal) {
     db = std::move(check);
+  } else if (readOnly) {
+    check.reset();
+    try {
+      db = OpenHandle(path, true, false, false, false);
+      db->CheckStore(path);
+    } catch (StoreException* e) {
+      // A WAL store in a directory nobody may write to cannot get its shared-memory file; it is
+      // read as an immutable file.
+      if (e->GetCode() == kErrNotAStore && Writable(path)) throw;
+      e->Delete();
+      db = OpenHandle(path, true, false, false, true);
+      db->CheckStore(path);
+    }
   } else {
     check.reset();
     db = OpenHandle(path, false, false, false, false);
@@ -387,8 +392,8 @@ std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options
 
 bool Db::IsStoreFile(const std::string& path) {
   try {
-    PreCheckFile(path);
-    std::unique_ptr<Db> db = OpenHandle(path, true, false, false, !Writable(path));
+    const bool quietWal = PreCheckFile(path);
+    std::unique_ptr<Db> db = OpenHandle(path, true, false, false, quietWal);
     db->CheckStore(path);
     return true;
   } catch (StoreException* e) {
