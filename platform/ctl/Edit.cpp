@@ -1,0 +1,514 @@
+// EDIT: single-line (QLineEdit) and multi-line (QPlainTextEdit) edits. Multi-line positions
+// count every line break as two units (CR LF); a lone CR or LF is kept as a character.
+#include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/EditPositions.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace platform::ctl {
+
+namespace {
+
+using platform::detail::EditLineMap;
+using platform::detail::EditPosition;
+
+// Lone CR and LF are stored as these private-use characters (shown as boxes) so that the
+// paragraph structure holds only the CR LF breaks.
+constexpr char16_t kLoneCR = 0xE00D;
+constexpr char16_t kLoneLF = 0xE00A;
+
+QString ToStored(const QString& paragraph)
+{
+    QString s = paragraph;
+    s.replace(QLatin1Char('\r'), QChar(kLoneCR));
+    s.replace(QLatin1Char('\n'), QChar(kLoneLF));
+    return s;
+}
+
+QString FromStored(const QString& paragraph)
+{
+    QString s = paragraph;
+    s.replace(QChar(kLoneCR), QLatin1Char('\r'));
+    s.replace(QChar(kLoneLF), QLatin1Char('\n'));
+    return s;
+}
+
+struct EditState
+{
+    bool quiet = false;   // programmatic change: no EN_CHANGE
+    bool notifyOnSet = false;
+    int limit = 0;        // 0: none
+};
+
+class LineEditWidget : public Bridged<QLineEdit>
+{
+public:
+    using Bridged<QLineEdit>::Bridged;
+    EditState st;
+};
+
+class TextEditWidget : public Bridged<QPlainTextEdit>
+{
+public:
+    using Bridged<QPlainTextEdit>::Bridged;
+    EditState st;
+    QString lastText; // for undoing an edit past the limit
+    int FirstVisibleLine() const { return firstVisibleBlock().isValid() ? firstVisibleBlock().blockNumber() : 0; }
+};
+
+// ---- multi-line text model ------------------------------------------------------------------
+
+EditLineMap MapOf(const QPlainTextEdit* w)
+{
+    std::vector<int> lengths;
+    for (QTextBlock b = w->document()->firstBlock(); b.isValid(); b = b.next())
+        lengths.push_back(static_cast<int>(b.length() - 1));
+    return EditLineMap(std::move(lengths));
+}
+
+QString TextOf(const QPlainTextEdit* w)
+{
+    QStringList parts;
+    for (QTextBlock b = w->document()->firstBlock(); b.isValid(); b = b.next())
+        parts << FromStored(b.text());
+    return parts.join(QLatin1String("\r\n"));
+}
+
+// Text from the program into the paragraph model: CR LF breaks paragraphs.
+QString ToDocumentText(const QString& text)
+{
+    QStringList paragraphs;
+    for (const CString& p : EditLineMap::SplitText(CString::FromQString(text)))
+        paragraphs << ToStored(p.ToQString());
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+int DocPosition(const QPlainTextEdit* w, int winPos)
+{
+    const EditPosition p = MapOf(w).FromPosition(winPos);
+    const QTextBlock b = w->document()->findBlockByNumber(p.line);
+    return b.position() + p.column;
+}
+
+int WinPosition(const QPlainTextEdit* w, int docPos)
+{
+    const QTextBlock b = w->document()->findBlock(docPos);
+    if (!b.isValid())
+        return MapOf(w).TextLength();
+    return MapOf(w).ToPosition(EditPosition{b.blockNumber(), docPos - b.position()});
+}
+
+// ---- creation ----------------------------------------------------------------------------------
+
+QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
+{
+    const DWORD style = static_cast<DWORD>(cs.style);
+    const QString text = cs.lpszName ? QString::fromUtf16(cs.lpszName) : QString();
+    Qt::Alignment align = Qt::AlignLeft;
+    if (style & ES_CENTER)
+        align = Qt::AlignHCenter;
+    else if (style & ES_RIGHT)
+        align = Qt::AlignRight;
+
+    if (style & ES_MULTILINE) {
+        auto* w = new TextEditWidget(h, parent);
+        w->setFont(DialogFont());
+        w->setFrameStyle((cs.dwExStyle & WS_EX_CLIENTEDGE) || (style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
+        w->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        w->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        w->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        w->setReadOnly(style & ES_READONLY);
+        w->setAcceptDrops(false);
+        w->setTabChangesFocus(false);
+        w->st.quiet = true;
+        w->setPlainText(ToDocumentText(text));
+        w->st.quiet = false;
+        w->lastText = w->toPlainText();
+        w->document()->setModified(false);
+        QObject::connect(w, &QPlainTextEdit::textChanged, w, [w, h] {
+            if (w->st.quiet || !::IsWindow(h))
+                return;
+            if (w->st.limit > 0 && MapOf(w).TextLength() > w->st.limit) {
+                // past the limit: the edit is refused
+                w->st.quiet = true;
+                QTextCursor c = w->textCursor();
+                const int pos = c.position();
+                w->setPlainText(w->lastText);
+                c = w->textCursor();
+                c.setPosition(std::min(pos, static_cast<int>(w->document()->characterCount() - 1)));
+                w->setTextCursor(c);
+                w->st.quiet = false;
+                NotifyParent(h, EN_MAXTEXT, true);
+                return;
+            }
+            w->lastText = w->toPlainText();
+            NotifyParent(h, EN_UPDATE, true);
+            if (::IsWindow(h))
+                NotifyParent(h, EN_CHANGE, true);
+        });
+        return w;
+    }
+
+    auto* w = new LineEditWidget(h, parent);
+    w->setFont(DialogFont());
+    w->setFrame((cs.dwExStyle & WS_EX_CLIENTEDGE) || (style & WS_BORDER));
+    w->setAlignment(align | Qt::AlignVCenter);
+    w->setReadOnly(style & ES_READONLY);
+    w->setDragEnabled(false);
+    w->setAcceptDrops(false);
+    if (style & ES_PASSWORD)
+        w->setEchoMode(QLineEdit::Password);
+    if (style & ES_NUMBER)
+        w->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), w));
+    w->st.quiet = true;
+    w->setText(text);
+    w->st.quiet = false;
+    w->setModified(false);
+    QObject::connect(w, &QLineEdit::textEdited, w, [w, style](const QString& t) {
+        if (!(style & (ES_UPPERCASE | ES_LOWERCASE)))
+            return;
+        const QString conv = (style & ES_UPPERCASE) ? t.toUpper() : t.toLower();
+        if (conv != t) {
+            const int pos = w->cursorPosition();
+            w->setText(conv);
+            w->setCursorPosition(pos);
+        }
+    });
+    QObject::connect(w, &QLineEdit::textChanged, w, [w, h] {
+        if (w->st.quiet || !::IsWindow(h))
+            return;
+        NotifyParent(h, EN_UPDATE, true);
+        if (::IsWindow(h))
+            NotifyParent(h, EN_CHANGE, true);
+    });
+    return w;
+}
+
+// ---- messages ----------------------------------------------------------------------------------
+
+BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    switch (message) {
+    case WM_SETTEXT:
+        // single-line edits notify EN_CHANGE for WM_SETTEXT as well
+        w->setText(TextArg(lParam));
+        w->setModified(false);
+        *result = TRUE;
+        return TRUE;
+    case WM_GETTEXT:
+        *result = CopyText(w->text(), wParam, lParam);
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        *result = w->text().size();
+        return TRUE;
+    case EM_GETSEL: {
+        const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+        const int end = w->hasSelectedText() ? w->selectionEnd() : w->cursorPosition();
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        *result = MAKELONG(std::min(start, 0xFFFF), std::min(end, 0xFFFF));
+        return TRUE;
+    }
+    case EM_SETSEL: {
+        const int len = static_cast<int>(w->text().size());
+        int start = static_cast<int>(static_cast<intptr_t>(wParam));
+        int end = static_cast<int>(lParam);
+        if (start == -1) {
+            w->deselect();
+        } else {
+            if (end < 0 || end > len)
+                end = len;
+            start = std::clamp(start, 0, len);
+            w->setSelection(start, end - start);
+        }
+        *result = 0;
+        return TRUE;
+    }
+    case EM_REPLACESEL:
+        w->insert(TextArg(lParam));
+        *result = 0;
+        return TRUE;
+    case EM_LIMITTEXT:
+        w->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF)));
+        *result = 0;
+        return TRUE;
+    case EM_GETLIMITTEXT:
+        *result = w->maxLength();
+        return TRUE;
+    case EM_SETREADONLY:
+        w->setReadOnly(wParam != 0);
+        ::SetWindowLong(h, GWL_STYLE, static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
+        *result = TRUE;
+        return TRUE;
+    case EM_GETMODIFY:
+        *result = w->isModified();
+        return TRUE;
+    case EM_SETMODIFY:
+        w->setModified(wParam != 0);
+        *result = 0;
+        return TRUE;
+    case EM_CANUNDO:
+        *result = w->isUndoAvailable();
+        return TRUE;
+    case EM_UNDO:
+        w->undo();
+        *result = TRUE;
+        return TRUE;
+    case EM_EMPTYUNDOBUFFER: {
+        const QString t = w->text();
+        w->st.quiet = true;
+        w->setText(t); // a new text leaves no undo history
+        w->st.quiet = false;
+        *result = 0;
+        return TRUE;
+    }
+    case EM_GETLINECOUNT:
+        *result = 1;
+        return TRUE;
+    case EM_LINEINDEX:
+        *result = (static_cast<int>(wParam) <= 0) ? 0 : -1;
+        return TRUE;
+    case EM_LINEFROMCHAR:
+    case EM_GETFIRSTVISIBLELINE:
+        *result = 0;
+        return TRUE;
+    case EM_LINELENGTH:
+        *result = w->text().size();
+        return TRUE;
+    case EM_SCROLLCARET:
+        *result = TRUE;
+        return TRUE;
+    case WM_CUT: w->cut(); *result = 0; return TRUE;
+    case WM_COPY: w->copy(); *result = 0; return TRUE;
+    case WM_PASTE: w->paste(); *result = 0; return TRUE;
+    case WM_CLEAR: w->del(); *result = 0; return TRUE;
+    case WM_GETDLGCODE:
+        *result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        return TRUE;
+    case WM_SETFOCUS:
+        NotifyParent(h, EN_SETFOCUS, false);
+        return FALSE;
+    case WM_KILLFOCUS:
+        NotifyParent(h, EN_KILLFOCUS, false);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    switch (message) {
+    case WM_SETTEXT:
+        // multi-line edits do not notify for WM_SETTEXT
+        w->st.quiet = true;
+        w->setPlainText(ToDocumentText(TextArg(lParam)));
+        w->st.quiet = false;
+        w->lastText = w->toPlainText();
+        w->document()->setModified(false);
+        *result = TRUE;
+        return TRUE;
+    case WM_GETTEXT:
+        *result = CopyText(TextOf(w), wParam, lParam);
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        *result = MapOf(w).TextLength();
+        return TRUE;
+    case EM_GETSEL: {
+        const QTextCursor c = w->textCursor();
+        const int start = WinPosition(w, c.selectionStart());
+        const int end = WinPosition(w, c.selectionEnd());
+        if (wParam)
+            *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam)
+            *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        *result = MAKELONG(std::min(start, 0xFFFF), std::min(end, 0xFFFF));
+        return TRUE;
+    }
+    case EM_SETSEL: {
+        QTextCursor c = w->textCursor();
+        const int start = static_cast<int>(static_cast<intptr_t>(wParam));
+        int end = static_cast<int>(lParam);
+        if (start == -1) {
+            c.clearSelection();
+        } else {
+            const int len = MapOf(w).TextLength();
+            if (end < 0 || end > len)
+                end = len;
+            c.setPosition(DocPosition(w, start));
+            c.setPosition(DocPosition(w, end), QTextCursor::KeepAnchor);
+        }
+        w->setTextCursor(c);
+        *result = 0;
+        return TRUE;
+    }
+    case EM_REPLACESEL: {
+        QTextCursor c = w->textCursor();
+        c.insertText(ToDocumentText(TextArg(lParam)));
+        w->setTextCursor(c);
+        *result = 0;
+        return TRUE;
+    }
+    case EM_LIMITTEXT:
+        w->st.limit = wParam == 0 ? 0 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+        *result = 0;
+        return TRUE;
+    case EM_GETLIMITTEXT:
+        *result = w->st.limit == 0 ? 0x7FFFFFFE : w->st.limit;
+        return TRUE;
+    case EM_SETREADONLY:
+        w->setReadOnly(wParam != 0);
+        ::SetWindowLong(h, GWL_STYLE, static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
+        *result = TRUE;
+        return TRUE;
+    case EM_GETMODIFY:
+        *result = w->document()->isModified();
+        return TRUE;
+    case EM_SETMODIFY:
+        w->document()->setModified(wParam != 0);
+        *result = 0;
+        return TRUE;
+    case EM_CANUNDO:
+        *result = w->document()->isUndoAvailable();
+        return TRUE;
+    case EM_UNDO:
+        w->undo();
+        *result = TRUE;
+        return TRUE;
+    case EM_EMPTYUNDOBUFFER:
+        w->document()->clearUndoRedoStacks();
+        *result = 0;
+        return TRUE;
+    case EM_GETLINECOUNT:
+        *result = w->document()->blockCount();
+        return TRUE;
+    case EM_LINEINDEX: {
+        int line = static_cast<int>(static_cast<intptr_t>(wParam));
+        if (line < 0)
+            line = w->textCursor().blockNumber();
+        *result = MapOf(w).LineIndex(line);
+        return TRUE;
+    }
+    case EM_LINEFROMCHAR: {
+        const int pos = static_cast<int>(static_cast<intptr_t>(wParam));
+        *result = pos < 0 ? w->document()->findBlock(w->textCursor().selectionStart()).blockNumber()
+                          : MapOf(w).LineFromChar(pos);
+        return TRUE;
+    }
+    case EM_LINELENGTH: {
+        const int pos = static_cast<int>(static_cast<intptr_t>(wParam));
+        const EditLineMap map = MapOf(w);
+        const int line = pos < 0 ? w->textCursor().blockNumber() : map.LineFromChar(pos);
+        *result = map.LineLength(line);
+        return TRUE;
+    }
+    case EM_GETLINE: {
+        const int line = static_cast<int>(wParam);
+        auto* buf = reinterpret_cast<LPTSTR>(lParam);
+        const QTextBlock b = w->document()->findBlockByNumber(line);
+        if (!buf || !b.isValid()) {
+            *result = 0;
+            return TRUE;
+        }
+        const int room = static_cast<int>(buf[0]); // the first unit holds the buffer size
+        const QString t = FromStored(b.text());
+        const int n = std::min(room, static_cast<int>(t.size()));
+        for (int i = 0; i < n; ++i)
+            buf[i] = static_cast<TCHAR>(t.at(i).unicode());
+        *result = n; // no terminating NUL, as the message is defined
+        return TRUE;
+    }
+    case EM_GETFIRSTVISIBLELINE:
+        *result = w->FirstVisibleLine();
+        return TRUE;
+    case EM_LINESCROLL: {
+        QScrollBar* v = w->verticalScrollBar();
+        v->setValue(v->value() + static_cast<int>(lParam));
+        QScrollBar* hbar = w->horizontalScrollBar();
+        hbar->setValue(hbar->value() + static_cast<int>(static_cast<intptr_t>(wParam)) * QFontMetrics(w->font()).averageCharWidth());
+        *result = TRUE;
+        return TRUE;
+    }
+    case EM_SCROLLCARET:
+        w->ensureCursorVisible();
+        *result = TRUE;
+        return TRUE;
+    case EM_SETTABSTOPS: {
+        // dialog units; none: 32
+        int dlu = 32;
+        if (wParam >= 1 && lParam)
+            dlu = *reinterpret_cast<const int*>(lParam);
+        w->setTabStopDistance(std::max(1, dlu * platform::DialogBaseUnits().cx / 4));
+        *result = TRUE;
+        return TRUE;
+    }
+    case WM_VSCROLL: {
+        QScrollBar* v = w->verticalScrollBar();
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: v->setValue(v->value() - 1); break;
+        case SB_LINEDOWN: v->setValue(v->value() + 1); break;
+        case SB_PAGEUP: v->setValue(v->value() - v->pageStep()); break;
+        case SB_PAGEDOWN: v->setValue(v->value() + v->pageStep()); break;
+        case SB_TOP: v->setValue(v->minimum()); break;
+        case SB_BOTTOM: v->setValue(v->maximum()); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: v->setValue(static_cast<int>(HIWORD(wParam))); break;
+        default: break;
+        }
+        *result = 0;
+        return TRUE;
+    }
+    case WM_CUT: w->cut(); *result = 0; return TRUE;
+    case WM_COPY: w->copy(); *result = 0; return TRUE;
+    case WM_PASTE: w->paste(); *result = 0; return TRUE;
+    case WM_CLEAR: w->textCursor().removeSelectedText(); *result = 0; return TRUE;
+    case WM_GETDLGCODE: {
+        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+        if (StyleOf(h) & ES_WANTRETURN)
+            code |= DLGC_WANTALLKEYS;
+        *result = code;
+        return TRUE;
+    }
+    case WM_SETFOCUS:
+        NotifyParent(h, EN_SETFOCUS, false);
+        return FALSE;
+    case WM_KILLFOCUS:
+        NotifyParent(h, EN_KILLFOCUS, false);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    QWidget* widget = platform::detail::WidgetOf(h);
+    if (auto* line = dynamic_cast<LineEditWidget*>(widget))
+        return LineProc(h, line, message, wParam, lParam, result);
+    if (auto* text = dynamic_cast<TextEditWidget*>(widget))
+        return TextProc(h, text, message, wParam, lParam, result);
+    return FALSE;
+}
+
+} // namespace
+
+void RegisterEdit()
+{
+    platform::WndClass c;
+    c.name = CString(WC_EDIT);
+    c.createWidget = &CreateEdit;
+    c.classProc = &EditProc;
+    c.painted = false;
+    platform::RegisterWndClass(c);
+}
+
+} // namespace platform::ctl
