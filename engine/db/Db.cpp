@@ -424,42 +424,44 @@ void Db::SetBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, std::max(0, ms)); }
 
 Statement Db::Prepare(const char* sql) {
   auto it = m_cache.find(std::string_view(sql));
-  if (it != m_cache.end()) {
-    m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
-    if (!it->second.idle.empty()) {
-      sqlite3_stmt* s = it->second.idle.back();
-      it->second.idle.pop_back();
-      --m_idleCount;
-      return Statement(this, s, *it->second.lru);
+  if (it == m_cache.end()) {
+    const std::string& text = *m_texts.insert(std::string(sql)).first;
+    it = m_cache.emplace(std::string_view(text), CacheEntry{}).first;
+  }
+  CacheEntry& entry = it->second;
+  if (entry.inLru) {
+    m_lru.splice(m_lru.begin(), m_lru, entry.lru);
+  } else {
+    m_lru.push_front(it->first);
+    entry.lru = m_lru.begin();
+    entry.inLru = true;
+    while (m_lru.size() > kStatementCacheTexts) {
+      CacheEntry& victim = m_cache.find(m_lru.back())->second;
+      for (sqlite3_stmt* st : victim.idle) sqlite3_finalize(st);
+      m_idleCount -= victim.idle.size();
+      victim.idle.clear();
+      victim.inLru = false;
+      m_lru.pop_back();
     }
+  }
+  const char* key = it->first.data();
+  if (!entry.idle.empty()) {
+    sqlite3_stmt* st = entry.idle.back();
+    entry.idle.pop_back();
+    --m_idleCount;
+    return Statement(this, st, key);
   }
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) ThrowSqlite(rc);
-  if (it == m_cache.end()) {
-    m_lru.push_front(sql);
-    CacheEntry e;
-    e.lru = m_lru.begin();
-    it = m_cache.emplace(std::string_view(m_lru.front()), std::move(e)).first;
-    while (m_cache.size() > kStatementCacheTexts) {
-      const char* victim = m_lru.back();
-      auto v = m_cache.find(std::string_view(victim));
-      if (v != m_cache.end()) {
-        for (sqlite3_stmt* s : v->second.idle) sqlite3_finalize(s);
-        m_idleCount -= v->second.idle.size();
-        m_cache.erase(v);
-      }
-      m_lru.pop_back();
-    }
-  }
-  return Statement(this, stmt, sql);
+  return Statement(this, stmt, key);
 }
 
 void Db::ReturnStatement(const char* sql, sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   auto it = m_cache.find(std::string_view(sql));
-  if (it == m_cache.end() || it->second.idle.size() >= 4) {
+  if (it == m_cache.end() || !it->second.inLru || it->second.idle.size() >= 4) {
     sqlite3_finalize(stmt);
     return;
   }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -255,13 +256,17 @@ class Db {
   unsigned m_pageSize = 4096;
   std::int64_t m_dataVersion = -1;
 
-  // Statement cache: idle prepared statements by SQL text (LRU over texts).
+  // Statement cache: idle prepared statements by SQL text, LRU over the 200 most recent texts.
+  // Texts are interned for the connection's life, so a statement out of the cache always finds
+  // its entry again.
   struct CacheEntry {
     std::vector<sqlite3_stmt*> idle;
-    std::list<const char*>::iterator lru;
+    std::list<std::string_view>::iterator lru;
+    bool inLru = false;
   };
+  std::unordered_set<std::string> m_texts;
   std::unordered_map<std::string_view, CacheEntry> m_cache;
-  std::list<const char*> m_lru;  // most recent first
+  std::list<std::string_view> m_lru;  // most recent first
   std::size_t m_idleCount = 0;
 
   std::vector<Level> m_levels;

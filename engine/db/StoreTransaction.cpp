@@ -3,6 +3,8 @@
 #include <engine/core/StoreRuntime.h>
 #include <engine/db/Db.h>
 
+#include <cassert>
+
 StoreTransaction::StoreTransaction(const CString& name, int, int mode)
     : m_name(name), m_mode(mode == 1 ? 1 : 2), m_context(StoreErrorContext::Transaction, "transaction") {}
 
@@ -15,6 +17,7 @@ StoreTransaction::~StoreTransaction() {
 
 void StoreTransaction::Begin() {
   engine::OperationScope op("Begin");
+  assert(engine::OnEngineThread() && "engine calls run on the thread that built StoreProgramGuard");
   if (m_level) return;
   engine::Db& db = engine::Db::Current();
   const bool outermost = !db.InTransaction();
