@@ -15,3 +15,4 @@
 #include <platform/core/Memory.h>
 #include <platform/core/System.h>
 #include <platform/core/StringTable.h>
+#include <platform/core/MessageIds.h>

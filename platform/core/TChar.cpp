@@ -547,7 +547,7 @@ int ScanImpl(LPCTSTR text, LPCTSTR fmt, ScanArg* args, size_t count)
                     ASSERT(!"_stscanf has too few destinations");
                     return assigned;
                 }
-                if (a->kind == ScanArg::Buffer && !a->capacity && !width) {
+                if (a->kind == ScanArg::Buffer && !a->capacity && !width && conv != u'c') {
                     ASSERT(!"_stscanf into a bare TCHAR pointer needs a width");
                     return assigned;
                 }
