@@ -67,8 +67,10 @@ std::string Flags(const Spec& s, bool numeric)
     }
     if (s.width >= 0)
         f += std::to_string(s.width);
-    if (s.precision >= 0)
-        f += "." + std::to_string(s.precision);
+    if (s.precision >= 0) {
+        f += '.';
+        f += std::to_string(s.precision);
+    }
     return f;
 }
 
