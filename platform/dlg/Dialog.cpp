@@ -1,5 +1,6 @@
 // CDialog: modal and modeless dialogs from templates.
 #include <platform/dlg/DataExchange.h>
+#include <platform/wnd/Bridge.h>
 #include <platform/wnd/WinApp.h>
 
 #include <QEventLoop>
@@ -76,6 +77,8 @@ INT_PTR CDialog::DoModal()
         return -1;
     }
     if (!m_bEnded) {
+        if (QWidget* w = platform::detail::WidgetOf(m_hWnd))
+            w->setWindowModality(Qt::ApplicationModal);
         ShowWindow(SW_SHOW);
         QEventLoop loop;
         m_pLoop = &loop;
@@ -195,15 +198,16 @@ int CDialog::GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton)
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (!m_hWnd || (GetStyle() & WS_CHILD && !(GetExStyle() & WS_EX_CONTROLPARENT)))
+    if (!m_hWnd)
         return FALSE;
     if (GetStyle() & WS_CHILD) {
-        // a child dialog leaves navigation to the dialog that holds it, when there is one
-        CWnd* top = GetParent();
-        while (top && (top->GetStyle() & WS_CHILD))
-            top = top->GetParent();
-        if (top && top->IsKindOf(RUNTIME_CLASS(CDialog)))
-            return FALSE;
+        // a child dialog (panel, page) leaves navigation to the dialog window that holds it
+        for (CWnd* p = GetParent(); p; p = (p->GetStyle() & WS_CHILD) ? p->GetParent() : nullptr) {
+            TCHAR cls[16] = {0};
+            ::GetClassName(p->GetSafeHwnd(), cls, 16);
+            if (CString(cls) == CString(WC_DIALOG) && !(p->GetStyle() & WS_CHILD))
+                return FALSE;
+        }
     }
     return platform::IsDialogMessage(m_hWnd, pMsg);
 }

@@ -40,6 +40,11 @@ class QEventLoop;
 
 namespace platform {
 
+namespace detail {
+// Registers the window class of dialogs (any number of calls).
+void RegisterDialogClass();
+} // namespace detail
+
 // Creates the dialog window of a template for pDialog (attached before any message): the
 // window, its controls in table order, WM_SETFONT to each, then WM_INITDIALOG. NULL when the
 // window could not be made or WM_INITDIALOG ended it.

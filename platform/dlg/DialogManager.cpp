@@ -12,10 +12,6 @@
 
 namespace platform {
 
-namespace detail {
-void RegisterDialogClass(); // DialogClass.cpp
-}
-
 namespace {
 
 ModalHook& TheModalHook()
@@ -366,6 +362,13 @@ HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd*
         HWND h = tmp.Detach();
         if (font)
             ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), FALSE);
+    }
+
+    // the default button of the template
+    if (auto* dlg = dynamic_cast<CDialog*>(pDialog)) {
+        for (const res::DlgItem& item : t.items)
+            if (item.ctl.kind == res::Ctl::kButton && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                dlg->m_nDefID = item.id;
     }
 
     BOOL focusFirst = TRUE;
