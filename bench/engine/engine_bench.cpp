@@ -1,0 +1,313 @@
+// What users wait for in the store browser, measured on the demo store (1,000,000 readings):
+// writing the store, positional access and a cursor walk over the readings list, whole-range
+// type statistics, a full walk of the readings segment, one screenful of object-list rows, and
+// opening the store with the first incremental-load batch. Each walk is set against a raw SQLite
+// scan of the same page rows in the same run; the "ratio" counter is engine time / raw time.
+//
+// STORE_BENCH_STORE=path reuses an existing demo store instead of writing one first.
+#include <engine/conn/StoreConnection.h>
+#include <engine/conn/StoreHeapAccess.h>
+#include <engine/core/StoreRuntime.h>
+#include <engine/db/Db.h>
+#include <engine/demo/StoreDemo.h>
+#include <engine/heap/StoreDatabase.h>
+#include <engine/values/StoreCollection.h>
+#include <engine/values/StoreObjectAccess.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+std::string PrivateDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/engine-bench-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        std::abort();
+    return templ;
+}
+
+struct Bench {
+    std::string dir;
+    std::string store;
+    bool owned = false;
+
+    static Bench& Get()
+    {
+        static Bench b;
+        return b;
+    }
+
+    Bench()
+    {
+        dir = PrivateDir();
+        if (const char* given = std::getenv("STORE_BENCH_STORE"); given && *given) {
+            store = given;
+        } else {
+            store = dir + "/demo.store";
+            StoreDemo::Generate(store);
+            owned = true;
+        }
+    }
+    ~Bench()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+std::unique_ptr<StoreConnection> Open()
+{
+    return std::make_unique<StoreConnection>(engine::FromUtf8(Bench::Get().store), 3, nullptr);
+}
+
+StoreKey EntryValue(StoreConnection& c, const char* name)
+{
+    CString root;
+    StoreKey key = 0;
+    if (c.FindRoot(engine::FromUtf8(name), root))
+        engine::ParseAddress(engine::ToUtf8(root), key);
+    return key;
+}
+
+// The readings list of Thermo-1: (list key, element array key).
+std::pair<StoreKey, StoreKey> ReadingsList(StoreConnection& c)
+{
+    const StoreKey sensor = EntryValue(c, "Thermo-1");
+    const auto off = c.GetDb().QueryInt("SELECT m.off FROM member m JOIN type t ON t.id = m.type_id "
+                                        "WHERE t.name = 'Sensor' AND m.name = 'readings'").value_or(0);
+    engine::Heap& heap = engine::Heap::Of(c.GetDb());
+    StoreKey list = 0, elements = 0;
+    heap.Read(sensor + engine::kBlockHeaderBytes + static_cast<std::uint64_t>(off), &list, 8);
+    heap.Read(list + engine::kBlockHeaderBytes, &elements, 8);
+    return {list, elements};
+}
+
+// Raw scan: the page rows of seg between two offsets, every 8-byte word summed.
+std::uint64_t RawWords(engine::Db& db, std::uint32_t seg, std::uint64_t from, std::uint64_t to)
+{
+    const unsigned page = db.PageSize();
+    auto s = db.Query("SELECT pageno, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ? ORDER BY pageno",
+                      static_cast<std::int64_t>(seg), static_cast<std::int64_t>(from / page),
+                      static_cast<std::int64_t>((to - 1) / page));
+    std::uint64_t sum = 0;
+    while (s.Step()) {
+        const std::uint64_t base = static_cast<std::uint64_t>(s.Int64(0)) * page;
+        const unsigned char* b = s.Blob(1);
+        const std::size_t n = static_cast<std::size_t>(s.Bytes(1));
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            const std::uint64_t at = base + i;
+            if (at < from || at >= to)
+                continue;
+            std::uint64_t w;
+            std::memcpy(&w, b + i, 8);
+            sum += w;
+        }
+    }
+    return sum;
+}
+
+// Raw scan of a segment's block headers, page by page (blocks may span pages).
+std::uint64_t RawHeaderWalk(engine::Db& db, std::uint32_t seg, std::uint64_t hwm)
+{
+    const unsigned page = db.PageSize();
+    auto s = db.Query("SELECT pageno, bytes FROM page WHERE seg = ? ORDER BY pageno", static_cast<std::int64_t>(seg));
+    std::uint64_t next = 0, blocks = 0;
+    while (s.Step()) {
+        const std::uint64_t base = static_cast<std::uint64_t>(s.Int64(0)) * page;
+        const unsigned char* b = s.Blob(1);
+        while (next < hwm && next + 8 <= base + page && next >= base) {
+            std::uint32_t type, n;
+            std::memcpy(&type, b + (next - base), 4);
+            std::memcpy(&n, b + (next - base) + 4, 4);
+            // a reading: 24-byte body; other blocks by their element count as bytes
+            const std::uint64_t body = (type == 0 || type == 0xFFFFFFFFu) ? n : 24u * (n ? n : 1);
+            next += (8 + body + 7) & ~std::uint64_t{7};
+            ++blocks;
+        }
+    }
+    return blocks;
+}
+
+void BM_WriteDemoStore(benchmark::State& state)
+{
+    const std::string dir = PrivateDir();
+    int run = 0;
+    for (auto _ : state) {
+        const std::string path = dir + "/w" + std::to_string(run++) + ".store";
+        StoreDemoOptions o;
+        o.readings = static_cast<std::uint32_t>(state.range(0));
+        StoreDemo::Generate(path, o);
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_WriteDemoStore)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GetAtRandom(benchmark::State& state)
+{
+    auto c = Open();
+    const StoreKey list = ReadingsList(*c).first;
+    const unsigned n = StoreCollection::GetCount(list);
+    std::mt19937 gen(1);
+    std::uniform_int_distribution<unsigned> pick(0, n - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(StoreCollection::GetAt(list, pick(gen)));
+    state.counters["elements"] = n;
+}
+BENCHMARK(BM_GetAtRandom)->Unit(benchmark::kMicrosecond);
+
+void BM_CursorWalk(benchmark::State& state)
+{
+    auto c = Open();
+    const auto [list, elements] = ReadingsList(*c);
+    const unsigned n = StoreCollection::GetCount(list);
+    double engine = 0, raw = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(list));
+        std::uint64_t sum = 0, steps = 0;
+        for (StoreKey k = FirstCursorEntry(cur.get()); k; k = NextCursorEntry(cur.get()))
+            sum += k, ++steps;
+        const auto t1 = Clock::now();
+        const std::uint64_t rawSum = RawWords(c->GetDb(), engine::KeySegment(elements), engine::KeyOffset(elements),
+                                              engine::KeyOffset(elements) + std::uint64_t(n) * 8);
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(rawSum);
+        if (steps != n || sum != rawSum)
+            state.SkipWithError("the cursor walk and the raw scan disagree");
+        engine += Seconds(t0, t1);
+        raw += Seconds(t1, t2);
+    }
+    state.counters["raw_ms"] = raw * 1000 / state.iterations();
+    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+}
+BENCHMARK(BM_CursorWalk)->Unit(benchmark::kMillisecond);
+
+void BM_TypeStatisticsAllSegments(benchmark::State& state)
+{
+    auto c = Open();
+    StoreDatabase* db = c->GetDatabase();
+    for (auto _ : state) {
+        int segs[64];
+        int count = 0;
+        db->GetSegmentInfo(64, segs, count);
+        std::uint64_t slots = 0;
+        for (int i = 0; i < count; ++i) {
+            int n = 0;
+            std::unique_ptr<StorePageRecord[]> records(db->GetPageRange(db->GetSegment(segs[i]), n));
+            for (int k = 0; k < n; ++k)
+                slots += records[k].m_nSlots;
+        }
+        benchmark::DoNotOptimize(slots);
+    }
+}
+BENCHMARK(BM_TypeStatisticsAllSegments)->Unit(benchmark::kMicrosecond);
+
+void BM_WalkSegment6(benchmark::State& state)
+{
+    auto c = Open();
+    engine::Heap& heap = engine::Heap::Of(c->GetDb());
+    engine::SegmentInfo info;
+    heap.GetSegment(6, info);
+    double engine = 0, raw = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        StoreObjectWalker walker(heap.SegmentHandle(6));
+        walker.Seek(engine::MakeKey(6, 0));
+        StoreKey obj;
+        std::uint32_t type;
+        unsigned n;
+        std::uint64_t blocks = 0;
+        while (walker.NextBlock(obj, type, n)) {
+            ++blocks;
+            walker.Step();
+        }
+        const auto t1 = Clock::now();
+        const std::uint64_t rawBlocks = RawHeaderWalk(c->GetDb(), 6, info.hwm);
+        const auto t2 = Clock::now();
+        if (blocks != rawBlocks)
+            state.SkipWithError("the walker and the raw scan disagree");
+        engine += Seconds(t0, t1);
+        raw += Seconds(t1, t2);
+        state.counters["blocks"] = static_cast<double>(blocks);
+    }
+    state.counters["raw_ms"] = raw * 1000 / state.iterations();
+    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+}
+BENCHMARK(BM_WalkSegment6)->Unit(benchmark::kMillisecond);
+
+void BM_ObjectListScreenful(benchmark::State& state)
+{
+    auto c = Open();
+    engine::Heap& heap = engine::Heap::Of(c->GetDb());
+    engine::SegmentInfo info;
+    heap.GetSegment(6, info);
+    StoreObjectAccess access;
+    for (auto _ : state) {
+        StoreObjectWalker walker(heap.SegmentHandle(6));
+        walker.Seek(engine::MakeKey(6, static_cast<std::uint32_t>(info.hwm / 2)));
+        StoreKey obj;
+        const StoreTypeInfo* type;
+        unsigned n;
+        int rows = 0;
+        while (rows < 40 && walker.Next(obj, type, n)) {
+            CString description, cls, detail;
+            access.DescribeObject(description, obj, cls, detail);
+            benchmark::DoNotOptimize(StoreConnection::FormatNumber(StoreTypeInfo::GetSize(type)));
+            walker.Step();
+            ++rows;
+        }
+    }
+}
+BENCHMARK(BM_ObjectListScreenful)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndFirstBatch(benchmark::State& state)
+{
+    Bench::Get();
+    for (auto _ : state) {
+        auto c = Open();
+        c->Close();
+        int n = 0;
+        c->LoadNextBatch(&n, 0);
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_OpenAndFirstBatch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    StoreProgramGuard guard;
+    StoreRuntime::Initialize();
+    StoreCollections::Initialize();
+    StoreCollections::InitializeSecond();
+    StoreCollections::InitializeThird();
+    StoreRuntime::g_errorStream.SetEcho(false);
+    ::benchmark::Initialize(&argc, argv);
+    Bench::Get();
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}

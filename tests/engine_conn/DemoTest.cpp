@@ -1,0 +1,113 @@
+// The demo store: what it holds, its invariants, and that it depends on the seed only.
+#include "ConnTestSupport.h"
+
+#include <engine/conn/StoreHeapAccess.h>
+#include <engine/db/Db.h>
+#include <engine/demo/StoreDemo.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// A digest of the address space and of the named entries.
+std::uint64_t ContentDigest(const std::string& path)
+{
+    auto c = OpenStore(path);
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto pages = c->GetDb().Prepare("SELECT seg, pageno, bytes FROM page ORDER BY seg, pageno");
+    while (pages.Step()) {
+        const std::int64_t id[2] = {pages.Int64(0), pages.Int64(1)};
+        mix(id, sizeof id);
+        mix(pages.Blob(2), static_cast<std::size_t>(pages.Bytes(2)));
+    }
+    auto roots = c->GetDb().Prepare("SELECT name, form, value_key FROM root ORDER BY name");
+    while (roots.Step()) {
+        const std::string row = roots.Text(0) + "/" + std::to_string(roots.Int(1)) + "/" + std::to_string(roots.Int64(2));
+        mix(row.data(), row.size());
+    }
+    return h;
+}
+
+TEST(DemoStore, HoldsTheSegmentsEntriesAndReadings)
+{
+    auto c = OpenStore(SharedStores::Get().Demo());
+    auto& db = c->GetDb();
+    engine::Heap& heap = engine::Heap::Of(db);
+    const char* segments[] = {"Catalog", "People", "Companies", "Media", "Sensors", "Readings", "Notes"};
+    ASSERT_EQ(heap.SegmentCount(), 7);
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        engine::SegmentInfo info;
+        ASSERT_TRUE(heap.GetSegment(i + 1, info));
+        EXPECT_EQ(info.name, segments[i]);
+    }
+    for (const char* entry : {"Acme", "Globex", "Initech", "alice", "bob", "Thermo-1", "Hygro-2", "Baro-3",
+                              "Catalog", "Staff of Acme"})
+        EXPECT_TRUE(c->IsKnownObject(T(entry))) << entry;
+    for (const char* entry : {"AllPeople", "Well paid", "Empty slot"}) {
+        CString root;
+        EXPECT_TRUE(c->FindRoot(T(entry), root)) << entry;
+        EXPECT_TRUE(root.IsEmpty()) << entry;
+    }
+
+    // the readings list of each sensor: body = elements key, count, capacity
+    auto countOf = [&](const char* sensor) {
+        CString root;
+        StoreKey key = 0;
+        c->FindRoot(T(sensor), root);
+        engine::ParseAddress(engine::ToUtf8(root), key);
+        StoreKey list = 0;
+        const std::uint32_t off = static_cast<std::uint32_t>(
+            db.QueryInt("SELECT m.off FROM member m JOIN type t ON t.id = m.type_id "
+                        "WHERE t.name = 'Sensor' AND m.name = 'readings'").value_or(0));
+        heap.Read(key + engine::kBlockHeaderBytes + off, &list, 8);
+        std::uint32_t count = 0;
+        heap.Read(list + engine::kBlockHeaderBytes + 8, &count, 4);
+        return count;
+    };
+    EXPECT_EQ(countOf("Thermo-1"), SharedStores::kDemoReadings);
+    EXPECT_EQ(countOf("Hygro-2"), StoreDemo::kSecondSensorReadings);
+    EXPECT_EQ(countOf("Baro-3"), 0u);
+
+    std::uint64_t readings = 0, people = 0;
+    for (const auto& u : heap.Usage(6))
+        readings += u.singles;
+    for (const auto& u : heap.Usage(2))
+        people += u.singles;
+    EXPECT_EQ(readings, SharedStores::kDemoReadings + StoreDemo::kSecondSensorReadings);
+    EXPECT_GE(people, 40u);
+    EXPECT_EQ(heap.FreeSummary(2).first, 3u);
+
+    EXPECT_EQ(db.QueryInt("SELECT count(*) FROM member WHERE fmt_mask IS NOT NULL").value_or(0), 6);
+    EXPECT_TRUE(c->IsItemNameUsed(T("Dictionary")));
+}
+
+TEST(DemoStore, PassesItsCheckAndDependsOnTheSeedOnly)
+{
+    std::vector<std::string> problems;
+    EXPECT_TRUE(StoreDemo::Check(SharedStores::Get().Demo(), problems));
+    for (const auto& p : problems)
+        ADD_FAILURE() << p;
+
+    TempTree tree;
+    StoreDemoOptions same;
+    same.readings = SharedStores::kDemoReadings;
+    StoreDemo::Generate(tree / "same.store", same);
+    StoreDemoOptions other = same;
+    other.seed = 2;
+    StoreDemo::Generate(tree / "other.store", other);
+    const std::uint64_t base = ContentDigest(SharedStores::Get().Demo());
+    EXPECT_EQ(ContentDigest(tree / "same.store"), base);
+    EXPECT_NE(ContentDigest(tree / "other.store"), base);
+
+    // an existing file is never overwritten
+    EXPECT_EQ(FailureCode([&] { StoreDemo::Generate(tree / "same.store", same); }), kErrIO);
+    EXPECT_EQ(ContentDigest(tree / "same.store"), base);
+}
+
+} // namespace
