@@ -310,7 +310,8 @@
 
 #define CLR_INVALID 0xFFFFFFFF
 
-#pragma pack(push, 1)
+// Records have their natural layout (which is the documented one); the file header alone is
+// packed to two bytes.
 
 struct LOGPEN {
   UINT lopnStyle;
@@ -448,6 +449,7 @@ struct BITMAP {
 };
 using LPBITMAP = BITMAP*;
 
+#pragma pack(push, 2)
 struct BITMAPFILEHEADER {
   WORD bfType;
   DWORD bfSize;
@@ -455,6 +457,7 @@ struct BITMAPFILEHEADER {
   WORD bfReserved2;
   DWORD bfOffBits;
 };
+#pragma pack(pop)
 
 struct BITMAPCOREHEADER {
   DWORD bcSize;
@@ -513,8 +516,6 @@ struct LOGPALETTE {
 };
 using LPLOGPALETTE = LOGPALETTE*;
 
-#pragma pack(pop)
-
 struct DIBSECTION {
   BITMAP dsBm;
   BITMAPINFOHEADER dsBmih;
@@ -530,6 +531,7 @@ static_assert(sizeof(RGBQUAD) == 4);
 static_assert(sizeof(RGBTRIPLE) == 3);
 static_assert(sizeof(PALETTEENTRY) == 4);
 static_assert(sizeof(LOGFONTW) == 92);
+static_assert(sizeof(TEXTMETRICW) == 60);
 
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
 #define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))

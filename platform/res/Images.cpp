@@ -106,4 +106,9 @@ bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const Q
     return RegisterImage(d);
 }
 
+bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const char16_t* folder)
+{
+    return RegisterToolbar(id, cx, cy, std::move(buttons), QString::fromUtf16(folder));
+}
+
 } // namespace platform::res

@@ -55,6 +55,7 @@ bool RegisterBitmapFn(UINT id, int cx, int cy, BitmapDrawFn draw, ImageOption op
 bool RegisterIcon(UINT id, const QString& path);
 bool RegisterCursor(UINT id, const QString& path, POINT hotspot);
 bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const QString& folder);
+bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const char16_t* folder);
 
 } // namespace platform::res
 
@@ -65,5 +66,5 @@ bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const Q
 #define PLATFORM_ICON(id, path) ::platform::res::RegisterIcon((id), QString::fromUtf16(path))
 #define PLATFORM_CURSOR(id, path, ...) \
     ::platform::res::RegisterCursor((id), QString::fromUtf16(path), POINT __VA_ARGS__)
-#define PLATFORM_TOOLBAR(id, cx, cy, buttons, folder) \
-    ::platform::res::RegisterToolbar((id), (cx), (cy), std::vector<UINT> buttons, QString::fromUtf16(folder))
+// The button list is a braced list, so the macro takes it with the folder as variadic arguments.
+#define PLATFORM_TOOLBAR(id, cx, cy, ...) ::platform::res::RegisterToolbar((id), (cx), (cy), __VA_ARGS__)

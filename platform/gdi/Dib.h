@@ -1,0 +1,66 @@
+#pragma once
+// Device-independent bitmaps: header validation, DIB sections, drawing DIBs (the DrawDib
+// calls and StretchDIBits), colour tables.
+
+#include <platform/gdi/GdiTypes.h>
+
+#include <QImage>
+
+#include <vector>
+
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT iUsage, void** ppvBits, HANDLE hSection, DWORD dwOffset);
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* lpbmih, DWORD fdwInit, const void* lpbInit,
+                       const BITMAPINFO* lpbmi, UINT fuUsage);
+// On the DIB section selected into the DC.
+UINT GetDIBColorTable(HDC hdc, UINT uStartIndex, UINT cEntries, RGBQUAD* pColors);
+UINT SetDIBColorTable(HDC hdc, UINT uStartIndex, UINT cEntries, const RGBQUAD* pColors);
+int StretchDIBits(HDC hdc, int XDest, int YDest, int nDestWidth, int nDestHeight, int XSrc, int YSrc, int nSrcWidth,
+                  int nSrcHeight, const void* lpBits, const BITMAPINFO* lpBitsInfo, UINT iUsage, DWORD dwRop);
+
+HDRAWDIB DrawDibOpen();
+BOOL DrawDibClose(HDRAWDIB hdd);
+// Validates the header, colour table and bits; FALSE (and nothing drawn) when they are not a
+// DIB we can draw. Source sizes of -1 mean the whole image; destination sizes of -1 the
+// source size. Stretching is nearest pixel.
+BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst, LPBITMAPINFOHEADER lpbi,
+                 LPVOID lpBits, int xSrc, int ySrc, int dxSrc, int dySrc, UINT wFlags);
+
+namespace platform {
+
+enum class DibError {
+  None,
+  NoHeader,
+  HeaderSize,    // biSize not a known header size, or the buffer shorter than the header
+  Width,         // not 1..32768
+  Height,        // |height| not 1..32768
+  Planes,        // not 1
+  BitCount,      // not 1, 4, 8, 16, 24 or 32
+  Compression,   // not BI_RGB, or BI_BITFIELDS at 16/32 bpp
+  ColorCount,    // more colours than the bit count allows
+  ImageSize,     // biSizeImage smaller than the rows need
+  BufferTooShort // the given buffer ends before the colour table or the bits
+};
+
+struct DibInfo {
+  int width = 0;
+  int height = 0;       // always positive
+  bool topDown = false;
+  int bitCount = 0;
+  DWORD compression = BI_RGB;
+  size_t stride = 0;    // bytes per row, padded to 4
+  size_t imageBytes = 0;
+  size_t headerBytes = 0;  // header + masks + colour table
+  std::vector<QRgb> colors;
+  DWORD masks[3]{0, 0, 0};
+};
+
+// Parses a BITMAPINFOHEADER (with its masks and colour table) from `available` bytes.
+DibError ParseDibHeader(const void* header, size_t available, DibInfo* info);
+// Converts rows in DIB layout to an RGB32 image; false when `bitsAvailable` is too short.
+bool DibBitsToImage(const DibInfo& info, const void* bits, size_t bitsAvailable, QImage* out);
+// A packed DIB (header, table, bits) to an image; invalid image when it is not valid.
+QImage PackedDibToImage(const void* data, size_t size, DibError* error = nullptr);
+// An image as a packed DIB: 8 bpp with its table for Indexed8 images, else 24 bpp.
+std::vector<uint8_t> ImageToPackedDib(const QImage& image);
+
+} // namespace platform

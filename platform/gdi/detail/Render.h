@@ -1,0 +1,65 @@
+#pragma once
+// Rendering in device pixels for the device contexts (layer-internal).
+
+#include <platform/gdi/detail/DCState.h>
+
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <vector>
+
+namespace platform::detail {
+
+// Writes pixels of a raster target under the effective clip, with a binary raster op.
+class PixelWriter {
+public:
+  explicit PixelWriter(DCState& dc);
+  bool Ok() const { return bits_ != nullptr; }
+  bool Visible(int x, int y) const;
+  void Plot(int x, int y, uint32_t colour, int rop2);
+  uint32_t Get(int x, int y) const;
+  void Put(int x, int y, uint32_t colour);  // no raster op, clip tested
+  QRect ClipBounds() const { return bounds_; }
+  const std::vector<QRect>& Rects() const { return rects_; }
+
+private:
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
+  QRect bounds_;
+  std::vector<QRect> rects_;
+  bool single_ = true;
+};
+
+// The pen as the renderer uses it.
+struct PenInfo {
+  bool null = false;
+  uint32_t colour = 0;  // 0x00RRGGBB
+  int width = 1;        // device pixels
+  bool thin = true;     // one device pixel: drawn by our rasteriser on raster targets
+  std::vector<int> dashes;  // on/off lengths in pixels; empty = solid
+  UINT endCap = PS_ENDCAP_ROUND;
+  UINT join = PS_JOIN_ROUND;
+  bool insideFrame = false;
+};
+PenInfo MakePenInfo(const DCState& dc);
+QPen MakeQPen(const PenInfo& pen);
+
+uint32_t Rgb24(COLORREF c);
+// The binary raster op a shape's fill uses on this device (vector devices draw copies).
+int ShapeRop(const DCState& dc);
+inline QColor ToQColor(uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rgb); }
+
+// Lines: a polyline in device pixels; each segment leaves out its last pixel (a closed
+// figure therefore touches every pixel once). The dash pattern runs on across segments.
+void StrokePolyline(DCState& dc, const std::vector<QPoint>& pts, bool closed);
+// Shapes filled with the brush under ROP2 (brush NULL: no fill).
+void FillPolygonDevice(DCState& dc, const QPolygon& poly, Qt::FillRule rule);
+void FillPathDevice(DCState& dc, const QPainterPath& path);
+void StrokePathDevice(DCState& dc, const QPainterPath& path);
+void FillRectDevice(DCState& dc, const QRect& r, const BrushObj* brush, int rop2);
+void FillRectColour(DCState& dc, const QRect& r, uint32_t colour, int rop2);
+
+// Flattens cubic Bezier segments (device coordinates) into points, first point included.
+void FlattenBezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, std::vector<QPoint>& out);
+
+}  // namespace platform::detail

@@ -1,0 +1,227 @@
+// Mapping modes and zoom, and text measured through the API (pinned DejaVu fonts).
+
+#include "GdiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using gditest::ImageDC;
+
+TEST(Mapping, LogicalToDeviceTable) {
+  struct Case {
+    const char* name;
+    int mode;
+    SIZE windowExt, viewportExt;
+    POINT windowOrg, viewportOrg;
+    POINT logical, device;
+  } cases[] = {
+      {"text", MM_TEXT, {1, 1}, {1, 1}, {0, 0}, {0, 0}, {17, -4}, {17, -4}},
+      {"text origins", MM_TEXT, {1, 1}, {1, 1}, {10, 20}, {3, 4}, {10, 20}, {3, 4}},
+      {"lometric", MM_LOMETRIC, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {254, -254}, {96, 96}},
+      {"himetric", MM_HIMETRIC, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {2540, -5080}, {96, 192}},
+      {"loenglish", MM_LOENGLISH, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50}, {96, -48}},
+      {"twips", MM_TWIPS, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1440, -720}, {96, 48}},
+      {"anisotropic", MM_ANISOTROPIC, {100, 200}, {50, 50}, {0, 0}, {0, 0}, {100, 200}, {50, 50}},
+      {"anisotropic rounds", MM_ANISOTROPIC, {3, 3}, {2, 2}, {0, 0}, {0, 0}, {1, 2}, {1, 1}},
+      {"anisotropic origins", MM_ANISOTROPIC, {10, 10}, {20, -20}, {5, 5}, {100, 100}, {15, 15}, {120, 80}},
+      // the larger scale (x: 2) is reduced to the smaller (y: 0.5)
+      {"isotropic", MM_ISOTROPIC, {100, 100}, {200, 50}, {0, 0}, {0, 0}, {100, 100}, {50, 50}},
+      {"isotropic keeps signs", MM_ISOTROPIC, {100, 100}, {200, -50}, {0, 0}, {0, 0}, {100, 100}, {50, -50}},
+      {"isotropic y reduced", MM_ISOTROPIC, {100, 10}, {100, 100}, {0, 0}, {0, 0}, {10, 10}, {10, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDC t(8, 8);
+    t.dc.SetMapMode(c.mode);
+    if (c.windowExt.cx != 0) {
+      t.dc.SetWindowExt(c.windowExt);
+      t.dc.SetViewportExt(c.viewportExt);
+    }
+    t.dc.SetWindowOrg(c.windowOrg);
+    t.dc.SetViewportOrg(c.viewportOrg);
+    POINT p = c.logical;
+    t.dc.LPtoDP(&p);
+    EXPECT_EQ(p.x, c.device.x);
+    EXPECT_EQ(p.y, c.device.y);
+    if (std::string(c.name) != "anisotropic rounds") {
+      t.dc.DPtoLP(&p);
+      EXPECT_EQ(p.x, c.logical.x);
+      EXPECT_EQ(p.y, c.logical.y);
+    }
+  }
+}
+
+TEST(Mapping, ExtentsChangeOnlyInScalableModes) {
+  ImageDC t;
+  t.dc.SetMapMode(MM_TEXT);
+  t.dc.SetWindowExt(10, 10);
+  EXPECT_EQ(t.dc.GetWindowExt(), CSize(1, 1));
+  t.dc.SetMapMode(MM_ANISOTROPIC);
+  t.dc.SetWindowExt(100, 100);
+  t.dc.SetViewportExt(100, 100);
+  t.dc.ScaleViewportExt(3, 2, 1, 2);
+  EXPECT_EQ(t.dc.GetViewportExt(), CSize(150, 50));
+}
+
+TEST(Mapping, ZoomScalesDrawingIntoDevicePixels) {
+  ImageDC t(64, 64, 0xFF808080);
+  t.dc.SetMapMode(MM_ANISOTROPIC);
+  t.dc.SetWindowExt(100, 100);
+  t.dc.SetViewportExt(200, 200);
+  t.dc.SelectStockObject(NULL_PEN);
+  t.dc.SelectStockObject(BLACK_BRUSH);
+  t.dc.Rectangle(5, 5, 15, 10);  // device [10, 30) x [10, 20), less the last row and column
+  EXPECT_EQ(t.At(10, 10), 0u);
+  EXPECT_EQ(t.At(28, 18), 0u);
+  EXPECT_EQ(t.At(30, 10), 0x808080u);
+  EXPECT_EQ(t.At(9, 10), 0x808080u);
+}
+
+TEST(Mapping, HimetricConversions) {
+  ImageDC t;
+  CSize s(96, 48);
+  t.dc.DPtoHIMETRIC(&s);
+  EXPECT_EQ(s, CSize(2540, 1270));
+  t.dc.HIMETRICtoDP(&s);
+  EXPECT_EQ(s, CSize(96, 48));
+}
+
+namespace {
+
+struct FontDC : ImageDC {
+  CFont font;
+  explicit FontDC(int height = -13) : ImageDC(200, 60) {
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    const char16_t face[] = u"DejaVu Sans";
+    std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+    font.CreateFontIndirect(&lf);
+    dc.SelectObject(&font);
+  }
+  ~FontDC() { dc.SelectStockObject(SYSTEM_FONT); }
+};
+
+}  // namespace
+
+TEST(Text, ExtentCountsCharacters) {
+  FontDC t;
+  const CString s(u"Hello, world");
+  const CSize all = t.dc.GetTextExtent(s);
+  EXPECT_EQ(t.dc.GetTextExtent(s, 5), t.dc.GetTextExtent(CString(u"Hello")));
+  EXPECT_EQ(t.dc.GetTextExtent(s, 0).cx, 0);
+  EXPECT_EQ(t.dc.GetTextExtent(s, 0).cy, all.cy);
+  EXPECT_LT(t.dc.GetTextExtent(s, 5).cx, all.cx);
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(t.dc.GetTextMetrics(&tm));
+  EXPECT_EQ(all.cy, tm.tmHeight);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 13);
+  EXPECT_GT(tm.tmAveCharWidth, 0);
+  EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+  CString face;
+  t.dc.GetTextFace(face);
+  EXPECT_EQ(face, CString(u"DejaVu Sans"));
+}
+
+TEST(Text, HeightsAndFallbackFaces) {
+  struct Case {
+    LONG height;
+    const char16_t* face;
+    BYTE pitchAndFamily;
+    const char16_t* realised;
+  } cases[] = {
+      {-20, u"DejaVu Sans", 0, u"DejaVu Sans"},
+      {20, u"DejaVu Sans", 0, u"DejaVu Sans"},   // cell height: ascent + descent = 20
+      {-12, u"No Such Face", FF_ROMAN, u"DejaVu Serif"},
+      {-12, u"No Such Face", FF_MODERN, u"DejaVu Sans Mono"},
+      {-12, u"", FIXED_PITCH, u"DejaVu Sans Mono"},
+      {-12, u"No Such Face", FF_SWISS, u"DejaVu Sans"},
+  };
+  for (const Case& c : cases) {
+    ImageDC t(10, 10);
+    LOGFONT lf{};
+    lf.lfHeight = c.height;
+    lf.lfPitchAndFamily = c.pitchAndFamily;
+    for (int i = 0; c.face[i] != 0; ++i) lf.lfFaceName[i] = c.face[i];
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CFont* old = t.dc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    t.dc.GetTextMetrics(&tm);
+    CString face;
+    t.dc.GetTextFace(face);
+    EXPECT_EQ(face, CString(c.realised)) << c.height;
+    if (c.height > 0) {
+      EXPECT_NEAR(tm.tmHeight, c.height, 1);
+    } else {
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -c.height);
+    }
+    t.dc.SelectObject(old);
+  }
+}
+
+TEST(Text, ExtentInLogicalUnitsFollowsTheZoom) {
+  FontDC plain(-12);
+  const CSize at100 = plain.dc.GetTextExtent(CString(u"Diagram label"));
+  FontDC zoomed(-12);
+  zoomed.dc.SetMapMode(MM_ANISOTROPIC);
+  zoomed.dc.SetWindowExt(100, 100);
+  zoomed.dc.SetViewportExt(200, 200);
+  const CSize at200 = zoomed.dc.GetTextExtent(CString(u"Diagram label"));
+  EXPECT_NEAR(at200.cx, at100.cx, at100.cx / 10 + 1);
+  EXPECT_NEAR(at200.cy, at100.cy, 1);
+}
+
+TEST(Text, DrawTextMeasuresAndWraps) {
+  FontDC t;
+  const CString line(u"one two three four");
+  CRect calc(0, 0, 1000, 0);
+  const int h = t.dc.DrawText(line, &calc, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(calc.Width(), t.dc.GetTextExtent(line).cx);
+  EXPECT_EQ(h, t.dc.GetTextExtent(line).cy);
+  // Wrapped into a rectangle that holds about two words per line.
+  const int twoWords = t.dc.GetTextExtent(CString(u"three four")).cx;
+  CRect wrap(0, 0, twoWords, 0);
+  const int wrapped = t.dc.DrawText(line, &wrap, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(wrapped, 2 * h);
+  EXPECT_LE(wrap.Width(), twoWords);
+  // Prefix characters are not measured; "&&" is one ampersand.
+  CRect prefixed(0, 0, 1000, 0);
+  t.dc.DrawText(CString(u"&Save && close"), &prefixed, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(prefixed.Width(), t.dc.GetTextExtent(CString(u"Save & close")).cx);
+}
+
+TEST(Text, TextIgnoresTheDrawingModeAndOpaqueFillsItsBox) {
+  FontDC t;
+  t.dc.SetROP2(R2_XORPEN);
+  t.dc.SetTextColor(RGB(0, 0, 0));
+  t.dc.SetBkColor(RGB(255, 0, 0));
+  t.dc.SetBkMode(OPAQUE);
+  t.dc.TextOut(10, 10, CString(u"W"));
+  const CSize ext = t.dc.GetTextExtent(CString(u"W"));
+  int black = 0, red = 0;
+  for (int y = 10; y < 10 + ext.cy; ++y)
+    for (int x = 10; x < 10 + ext.cx; ++x) {
+      const QRgb v = t.At(x, y);
+      black += v == 0;
+      red += v == 0xFF0000;
+    }
+  EXPECT_GT(black, 0);
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(t.At(10 + ext.cx + 1, 10), 0xFFFFFFu);
+}
+
+TEST(Text, AlignmentAndCurrentPosition) {
+  FontDC t;
+  const CSize ext = t.dc.GetTextExtent(CString(u"abc"));
+  t.dc.SetTextAlign(TA_UPDATECP);
+  t.dc.MoveTo(5, 5);
+  t.dc.TextOut(0, 0, CString(u"abc"));
+  EXPECT_EQ(t.dc.GetCurrentPosition(), CPoint(5 + ext.cx, 5));
+  t.dc.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+  t.dc.SetBkMode(OPAQUE);
+  t.dc.SetBkColor(RGB(0, 255, 0));
+  t.dc.TextOut(100, 40, CString(u"abc"));
+  EXPECT_EQ(t.At(99, 39), 0x00FF00u) << "the box ends left of and above the reference point";
+  EXPECT_EQ(t.At(100, 39), 0xFFFFFFu);
+  EXPECT_EQ(t.At(99, 40), 0xFFFFFFu);
+}
