@@ -368,4 +368,9 @@ namespace platform {
 void CallGuarded(const std::function<void()>& fn);
 // The number of live windows (leak checks).
 size_t LiveWindows();
+// Installed by the menu classes: how a menu handle becomes its object in handler arguments.
+void SetMenuFromHandle(CMenu* (*fn)(HMENU));
+// Creates a window that has no object of the program (the layer keeps one for it).
+HWND CreateWindowHandle(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int x, int y,
+                        int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam = nullptr);
 } // namespace platform

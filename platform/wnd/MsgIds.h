@@ -416,7 +416,7 @@
 
 // ---- command codes (OnCmdMsg nCode) --------------------------------------------------------
 #define CN_COMMAND 0
-#define CN_UPDATE_COMMAND_UI ((UINT)(-1))
+#define CN_UPDATE_COMMAND_UI (-1)
 
 // ---- virtual keys -------------------------------------------------------------------------
 #define VK_LBUTTON 0x01

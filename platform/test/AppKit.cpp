@@ -1,0 +1,262 @@
+// The window layer's test kit.
+
+#include <platform/test/AppKit.h>
+
+#include <platform/core/Handles.h>
+#include <platform/wnd/TimerClock.h>
+#include <platform/wnd/detail/WndImpl.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace platform::test {
+
+// ---- message boxes and help ---------------------------------------------------------------
+
+MessageBoxScript::MessageBoxScript()
+{
+    m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
+        m_boxes.push_back(r);
+        for (const Rule& rule : m_rules)
+            if (r.text.ToQString().contains(rule.fragment))
+                return rule.answer;
+        ADD_FAILURE() << "unscripted message box: " << r.text.ToQString().toStdString();
+        return int(IDCANCEL);
+    });
+}
+
+MessageBoxScript::~MessageBoxScript() { SetMessageBoxHook(std::move(m_previous)); }
+
+MessageBoxScript& MessageBoxScript::Answer(const QString& fragment, int answer)
+{
+    m_rules.push_back(Rule{fragment, answer});
+    return *this;
+}
+
+HelpRecorder::HelpRecorder()
+{
+    m_previous = SetHelpHook([this](DWORD_PTR data, UINT cmd) { m_calls.push_back(Call{data, cmd}); });
+}
+
+HelpRecorder::~HelpRecorder() { SetHelpHook(std::move(m_previous)); }
+
+// ---- the fixture --------------------------------------------------------------------------
+
+void PrepareApplication()
+{
+    QLocale::setDefault(QLocale::c());
+    if (!qApp)
+        return;
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont f(QStringLiteral("DejaVu Sans"), 9);
+    QApplication::setFont(f);
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setDesktopSettingsAware(false);
+}
+
+void AppFixture::SetUp()
+{
+    PrepareApplication();
+    m_profileDir = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_profileDir->isValid());
+    SetProfileRoot(CString::FromQString(m_profileDir->path()));
+    TimerClock::SetManual(true);
+    m_boxes = std::make_unique<MessageBoxScript>();
+    m_help = std::make_unique<HelpRecorder>();
+    m_windowsAtStart = LiveWindows();
+}
+
+void AppFixture::TearDown()
+{
+    PumpUntilIdle();
+    size_t left = LiveWindows();
+    if (left > m_windowsAtStart) {
+        ADD_FAILURE() << (left - m_windowsAtStart) << " window(s) left alive by the test";
+        for (HWND h : platform::detail::AllWindows())
+            ::DestroyWindow(h);
+    }
+    PumpUntilIdle();
+    AfxUnlockTempMaps(TRUE);
+    m_help.reset();
+    m_boxes.reset();
+    TimerClock::SetManual(false);
+    SetProfileRoot(CString());
+    m_profileDir.reset();
+}
+
+QString AppFixture::ProfileDir() const { return m_profileDir ? m_profileDir->path() : QString(); }
+
+// ---- pumping ----------------------------------------------------------------------------------
+
+void PumpUntilIdle()
+{
+    if (!qApp)
+        return;
+    // Events that produce further events are followed; a repaint loop cannot hold it up forever.
+    int quiet = 0;
+    for (int round = 0; round < 200 && quiet < 3; ++round) {
+        bool work = !platform::detail::QueueEmpty();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!platform::detail::QueueEmpty() && platform::detail::LocalLoopDepth() == 0)
+            platform::detail::DispatchPosted();
+        work = work || !platform::detail::QueueEmpty();
+        quiet = work ? 0 : quiet + 1;
+    }
+}
+
+// ---- input --------------------------------------------------------------------------------------
+
+namespace {
+
+QWidget* TargetOf(HWND h)
+{
+    QWidget* w = platform::detail::ClientWidgetOf(h);
+    EXPECT_NE(w, nullptr) << "no widget for the window";
+    return w;
+}
+
+QPoint ToWidget(HWND h, POINT pt)
+{
+    platform::detail::WndEntry* e = platform::detail::Entry(h);
+    return QPoint(pt.x, pt.y) + (e ? platform::detail::ClientOrigin(e) : QPoint());
+}
+
+Qt::KeyboardModifiers Mods(UINT keys)
+{
+    Qt::KeyboardModifiers m;
+    if (keys & MK_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (keys & MK_CONTROL)
+        m |= Qt::ControlModifier;
+    return m;
+}
+
+} // namespace
+
+void Click(HWND hWnd, POINT pt, UINT keys, bool right)
+{
+    if (QWidget* w = TargetOf(hWnd))
+        QTest::mouseClick(w, right ? Qt::RightButton : Qt::LeftButton, Mods(keys), ToWidget(hWnd, pt));
+}
+
+void DoubleClick(HWND hWnd, POINT pt, UINT keys)
+{
+    QWidget* w = TargetOf(hWnd);
+    if (!w)
+        return;
+    QPoint p = ToWidget(hWnd, pt);
+    QTest::mouseClick(w, Qt::LeftButton, Mods(keys), p);
+    if (::IsWindow(hWnd))
+        QTest::mouseDClick(w, Qt::LeftButton, Mods(keys), p);
+}
+
+void Drag(HWND hWnd, POINT from, POINT to, UINT keys)
+{
+    QWidget* w = TargetOf(hWnd);
+    if (!w)
+        return;
+    QPoint a = ToWidget(hWnd, from), b = ToWidget(hWnd, to);
+    QTest::mousePress(w, Qt::LeftButton, Mods(keys), a);
+    const int steps = 4;
+    for (int i = 1; i <= steps && ::IsWindow(hWnd); ++i) {
+        QPoint p = a + (b - a) * i / steps;
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton, Mods(keys));
+        QSpontaneKeyEvent::setSpontaneous(&move);
+        QApplication::sendEvent(w, &move);
+    }
+    if (::IsWindow(hWnd))
+        QTest::mouseRelease(w, Qt::LeftButton, Mods(keys), b);
+}
+
+void Key(HWND hWnd, UINT vk, UINT keys)
+{
+    QWidget* w = TargetOf(hWnd);
+    if (!w)
+        return;
+    int key = platform::detail::QtKeyFromVk(vk);
+    QString text;
+    if (vk >= 'A' && vk <= 'Z' && !(keys & MK_CONTROL))
+        text = QChar(char16_t((keys & MK_SHIFT) ? vk : vk + 32));
+    else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE)
+        text = QChar(char16_t(vk));
+    else if (vk == VK_RETURN)
+        text = QStringLiteral("\r");
+    else if (vk == VK_ESCAPE)
+        text = QString(QChar(27));
+    else if (vk == VK_BACK)
+        text = QString(QChar(8));
+    else if (vk == VK_TAB)
+        text = QStringLiteral("\t");
+    QKeyEvent press(QEvent::KeyPress, key, Mods(keys), text);
+    QSpontaneKeyEvent::setSpontaneous(&press);
+    QApplication::sendEvent(w, &press);
+    if (!::IsWindow(hWnd))
+        return;
+    QKeyEvent release(QEvent::KeyRelease, key, Mods(keys), text);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QApplication::sendEvent(w, &release);
+}
+
+void Type(HWND hWnd, const QString& text)
+{
+    QWidget* w = TargetOf(hWnd);
+    if (!w)
+        return;
+    for (QChar c : text) {
+        if (!::IsWindow(hWnd))
+            return;
+        int key = c.toUpper().unicode();
+        Qt::KeyboardModifiers m = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, key, m, QString(c));
+        QSpontaneKeyEvent::setSpontaneous(&press);
+        QApplication::sendEvent(w, &press);
+        if (!::IsWindow(hWnd))
+            return;
+        QKeyEvent release(QEvent::KeyRelease, key, m, QString(c));
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// ---- images -------------------------------------------------------------------------------------
+
+QImage Grab(CWnd* pWnd)
+{
+    QWidget* w = pWnd ? platform::detail::WidgetOf(pWnd->m_hWnd) : nullptr;
+    return w ? w->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+QImage BackBuffer(CWnd* pWnd)
+{
+    platform::detail::WndEntry* e = pWnd ? platform::detail::Entry(pWnd->m_hWnd) : nullptr;
+    if (!e)
+        return QImage();
+    return platform::detail::SurfaceOf(e)->back.copy();
+}
+
+int ImageDiff(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace platform::test

@@ -1,0 +1,103 @@
+#pragma once
+// The test kit of the window layer: an application fixture for headless window tests,
+// scripted message boxes, help recording, pumping until idle, synthetic input through the
+// bridge, and image helpers.
+
+#include <platform/wnd/CWnd.h>
+#include <platform/wnd/WinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include <QTemporaryDir>
+
+namespace platform::test {
+
+// Answers message boxes by text fragment; every box is recorded. A box that no rule
+// answers fails the test (and answers IDCANCEL) instead of blocking.
+class MessageBoxScript {
+public:
+    MessageBoxScript();
+    ~MessageBoxScript();
+    MessageBoxScript(const MessageBoxScript&) = delete;
+    MessageBoxScript& operator=(const MessageBoxScript&) = delete;
+
+    // A box whose text contains `fragment` is answered with `answer` (first rule wins;
+    // rules stay until the script ends).
+    MessageBoxScript& Answer(const QString& fragment, int answer);
+    const std::vector<MessageBoxRequest>& Boxes() const { return m_boxes; }
+    size_t Count() const { return m_boxes.size(); }
+
+private:
+    struct Rule {
+        QString fragment;
+        int answer;
+    };
+    std::vector<Rule> m_rules;
+    std::vector<MessageBoxRequest> m_boxes;
+    MessageBoxHook m_previous;
+};
+
+// Records help requests; nothing opens.
+class HelpRecorder {
+public:
+    struct Call {
+        DWORD_PTR data;
+        UINT command;
+    };
+    HelpRecorder();
+    ~HelpRecorder();
+    HelpRecorder(const HelpRecorder&) = delete;
+    HelpRecorder& operator=(const HelpRecorder&) = delete;
+    const std::vector<Call>& Calls() const { return m_calls; }
+
+private:
+    std::vector<Call> m_calls;
+    HelpHook m_previous;
+};
+
+// Offscreen, Fusion, pinned fonts and palette, C locale, a temporary profile root, the
+// manual timer clock, message boxes armed (an unscripted box fails the test), help recorded.
+// TearDown destroys windows the test left and checks that none leaked.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary directory the profile goes to.
+    QString ProfileDir() const;
+
+    std::unique_ptr<MessageBoxScript> m_boxes;
+    std::unique_ptr<HelpRecorder> m_help;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_profileDir;
+    size_t m_windowsAtStart = 0;
+};
+
+// Prepares the running QApplication as the fixture expects (called by the test main).
+void PrepareApplication();
+
+// Dispatches posted messages, pending paints and Qt events until nothing is left.
+void PumpUntilIdle();
+
+// Real Qt input events through the bridge (client coordinates; keys: MK_SHIFT, MK_CONTROL).
+void Click(HWND hWnd, POINT pt, UINT keys = 0, bool right = false);
+void DoubleClick(HWND hWnd, POINT pt, UINT keys = 0);
+void Drag(HWND hWnd, POINT from, POINT to, UINT keys = 0);
+void Key(HWND hWnd, UINT vk, UINT keys = 0);
+void Type(HWND hWnd, const QString& text);
+
+// The window as it is composited on the screen, and its raw back buffer.
+QImage Grab(CWnd* pWnd);
+QImage BackBuffer(CWnd* pWnd);
+// The number of pixels whose channels differ by more than `tolerance` (different sizes:
+// every pixel of the larger image).
+int ImageDiff(const QImage& a, const QImage& b, int tolerance = 0);
+
+} // namespace platform::test

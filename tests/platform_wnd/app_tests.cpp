@@ -1,0 +1,185 @@
+// The application object: profile file and values, command line, message boxes and help.
+
+#include "WndTestUtil.h"
+
+#include <platform/core/StringTable.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace platform::test;
+
+namespace {
+
+class WndApp : public AppFixture {};
+
+TEST_F(WndApp, ProfileGoesToAnIniFileUnderTheRegistryKeyAndRoundTrips)
+{
+    {
+        CWinApp app(u"DeskTest");
+        app.SetRegistryKey(u"Maker");
+        EXPECT_EQ(app.GetProfileFilePath().ToQString(), ProfileDir() + QStringLiteral("/Maker/DeskTest.ini"));
+        EXPECT_TRUE(app.WriteProfileInt(u"Settings", u"Zoom", 150));
+        EXPECT_TRUE(app.WriteProfileString(u"Settings", u"Last", u"store one"));
+        BYTE bytes[] = {0, 1, 0xFE, 0xFF};
+        EXPECT_TRUE(app.WriteProfileBinary(u"Bars", u"State", bytes, 4));
+        EXPECT_TRUE(app.WriteProfileString(u"Settings", u"Bad", u"12abc"));
+        app.ExitInstance();
+        EXPECT_TRUE(QFile::exists(app.GetProfileFilePath().ToQString()));
+    }
+    CWinApp again(u"DeskTest");
+    again.SetRegistryKey(u"Maker");
+    EXPECT_EQ(again.GetProfileInt(u"Settings", u"Zoom", 100), 150u);
+    EXPECT_EQ(again.GetProfileString(u"Settings", u"Last").ToQString(), QStringLiteral("store one"));
+    EXPECT_EQ(again.GetProfileInt(u"Settings", u"Missing", 7), 7u);
+    EXPECT_EQ(again.GetProfileInt(u"Settings", u"Bad", 7), 7u);  // not a number: the default
+    EXPECT_EQ(again.GetProfileString(u"Other", u"None", u"dflt").ToQString(), QStringLiteral("dflt"));
+    LPBYTE data = nullptr;
+    UINT n = 0;
+    ASSERT_TRUE(again.GetProfileBinary(u"Bars", u"State", &data, &n));
+    ASSERT_EQ(n, 4u);
+    EXPECT_EQ(data[2], 0xFE);
+    delete[] data;
+    EXPECT_FALSE(again.GetProfileBinary(u"Bars", u"Nothing", &data, &n));
+    EXPECT_EQ(data, nullptr);
+    // Removing an entry brings the default back.
+    again.WriteProfileString(u"Settings", u"Last", nullptr);
+    EXPECT_EQ(again.GetProfileString(u"Settings", u"Last", u"-").ToQString(), QStringLiteral("-"));
+}
+
+TEST_F(WndApp, WithoutARegistryKeyTheFileSitsInTheConfigurationDirectory)
+{
+    CWinApp app(u"DeskTest");
+    EXPECT_EQ(app.GetProfileFilePath().ToQString(), ProfileDir() + QStringLiteral("/DeskTest.ini"));
+    app.WriteProfileInt(u"S", u"E", 1);
+    app.SyncProfile();
+    QSettings check(ProfileDir() + QStringLiteral("/DeskTest.ini"), QSettings::IniFormat);
+    EXPECT_EQ(check.value(QStringLiteral("S/E")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(WndApp, CommandLineJoinsArgumentsAndRecognisesTheSwitches)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        const char* line;
+        BOOL embedded;
+        BOOL automated;
+    } cases[] = {
+        {{"storedesk"}, "", FALSE, FALSE},
+        {{"storedesk", "demo.store"}, "demo.store", FALSE, FALSE},
+        {{"storedesk", "my store.db", "-x"}, "\"my store.db\" -x", FALSE, FALSE},
+        {{"storedesk", "-Embedding"}, "-Embedding", TRUE, FALSE},
+        {{"storedesk", "/automation"}, "/automation", FALSE, TRUE},
+        {{"storedesk", "Embedding"}, "Embedding", FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<char*> argv;
+        for (const char* a : c.argv)
+            argv.push_back(const_cast<char*>(a));
+        CString line = platform::BuildCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(line.ToQString().toStdString(), c.line);
+        CWinApp app(u"DeskTest");
+        app.m_lpCmdLine = line.GetBuffer(line.GetLength());
+        EXPECT_EQ(app.RunEmbedded(), c.embedded);
+        EXPECT_EQ(app.RunAutomated(), c.automated);
+        line.ReleaseBuffer();
+    }
+}
+
+TEST_F(WndApp, MessageBoxesCarryTypeCaptionAndHelpId)
+{
+    CWinApp app(u"DeskTest");
+    platform::detail::AddString(19991, CString(u"Save the changes?"));
+    m_boxes->Answer(QStringLiteral("changes"), IDNO).Answer(QStringLiteral("plain"), IDOK);
+    EXPECT_EQ(AfxMessageBox(19991, MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(AfxMessageBox(u"plain text"), IDOK);
+    ASSERT_EQ(m_boxes->Count(), 2u);
+    const auto& first = m_boxes->Boxes()[0];
+    EXPECT_EQ(first.type, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
+    EXPECT_EQ(first.helpId, 19991u); // a prompt id is its own help id
+    EXPECT_EQ(first.caption.ToQString(), QStringLiteral("DeskTest"));
+    EXPECT_EQ(m_boxes->Boxes()[1].helpId, 0u);
+}
+
+TEST_F(WndApp, HelpTopicsComeFromTheContextTable)
+{
+    QTemporaryDir dir;
+    QFile f(dir.path() + QStringLiteral("/contexts.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    QTextStream(&f) << "; topics\n0x20086=options.html#general\n131207 = index.html\n0x30001=../../etc/passwd\n";
+    f.close();
+    platform::HelpService::SetHelpDirectory(CString::FromQString(dir.path()));
+    struct Case {
+        DWORD_PTR id;
+        const char* page;
+    } cases[] = {{0x20086, "options.html#general"}, {131207, "index.html"}, {0x30001, ""}, {0x12345, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::HelpService::TopicOf(c.id).ToQString().toStdString(), c.page) << c.id;
+
+    // Requests go to the help hook (the fixture records them).
+    CWinApp app(u"DeskTest");
+    app.WinHelp(0x20086, HELP_CONTEXT);
+    ASSERT_EQ(m_help->Calls().size(), 1u);
+    EXPECT_EQ(m_help->Calls()[0].data, DWORD_PTR(0x20086));
+
+    // Without the hook, an unknown topic says so in a box and opens nothing.
+    platform::HelpHook saved = platform::SetHelpHook(nullptr);
+    m_boxes->Answer(QStringLiteral("0x12345"), IDOK);
+    EXPECT_FALSE(platform::HelpService::Show(0x12345, HELP_CONTEXT));
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    platform::SetHelpHook(std::move(saved));
+    platform::HelpService::SetHelpDirectory(CString());
+}
+
+class CGeometry : public CWnd {
+public:
+    std::vector<std::string> seen;
+    int forceWidth = 0;
+    afx_msg void OnWindowPosChanging(WINDOWPOS* wp)
+    {
+        seen.push_back("changing");
+        if (forceWidth)
+            wp->cx = forceWidth;
+    }
+    afx_msg void OnWindowPosChanged(WINDOWPOS*) { seen.push_back("changed"); }
+    afx_msg void OnMove(int x, int y) { seen.push_back("move:" + std::to_string(x) + "," + std::to_string(y)); }
+    afx_msg void OnSize(UINT, int cx, int cy) { seen.push_back("size:" + std::to_string(cx) + "x" + std::to_string(cy)); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CGeometry, CWnd)
+    ON_WM_WINDOWPOSCHANGING()
+    ON_WM_WINDOWPOSCHANGED()
+    ON_WM_MOVE()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+TEST_F(WndApp, MoveWindowIsSynchronousEvenForHiddenWindows)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 300, 200, nullptr, nullptr));
+    CGeometry w;
+    ASSERT_TRUE(w.CreateEx(WS_EX_CLIENTEDGE, nullptr, u"", WS_CHILD, CRect(0, 0, 50, 50), &parent, 1));
+    w.seen.clear();
+    w.forceWidth = 80;
+    w.MoveWindow(10, 20, 60, 40);
+    EXPECT_EQ(wndtest::Join(w.seen), "changing changed move:10,20 size:76x36"); // the 2-px edge is not client
+    CRect rc;
+    w.GetClientRect(&rc);
+    EXPECT_EQ(rc.Width(), 76);
+    CPoint p(0, 0);
+    w.ClientToScreen(&p);
+    CPoint q(0, 0);
+    parent.ClientToScreen(&q);
+    EXPECT_EQ(p.x - q.x, 12);
+    EXPECT_EQ(p.y - q.y, 22);
+    PumpUntilIdle(); // Qt's own resize events are not reported again
+    EXPECT_EQ(w.seen.size(), 4u);
+    parent.DestroyWindow();
+}
+
+} // namespace

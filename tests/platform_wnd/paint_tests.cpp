@@ -1,0 +1,239 @@
+// Painting: passes run by the layer, invalidation inside a pass, synchronous updates,
+// client DCs, timers on the manual clock, and restricted delivery under a modal pump.
+
+#include "WndTestUtil.h"
+
+#include <platform/wnd/ModalPump.h>
+#include <platform/wnd/WndDC.h>
+
+using namespace platform::test;
+using wndtest::Log;
+
+namespace {
+
+class WndPaint : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Log().clear();
+    }
+};
+
+class CPainted : public CWnd {
+public:
+    int paints = 0;
+    int depth = 0;
+    int maxDepth = 0;
+    int invalidateOnPasses = 0; // the first n passes invalidate the window again
+    bool updateInsidePass = false;
+    COLORREF colour = RGB(255, 0, 0);
+    int clicks = 0;
+    afx_msg void OnPaint()
+    {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        ++paints;
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        CBrush br(colour);
+        dc.FillRect(&rc, &br);
+        if (paints <= invalidateOnPasses) {
+            Invalidate(FALSE);
+            if (updateInsidePass)
+                UpdateWindow();
+        }
+        --depth;
+    }
+    afx_msg void OnLButtonDown(UINT, CPoint) { ++clicks; }
+    afx_msg void OnTimer(UINT_PTR id) { Log().push_back(name + ":timer" + std::to_string(id)); }
+    afx_msg LRESULT OnPing(WPARAM, LPARAM)
+    {
+        Log().push_back(name + ":ping");
+        return 0;
+    }
+    afx_msg void OnClose()
+    {
+        Log().push_back(name + ":close");
+        DestroyWindow();
+    }
+    std::string name = "w";
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPainted, CWnd)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
+    ON_MESSAGE(WM_USER + 5, OnPing)
+END_MESSAGE_MAP()
+
+QRgb Pixel(CWnd* w, int x, int y) { return BackBuffer(w).pixel(x, y) & 0xFFFFFF; }
+
+TEST_F(WndPaint, InvalidatingDuringAPassQueuesExactlyOneRepaint)
+{
+    struct Case {
+        const char* name;
+        bool updateInside;
+    } cases[] = {{"Invalidate only", false}, {"Invalidate then UpdateWindow inside the pass", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPainted w;
+        w.invalidateOnPasses = 1;
+        w.updateInsidePass = c.updateInside;
+        ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr));
+        PumpUntilIdle();
+        EXPECT_EQ(w.paints, 2);
+        EXPECT_EQ(w.maxDepth, 1);
+        PumpUntilIdle();
+        EXPECT_EQ(w.paints, 2); // and nothing more once it is valid
+        w.DestroyWindow();
+    }
+}
+
+TEST_F(WndPaint, UpdateNowPaintsIntoTheBackBufferSynchronously)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr)); // hidden
+    w.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(w.paints, 1);
+    EXPECT_EQ(Pixel(&w, 10, 10), qRgb(255, 0, 0) & 0xFFFFFF);
+    // Invalidation alone changes nothing until a pass runs.
+    w.colour = RGB(0, 0, 255);
+    w.Invalidate();
+    EXPECT_EQ(Pixel(&w, 10, 10), qRgb(255, 0, 0) & 0xFFFFFF);
+    w.UpdateWindow();
+    EXPECT_EQ(w.paints, 2);
+    EXPECT_EQ(Pixel(&w, 10, 10), qRgb(0, 0, 255) & 0xFFFFFF);
+    // Nothing invalid: UpdateWindow runs no pass; a sent WM_PAINT runs one clipped to nothing.
+    w.UpdateWindow();
+    EXPECT_EQ(w.paints, 2);
+    w.colour = RGB(0, 255, 0);
+    w.SendMessage(WM_PAINT);
+    EXPECT_EQ(w.paints, 3);
+    EXPECT_EQ(Pixel(&w, 10, 10), qRgb(0, 0, 255) & 0xFFFFFF);
+    w.DestroyWindow();
+}
+
+TEST_F(WndPaint, PaintIsClippedToTheInvalidRegion)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
+    w.UpdateWindow();
+    w.colour = RGB(0, 0, 255);
+    CRect part(0, 0, 20, 20);
+    w.InvalidateRect(&part, FALSE);
+    w.UpdateWindow();
+    EXPECT_EQ(Pixel(&w, 5, 5), qRgb(0, 0, 255) & 0xFFFFFF);
+    EXPECT_EQ(Pixel(&w, 40, 40), qRgb(255, 0, 0) & 0xFFFFFF);
+    w.DestroyWindow();
+}
+
+TEST_F(WndPaint, ClientDCDrawsIntoTheBackBufferAtOnce)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
+    w.UpdateWindow();
+    {
+        CClientDC dc(&w);
+        CBrush br(RGB(0, 0, 0));
+        CRect r(30, 30, 40, 40);
+        dc.FillRect(&r, &br);
+    }
+    EXPECT_EQ(Pixel(&w, 35, 35), 0u);
+    EXPECT_EQ(Pixel(&w, 5, 5), qRgb(255, 0, 0) & 0xFFFFFF);
+    w.DestroyWindow();
+}
+
+TEST_F(WndPaint, TimersFireInTimeOrderOnTheManualClock)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+    w.SetTimer(1, 10);
+    w.SetTimer(2, 25);
+    platform::TimerClock::Advance(9);
+    EXPECT_TRUE(Log().empty());
+    platform::TimerClock::Advance(41);
+    EXPECT_EQ(wndtest::Join(Log()), "w:timer1 w:timer1 w:timer2 w:timer1 w:timer1 w:timer2 w:timer1");
+    Log().clear();
+    w.SetTimer(1, 100); // the same id starts again with the new interval
+    w.KillTimer(2);
+    platform::TimerClock::Advance(99);
+    EXPECT_TRUE(Log().empty());
+    platform::TimerClock::Advance(1);
+    EXPECT_EQ(wndtest::Join(Log()), "w:timer1");
+    w.DestroyWindow();
+}
+
+TEST_F(WndPaint, UnderAPumpOnlyAllowedWindowsGetDeliveryAndTheRestWaits)
+{
+    CPainted progress, other;
+    progress.name = "progress";
+    other.name = "other";
+    ASSERT_TRUE(other.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr));
+    ASSERT_TRUE(progress.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 0, 80, 60, nullptr, nullptr));
+    PumpUntilIdle();
+    int otherPaints = other.paints;
+    other.SetTimer(1, 10);
+    progress.SetTimer(2, 10);
+    {
+        CModalPump pump(&progress);
+        CPainted late; // created while the pump is active: allowed
+        late.name = "late";
+        ASSERT_TRUE(late.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr));
+
+        Click(other.m_hWnd, POINT{5, 5});
+        Click(progress.m_hWnd, POINT{5, 5});
+        EXPECT_EQ(other.clicks, 0);
+        EXPECT_EQ(progress.clicks, 1);
+
+        platform::TimerClock::Advance(10);
+        other.PostMessage(WM_USER + 5);
+        late.PostMessage(WM_USER + 5);
+        other.colour = RGB(0, 0, 255);
+        other.Invalidate();
+        platform::detail::WidgetOf(other.m_hWnd)->close(); // a close request from the window manager
+        pump.Pump(true);
+        PumpUntilIdle();
+        EXPECT_EQ(wndtest::Join(Log()), "progress:timer2 late:ping");
+        EXPECT_EQ(other.paints, otherPaints);
+        EXPECT_EQ(Pixel(&other, 5, 5), qRgb(255, 0, 0) & 0xFFFFFF); // old pixels stay
+        EXPECT_TRUE(::IsWindow(other.m_hWnd));
+        Log().clear();
+        late.DestroyWindow();
+    }
+    PumpUntilIdle();
+    // After the pump: the posted message, then the close (which destroyed the window).
+    EXPECT_EQ(wndtest::Join(Log()), "other:ping other:close");
+    EXPECT_FALSE(::IsWindow(other.m_hWnd));
+    progress.DestroyWindow();
+}
+
+TEST_F(WndPaint, PostedMessagesAndPaintsWaitForThePumpToEnd)
+{
+    CPainted progress, other;
+    progress.name = "progress";
+    other.name = "other";
+    ASSERT_TRUE(other.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr));
+    ASSERT_TRUE(progress.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 0, 80, 60, nullptr, nullptr));
+    PumpUntilIdle();
+    int otherPaints = other.paints;
+    {
+        CModalPump pump(&progress);
+        other.PostMessage(WM_USER + 5);
+        other.Invalidate();
+        pump.Pump(true);
+        PumpUntilIdle();
+        EXPECT_TRUE(Log().empty());
+        EXPECT_EQ(other.paints, otherPaints);
+    }
+    PumpUntilIdle();
+    EXPECT_EQ(wndtest::Join(Log()), "other:ping");
+    EXPECT_EQ(other.paints, otherPaints + 1);
+    other.DestroyWindow();
+    progress.DestroyWindow();
+}
+
+} // namespace
