@@ -2,9 +2,11 @@
 
 #include <engine/db/Db.h>
 #include <engine/heap/Heap.h>
+#include <engine/heap/StoreDatabase.h>
 #include <engine/values/StoreCondition.h>
 #include <engine/values/StoreValueModel.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -166,8 +168,9 @@ StoreKey ViewAt(Db& db, const View& v, std::uint64_t i) {
     case View::Empty: return 0;
     case View::Self: return v.key;
     case View::Query: return engine::QueryCollections::At(db, v.key, static_cast<unsigned>(i));
-    case View::Stored: return engine::TargetKey(db, engine::ReadU64(db, v.first + i * 8));
-    case View::RefArray: return engine::TargetKey(db, engine::ReadU64(db, v.first + i * 8));
+    // element slots hold the keys the writers checked, so they are read as they stand
+    case View::Stored:
+    case View::RefArray: return engine::ReadU64(db, v.first + i * 8);
     case View::Array: return v.first + i * v.width;
   }
   return 0;
@@ -423,14 +426,35 @@ bool StoreCollectionCursor::Accept(StoreKey element) const {
 }
 
 StoreKey StoreCollectionCursor::First() {
+  m_view.reset();
   m_position = -1;
   m_current = 0;
   return Next();
 }
 
+namespace {
+// The view a cursor steps over: taken when it starts and again whenever the collection's size
+// changed (an element added or removed meanwhile).
+const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache) {
+  auto* v = static_cast<View*>(cache.get());
+  if (!v) {
+    cache = std::make_shared<View>(ViewOf(db, key));
+    return *static_cast<View*>(cache.get());
+  }
+  if (v->kind == View::Stored) {
+    CollectionBody b = ReadBody(db, v->key);
+    v->first = b.elements;
+    v->count = b.elements ? b.count : 0;
+  } else if (v->kind == View::Query) {
+    v->count = engine::QueryCollections::Count(db, key);
+  }
+  return *v;
+}
+}  // namespace
+
 StoreKey StoreCollectionCursor::Next() {
   Db& db = Db::Current();
-  View v = ViewOf(db, m_key);
+  const View& v = CursorView(db, m_key, m_view);
   m_count = static_cast<long long>(v.count);
   for (long long p = m_position + 1; p < m_count; ++p) {
     StoreKey e = ViewAt(db, v, static_cast<std::uint64_t>(p));
@@ -447,7 +471,7 @@ StoreKey StoreCollectionCursor::Next() {
 
 StoreKey StoreCollectionCursor::Previous() {
   Db& db = Db::Current();
-  View v = ViewOf(db, m_key);
+  const View& v = CursorView(db, m_key, m_view);
   m_count = static_cast<long long>(v.count);
   long long from = std::min(m_position, m_count) - 1;
   for (long long p = from; p >= 0; --p) {
@@ -566,6 +590,55 @@ unsigned QueryCollections::LiveCount(Db& db) {
 // ---------------------------------------------------------------------------------------------
 // stored collections
 
+namespace {
+
+// The keys of the values the elements designate; kErrInvalidKey for an element that designates
+// none. Many elements are checked with one walk of their segments (the elements in address
+// order against the blocks in address order) instead of one block search each.
+std::vector<StoreKey> ObjectKeys(Db& db, const std::vector<StoreKey>& add) {
+  std::vector<StoreKey> out(add.size(), 0);
+  std::vector<bool> done(add.size(), false);
+  if (add.size() >= 4096) {
+    std::vector<std::size_t> order(add.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return add[a] < add[b]; });
+    std::size_t i = 0;
+    while (i < order.size()) {
+      std::uint32_t seg = KeySegment(add[order[i]]);
+      StoreSegment* handle = IsSessionSegment(seg) ? nullptr : Heap::Of(db).SegmentHandle(seg);
+      if (handle) {
+        StoreObjectWalker walker(handle);
+        walker.Seek(add[order[i]]);
+        StoreKey block = 0;
+        std::uint32_t typeId = 0;
+        unsigned count = 0;
+        bool more = walker.NextBlock(block, typeId, count);
+        for (; i < order.size() && KeySegment(add[order[i]]) == seg; ++i) {
+          StoreKey want = add[order[i]];
+          while (more && block < want) {
+            walker.Step();
+            more = walker.NextBlock(block, typeId, count);
+          }
+          if (more && block == want && count == 0) {
+            out[order[i]] = want;
+            done[order[i]] = true;
+          }
+        }
+      } else {
+        while (i < order.size() && KeySegment(add[order[i]]) == seg) ++i;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < add.size(); ++i) {
+    if (done[i]) continue;
+    out[i] = TargetKey(db, add[i]);
+    if (!out[i]) Throw(kErrInvalidKey, "No stored value at " + KeyText(add[i]) + ".");
+  }
+  return out;
+}
+
+}  // namespace
+
 StoreKey StoredCollections::Create(Db& db, std::uint32_t segment, std::uint32_t collectionTypeId,
                                    std::uint32_t capacity) {
   WriteScope scope(db);
@@ -595,7 +668,7 @@ void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* e
   add.reserve(n);
   if (cls->CollectionWord() == "set") {
     std::unordered_set<StoreKey> seen;
-    for (std::uint32_t i = 0; i < b.count; ++i) seen.insert(TargetKey(db, ReadU64(db, b.elements + i * 8ull)));
+    for (std::uint32_t i = 0; i < b.count; ++i) seen.insert(ReadU64(db, b.elements + i * 8ull));
     for (std::size_t i = 0; i < n; ++i)
       if (elements[i] && seen.insert(elements[i]).second) add.push_back(elements[i]);
   } else {
@@ -625,12 +698,10 @@ void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* e
     b.elements = grown;
     b.capacity = static_cast<std::uint32_t>(cap);
   }
+  std::vector<StoreKey> keys = ObjectKeys(db, add);
   std::vector<unsigned char> bytes(add.size() * 8);
-  for (std::size_t i = 0; i < add.size(); ++i) {
-    StoreKey k = TargetKey(db, add[i]);
-    if (!k && add[i]) Throw(kErrInvalidKey, "No stored value at " + KeyText(add[i]) + ".");
-    for (int j = 0; j < 8; ++j) bytes[i * 8 + j] = static_cast<unsigned char>(k >> (8 * j));
-  }
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    for (int j = 0; j < 8; ++j) bytes[i * 8 + j] = static_cast<unsigned char>(keys[i] >> (8 * j));
   for (std::size_t done = 0; done < bytes.size(); done += kMaxReadBytes) {
     std::size_t len = std::min<std::size_t>(kMaxReadBytes, bytes.size() - done);
     Heap::Of(db).Write(b.elements + b.count * 8ull + done, bytes.data() + done, len);

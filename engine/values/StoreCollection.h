@@ -106,6 +106,7 @@ class StoreCollectionCursor {
   long long m_position = -1;
   long long m_count = 0;
   StoreKey m_current = 0;
+  std::shared_ptr<void> m_view;  // the view being stepped over (one statement or position)
 };
 
 // The cursor functions.
