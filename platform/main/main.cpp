@@ -1,14 +1,26 @@
-// The program's entry point. Until the application framework's run loop exists,
-// it shows an empty main window.
+// The program's entry point: builds the QApplication with the pinned style, fonts and
+// palette, records the command line and runs the program's RunApplication().
+
+#include <platform/wnd/WinApp.h>
+#include <platform/wnd/WndStrings.h>
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFont>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 
 int main(int argc, char** argv)
 {
+    QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("StoreDesk"));
-    w.resize(1024, 768);
-    w.show();
-    return app.exec();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QFont font(QStringLiteral("DejaVu Sans"), 9);
+    font.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(font);
+    platform::RegisterResources_wnd();
+    platform::ProgramCommandLine() = platform::BuildCommandLine(argc, argv);
+    return RunApplication();
 }

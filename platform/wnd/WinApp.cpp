@@ -204,8 +204,18 @@ LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : nullptr; }
 HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 
+CString& platform::ProgramCommandLine()
+{
+    static CString line;
+    return line;
+}
+
 BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE, LPTSTR lpCmdLine, int nCmdShow)
 {
+    if (!lpCmdLine) {
+        const CString& line = platform::ProgramCommandLine();
+        lpCmdLine = const_cast<LPTSTR>(static_cast<LPCTSTR>(line));
+    }
     platform::RegisterResources_wnd();
     platform::SetErrorReporter(&ErrorReporterBox);
     if (CWinApp* app = g_app) {

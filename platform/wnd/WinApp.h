@@ -181,6 +181,9 @@ CString ProfileRoot();
 // The command line as the program was started (arguments joined by blanks, an argument
 // with a blank in double quotes).
 CString BuildCommandLine(int argc, char** argv);
+// The command line of this run (set by the program's main; AfxWinInit with a NULL command
+// line takes it from here).
+CString& ProgramCommandLine();
 
 } // namespace platform
 
