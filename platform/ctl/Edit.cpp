@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,11 +47,33 @@ struct EditState
     int limit = 0;        // 0: none
 };
 
+// User input only: the length limit and ES_NUMBER (text set by the program is not checked).
+class InputValidator : public QValidator
+{
+public:
+    InputValidator(bool digitsOnly, QObject* parent) : QValidator(parent), m_digits(digitsOnly) {}
+    int limit = 0;
+    State validate(QString& input, int&) const override
+    {
+        if (limit > 0 && input.size() > limit)
+            return Invalid;
+        if (m_digits)
+            for (QChar c : input)
+                if (!c.isDigit())
+                    return Invalid;
+        return Acceptable;
+    }
+
+private:
+    bool m_digits;
+};
+
 class LineEditWidget : public Bridged<QLineEdit>
 {
 public:
     using Bridged<QLineEdit>::Bridged;
     EditState st;
+    InputValidator* input = nullptr;
 };
 
 class TextEditWidget : public Bridged<QPlainTextEdit>
@@ -165,8 +187,8 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
     w->setAcceptDrops(false);
     if (style & ES_PASSWORD)
         w->setEchoMode(QLineEdit::Password);
-    if (style & ES_NUMBER)
-        w->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), w));
+    w->input = new InputValidator((style & ES_NUMBER) != 0, w);
+    w->setValidator(w->input);
     w->st.quiet = true;
     w->setText(text);
     w->st.quiet = false;
@@ -238,11 +260,11 @@ BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         *result = 0;
         return TRUE;
     case EM_LIMITTEXT:
-        w->setMaxLength(wParam == 0 ? 32767 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF)));
+        w->input->limit = wParam == 0 ? 0 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
         *result = 0;
         return TRUE;
     case EM_GETLIMITTEXT:
-        *result = w->maxLength();
+        *result = w->input->limit == 0 ? 0x7FFFFFFE : w->input->limit;
         return TRUE;
     case EM_SETREADONLY:
         w->setReadOnly(wParam != 0);
@@ -473,7 +495,11 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLEAR: w->textCursor().removeSelectedText(); *result = 0; return TRUE;
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if (StyleOf(h) & ES_WANTRETURN)
+        // ES_WANTRETURN: Return goes into the text. When the dialog manager names the key it
+        // asks about, only Return is claimed, so Tab and Escape still navigate and cancel.
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if ((StyleOf(h) & ES_WANTRETURN) &&
+            (!msg || (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) || msg->message == WM_CHAR))
             code |= DLGC_WANTALLKEYS;
         *result = code;
         return TRUE;

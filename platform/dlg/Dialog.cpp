@@ -50,8 +50,10 @@ BOOL CDialog::CreateIndirect(const platform::res::DialogTemplate& tmpl, CWnd* pP
     HWND h = platform::CreateDialogFromTemplate(this, tmpl, pParentWnd);
     if (!h)
         return FALSE;
-    if (!(tmpl.style & WS_CHILD) && (tmpl.style & WS_VISIBLE))
+    if (!(tmpl.style & WS_CHILD) && (tmpl.style & WS_VISIBLE)) {
         ShowWindow(SW_SHOW);
+        platform::ActivateDialog(this);
+    }
     return TRUE;
 }
 
@@ -80,6 +82,7 @@ INT_PTR CDialog::DoModal()
         if (QWidget* w = platform::detail::WidgetOf(m_hWnd))
             w->setWindowModality(Qt::ApplicationModal);
         ShowWindow(SW_SHOW);
+        platform::ActivateDialog(this);
         QEventLoop loop;
         m_pLoop = &loop;
         const UINT id = m_nIDTemplate;

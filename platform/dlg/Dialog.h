@@ -50,6 +50,11 @@ void RegisterDialogClass();
 // window could not be made or WM_INITDIALOG ended it.
 HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& tmpl, CWnd* pParent);
 
+// Shows a dialog's window active with the focus on its first tab stop (unless one of its
+// controls has the focus already). Qt gives focus only to shown windows, so the focus that
+// WM_INITDIALOG asked for is applied again once the dialog is visible.
+void ActivateDialog(CWnd* pDialog);
+
 // The keyboard handling of dialogs (Tab, arrows, Return, Escape, mnemonics) for a message
 // aimed at hDlg or one of its controls. TRUE when the message was used.
 BOOL IsDialogMessage(HWND hDlg, MSG* pMsg);

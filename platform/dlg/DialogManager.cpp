@@ -2,6 +2,7 @@
 #include <platform/dlg/Dialog.h>
 #include <platform/disp/ControlRegistry.h>
 #include <platform/gdi/GdiObjects.h>
+#include <platform/wnd/Bridge.h>
 #include <platform/wnd/WinApp.h>
 
 #include <QFont>
@@ -312,6 +313,23 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
     return FALSE;
 }
 
+void ActivateDialog(CWnd* pDialog)
+{
+    if (!pDialog || !pDialog->GetSafeHwnd())
+        return;
+    if (!(pDialog->GetStyle() & WS_CHILD))
+        if (QWidget* w = platform::detail::WidgetOf(pDialog->GetSafeHwnd())) {
+            w->activateWindow();
+        }
+    // the first tab stop, unless a control of the dialog has the focus already
+    CWnd* focus = CWnd::GetFocus();
+    HWND hDlg = pDialog->GetSafeHwnd();
+    if (focus && (focus->GetSafeHwnd() == hDlg || ::IsChild(hDlg, focus->GetSafeHwnd())))
+        return;
+    if (HWND first = GetNextDlgTabItem(hDlg, nullptr, FALSE))
+        FocusControl(first);
+}
+
 HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd* pParent)
 {
     detail::RegisterDialogClass();
@@ -335,10 +353,16 @@ HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd*
     if (!pDialog->CreateEx(exStyle, WC_DIALOG, t.caption, style, rc, parent, child ? t.id : 0))
         return nullptr;
     HWND hDlg = pDialog->GetSafeHwnd();
-    if (!child) {
-        // the template size is the client size; the dialog centres over its owner
-        pDialog->MoveWindow(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, FALSE);
-        pDialog->CenterWindow(parent);
+    {
+        // the template size is the client size (whatever border the window has)
+        RECT client;
+        pDialog->GetClientRect(&client);
+        const int w = (rc.right - rc.left) + ((rc.right - rc.left) - (client.right - client.left));
+        const int hgt = (rc.bottom - rc.top) + ((rc.bottom - rc.top) - (client.bottom - client.top));
+        if (w != rc.right - rc.left || hgt != rc.bottom - rc.top)
+            pDialog->MoveWindow(rc.left, rc.top, w, hgt, FALSE);
+        if (!child)
+            pDialog->CenterWindow(parent); // over its owner
     }
 
     CFont* font = pDialog->GetFont();

@@ -609,8 +609,10 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle)
     m_pParentWnd = pParentWnd;
     if (!Build(pParentWnd, dwStyle, dwExStyle, false))
         return FALSE;
-    if (dwStyle & WS_VISIBLE)
+    if (dwStyle & WS_VISIBLE) {
         ShowWindow(SW_SHOW);
+        platform::ActivateDialog(this);
+    }
     return TRUE;
 }
 
@@ -628,9 +630,7 @@ INT_PTR CPropertySheet::DoModal()
     if (QWidget* w = platform::detail::WidgetOf(m_hWnd))
         w->setWindowModality(Qt::ApplicationModal);
     ShowWindow(SW_SHOW);
-    if (CPropertyPage* page = GetActivePage())
-        if (HWND first = platform::GetNextDlgTabItem(page->GetSafeHwnd(), nullptr, FALSE))
-            ::SetFocus(first);
+    platform::ActivateDialog(this);
     QEventLoop loop;
     m_pLoop = &loop;
     QPointer<QEventLoop> guard(&loop);

@@ -1,0 +1,220 @@
+// Standard controls: the scroll-bar rule, combo boxes, progress, spin buttons, radio groups.
+#include "DialogFixture.h"
+
+#include <platform/wnd/Bridge.h>
+
+#include <QScrollBar>
+#include <QComboBox>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class Controls : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        ASSERT_TRUE(dlg.Create(IDD_GALLERY));
+        dlg.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        DialogTest::TearDown();
+    }
+    template<class T>
+    T* Item(int id)
+    {
+        return static_cast<T*>(dlg.GetDlgItem(id));
+    }
+    RecordingDialog dlg{IDD_GALLERY};
+};
+
+std::vector<UINT> Codes(const std::vector<RecordingDialog::Scroll>& s)
+{
+    std::vector<UINT> out;
+    for (const auto& x : s)
+        out.push_back(x.code);
+    return out;
+}
+
+TEST_F(Controls, ScrollBarThumbReturnsUnlessTheOwnerSetsThePosition)
+{
+    auto* bar = Item<CScrollBar>(1021);
+    bar->SetScrollRange(0, 100);
+    bar->SetScrollPos(10);
+    auto* q = dynamic_cast<QScrollBar*>(platform::detail::WidgetOf(bar->GetSafeHwnd()));
+    ASSERT_NE(q, nullptr);
+
+    // a page click asks the owner; without SetScrollPos nothing moves
+    q->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Codes(dlg.scrolls), (std::vector<UINT>{SB_PAGEDOWN, SB_ENDSCROLL}));
+    EXPECT_EQ(bar->GetScrollPos(), 10);
+    EXPECT_EQ(q->value(), 10);
+
+    // a drag: the thumb follows, then returns after SB_THUMBPOSITION and SB_ENDSCROLL
+    dlg.scrolls.clear();
+    q->setSliderDown(true);
+    q->setSliderPosition(40);
+    q->setSliderPosition(55);
+    q->setSliderDown(false);
+    ASSERT_EQ(Codes(dlg.scrolls), (std::vector<UINT>{SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+    EXPECT_EQ(dlg.scrolls[0].pos, 40u);
+    EXPECT_EQ(dlg.scrolls[2].pos, 55u);
+    EXPECT_EQ(bar->GetScrollPos(), 10);
+    EXPECT_EQ(q->value(), 10);
+
+    // an owner that follows the requests moves the bar
+    dlg.scrolls.clear();
+    dlg.onScroll = [bar](const RecordingDialog::Scroll& s) {
+        if (s.code == SB_THUMBPOSITION)
+            bar->SetScrollPos(static_cast<int>(s.pos));
+        else if (s.code == SB_LINEDOWN)
+            bar->SetScrollPos(bar->GetScrollPos() + 1);
+    };
+    q->setSliderDown(true);
+    q->setSliderPosition(70);
+    q->setSliderDown(false);
+    EXPECT_EQ(bar->GetScrollPos(), 70);
+    EXPECT_EQ(q->value(), 70);
+    q->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(bar->GetScrollPos(), 71);
+    EXPECT_EQ(dlg.scrolls.back().message, UINT(WM_VSCROLL));
+}
+
+TEST_F(Controls, ScrollInfoPageLimitsThePosition)
+{
+    auto* bar = Item<CScrollBar>(1021);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 200, 0};
+    bar->SetScrollInfo(&si);
+    EXPECT_EQ(bar->GetScrollPos(), 90); // max - page + 1
+    EXPECT_EQ(bar->GetScrollLimit(), 90);
+    SCROLLINFO back{};
+    bar->GetScrollInfo(&back, SIF_ALL);
+    EXPECT_EQ(back.nMax, 99);
+    EXPECT_EQ(back.nPage, 10u);
+}
+
+TEST_F(Controls, ComboSortsFindsAndNotifiesOnlyUserChanges)
+{
+    struct Sink : RecordingDialog
+    {
+        using RecordingDialog::RecordingDialog;
+        int selChanges = 0;
+        BOOL OnCommand(WPARAM w, LPARAM l) override
+        {
+            if (LOWORD(w) == IDC_CHOICE && HIWORD(w) == CBN_SELCHANGE)
+                ++selChanges;
+            return RecordingDialog::OnCommand(w, l);
+        }
+    } sink(IDD_GALLERY);
+    ASSERT_TRUE(sink.Create(IDD_GALLERY));
+    auto* combo = static_cast<CComboBox*>(sink.GetDlgItem(IDC_CHOICE));
+    for (const char16_t* s : {u"pear", u"Apple", u"banana", u"apricot"})
+        combo->AddString(s);
+    CString first;
+    combo->GetLBText(0, first);
+    EXPECT_EQ(first, CString(u"Apple")); // CBS_SORT, case-insensitive
+    struct { int after; const char16_t* text; bool exact; int found; } finds[] = {
+        {-1, u"AP", false, 0},     // prefix, any case
+        {0, u"ap", false, 1},      // after index 0
+        {1, u"ap", false, 0},      // wraps
+        {-1, u"Pear", true, 3},
+        {-1, u"pea", true, CB_ERR},
+        {-1, u"zzz", false, CB_ERR},
+    };
+    for (auto f : finds)
+        EXPECT_EQ(f.exact ? combo->FindStringExact(f.after, f.text) : combo->FindString(f.after, f.text), f.found);
+
+    combo->SetCurSel(2);
+    EXPECT_EQ(combo->SelectString(-1, u"zz"), CB_ERR);
+    EXPECT_EQ(combo->GetCurSel(), 2); // no match leaves the selection
+    combo->SetItemData(2, 0xABCDEF);
+    EXPECT_EQ(combo->GetItemData(2), DWORD_PTR(0xABCDEF));
+    EXPECT_EQ(sink.selChanges, 0);     // the program's changes are not notified
+
+    auto* q = dynamic_cast<QComboBox*>(platform::detail::WidgetOf(combo->GetSafeHwnd()));
+    ASSERT_NE(q, nullptr);
+    q->setFocus();
+    QTest::keyClick(q, Qt::Key_Down); // the user moves the selection
+    EXPECT_EQ(combo->GetCurSel(), 3);
+    EXPECT_EQ(sink.selChanges, 1);
+    sink.DestroyWindow();
+}
+
+TEST_F(Controls, ProgressRangeStepAndWrap)
+{
+    auto* p = Item<CProgressCtrl>(1022);
+    int lo = -1, hi = -1;
+    p->GetRange(lo, hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    struct { int pos; int expectAfterStep; } steps[] = {{0, 10}, {85, 95}, {95, 0}, {100, 0}};
+    for (auto s : steps) {
+        p->SetPos(s.pos);
+        EXPECT_EQ(p->StepIt(), s.pos); // answers the previous position
+        EXPECT_EQ(p->GetPos(), s.expectAfterStep);
+    }
+    p->SetRange32(10, 20);
+    EXPECT_EQ(p->SetPos(50), 10); // the position was clamped into the new range
+    EXPECT_EQ(p->GetPos(), 20);
+}
+
+TEST_F(Controls, SpinWritesItsBuddyThenNotifies)
+{
+    auto* spin = Item<CSpinButtonCtrl>(1020);
+    EXPECT_EQ(spin->GetBuddy()->GetSafeHwnd(), dlg.GetDlgItem(IDC_COUNT)->GetSafeHwnd()); // UDS_AUTOBUDDY
+    spin->SetRange(0, 3);
+    spin->SetPos(2);
+    CString t;
+    dlg.GetDlgItemText(IDC_COUNT, t);
+    EXPECT_EQ(t, CString(u"2"));
+
+    QWidget* w = platform::detail::WidgetOf(spin->GetSafeHwnd());
+    auto buttons = w->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2);
+    QToolButton* up = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
+    dlg.scrolls.clear();
+    CString seen;
+    dlg.onScroll = [&](const RecordingDialog::Scroll& s) {
+        if (s.code == SB_THUMBPOSITION)
+            dlg.GetDlgItemText(IDC_COUNT, seen); // the buddy is written before the notification
+    };
+    up->click();
+    up->click(); // stops at the upper end
+    EXPECT_EQ(spin->GetPos() & 0xFFFF, 3);
+    EXPECT_EQ(seen, CString(u"3"));
+    EXPECT_EQ(Codes(dlg.scrolls), (std::vector<UINT>{SB_THUMBPOSITION, SB_ENDSCROLL, SB_THUMBPOSITION, SB_ENDSCROLL}));
+
+    dlg.SetDlgItemText(IDC_COUNT, u"x");
+    EXPECT_NE(HIWORD(spin->GetPos()), 0); // the buddy holds no number
+}
+
+TEST_F(Controls, AutoRadiosStayInsideTheirGroupAndExchangeAnIndex)
+{
+    auto* r1 = Item<CButton>(IDC_RADIO1);
+    auto* r3 = Item<CButton>(IDC_RADIO3);
+    auto* check = Item<CButton>(IDC_CHECK); // starts the next group
+    check->SetCheck(1);
+    r1->SendMessage(BM_CLICK);
+    r3->SendMessage(BM_CLICK);
+    EXPECT_EQ(r1->GetCheck(), 0);
+    EXPECT_EQ(r3->GetCheck(), 1);
+    EXPECT_EQ(check->GetCheck(), 1);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3), int(IDC_RADIO3));
+
+    CDataExchange save(&dlg, TRUE);
+    int index = -5;
+    DDX_Radio(&save, IDC_RADIO1, index);
+    EXPECT_EQ(index, 2);
+    CDataExchange load(&dlg, FALSE);
+    index = 0;
+    DDX_Radio(&load, IDC_RADIO1, index);
+    EXPECT_EQ(r1->GetCheck(), 1);
+    EXPECT_EQ(r3->GetCheck(), 0);
+    EXPECT_EQ(dlg.commands, (std::vector<UINT>{IDC_RADIO1, IDC_RADIO3})); // BN_CLICKED per click
+}
+
+} // namespace

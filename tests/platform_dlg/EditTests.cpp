@@ -1,0 +1,152 @@
+// Multi-line edits count a line break as two positions (CR LF).
+#include "DialogFixture.h"
+
+#include <platform/ctl/EditPositions.h>
+
+namespace {
+
+using platform::detail::EditLineMap;
+
+// "ab" CR LF "cd" CR LF "" CR LF "xyz": line starts 0, 4, 8, 10; length 13.
+const CString kText(u"ab\r\ncd\r\n\r\nxyz");
+
+TEST(EditPositions, TableOfPositionsLinesAndClamping)
+{
+    const EditLineMap map = EditLineMap::FromText(kText);
+    ASSERT_EQ(map.LineCount(), 4);
+    EXPECT_EQ(map.TextLength(), 13);
+    struct { int line; int index; } starts[] = {{0, 0}, {1, 4}, {2, 8}, {3, 10}, {4, -1}, {-1, -1}};
+    for (auto c : starts)
+        EXPECT_EQ(map.LineIndex(c.line), c.index) << "line " << c.line;
+
+    struct { int pos; int line; int column; int back; } cases[] = {
+        {0, 0, 0, 0},
+        {2, 0, 2, 2},   // at the end of "ab"
+        {3, 0, 2, 2},   // between CR and LF: clamps to the line end
+        {4, 1, 0, 4},   // first of the next line
+        {8, 2, 0, 8},   // the empty line
+        {9, 2, 0, 8},   // inside the empty line's pair
+        {12, 3, 2, 12},
+        {13, 3, 3, 13}, // the end of the text
+        {99, 3, 3, 13}, // past the end
+        {-5, 0, 0, 0},
+    };
+    for (auto c : cases) {
+        const auto p = map.FromPosition(c.pos);
+        EXPECT_EQ(p.line, c.line) << "pos " << c.pos;
+        EXPECT_EQ(p.column, c.column) << "pos " << c.pos;
+        EXPECT_EQ(map.ToPosition(p), c.back) << "pos " << c.pos;
+        EXPECT_EQ(map.LineFromChar(c.pos), c.line) << "pos " << c.pos;
+    }
+}
+
+TEST(EditPositions, OnlyCrLfBreaksLines)
+{
+    const auto parts = EditLineMap::SplitText(CString(u"a\rb\nc\r\n\r\n"));
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_EQ(parts[0], CString(u"a\rb\nc")); // lone CR and LF are characters
+    EXPECT_TRUE(parts[1].IsEmpty());
+    EXPECT_TRUE(parts[2].IsEmpty());
+    EXPECT_EQ(EditLineMap::JoinText(parts), CString(u"a\rb\nc\r\n\r\n"));
+}
+
+class MultiLineEdit : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        ASSERT_TRUE(dlg.Create(IDD_FORM));
+        dlg.ShowWindow(SW_SHOW); // the text layout exists once the edit is shown
+        edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_NOTES));
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        DialogTest::TearDown();
+    }
+    RecordingDialog dlg{IDD_FORM};
+    CEdit* edit = nullptr;
+};
+
+TEST_F(MultiLineEdit, MessagesCountCrLfAndTextRoundTrips)
+{
+    edit->SetWindowText(kText);
+    CString back;
+    edit->GetWindowText(back);
+    EXPECT_EQ(back, kText);
+    EXPECT_EQ(edit->GetWindowTextLength(), 13);
+    EXPECT_EQ(edit->GetLineCount(), 4);
+    const int starts[] = {0, 4, 8, 10};
+    for (int line = 0; line < 4; ++line)
+        EXPECT_EQ(edit->LineIndex(line), starts[line]);
+    EXPECT_EQ(edit->LineIndex(4), -1);
+    EXPECT_EQ(edit->LineFromChar(5), 1);
+    EXPECT_EQ(edit->LineLength(11), 3);
+
+    // a selection set inside a CR LF pair reads back at the line's end
+    edit->SetSel(3, 9);
+    int s = 0, e = 0;
+    edit->GetSel(s, e);
+    EXPECT_EQ(s, 2);
+    EXPECT_EQ(e, 8);
+    edit->SetSel(0, -1);
+    edit->GetSel(s, e);
+    EXPECT_EQ(e, 13);
+
+    // replacing the selection with text that has breaks
+    edit->SetSel(4, 6);
+    edit->ReplaceSel(u"C\r\nD");
+    edit->GetWindowText(back);
+    EXPECT_EQ(back, CString(u"ab\r\nC\r\nD\r\n\r\nxyz"));
+
+    TCHAR line[16] = {};
+    const int n = edit->GetLine(1, line, 16);
+    EXPECT_EQ(CString(line, n), CString(u"C"));
+
+    // a lone LF stays one character of its line
+    edit->SetWindowText(u"a\nb");
+    EXPECT_EQ(edit->GetLineCount(), 1);
+    EXPECT_EQ(edit->GetWindowTextLength(), 3);
+    edit->GetWindowText(back);
+    EXPECT_EQ(back, CString(u"a\nb"));
+}
+
+TEST_F(MultiLineEdit, LineScrollMovesTheFirstVisibleLine)
+{
+    CString text;
+    for (int i = 0; i < 40; ++i)
+        text += CString(u"line\r\n");
+    edit->SetWindowText(text);
+    EXPECT_EQ(edit->GetFirstVisibleLine(), 0);
+    edit->LineScroll(5);
+    EXPECT_EQ(edit->GetFirstVisibleLine(), 5);
+    edit->LineScroll(-2);
+    EXPECT_EQ(edit->GetFirstVisibleLine(), 3);
+    dlg.SendDlgItemMessage(IDC_NOTES, WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(edit->GetFirstVisibleLine(), 0);
+}
+
+TEST_F(MultiLineEdit, ChangeNotificationsFollowTheirRules)
+{
+    struct Sink : RecordingDialog
+    {
+        using RecordingDialog::RecordingDialog;
+        std::vector<std::pair<int, int>> changes;
+        BOOL OnCommand(WPARAM w, LPARAM l) override
+        {
+            if (HIWORD(w) == EN_CHANGE)
+                changes.emplace_back(LOWORD(w), HIWORD(w));
+            return RecordingDialog::OnCommand(w, l);
+        }
+    } sink(IDD_FORM);
+    ASSERT_TRUE(sink.Create(IDD_FORM));
+    sink.SetDlgItemText(IDC_NOTES, u"multi"); // multi-line: no EN_CHANGE for WM_SETTEXT
+    EXPECT_TRUE(sink.changes.empty());
+    sink.SetDlgItemText(IDC_NAME, u"single"); // single-line: EN_CHANGE
+    ASSERT_EQ(sink.changes.size(), 1u);
+    EXPECT_EQ(sink.changes[0].first, IDC_NAME);
+    sink.DestroyWindow();
+}
+
+} // namespace

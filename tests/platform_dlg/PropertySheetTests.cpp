@@ -1,0 +1,145 @@
+// Property sheets: the order of activation, OK, Apply and Cancel over the pages.
+#include "DialogFixture.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class LoggingPage : public CPropertyPage
+{
+public:
+    LoggingPage(UINT id, const char* name) : CPropertyPage(id), m_name(name) {}
+    BOOL refuseApply = FALSE;
+    BOOL refuseKill = FALSE;
+
+    BOOL OnInitDialog() override
+    {
+        g_log.push_back(m_name + " init");
+        return CPropertyPage::OnInitDialog();
+    }
+    BOOL OnSetActive() override
+    {
+        g_log.push_back(m_name + " set");
+        return CPropertyPage::OnSetActive();
+    }
+    BOOL OnKillActive() override
+    {
+        g_log.push_back(m_name + " kill");
+        return refuseKill ? FALSE : CPropertyPage::OnKillActive();
+    }
+    BOOL OnApply() override
+    {
+        g_log.push_back(m_name + " apply");
+        return refuseApply ? FALSE : CPropertyPage::OnApply();
+    }
+    void OnReset() override
+    {
+        g_log.push_back(m_name + " reset");
+        CPropertyPage::OnReset();
+    }
+
+private:
+    std::string m_name;
+};
+
+class Sheet : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        g_log.clear();
+        sheet.AddPage(&a);
+        sheet.AddPage(&b);
+        sheet.AddPage(&c);
+    }
+    LoggingPage a{IDD_PAGE_A, "A"}, b{IDD_PAGE_B, "B"}, c{IDD_PAGE_C, "C"};
+    CPropertySheet sheet{u"Options"};
+    platform::test::DialogDriver driver;
+};
+
+TEST_F(Sheet, OkKillsTheActivePageThenAppliesEveryCreatedPageInOrder)
+{
+    driver.OnModal(IDD_PAGE_A, [&](CWnd*) {
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_NE(sheet.GetDlgItem(IDCANCEL), nullptr);
+        sheet.SetActivePage(1); // C is never shown
+        g_log.push_back("--");
+        sheet.SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A init", "A set", "A kill", "B init", "B set", "--", "B kill",
+                                               "A apply", "B apply"}));
+    EXPECT_EQ(a.GetSafeHwnd(), nullptr); // the pages' windows went with the sheet
+    EXPECT_EQ(sheet.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(Sheet, ApplyFollowsModifiedAndARefusingPageBecomesActive)
+{
+    driver.OnModal(IDD_PAGE_A, [&](CWnd*) {
+        CWnd* apply = sheet.GetDlgItem(ID_APPLY_NOW);
+        ASSERT_NE(apply, nullptr);
+        EXPECT_FALSE(apply->IsWindowEnabled());
+        a.SetModified(TRUE);
+        EXPECT_TRUE(apply->IsWindowEnabled());
+        sheet.SetActivePage(2);
+        a.refuseApply = TRUE;
+        g_log.clear();
+        sheet.SendMessage(WM_COMMAND, ID_APPLY_NOW);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"C kill", "A apply", "C kill", "A set"}));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0); // the refusing page is shown, the sheet stays
+        EXPECT_TRUE(sheet.IsWindowVisible());
+
+        a.refuseApply = FALSE;
+        g_log.clear();
+        sheet.SendMessage(WM_COMMAND, ID_APPLY_NOW);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"A kill", "A apply", "C apply"}));
+        EXPECT_FALSE(apply->IsWindowEnabled()); // applied: nothing modified any more
+        sheet.PostMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(Sheet, CancelResetsCreatedPagesAndAPageThatRefusesToLeaveStays)
+{
+    driver.OnModal(IDD_PAGE_A, [&](CWnd*) {
+        a.refuseKill = TRUE;
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(sheet.GetTabControl()->GetCurSel(), 0);
+        a.refuseKill = FALSE;
+        g_log.clear();
+        sheet.SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A reset"}));
+}
+
+TEST_F(Sheet, NoApplyFlagAndModelessSheetsWithoutButtons)
+{
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    driver.OnModal(IDD_PAGE_A, [&](CWnd*) {
+        EXPECT_EQ(sheet.GetDlgItem(ID_APPLY_NOW), nullptr);
+        EXPECT_EQ(sheet.GetTabControl()->GetItemCount(), 3);
+        sheet.PostMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+
+    CPropertySheet modeless(u"Modeless");
+    LoggingPage p(IDD_PAGE_B, "P");
+    modeless.AddPage(&p);
+    ASSERT_TRUE(modeless.Create());
+    EXPECT_EQ(modeless.GetDlgItem(IDCANCEL), nullptr);
+    EXPECT_EQ(modeless.GetDlgItem(IDOK), nullptr);
+    EXPECT_NE(p.GetSafeHwnd(), nullptr);
+    // the page area holds the page template
+    RECT r;
+    p.GetClientRect(&r);
+    RECT want{0, 0, 120, 40};
+    platform::MapDialogUnits(&want);
+    EXPECT_EQ(r.right, want.right);
+    EXPECT_EQ(r.bottom, want.bottom);
+    modeless.DestroyWindow();
+}
+
+} // namespace
