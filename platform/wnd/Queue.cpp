@@ -232,7 +232,6 @@ void platform::detail::DispatchPosted()
         Queued q;
         if (!TakeNext(&q, true))
             break;
-        ResetIdle();
         if (q.msg.hwnd == nullptr && q.msg.message == WM_QUIT) {
             if (CWinThread* t = AfxGetThread())
                 t->m_nExitCode = int(q.msg.wParam);
@@ -241,6 +240,7 @@ void platform::detail::DispatchPosted()
         }
         if (q.msg.hwnd && !Entry(q.msg.hwnd))
             continue;
+        ResetIdle();
         DeliverQueued(q);
     }
     if (!QueueEmpty()) {

@@ -396,6 +396,8 @@ CString platform::BuildCommandLine(int argc, char** argv)
     QStringList parts;
     for (int i = 1; i < argc; ++i) {
         QString a = QString::fromLocal8Bit(argv[i]);
+        if (a.trimmed().isEmpty())
+            continue; // an argument of blanks only adds nothing
         if (a.contains(QLatin1Char(' ')) || a.contains(QLatin1Char('\t')))
             a = QLatin1Char('"') + a + QLatin1Char('"');
         parts << a;

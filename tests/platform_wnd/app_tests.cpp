@@ -9,6 +9,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
 
 using namespace platform::test;
 
@@ -74,6 +77,7 @@ TEST_F(WndApp, CommandLineJoinsArgumentsAndRecognisesTheSwitches)
         {{"storedesk", "-Embedding"}, "-Embedding", TRUE, FALSE},
         {{"storedesk", "/automation"}, "/automation", FALSE, TRUE},
         {{"storedesk", "Embedding"}, "Embedding", FALSE, FALSE},
+        {{"storedesk", "  ", "x"}, "x", FALSE, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -133,6 +137,52 @@ TEST_F(WndApp, HelpTopicsComeFromTheContextTable)
     EXPECT_EQ(m_boxes->Count(), 1u);
     platform::SetHelpHook(std::move(saved));
     platform::HelpService::SetHelpDirectory(CString());
+}
+
+class CIdleTarget : public CWnd {
+public:
+    int updates = 0;
+    afx_msg LRESULT OnIdleUpdate(WPARAM, LPARAM)
+    {
+        if (++updates == 2)
+            ::PostQuitMessage(5);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CIdleTarget, CWnd)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
+END_MESSAGE_MAP()
+
+class CIdleApp : public CWinApp {
+public:
+    std::vector<LONG> counts;
+    BOOL OnIdle(LONG lCount) override
+    {
+        counts.push_back(lCount);
+        return CWinApp::OnIdle(lCount);
+    }
+};
+
+TEST_F(WndApp, RunDispatchesIdleUpdatesUntilQuitAndReturnsTheCode)
+{
+    CIdleApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CIdleTarget child;
+    ASSERT_TRUE(child.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &main, 1));
+    app.m_pMainWnd = &main;
+    // The second idle update comes after new work: a posted message starts the idle count again.
+    QTimer::singleShot(20, [&main] { main.PostMessage(WM_NULL); });
+    EXPECT_EQ(app.Run(), 5);
+    EXPECT_GE(child.updates, 2);
+    ASSERT_GE(app.counts.size(), 3u);
+    EXPECT_EQ(app.counts[0], 0);
+    EXPECT_EQ(app.counts[1], 1);
+    EXPECT_GE(std::count(app.counts.begin(), app.counts.end(), 0), 2);
+    app.m_pMainWnd = nullptr;
+    main.DestroyWindow();
 }
 
 class CGeometry : public CWnd {

@@ -1,0 +1,124 @@
+// Input: focus messages, mouse capture, logical cursor clipping, double clicks by class style.
+
+#include "WndTestUtil.h"
+
+using namespace platform::test;
+using wndtest::Log;
+
+namespace {
+
+class WndInput : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Log().clear();
+    }
+};
+
+class CInput : public CWnd {
+public:
+    std::string name;
+    afx_msg void OnSetFocus(CWnd* old)
+    {
+        Log().push_back(name + ":setfocus(" + NameOf(old) + ")");
+    }
+    afx_msg void OnKillFocus(CWnd* next)
+    {
+        Log().push_back(name + ":killfocus(" + NameOf(next) + ")");
+    }
+    afx_msg void OnLButtonDown(UINT, CPoint p) { Log().push_back(name + ":down(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"); }
+    afx_msg void OnLButtonDblClk(UINT, CPoint) { Log().push_back(name + ":dblclk"); }
+    afx_msg void OnCaptureChanged(CWnd* w) { Log().push_back(name + ":capturechanged(" + NameOf(w) + ")"); }
+    static std::string NameOf(CWnd* w)
+    {
+        auto* i = dynamic_cast<CInput*>(w);
+        return i ? i->name : (w ? "?" : "-");
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CInput, CWnd)
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_CAPTURECHANGED()
+END_MESSAGE_MAP()
+
+struct TwoChildren {
+    CWnd host;
+    CInput a, b;
+    TwoChildren(LPCTSTR cls = nullptr)
+    {
+        wndtest::MakeHost(&host, 200, 100);
+        a.name = "a";
+        b.name = "b";
+        EXPECT_TRUE(a.Create(cls, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &host, 1));
+        EXPECT_TRUE(b.Create(cls, u"", WS_CHILD | WS_VISIBLE, CRect(100, 0, 150, 50), &host, 2));
+    }
+    ~TwoChildren() { host.DestroyWindow(); }
+};
+
+TEST_F(WndInput, FocusMessagesNameTheOtherWindow)
+{
+    TwoChildren w;
+    w.a.SetFocus();
+    PumpUntilIdle();
+    Log().clear();
+    CWnd* old = w.b.SetFocus();
+    EXPECT_EQ(old, &w.a);
+    EXPECT_EQ(CWnd::GetFocus(), &w.b);
+    EXPECT_EQ(wndtest::Join(Log()), "a:killfocus(b) b:setfocus(a)");
+}
+
+TEST_F(WndInput, TheCaptureWindowGetsTheMouseOfEveryWindow)
+{
+    TwoChildren w;
+    w.a.SetCapture();
+    EXPECT_EQ(CWnd::GetCapture(), &w.a);
+    Click(w.b.m_hWnd, POINT{5, 5});
+    ::ReleaseCapture();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    Click(w.b.m_hWnd, POINT{5, 5});
+    // In a's coordinates the click on b lies 100 pixels to the right.
+    EXPECT_EQ(wndtest::Join(Log()), "a:down(105,5) a:capturechanged(-) b:down(5,5)");
+    w.b.SetCapture();
+    w.a.SetCapture(); // taking the capture tells the loser
+    EXPECT_EQ(Log().back(), "b:capturechanged(a)");
+    ::ReleaseCapture();
+}
+
+TEST_F(WndInput, ClipCursorClampsMousePositionsLogically)
+{
+    TwoChildren w;
+    CRect clip(0, 0, 20, 20);
+    w.a.ClientToScreen(&clip);
+    ::ClipCursor(&clip);
+    Click(w.a.m_hWnd, POINT{40, 30});
+    Click(w.a.m_hWnd, POINT{5, 6});
+    ::ClipCursor(nullptr);
+    Click(w.a.m_hWnd, POINT{40, 30});
+    EXPECT_EQ(wndtest::Join(Log()), "a:down(19,19) a:down(5,6) a:down(40,30)");
+}
+
+TEST_F(WndInput, DoubleClicksNeedTheClassStyle)
+{
+    struct Case {
+        const char* name;
+        UINT style;
+        const char* log;
+    } cases[] = {
+        {"CS_DBLCLKS", CS_DBLCLKS, "a:down(5,5) a:dblclk"},
+        {"no CS_DBLCLKS: a second press", 0, "a:down(5,5) a:down(5,5)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log().clear();
+        TwoChildren w(AfxRegisterWndClass(c.style));
+        DoubleClick(w.a.m_hWnd, POINT{5, 5});
+        EXPECT_EQ(wndtest::Join(Log()), c.log);
+    }
+}
+
+} // namespace
