@@ -65,8 +65,9 @@ void SetTypeInfoResolver(TypeInfoResolver resolver);
 const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId);
 
 // Gives the size of the outermost member or element value starting exactly at address inside
-// the block (an address that is not the block start). Installed by the types module; without it
-// GetObjectExtent answers the array or text body at its key, else the bytes to the block's end.
+// the block (an address that is neither the block start nor an array's or text's key). The
+// engine's own resolver reads the class layouts; another may be installed in its place. When
+// none answers, GetObjectExtent gives the bytes to the block's end.
 using ExtentResolver = bool (*)(Db& db, const BlockInfo& block, StoreKey address, unsigned& size);
 void SetExtentResolver(ExtentResolver resolver);
 ExtentResolver GetExtentResolver();

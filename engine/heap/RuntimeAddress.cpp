@@ -14,6 +14,8 @@ engine::Heap* CurrentHeap() {
 }  // namespace
 
 namespace engine {
+bool MemberExtent(Db& db, const BlockInfo& block, StoreKey address, unsigned& size);
+
 void SetExtentResolver(ExtentResolver resolver) { g_extentResolver = resolver; }
 ExtentResolver GetExtentResolver() { return g_extentResolver; }
 }  // namespace engine
@@ -65,14 +67,15 @@ BOOL StoreRuntime::GetObjectExtent(StoreKey address, StoreKey& blockStart, unsig
     size = static_cast<unsigned>(b.size);
     return TRUE;
   }
-  unsigned member = 0;
-  if (g_extentResolver && g_extentResolver(*db, b, address, member)) {
-    size = member;
-    return TRUE;
-  }
   // The key of an array, text or payload block is its body start: the value is the whole body.
   if (address == b.Body() && (b.IsArray() || b.IsUnnamed())) {
     size = static_cast<unsigned>(b.bodyBytes);
+    return TRUE;
+  }
+  unsigned member = 0;
+  const engine::ExtentResolver resolve = g_extentResolver ? g_extentResolver : &engine::MemberExtent;
+  if (resolve(*db, b, address, member)) {
+    size = member;
     return TRUE;
   }
   size = static_cast<unsigned>(b.End() - address);

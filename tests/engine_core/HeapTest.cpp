@@ -284,6 +284,46 @@ TEST_F(RuntimeAddressTest, ExtentsValidityAndReadsFollowTheBlocks) {
   ExpectStoreError(kErrTooLarge, [&] { StoreRuntime::ReadBytes(obj, 70000, huge.data()); });
 }
 
+TEST_F(RuntimeAddressTest, ExtentsOfMembersAndElementsFollowTheLayout) {
+  // compound Pair { int16 a; int16 b; }   class Shape { int32 id; Pair p; int32 v[3]; float64 m[2][2]; }
+  {
+    engine::WriteScope ws(*db);
+    db->Run("INSERT INTO type(id, name, kind, size) VALUES (67, 'Pair', 4, 4)");
+    db->Run("INSERT INTO type(id, name, kind, size) VALUES (68, 'Shape', 3, 56)");
+    const char* member = "INSERT INTO member(type_id, ord, name, type_text, off, size) VALUES (?, ?, ?, ?, ?, ?)";
+    db->Run(member, 67, 1, "a", "int16", 0, 2);
+    db->Run(member, 67, 2, "b", "int16", 2, 2);
+    db->Run(member, 68, 1, "id", "int32", 0, 4);
+    db->Run(member, 68, 2, "p", "Pair", 4, 4);
+    db->Run(member, 68, 3, "v", "int32[3]", 8, 12);
+    db->Run(member, 68, 4, "m", "float64[2][2]", 24, 32);
+    ws.Commit();
+  }
+  const StoreKey shape = H().Allocate(one, 68, 0);  // 64-byte block
+  const StoreKey pairs = H().Allocate(one, 67, 3);  // 8 + 12 -> 24-byte block
+  const StoreKey body = shape + 8;
+  const std::pair<StoreKey, unsigned> cases[] = {
+      {body, 4},           // id
+      {body + 4, 4},       // p: the compound, not its first field
+      {body + 6, 2},       // p.b
+      {body + 8, 12},      // v
+      {body + 12, 4},      // v[1]
+      {body + 24, 32},     // m
+      {body + 40, 16},     // m[1], a row
+      {body + 48, 8},      // m[1][1]
+      {body + 2, 54},      // inside id: the bytes to the block's end
+      {pairs + 8, 12},     // the array at its key
+      {pairs + 12, 4},     // element 1
+      {pairs + 14, 2},     // element 1, field b
+  };
+  for (auto [address, size] : cases) {
+    StoreKey start = 0;
+    unsigned got = 0;
+    EXPECT_TRUE(StoreRuntime::GetObjectExtent(address, start, got));
+    EXPECT_EQ(got, size) << "offset " << (address - (address < pairs ? shape : pairs));
+  }
+}
+
 TEST_F(RuntimeAddressTest, SegmentsAnswerTheirBoundsAndNames) {
   H().AllocateRun(two, kRecord, 20, nullptr);  // 640 bytes: two pages of 512
   StoreSegment* s = StoreRuntime::FindSegment(MakeKey(two, 100));
