@@ -9,8 +9,10 @@
 #include <engine/conn/StoreHeapAccess.h>
 #include <engine/core/StoreRuntime.h>
 #include <engine/db/Db.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/demo/StoreDemo.h>
 #include <engine/heap/StoreDatabase.h>
+#include <engine/types/StoreTypeInfo.h>
 #include <engine/values/StoreCollection.h>
 #include <engine/values/StoreObjectAccess.h>
 
@@ -163,9 +165,14 @@ void BM_WriteDemoStore(benchmark::State& state)
 }
 BENCHMARK(BM_WriteDemoStore)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Reads run inside an access scope (one read snapshot), as the browser brackets them; the
+// "NoScope" variant pays the per-call check for other writers.
 void BM_GetAtRandom(benchmark::State& state)
 {
     auto c = Open();
+    std::unique_ptr<StoreAccessScope> scope;
+    if (state.range(0))
+        scope = std::make_unique<StoreAccessScope>(2);
     const StoreKey list = ReadingsList(*c).first;
     const unsigned n = StoreCollection::GetCount(list);
     std::mt19937 gen(1);
@@ -174,14 +181,15 @@ void BM_GetAtRandom(benchmark::State& state)
         benchmark::DoNotOptimize(StoreCollection::GetAt(list, pick(gen)));
     state.counters["elements"] = n;
 }
-BENCHMARK(BM_GetAtRandom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetAtRandom)->ArgName("scope")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_CursorWalk(benchmark::State& state)
 {
     auto c = Open();
+    StoreAccessScope scope(2);
     const auto [list, elements] = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
-    double engine = 0, raw = 0;
+    double engineTime = 0, raw = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(list));
@@ -196,30 +204,31 @@ void BM_CursorWalk(benchmark::State& state)
         benchmark::DoNotOptimize(rawSum);
         if (steps != n || sum != rawSum)
             state.SkipWithError("the cursor walk and the raw scan disagree");
-        engine += Seconds(t0, t1);
+        engineTime += Seconds(t0, t1);
         raw += Seconds(t1, t2);
     }
     state.counters["raw_ms"] = raw * 1000 / state.iterations();
-    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+    state.counters["ratio"] = raw > 0 ? engineTime / raw : 0;
 }
 BENCHMARK(BM_CursorWalk)->Unit(benchmark::kMillisecond);
 
 void BM_TypeStatisticsAllSegments(benchmark::State& state)
 {
     auto c = Open();
+    StoreAccessScope scope(2);
     StoreDatabase* db = c->GetDatabase();
     for (auto _ : state) {
         int segs[64];
         int count = 0;
         db->GetSegmentInfo(64, segs, count);
-        std::uint64_t slots = 0;
+        std::uint64_t total = 0;
         for (int i = 0; i < count; ++i) {
             int n = 0;
             std::unique_ptr<StorePageRecord[]> records(db->GetPageRange(db->GetSegment(segs[i]), n));
             for (int k = 0; k < n; ++k)
-                slots += records[k].m_nSlots;
+                total += records[k].m_nSlots;
         }
-        benchmark::DoNotOptimize(slots);
+        benchmark::DoNotOptimize(total);
     }
 }
 BENCHMARK(BM_TypeStatisticsAllSegments)->Unit(benchmark::kMicrosecond);
@@ -227,10 +236,11 @@ BENCHMARK(BM_TypeStatisticsAllSegments)->Unit(benchmark::kMicrosecond);
 void BM_WalkSegment6(benchmark::State& state)
 {
     auto c = Open();
+    StoreAccessScope scope(2);
     engine::Heap& heap = engine::Heap::Of(c->GetDb());
     engine::SegmentInfo info;
     heap.GetSegment(6, info);
-    double engine = 0, raw = 0;
+    double engineTime = 0, raw = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         StoreObjectWalker walker(heap.SegmentHandle(6));
@@ -248,18 +258,19 @@ void BM_WalkSegment6(benchmark::State& state)
         const auto t2 = Clock::now();
         if (blocks != rawBlocks)
             state.SkipWithError("the walker and the raw scan disagree");
-        engine += Seconds(t0, t1);
+        engineTime += Seconds(t0, t1);
         raw += Seconds(t1, t2);
         state.counters["blocks"] = static_cast<double>(blocks);
     }
     state.counters["raw_ms"] = raw * 1000 / state.iterations();
-    state.counters["ratio"] = raw > 0 ? engine / raw : 0;
+    state.counters["ratio"] = raw > 0 ? engineTime / raw : 0;
 }
 BENCHMARK(BM_WalkSegment6)->Unit(benchmark::kMillisecond);
 
 void BM_ObjectListScreenful(benchmark::State& state)
 {
     auto c = Open();
+    StoreAccessScope scope(2);
     engine::Heap& heap = engine::Heap::Of(c->GetDb());
     engine::SegmentInfo info;
     heap.GetSegment(6, info);

@@ -1,3 +1,4 @@
+#include <engine/paths/StoreServerPath.h>
 #include <engine/paths/StoreServerTable.h>
 
 #include "TempTree.h"
@@ -6,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -140,6 +142,36 @@ TEST_F(ServerProbe, ListingPutsDirectoriesFirstThenStoresThenItems)
     EXPECT_FALSE(StoreServerPathResolver::List("box::/a.store").has_value());
     EXPECT_FALSE(StoreServerPathResolver::List("box::/..").has_value());
     EXPECT_FALSE(StoreServerPathResolver::List("nobox::/").has_value());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ServerProbe, PublicEntriesCarryNamesAndKinds)
+{
+    std::unique_ptr<StoreServerEntry> root(StoreServerPath::Probe(engine::FromUtf8("box::/"), 1));
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->IsDirectory());
+    std::unique_ptr<StoreServerEntry> a(StoreServerPath::Probe(engine::FromUtf8("box::/alpha/../a.store"), 1));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(engine::ToUtf8(a->GetName()), "a.store");
+    EXPECT_TRUE(a->IsStore());
+    EXPECT_FALSE(a->IsDirectory());
+    EXPECT_EQ(StoreServerPath::Probe(engine::FromUtf8("box::/link.store"), 1), nullptr);
+
+    int count = -1;
+    std::unique_ptr<StoreServerEntry[]> list(StoreServerPath::OpenDirectory(engine::FromUtf8("box::/"), count));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(count, 7);
+    EXPECT_EQ(engine::ToUtf8(list[0].GetName()), "alpha");
+    EXPECT_EQ(engine::ToUtf8(list[6].GetName()), "c.item");
+    count = -1;
+    EXPECT_EQ(StoreServerPath::OpenDirectory(engine::FromUtf8("box::/b.store"), count), nullptr);
+    EXPECT_EQ(count, -1);
+    std::unique_ptr<StoreServerEntry[]> empty(StoreServerPath::OpenDirectory(engine::FromUtf8("box::/zeta"), count));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(count, 0);
 }
 
 } // namespace
