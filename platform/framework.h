@@ -5,3 +5,4 @@
 #include <platform/core/Core.h>
 #include <platform/res/Resources.h>
 #include <platform/res/ids.h>
+#include <platform/wnd/WindowLayer.h>
