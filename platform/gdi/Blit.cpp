@@ -5,6 +5,8 @@
 
 #include <platform/gdi/detail/Render.h>
 
+#include <algorithm>
+
 using namespace platform::detail;
 using platform::HandleKind;
 
@@ -52,6 +54,25 @@ void Blit(DCState* d, const QRect& D, DCState* s, QRect S, DWORD rop, bool hasSo
   d->AddDirty(D);
   const bool dstMono = d->TargetIsMono();
   const uint32_t dstText = Rgb24(d->a.text), dstBk = Rgb24(d->a.bk);
+
+  // Plain copies between colour images of the same size: rows at a time.
+  if (needSrc && ((rop >> 16) & 0xFF) == 0xCC && !src.mono && !dstMono && S.size() == D.size() && d->IsRaster() &&
+      src.image->format() == QImage::Format_RGB32 && src.image != d->image) {
+    PixelWriter w(*d);
+    if (w.Ok()) {
+      const QPoint shift = S.topLeft() - D.topLeft();
+      const QRect srcInDest = src.image->rect().translated(-shift);
+      for (const QRect& c : w.Rects()) {
+        const QRect area = c & D & srcInDest;
+        if (area.isEmpty()) continue;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+          const auto* from = reinterpret_cast<const uint32_t*>(src.image->constScanLine(y + shift.y())) + area.left() + shift.x();
+          std::copy_n(from, area.width(), w.Row(y) + area.left());
+        }
+      }
+      return;
+    }
+  }
 
   // The source as a D-sized image (stretched with nearest pixel unless HALFTONE).
   QImage part;

@@ -256,6 +256,17 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     return expandTabs ? TabbedWidth(fm, s, tabWidth, {}, extra) : Advance(fm, s, extra);
   };
 
+  // A clipped single line outside the visible area draws nothing: skip the layout.
+  if ((effectiveFormat & DT_SINGLELINE) && !(effectiveFormat & (DT_CALCRECT | DT_NOCLIP)) &&
+      !R.intersects(d->EffectiveClip().boundingRect())) {
+    RecordText(d, "DrawText", {POINT{lpRect->left, lpRect->top}, POINT{lpRect->right, lpRect->bottom}}, all,
+               {static_cast<long long>(nFormat)});
+    int top = R.top();
+    if (effectiveFormat & DT_VCENTER) top = R.top() + (R.height() - lineHeight) / 2;
+    else if (effectiveFormat & DT_BOTTOM) top = R.top() + R.height() - lineHeight;
+    return ToLogicalY(d, (top - R.top()) + lineHeight);
+  }
+
   // Paragraphs, then lines.
   std::vector<Line> lines;
   QStringList paragraphs;

@@ -172,3 +172,33 @@ TEST(CosmeticPens, UserStyleRunsOnAcrossSegments) {
   for (int x = 0; x < 12; ++x) got += t.At(x, 1) == 0xFFFFFF ? 'x' : '.';
   EXPECT_EQ(got, "xxx..xxx..xx");
 }
+
+TEST(CosmeticPens, PatternRunsOnThroughSegmentsOutsideTheClip) {
+  // The same dotted polyline into a large image and into a small clipped one: the pixels
+  // inside the small one agree, although its first segments lie wholly outside.
+  const POINT pts[] = {{-500, 5}, {-500, 300}, {3, 300}, {3, 2}, {60, 2}, {60, 30}};
+  auto draw = [&](CDC& dc) {
+    CPen pen(PS_DASHDOT, 0, RGB(255, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    dc.SetBkMode(TRANSPARENT);
+    dc.Polyline(pts, 6);
+    dc.SelectObject(old);
+  };
+  QImage big(1200, 400, QImage::Format_RGB32);
+  big.fill(Qt::white);
+  {
+    CDC dc;
+    dc.CreateImageDC(&big);
+    dc.SetViewportOrg(600, 0);
+    draw(dc);
+  }
+  ImageDC small(64, 40);
+  draw(small.dc);
+  int red = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(small.At(x, y), big.pixel(600 + x, y) & 0xFFFFFF) << x << "," << y;
+      red += small.At(x, y) == 0xFF0000;
+    }
+  EXPECT_GT(red, 40);
+}

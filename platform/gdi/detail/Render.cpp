@@ -4,6 +4,7 @@
 
 #include <platform/gdi/SysColors.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::detail {
@@ -32,10 +33,14 @@ PixelWriter::PixelWriter(DCState& dc) {
   for (const QRect& r : clip) rects_.push_back(r);
   single_ = rects_.size() <= 1;
   if (rects_.empty()) bounds_ = QRect();
+  l_ = bounds_.left();
+  t_ = bounds_.top();
+  r_ = bounds_.isEmpty() ? l_ - 1 : bounds_.right();
+  b_ = bounds_.isEmpty() ? t_ - 1 : bounds_.bottom();
 }
 
 bool PixelWriter::Visible(int x, int y) const {
-  if (!bounds_.contains(x, y)) return false;
+  if (x < l_ || x > r_ || y < t_ || y > b_) return false;
   if (single_) return true;
   for (const QRect& r : rects_)
     if (r.contains(x, y)) return true;
@@ -139,6 +144,24 @@ struct DashState {
       left = (*dashes)[index];
     }
   }
+  // Steps over n pixels (a segment outside the clip), as n calls of Step would.
+  void Skip(long long n) {
+    if (dashes == nullptr || dashes->empty() || n <= 0) return;
+    long long period = 0;
+    for (int d : *dashes) period += d;
+    if (n >= left) {
+      n -= left;
+      index = (index + 1) % dashes->size();
+      left = (*dashes)[index];
+      n %= period;
+      while (n >= left) {
+        n -= left;
+        index = (index + 1) % dashes->size();
+        left = (*dashes)[index];
+      }
+    }
+    left -= static_cast<int>(n);
+  }
 };
 
 // Bresenham from a to b, leaving b out.
@@ -201,9 +224,14 @@ void StrokePolyline(DCState& dc, const std::vector<QPoint>& pts, bool closed) {
   bool noDraw = false;
   ShapeModes(dc, &noDraw, &pen.colour, &rop);
   if (noDraw) return;
-  QRect box;
-  for (const QPoint& p : pts) box |= QRect(p, QSize(1, 1));
-  box.adjust(-pen.width, -pen.width, pen.width, pen.width);
+  int minX = pts.front().x(), maxX = minX, minY = pts.front().y(), maxY = minY;
+  for (const QPoint& p : pts) {
+    minX = std::min(minX, p.x());
+    maxX = std::max(maxX, p.x());
+    minY = std::min(minY, p.y());
+    maxY = std::max(maxY, p.y());
+  }
+  const QRect box(QPoint(minX - pen.width, minY - pen.width), QPoint(maxX + pen.width, maxY + pen.width));
   dc.AddDirty(box);
 
   if (pen.thin && dc.IsRaster()) {
@@ -225,8 +253,18 @@ void StrokePolyline(DCState& dc, const std::vector<QPoint>& pts, bool closed) {
         }
         dash.Step();
       };
-      for (size_t i = 0; i + 1 < pts.size(); ++i) Rasterise(pts[i], pts[i + 1], plot);
-      if (closed && pts.size() > 1) Rasterise(pts.back(), pts.front(), plot);
+      // Segments wholly outside the clip are stepped over (the dash pattern runs on).
+      const QRect clip = w.ClipBounds();
+      auto segment = [&](QPoint a, QPoint b) {
+        if (std::max(a.x(), b.x()) < clip.left() || std::min(a.x(), b.x()) > clip.right() ||
+            std::max(a.y(), b.y()) < clip.top() || std::min(a.y(), b.y()) > clip.bottom()) {
+          dash.Skip(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+          return;
+        }
+        Rasterise(a, b, plot);
+      };
+      for (size_t i = 0; i + 1 < pts.size(); ++i) segment(pts[i], pts[i + 1]);
+      if (closed && pts.size() > 1) segment(pts.back(), pts.front());
       return;
     }
   }
@@ -254,8 +292,23 @@ void FillRectColour(DCState& dc, const QRect& r, uint32_t colour, int rop2) {
     if (w.Ok()) {
       for (const QRect& c : w.Rects()) {
         const QRect part = c & r;
-        for (int y = part.top(); y <= part.bottom(); ++y)
-          for (int x = part.left(); x <= part.right(); ++x) w.Plot(x, y, colour, rop2);
+        if (part.isEmpty()) continue;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+          uint32_t* row = w.Row(y) + part.left();
+          const int n = part.width();
+          switch (rop2) {
+            case R2_COPYPEN: std::fill_n(row, n, 0xFF000000u | colour); break;
+            case R2_XORPEN:
+              for (int i = 0; i < n; ++i) row[i] ^= colour;
+              break;
+            case R2_NOT:
+              for (int i = 0; i < n; ++i) row[i] ^= 0xFFFFFF;
+              break;
+            default:
+              for (int i = 0; i < n; ++i) row[i] = 0xFF000000u | ApplyRop2(rop2, colour, row[i]);
+              break;
+          }
+        }
       }
       return;
     }

@@ -19,6 +19,7 @@ public:
   void Plot(int x, int y, uint32_t colour, int rop2);
   uint32_t Get(int x, int y) const;
   void Put(int x, int y, uint32_t colour);  // no raster op, clip tested
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(bits_ + y * stride_); }  // no clip test
   QRect ClipBounds() const { return bounds_; }
   const std::vector<QRect>& Rects() const { return rects_; }
 
@@ -26,6 +27,7 @@ private:
   uchar* bits_ = nullptr;
   qsizetype stride_ = 0;
   QRect bounds_;
+  int l_ = 0, t_ = 0, r_ = -1, b_ = -1;  // bounds_, inclusive
   std::vector<QRect> rects_;
   bool single_ = true;
 };
