@@ -4,6 +4,7 @@
 #include <engine/heap/Heap.h>
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -14,6 +15,12 @@ class TypesExtension : public engine::DbExtension {
   void OnRollback() override { registry.Invalidate(); }
   StoreTypeRegistry registry;
 };
+
+// Every descriptor alive in the process: a type handle is only trusted when it names one.
+std::unordered_set<const StoreTypeInfo*>& LiveDescriptors() {
+  static std::unordered_set<const StoreTypeInfo*> live;
+  return live;
+}
 
 }  // namespace
 
@@ -43,8 +50,12 @@ StoreHandle StoreTypeInfo::ToHandle(const StoreTypeInfo* t) {
 
 const StoreTypeInfo* StoreTypeInfo::FromHandle(StoreHandle h) {
   if (!IsTypeHandle(h)) return nullptr;
-  return reinterpret_cast<const StoreTypeInfo*>(static_cast<std::uintptr_t>(h & ~engine::kTypeHandleBit));
+  auto* t = reinterpret_cast<const StoreTypeInfo*>(static_cast<std::uintptr_t>(h & ~engine::kTypeHandleBit));
+  return LiveDescriptors().count(t) ? t : nullptr;
 }
+
+StoreTypeInfo::StoreTypeInfo() { LiveDescriptors().insert(this); }
+StoreTypeInfo::~StoreTypeInfo() { LiveDescriptors().erase(this); }
 
 const StoreMemberInfo* StoreTypeInfo::FindMember(std::string_view name) const {
   for (const StoreMemberInfo* m : m_all)

@@ -51,6 +51,11 @@ class StoreTypeInfo {
   enum class Kind { Scalar = 1, Payload = 2, Class = 3, Compound = 4, Collection = 5, Special = 6,
                     Alias = 7, Composite = 100 };
 
+  StoreTypeInfo();
+  ~StoreTypeInfo();
+  StoreTypeInfo(const StoreTypeInfo&) = delete;
+  StoreTypeInfo& operator=(const StoreTypeInfo&) = delete;
+
   // The descriptor of the block starting at (or, for robustness, lying at) the address in the
   // current store; null for unnamed and free blocks or no block.
   static const StoreTypeInfo* Lookup(StoreKey blockStart);
@@ -58,7 +63,8 @@ class StoreTypeInfo {
   static char* GetName(const StoreTypeInfo* t);
   // Bytes of one object or element.
   static unsigned GetSize(const StoreTypeInfo* t);
-  // Type handles: bit 63 | the descriptor's address.
+  // Type handles: bit 63 | the descriptor's address. FromHandle gives null for a value that
+  // names no live descriptor (kNotSet, a stale or made-up handle).
   static StoreHandle ToHandle(const StoreTypeInfo* t);
   static const StoreTypeInfo* FromHandle(StoreHandle h);
   static bool IsTypeHandle(StoreHandle h) { return (h & engine::kTypeHandleBit) != 0; }

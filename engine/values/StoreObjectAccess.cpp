@@ -93,6 +93,8 @@ struct PathResult {
   Yield single;                     // the value (single-valued)
   const StoreMemberInfo* member = nullptr;  // the last member
   StoreKey slot = 0;                // its slot (single-valued)
+  bool element = false;             // the last step picked one element of an array member
+  StoreTypeText elementType;        // its type
 };
 
 // Follows a member path ("m1.m2[i].m3") from an object.
@@ -159,9 +161,14 @@ PathResult FollowPath(Db& db, StoreKey object, std::string_view path) {
         slot = first + static_cast<std::uint64_t>(index) * width;
         bool refs = m->type.pointer || m->type.base == StoreTypeText::Base::Oid;
         if (last) {
-          if (refs) finalKeys.push_back(engine::TargetKey(db, engine::ReadU64(db, slot)));
-          else finalKeys.push_back(slot);
+          StoreKey k = refs ? engine::TargetKey(db, engine::ReadU64(db, slot)) : slot;
+          finalKeys.push_back(k);
           r.slot = slot;
+          r.element = true;
+          r.elementType = m->type;
+          r.elementType.dims.erase(r.elementType.dims.begin());
+          r.single.key = k;
+          r.single.count = k ? 1 : 0;
           continue;
         }
         if (refs) {
@@ -227,6 +234,14 @@ std::string RenderYield(Db& db, StoreKey key, const StoreMemberInfo* m, StoreKey
   else text = "(none)";
   std::size_t limit = StoreSettings::GetSizeLimit();
   StoreFormat::Cut(text, limit);
+  return text;
+}
+
+std::string RenderPath(Db& db, const PathResult& r) {
+  if (!r.element) return RenderYield(db, r.single.key, r.member, r.slot);
+  bool raw = false;
+  std::string text = engine::RenderSlot(db, r.slot, r.elementType, engine::DisplayFormatOf(r.member), raw);
+  StoreFormat::Cut(text, StoreSettings::GetSizeLimit());
   return text;
 }
 
@@ -375,7 +390,7 @@ BOOL StoreObjectAccess::ReadEntry(const CString& path, const CString& className,
   }
   value = r.single.key ? new StoreValueRef(r.single.key) : nullptr;
   count = r.single.count;
-  text = Str(RenderYield(db, r.single.key, r.member, r.slot));
+  text = Str(RenderPath(db, r));
   return TRUE;
 }
 
@@ -434,7 +449,7 @@ BOOL StoreObjectAccess::ReadSimpleValue(const CString& path, StoreKey handle, St
   }
   key = r.single.key;
   count = r.single.count;
-  text = Str(RenderYield(db, r.single.key, r.member, r.slot));
+  text = Str(RenderPath(db, r));
   return TRUE;
 }
 
@@ -686,13 +701,14 @@ CString StoreObjectAccess::FormatValue(const CString& className, const CString& 
     engine::Throw(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
   bool rawFlag = false;
   std::string text;
-  const StoreTypeInfo* t = StoreTypeInfo::IsTypeHandle(descriptor) ? StoreTypeInfo::FromHandle(descriptor) : nullptr;
+  const bool ownType = descriptor == static_cast<StoreHandle>(static_cast<std::int64_t>(kNotSet));
+  const StoreTypeInfo* t = ownType ? nullptr : StoreTypeInfo::FromHandle(descriptor);
   if (t) {
     if (t->IsClassLike() || t->Text().pointer || t->Text().base == StoreTypeText::Base::Oid) refuse();
     StoreTypeText tt = t->GetKind() == StoreTypeInfo::Kind::Composite ? t->Text() : *StoreTypeText::Parse(t->Name());
     text = engine::RenderSlot(db, key, tt, fmt, rawFlag);
     count = 1;
-  } else if (descriptor != static_cast<StoreHandle>(static_cast<std::int64_t>(kNotSet)) && descriptor > 0 &&
+  } else if (!ownType && descriptor > 0 &&
              descriptor < (1ull << 31) && !StoreTypeInfo::IsTypeHandle(descriptor)) {
     // an element count: that many elements of the value's element type
     StoreTypeText elem = at.type;
