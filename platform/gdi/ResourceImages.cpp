@@ -7,7 +7,10 @@
 #include <platform/gdi/detail/GdiData.h>
 #include <platform/res/Images.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QStyle>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -241,17 +244,40 @@ HBITMAP LoadBitmap(HINSTANCE, LPCTSTR lpBitmapName) {
   return NewBitmap(r.image, r.mono);
 }
 
-HICON LoadIcon(HINSTANCE, LPCTSTR lpIconName) {
+static std::vector<QImage> StandardIconImages(UINT id) {
+  std::vector<QImage> images;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return images;
+  QStyle::StandardPixmap sp;
+  switch (id) {
+    case 32512: sp = QStyle::SP_DesktopIcon; break;
+    case 32513: sp = QStyle::SP_MessageBoxCritical; break;
+    case 32514: sp = QStyle::SP_MessageBoxQuestion; break;
+    case 32515: sp = QStyle::SP_MessageBoxWarning; break;
+    case 32516: sp = QStyle::SP_MessageBoxInformation; break;
+    default: return images;
+  }
+  const QIcon icon = QApplication::style()->standardIcon(sp);
+  for (int size : {16, 32}) {
+    QImage img = icon.pixmap(size, size).toImage();
+    if (!img.isNull()) images.push_back(img.scaled(size, size));
+  }
+  return images;
+}
+
+HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName) {
   static std::map<UINT, HICON> cache;
   const UINT id = ResourceId(lpIconName);
   if (id == 0) return nullptr;
   if (auto it = cache.find(id); it != cache.end()) return it->second;
   const ImageDecl* decl = FindImage(ImageKind::Icon, id);
-  if (decl == nullptr) return nullptr;
   std::vector<QImage> images;
-  for (int size : {16, 32}) {
-    QImage img = RenderSvg(decl->path, QSize(size, size), QImage::Format_ARGB32_Premultiplied, Qt::transparent);
-    if (!img.isNull()) images.push_back(img);
+  if (decl != nullptr) {
+    for (int size : {16, 32}) {
+      QImage img = RenderSvg(decl->path, QSize(size, size), QImage::Format_ARGB32_Premultiplied, Qt::transparent);
+      if (!img.isNull()) images.push_back(img);
+    }
+  } else if (hInstance == nullptr) {
+    images = StandardIconImages(id);
   }
   if (images.empty()) return nullptr;
   HICON h = platform::CreateIconHandle(images);
@@ -297,3 +323,54 @@ BOOL DestroyIcon(HICON hIcon) {
   delete o;
   return TRUE;
 }
+
+// ---- RT_BITMAP resources ---------------------------------------------------------------------
+
+namespace {
+struct ResourceRecord {
+  std::vector<uint8_t> bytes;
+};
+// Our records among the table's "other" handles.
+std::map<uint32_t, ResourceRecord*>& Records() {
+  static std::map<uint32_t, ResourceRecord*> records;
+  return records;
+}
+ResourceRecord* FindRecord(HRSRC h) {
+  auto it = Records().find(HandleToUlong(h));
+  return it != Records().end() && Handles::IsLive(it->first) ? it->second : nullptr;
+}
+}  // namespace
+
+HRSRC FindResource(HMODULE, LPCTSTR lpName, LPCTSTR lpType) {
+  static std::map<UINT, HRSRC> cache;
+  if (!IS_INTRESOURCE(lpType) || ResourceId(lpType) != 2) return nullptr;
+  const UINT id = ResourceId(lpName);
+  if (id == 0) return nullptr;
+  if (auto it = cache.find(id); it != cache.end()) return it->second;
+  std::vector<uint8_t> dib = platform::ResourcePackedDib(id);
+  if (dib.empty()) return nullptr;
+  auto* rec = new ResourceRecord{std::move(dib)};
+  const uint32_t handle = Handles::Add(HandleKind::Other, rec);
+  if (handle == 0) {
+    delete rec;
+    return nullptr;
+  }
+  HRSRC h = UlongToHandle<HRSRC>(handle);
+  Records()[handle] = rec;
+  cache[id] = h;
+  return h;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC hResInfo) {
+  ResourceRecord* r = FindRecord(hResInfo);
+  return r != nullptr ? static_cast<HGLOBAL>(r->bytes.data()) : nullptr;
+}
+
+LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+
+DWORD SizeofResource(HMODULE, HRSRC hResInfo) {
+  ResourceRecord* r = FindRecord(hResInfo);
+  return r != nullptr ? static_cast<DWORD>(r->bytes.size()) : 0;
+}
+
+BOOL FreeResource(HGLOBAL) { return FALSE; }

@@ -17,10 +17,26 @@
 #define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
 #endif
 
+#ifndef RT_BITMAP
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#endif
+DECLARE_HANDLE(HRSRC);
+
+// The packed DIB of a declared bitmap as a resource (type RT_BITMAP only; NULL otherwise):
+// BITMAPINFOHEADER, colour table for palette pictures, bottom-up rows. LoadResource gives a
+// fixed block (its handle is its address), LockResource its bytes; nothing needs freeing.
+HRSRC FindResource(HMODULE hModule, LPCTSTR lpName, LPCTSTR lpType);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+LPVOID LockResource(HGLOBAL hResData);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+BOOL FreeResource(HGLOBAL hResData);
+
 // A bitmap from the resource images (colour RGB32, Indexed8 for palette pictures, or
 // monochrome); NULL when the id is not declared or the artwork cannot be read.
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCTSTR lpBitmapName);
-// The same handle for the same id every time (icons compare by handle).
+// The same handle for the same id every time (icons compare by handle). Without an
+// instance, the standard icons 32512..32516 (application, error, question, warning,
+// information) come from the style.
 HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 // Reads an .ico, .png or .svg file; NULL when unreadable. nIconIndex must be 0.
 HICON ExtractIcon(HINSTANCE hInst, LPCTSTR lpszExeFileName, UINT nIconIndex);

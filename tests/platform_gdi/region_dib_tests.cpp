@@ -235,4 +235,25 @@ TEST(Dibs, UnknownResourcesLoadNothing) {
   EXPECT_FALSE(bm.LoadBitmap(424242));
   EXPECT_TRUE(platform::ResourcePackedDib(424242).empty());
   EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(424242)), nullptr);
+  EXPECT_NE(LoadIcon(nullptr, MAKEINTRESOURCE(32516)), nullptr) << "a standard icon";
+}
+
+TEST(Dibs, BitmapResourcesAsPackedDibs) {
+  HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(9002), RT_BITMAP);
+  ASSERT_NE(res, nullptr);
+  EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), RT_BITMAP), res);
+  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, res)));
+  ASSERT_NE(bytes, nullptr);
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, bytes, sizeof h);
+  EXPECT_EQ(h.biSize, 40u);
+  EXPECT_EQ(h.biBitCount, 24);
+  EXPECT_EQ(h.biWidth, 8);
+  EXPECT_EQ(SizeofResource(nullptr, res), 40u + 4u * 24u);  // 4 rows of 8 pixels * 3 bytes
+  // Bottom-up: the last row in the file is the top row; its first pixel is red (BGR order).
+  const uint8_t* top = bytes + 40 + 3 * 24;
+  EXPECT_EQ(top[2], 255);
+  EXPECT_EQ(top[0], 0);
+  EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), MAKEINTRESOURCE(3)), nullptr);
+  EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(424242), RT_BITMAP), nullptr);
 }
