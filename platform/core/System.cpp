@@ -219,11 +219,13 @@ DWORD GetModuleFileName(HMODULE module, LPTSTR buf, DWORD size)
 }
 
 // ---- version resources ----
-// The block: "SDVI", the VS_FIXEDFILEINFO, a count, then name and value pairs as
-// NUL-terminated UTF-16 texts.
+// The block: "SDVI", the VS_FIXEDFILEINFO, the translation (language and code page words),
+// a count, then name and value pairs as NUL-terminated UTF-16 texts.
 namespace {
 
 constexpr char kVersionMagic[4] = {'S', 'D', 'V', 'I'};
+constexpr WORD kTranslation[2] = {0x0409, 0x04B0}; // English (US), Unicode
+constexpr size_t kHeaderSize = sizeof kVersionMagic + sizeof(VS_FIXEDFILEINFO) + sizeof kTranslation;
 
 bool IsProgramFile(LPCTSTR fileName)
 {
@@ -262,11 +264,12 @@ std::vector<BYTE> BuildVersionBlock()
         else if (name == u"ProductVersion")
             ParseVersion(value, fixed.dwProductVersionMS, fixed.dwProductVersionLS);
     }
-    std::vector<BYTE> block(sizeof kVersionMagic + sizeof fixed + sizeof(DWORD));
+    std::vector<BYTE> block(kHeaderSize + sizeof(DWORD));
     std::memcpy(block.data(), kVersionMagic, sizeof kVersionMagic);
     std::memcpy(block.data() + sizeof kVersionMagic, &fixed, sizeof fixed);
+    std::memcpy(block.data() + sizeof kVersionMagic + sizeof fixed, kTranslation, sizeof kTranslation);
     const DWORD count = static_cast<DWORD>(values.size());
-    std::memcpy(block.data() + sizeof kVersionMagic + sizeof fixed, &count, sizeof count);
+    std::memcpy(block.data() + kHeaderSize, &count, sizeof count);
     auto put = [&](const CString& s) {
         const size_t bytes = (static_cast<size_t>(s.GetLength()) + 1) * sizeof(TCHAR);
         const size_t at = block.size();
@@ -322,11 +325,18 @@ BOOL VerQueryValue(LPCVOID block, LPCTSTR subBlock, LPVOID* out, PUINT len)
         return TRUE;
     }
     const QStringList parts = query.split(QChar(u'\\'), Qt::SkipEmptyParts);
+    if (parts.size() == 2 && parts[0].compare(QStringLiteral("VarFileInfo"), Qt::CaseInsensitive) == 0 &&
+        parts[1].compare(QStringLiteral("Translation"), Qt::CaseInsensitive) == 0) {
+        *out = const_cast<BYTE*>(fixed + sizeof(VS_FIXEDFILEINFO));
+        if (len)
+            *len = sizeof kTranslation;
+        return TRUE;
+    }
     if (parts.size() != 3 || parts[0].compare(QStringLiteral("StringFileInfo"), Qt::CaseInsensitive) != 0)
         return FALSE;
     DWORD count;
-    std::memcpy(&count, fixed + sizeof(VS_FIXEDFILEINFO), sizeof count);
-    auto* p = reinterpret_cast<const char16_t*>(fixed + sizeof(VS_FIXEDFILEINFO) + sizeof count);
+    std::memcpy(&count, base + kHeaderSize, sizeof count);
+    auto* p = reinterpret_cast<const char16_t*>(base + kHeaderSize + sizeof count);
     for (DWORD i = 0; i < count; ++i) {
         const char16_t* name = p;
         p += _tcslen(p) + 1;

@@ -98,8 +98,9 @@ struct VS_FIXEDFILEINFO {
 // For the program's own file name (any suffix appended is accepted); 0 for other files.
 DWORD GetFileVersionInfoSize(LPCTSTR fileName, LPDWORD handle);
 BOOL GetFileVersionInfo(LPCTSTR fileName, DWORD handle, DWORD size, LPVOID data);
-// u"\\" gives the VS_FIXEDFILEINFO; u"\\StringFileInfo\\<any language>\\<Name>" a value
-// of the version table (*len: units with the terminator).
+// u"\\" gives the VS_FIXEDFILEINFO; u"\\VarFileInfo\\Translation" one language and code page
+// pair (0x0409, 0x04B0); u"\\StringFileInfo\\<any language>\\<Name>" a value of the version
+// table (*len: units with the terminator).
 BOOL VerQueryValue(LPCVOID block, LPCTSTR subBlock, LPVOID* out, PUINT len);
 
 // ---- modules ------------------------------------------------------------------

@@ -245,9 +245,18 @@ TEST(SystemInfo, ModuleFileNameAndVersionTable)
     ASSERT_TRUE(GetFileVersionInfo(self, 0, size, block.data()));
     LPVOID value = nullptr;
     UINT len = 0;
-    ASSERT_TRUE(VerQueryValue(block.data(), u"\\StringFileInfo\\040904b0\\ProductName", &value, &len));
+    // The usual way: the translation first, then a value under it.
+    ASSERT_TRUE(VerQueryValue(block.data(), u"\\VarFileInfo\\Translation", &value, &len));
+    ASSERT_EQ(len, 4u);
+    const WORD* lang = static_cast<const WORD*>(value);
+    CString query;
+    query.Format(u"\\StringFileInfo\\%04x%04x\\ProductName", lang[0], lang[1]);
+    EXPECT_EQ(query.ToUtf8(), "\\StringFileInfo\\040904b0\\ProductName");
+    ASSERT_TRUE(VerQueryValue(block.data(), query, &value, &len));
     EXPECT_EQ(CString(static_cast<LPCTSTR>(value)).ToUtf8(), "StoreDesk");
     EXPECT_EQ(len, 10u);
+    ASSERT_TRUE(VerQueryValue(block.data(), u"\\StringFileInfo\\000004E4\\fileversion", &value, &len));
+    EXPECT_EQ(CString(static_cast<LPCTSTR>(value)).ToUtf8(), "0.1.0.0");
     EXPECT_FALSE(VerQueryValue(block.data(), u"\\StringFileInfo\\040904b0\\NoSuchName", &value, &len));
     ASSERT_TRUE(VerQueryValue(block.data(), u"\\", &value, &len));
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
