@@ -38,6 +38,13 @@ QWidget* ClientWidgetOf(HWND hWnd);
 
 } // namespace platform::detail
 
+namespace platform {
+// Makes `client` (the window's widget or one of its descendants) the window's client area:
+// client coordinates, the client rectangle, the back buffer and the parent widget of child
+// windows follow it. Frames use this for their central widget.
+void SetClientWidget(HWND hWnd, QWidget* client);
+} // namespace platform
+
 template <class QBase>
 class Bridged : public QBase, public platform::detail::BridgeBase {
 public:

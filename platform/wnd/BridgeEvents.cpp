@@ -498,22 +498,11 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
         bool r = b->BaseEvent(ev);
         *handled = true;
         if (ev->type() == QEvent::Resize) {
-            QSize cs = ClientSize(e);
-            if (cs == e->lastSize)
-                return r;
-            e->lastSize = cs;
-            SyncSurfaceSize(e);
-            if (!DeliveryAllowed(h)) {
-                e->pendingGeometry = true;
-                return r;
-            }
-            QWidget* w = e->widget;
-            UINT type = w && w->isMaximized() ? SIZE_MAXIMIZED : (w && w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED);
-            Deliver(h, WM_SIZE, type, MAKELPARAM(cs.width(), cs.height()), ev, true);
+            ReportClientSize(e, ev);
         } else {
             QPoint pos = e->widget ? e->widget->pos() : QPoint();
             if (WndEntry* pe = Entry(e->parent); pe && (e->style & WS_CHILD))
-                pos -= ClientOrigin(pe);
+                pos -= ChildOffset(pe);
             if (pos == e->lastPos)
                 return r;
             e->lastPos = pos;

@@ -69,11 +69,25 @@ QSize ClientSize(const WndEntry* e)
 {
     if (!e->widget)
         return QSize(0, 0);
+    if (e->client && e->client != e->widget.data())
+        return e->client->size();
     QSize s = e->widget->size();
     return QSize(std::max(0, s.width() - 2 * e->margin), std::max(0, s.height() - 2 * e->margin));
 }
 
-QPoint ClientOrigin(const WndEntry* e) { return QPoint(e->margin, e->margin); }
+QPoint ClientOrigin(const WndEntry* e)
+{
+    if (e->widget && e->client && e->client != e->widget.data())
+        return e->client->mapTo(e->widget.data(), QPoint(0, 0));
+    return QPoint(e->margin, e->margin);
+}
+
+QPoint ChildOffset(const WndEntry* parent)
+{
+    if (parent->client && parent->client != parent->widget.data())
+        return QPoint(0, 0);
+    return QPoint(parent->margin, parent->margin);
+}
 
 QWidget* WidgetOf(HWND hWnd)
 {
@@ -119,6 +133,55 @@ void EnsureDefaultClasses();
 } // namespace platform::detail
 
 using namespace platform::detail;
+
+namespace {
+// Reports size changes of a client widget that is not the window's widget.
+class ClientSizeWatch : public QObject {
+public:
+    ClientSizeWatch(HWND h, QObject* parent) : QObject(parent), m_h(h) {}
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            if (WndEntry* en = Entry(m_h); en && en->client == obj)
+                platform::detail::ReportClientSize(en, nullptr);
+        return false;
+    }
+
+private:
+    HWND m_h;
+};
+} // namespace
+
+void platform::detail::ReportClientSize(WndEntry* e, QEvent* origin)
+{
+    QSize cs = ClientSize(e);
+    if (cs == e->lastSize)
+        return;
+    e->lastSize = cs;
+    SyncSurfaceSize(e);
+    if (!DeliveryAllowed(e->hwnd)) {
+        e->pendingGeometry = true;
+        return;
+    }
+    QWidget* w = e->widget;
+    UINT type = w && w->isMaximized() ? SIZE_MAXIMIZED : (w && w->isMinimized() ? SIZE_MINIMIZED : SIZE_RESTORED);
+    Deliver(e->hwnd, WM_SIZE, type, MAKELPARAM(cs.width(), cs.height()), origin, true);
+}
+
+void platform::SetClientWidget(HWND hWnd, QWidget* client)
+{
+    WndEntry* e = Entry(hWnd);
+    if (!e || !e->widget)
+        return;
+    if (!client || (client != e->widget.data() && !e->widget->isAncestorOf(client)))
+        client = e->widget;
+    e->client = client;
+    if (client != e->widget.data())
+        client->installEventFilter(new ClientSizeWatch(hWnd, client));
+    e->lastSize = ClientSize(e);
+    if (e->surface)
+        SyncSurfaceSize(e);
+}
 
 // ---- window classes ---------------------------------------------------------------------------
 
@@ -386,7 +449,7 @@ QPoint WindowPos(const WndEntry* e)
     if (!IsTopLevel(e)) {
         QPoint p = e->widget->pos();
         if (WndEntry* pe = Entry(e->parent))
-            p -= ClientOrigin(pe);
+            p -= ChildOffset(pe);
         return p;
     }
     return e->widget->pos();
@@ -515,7 +578,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (cs.x != CW_USEDEFAULT) {
         QPoint p(cs.x, cs.y);
         if (parent && (style & WS_CHILD))
-            p += ClientOrigin(parent);
+            p += ChildOffset(parent);
         w->move(p);
     }
     ApplyFixedSize(e);
@@ -1414,7 +1477,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     if (moved) {
         QPoint p = newPos;
         if (WndEntry* pe = Entry(e->parent); pe && !IsTopLevel(e))
-            p += ClientOrigin(pe);
+            p += ChildOffset(pe);
         w->move(p);
     }
     if (!(wp.flags & SWP_NOZORDER)) {
@@ -1573,7 +1636,7 @@ CWnd* CWnd::ChildWindowFromPoint(POINT point) const
         WndEntry* ce = Entry(c);
         if (!ce || !ce->widget || !(ce->style & WS_VISIBLE))
             continue;
-        QRect g = ce->widget->geometry().translated(-ClientOrigin(e));
+        QRect g = ce->widget->geometry().translated(-ChildOffset(e));
         if (g.contains(QPoint(point.x, point.y)))
             return FromHandle(c);
     }

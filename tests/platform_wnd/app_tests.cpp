@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -230,6 +231,38 @@ TEST_F(WndApp, MoveWindowIsSynchronousEvenForHiddenWindows)
     PumpUntilIdle(); // Qt's own resize events are not reported again
     EXPECT_EQ(w.seen.size(), 4u);
     parent.DestroyWindow();
+}
+
+TEST_F(WndApp, AClientWidgetInsideTheWindowCarriesTheClientArea)
+{
+    platform::WndClass cls;
+    cls.name = u"TestFrameLike";
+    cls.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
+        auto* w = new Bridged<QWidget>(h, parent);
+        auto* layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 20, 0, 0); // a bar above the client area
+        layout->addWidget(new QWidget(w));
+        return w;
+    };
+    platform::RegisterWndClass(cls);
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, u"TestFrameLike", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr));
+    QWidget* central = platform::detail::WidgetOf(frame.m_hWnd)->findChild<QWidget*>();
+    ASSERT_NE(central, nullptr);
+    platform::SetClientWidget(frame.m_hWnd, central);
+    PumpUntilIdle();
+    CRect rc;
+    frame.GetClientRect(&rc);
+    EXPECT_EQ(rc.Height(), 100);
+    CWnd child;
+    ASSERT_TRUE(child.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, 1));
+    EXPECT_EQ(platform::detail::WidgetOf(child.m_hWnd)->parentWidget(), central);
+    CPoint a(0, 0), b(0, 0);
+    frame.ClientToScreen(&a);
+    child.ClientToScreen(&b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a.y - platform::detail::WidgetOf(frame.m_hWnd)->mapToGlobal(QPoint(0, 0)).y(), 20);
+    frame.DestroyWindow();
 }
 
 } // namespace

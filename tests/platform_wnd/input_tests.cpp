@@ -2,6 +2,9 @@
 
 #include "WndTestUtil.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 using namespace platform::test;
 using wndtest::Log;
 
@@ -119,6 +122,22 @@ TEST_F(WndInput, DoubleClicksNeedTheClassStyle)
         DoubleClick(w.a.m_hWnd, POINT{5, 5});
         EXPECT_EQ(wndtest::Join(Log()), c.log);
     }
+}
+
+TEST_F(WndInput, WaitCursorNests)
+{
+    CCmdTarget target;
+    target.BeginWaitCursor();
+    {
+        CWaitCursor inner;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr); // the outer one still holds
+    target.EndWaitCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    target.EndWaitCursor(); // one too many does nothing
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

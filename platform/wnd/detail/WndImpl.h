@@ -75,10 +75,15 @@ Surface* SurfaceOf(WndEntry* e);
 // Resizes the back buffer to the client size (new area invalidated).
 void SyncSurfaceSize(WndEntry* e);
 QSize ClientSize(const WndEntry* e);
+// Where the client area starts in the window's widget, and where the children of a window
+// are placed in their Qt parent (the window's client widget).
 QPoint ClientOrigin(const WndEntry* e);
+QPoint ChildOffset(const WndEntry* parent);
 // Runs a WM_PAINT pass when there is something to paint (not nested, not restricted).
 void RunPaint(WndEntry* e);
 void InvalidateRegion(WndEntry* e, const QRegion& r, bool erase);
+// Sends WM_SIZE when the client size differs from the one last reported.
+void ReportClientSize(WndEntry* e, QEvent* origin);
 
 // ---- message context ------------------------------------------------------------------
 struct MsgContext {
