@@ -205,6 +205,10 @@ QWidget* CreateButton(HWND h, const CREATESTRUCT& cs, QWidget* parent)
 
 BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_SETFONT) {
+        ApplyFont(h, wParam);
+        return FALSE;
+    }
     QWidget* w = platform::detail::WidgetOf(h);
     if (!w)
         return FALSE;

@@ -99,6 +99,10 @@ int Find(ComboWidget* w, int start, const QString& text, bool exact)
 
 BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_SETFONT) {
+        ApplyFont(h, wParam);
+        return FALSE;
+    }
     auto* w = WidgetAs<ComboWidget>(h);
     if (!w)
         return FALSE;

@@ -1,4 +1,6 @@
 #include <platform/ctl/CtlCommon.h>
+#include <platform/gdi/GdiObjects.h>
+#include <platform/gdi/detail/GdiData.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -72,6 +74,21 @@ void NotifyParent(HWND h, UINT code, bool guarded)
         platform::CallGuarded(send);
     else
         send();
+}
+
+void ApplyFont(HWND h, WPARAM hFont)
+{
+    QWidget* w = platform::detail::WidgetOf(h);
+    CFont* font = hFont ? CFont::FromHandle(reinterpret_cast<HFONT>(hFont)) : nullptr;
+    if (!w)
+        return;
+    QFont qf = DialogFont();
+    LOGFONT lf{};
+    if (font && font->GetLogFont(&lf))
+        qf = platform::detail::RealizeFont(lf, 1.0);
+    w->setFont(qf);
+    for (QWidget* child : w->findChildren<QWidget*>())
+        child->setFont(qf);
 }
 
 LRESULT CopyText(const QString& text, WPARAM max, LPARAM buffer)

@@ -23,6 +23,10 @@ inline DWORD StyleOf(HWND h)
 // WM_COMMAND(id, code) to the control's parent. guarded: called from a Qt signal (an event
 // boundary), so exceptions are caught and reported there.
 void NotifyParent(HWND h, UINT code, bool guarded);
+// WM_SETFONT: the widget (and its inner widgets) take the font; the window layer keeps the
+// handle for WM_GETFONT (the message goes on).
+void ApplyFont(HWND h, WPARAM hFont);
+
 // WM_GETTEXT: copies at most max - 1 units and a NUL; returns the units copied.
 LRESULT CopyText(const QString& text, WPARAM max, LPARAM buffer);
 inline QString TextArg(LPARAM l)

@@ -517,6 +517,10 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
 
 BOOL EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_SETFONT) {
+        ApplyFont(h, wParam);
+        return FALSE;
+    }
     QWidget* widget = platform::detail::WidgetOf(h);
     if (auto* line = dynamic_cast<LineEditWidget*>(widget))
         return LineProc(h, line, message, wParam, lParam, result);

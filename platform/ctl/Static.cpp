@@ -63,6 +63,10 @@ QWidget* CreateStatic(HWND h, const CREATESTRUCT& cs, QWidget* parent)
 
 BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (message == WM_SETFONT) {
+        ApplyFont(h, wParam);
+        return FALSE;
+    }
     auto* w = WidgetAs<StaticWidget>(h);
     if (!w)
         return FALSE;
