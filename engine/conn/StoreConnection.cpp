@@ -12,6 +12,8 @@
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/types/StoreTypeText.h>
 #include <engine/values/StoreCollection.h>
+#include <engine/values/StoreValueModel.h>
+#include <engine/values/StoreValueRef.h>
 
 #include <sqlite3.h>
 
@@ -135,6 +137,9 @@ StoreConnection::~StoreConnection()
     auto& all = Connections();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     m_load.reset();
+    for (StoreValueRef* ref : m_located)
+        delete ref;
+    m_located.clear();
     m_database.reset();
     if (m_db) {
         Db::Unregister(m_db.get());
@@ -638,6 +643,7 @@ void StoreConnection::SetShellValueB(S name)
         return;
     }
     DropLabelsOf(n);
+    engine::DropLabelCache(*m_db);
 }
 
 void StoreConnection::ResetShell()
@@ -648,6 +654,7 @@ void StoreConnection::ResetShell()
     }
     m_labels.clear();
     m_labelOrder.clear();
+    engine::DropLabelCache(*m_db);
 }
 
 void StoreConnection::ResetShellA()
@@ -712,6 +719,8 @@ CString StoreConnection::ReadLabel(StoreKey object, std::uint32_t typeId)
 {
     if (s_labelReader)
         return s_labelReader(*m_db, object);
+    if (const StoreTypeInfo* cls = StoreTypeRegistry::Of(*m_db).ById(typeId))
+        return FromUtf8(engine::ObjectLabel(*m_db, object, cls));
     return FromUtf8(TypeName(typeId) + " " + engine::KeyText(object));
 }
 

@@ -20,6 +20,7 @@
 namespace engine {
 class Db;
 }
+class StoreCollectionCursor;
 class StoreDatabase;
 class StoreValueRef;
 
@@ -84,6 +85,64 @@ public:
     // outName = the name of the value at key: its named entry's name, else its key text.
     BOOL Open(CString& outName, StoreKey key, StoreDatabase* db = nullptr);
     BOOL OpenInDatabase(CString& outName, StoreKey key, StoreDatabase* db) { return Open(outName, key, db); }
+
+    // ---- objects, keys and located values
+    // A located value: a new reference registered in the connection's located table (the cursor
+    // form designates the cursor's collection and carries its position). kErrInvalidKey for a
+    // key that designates no value.
+    StoreValueRef* LocateObject(StoreKey key);
+    StoreValueRef* LocateObject(const StoreValueRef* ref);
+    StoreValueRef* LocateObject(StoreCollectionCursor* cursor);
+    // Unregisters and deletes a located value; null and unknown pointers are ignored.
+    void ReleaseValue(StoreValueRef* located);
+    // Gives a reference back: deletes it; flag 1 also releases the query collection it designates.
+    void SetFlag(StoreValueRef* ref, int flag);
+    // Located values alive (tests find leaks with it).
+    std::size_t GetLocatedCount() const { return m_located.size(); }
+    // "#S:OOOOOOOO" or a named entry's name -> a new reference to the value; null when unknown.
+    StoreValueRef* LookupObject(S keyTextOrName, StoreDatabase* db = nullptr);
+    void GetObjectKey(CString& key, StoreValueRef* object, StoreDatabase* db = nullptr);
+    // The target of a reference-like slot (text, C*, oid, owned C, collection, dynamic array) at
+    // key, else key itself; typeText picks the slot type when given. 0 for a null slot.
+    StoreKey ResolveKey(StoreKey key, S typeText);
+    // The 8-byte address stored at address; a read fault outside every live block.
+    StoreKey ReadElementReference(StoreKey address);
+    // The object at the other end of the member's slot; null when the slot is empty.
+    void ReadLinkedObject(StoreKey object, S ownClass, S ownMember, StoreValueRef*& linked, int = 0);
+    // Re-reads the member's name links after a link write. FALSE when the member has no link.
+    BOOL Open(S owner, S member, int = 0);
+
+    // ---- arrays
+    BOOL IsDynamicArray(S cls, S entry);
+    // Walks the jagged array along indices[0..n-2] (each clamped and written back): sizes[d] =
+    // length of the sub-array the first d indices select. The run length of the selected run;
+    // -2222 when value is no dynamic array.
+    int ReadArrayShape(StoreValueRef* value, int n, int* sizes, int* indices, int& elemWidth);
+    // The key (element 0) of the run addressed by indices[0..depth-1]; 0 when an index is out of range.
+    StoreKey GetSubArrayKey(StoreKey arrayKey, int depth, const int* indices);
+    // Element width of the array block (run) at key; 0 when it is no array.
+    int GetElementWidth(StoreKey key);
+
+    // ---- queries and entries of values
+    // A class: a new query collection of its objects (address order); a named entry: its value
+    // as a one-element collection (a stored collection itself). Null: unknown name or no object.
+    StoreValueRef* QueryObjects(S itemOrContext, S name, int = 0, int = 0, int = 0, int = 0);
+    // The deep extent: objects of element and of every class below it in the item's hierarchy.
+    StoreValueRef* GetBrowseByPairA(S item, S element);
+    // Stores value (and context) under the named entry name in object form; a query collection
+    // is copied into a new stored list owned by the entry.
+    void FillBrowseByPair(S name, StoreValueRef* value, int persist = 1, StoreValueRef* context = nullptr);
+    // A tab-separated description of a named entry or class; also copied to out.
+    CString GetObjectInfoText(CString& out, S name, int = 0);
+
+    // ---- member values
+    // The stored bytes of text for the member's type; new (StoreFree); null when it does not parse.
+    unsigned char* EncodeMemberValue(S text, S cls, S member, int& size);
+    CString DecodeMemberValue(const unsigned char* bytes, S cls, S member);
+    void SetNoMemberFormats(BOOL none) { m_noMemberFormats = none != FALSE; }
+    BOOL GetNoMemberFormats() const { return m_noMemberFormats ? TRUE : FALSE; }
+    // The member is hidden.
+    BOOL TestPanelByPair(S cls, S member);
 
     // ---- items and named entries
     BOOL IsItemNameUsed(S name);
@@ -175,8 +234,8 @@ public:
 
     static constexpr std::size_t kLabelCacheSize = 50000;
 
-    // The label of an object as the value readers give it; installed by the values module.
-    // Without one the load caches "Class #S:OOOOOOOO".
+    // Replaces the label function of the load (tests); by default a label is the value readers'
+    // object label.
     using LabelReader = CString (*)(engine::Db& db, StoreKey object);
     static void SetLabelReader(LabelReader reader);
     // The "saved" stamp written with stored items (empty: none). The demo generator fixes it so
@@ -230,4 +289,6 @@ private:
     std::set<std::string> m_deferredNames;
     bool m_deferredAll = false;
     StoreValueRef* m_lastReported = nullptr;
+    std::set<StoreValueRef*> m_located;
+    bool m_noMemberFormats = false;
 };
