@@ -51,7 +51,7 @@ void StoreDictionary::FillBrowseByNameB(int& n) {
 
 void StoreDictionary::FillBrowseByParts(S store, S target, int mode) {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   const std::string origin = U(store) + kUnit + U(target) + kUnit + std::to_string(mode);
   dictdb::Exec("UPDATE witem SET origin = ? WHERE item = ?", origin, m_item);
   dictm::SetBrowse(m_item, "origin", origin);
@@ -75,7 +75,7 @@ void StoreDictionary::SetBrowseValueB(S target) {
   const std::string t = U(target);
   const std::set<std::string> names = ElementNames(t);
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   {
     Stmt s("SELECT key, name, x, y FROM wpos WHERE item = ? ORDER BY ord");
     s.Args(m_item);
@@ -123,7 +123,7 @@ void StoreDictionary::SetBrowseValueA(S target) {
   const std::string t = U(target);
   const std::set<std::string> had = ElementNames(t);
   std::set<std::string> added;
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   for (const dictm::ElemRow& e : dictm::Elements(m_item)) {
     if (had.count(e.name) || !StoreKnows(e.name)) continue;
     dictm::AddElement(t, e.name);
@@ -161,7 +161,7 @@ void StoreDictionary::FillBrowseByName(S) {
 }
 
 void StoreDictionary::SetBrowseValue(S node) {
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictm::SetBrowse(m_item, "source", U(node));
   scope.Done();
 }
@@ -367,7 +367,7 @@ void StoreDictionary::SetBrowseByPairB(S previous, S name) {
   const std::string p = U(previous), n = U(name);
   if (!engine::IsValidName(n) || p == n) return;
   if (!dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", p)) return;
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM tdefinition WHERE name = ?", n);
   dictdb::Exec("DELETE FROM tdef_entry WHERE definition = ?", n);
   dictdb::Exec("DELETE FROM tdef_node WHERE definition = ?", n);

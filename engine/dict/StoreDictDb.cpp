@@ -6,4 +6,24 @@ void Fail(int code, const std::string& message) { engine::Throw(code, std::strin
 
 Stmt::Stmt(const char* sql) : m_s(engine::Db::Current().Prepare(sql)) {}
 
+WorkspaceScope::WorkspaceScope() : m_db(engine::Db::Current().Handle()) {
+  const int rc = sqlite3_exec(m_db, "SAVEPOINT dict_workspace", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) engine::Db::Current().ThrowSqlite(rc, "SAVEPOINT");
+  m_open = true;
+}
+
+WorkspaceScope::~WorkspaceScope() {
+  if (!m_open) return;
+  // Never throws: a failed rollback leaves the connection's own recovery to its owner.
+  sqlite3_exec(m_db, "ROLLBACK TO dict_workspace", nullptr, nullptr, nullptr);
+  sqlite3_exec(m_db, "RELEASE dict_workspace", nullptr, nullptr, nullptr);
+}
+
+void WorkspaceScope::Done() {
+  if (!m_open) return;
+  const int rc = sqlite3_exec(m_db, "RELEASE dict_workspace", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) engine::Db::Current().ThrowSqlite(rc, "RELEASE");
+  m_open = false;
+}
+
 }  // namespace dictdb

@@ -114,4 +114,20 @@ class WriteScope {
   engine::WriteScope m_scope;
 };
 
+// A savepoint around writes to the workspace's own tables (working copies and session records).
+// Those are session state, so they are allowed on a read-only store as well. Released by Done(),
+// rolled back when left without it. Never holds a store write inside it.
+class WorkspaceScope {
+ public:
+  WorkspaceScope();
+  ~WorkspaceScope();
+  WorkspaceScope(const WorkspaceScope&) = delete;
+  WorkspaceScope& operator=(const WorkspaceScope&) = delete;
+  void Done();
+
+ private:
+  sqlite3* m_db;
+  bool m_open = false;
+};
+
 }  // namespace dictdb

@@ -40,7 +40,7 @@ bool Joins(const dictm::VisibleLink& l, const std::string& a, const std::string&
 void AddItemLink(const std::string& item, const std::string& name, const std::string& from, const std::string& to,
                  int kind) {
   dictm::EnsureItem(item);
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM wlink WHERE item = ? AND name = ? AND from_name = ? AND to_name = ?", item, name, from, to);
   dictdb::Exec("DELETE FROM whidden WHERE item = ? AND name = ? AND from_name = ? AND to_name = ?", item, name, from, to);
   const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wlink WHERE item = ?", item) + 1;
@@ -185,7 +185,7 @@ void StoreDictionary::ReadLink(S name, S first, S second) {
 void StoreDictionary::SetDiagramByParts(S name, S from, S to) {
   const std::string n = U(name), a = U(from), b = U(to);
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   const bool itemLink = dictdb::Exists(
       "SELECT 1 FROM wlink WHERE item = ?1 AND name = ?2 AND ((from_name = ?3 AND to_name = ?4) OR (from_name = ?4 AND to_name = ?3))",
       m_item, n, a, b);
@@ -205,7 +205,7 @@ void StoreDictionary::SetDiagramByParts(S name, S from, S to) {
 void StoreDictionary::SetDiagramByPartsA(S name, S from, S to, const CString* item) {
   const std::string it = item && !item->IsEmpty() ? U(*item) : m_item;
   dictm::EnsureItem(it);
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   if (!dictdb::Exists("SELECT 1 FROM wpick WHERE item = ? AND name = ? AND from_name = ? AND to_name = ?", it, U(name),
                       U(from), U(to))) {
     const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wpick WHERE item = ?", it) + 1;
@@ -219,7 +219,7 @@ void StoreDictionary::SetDiagramByPartsA(S name, S from, S to, const CString* it
 
 namespace {
 void SetFlag(const std::string& item, const std::string& name, int flag) {
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictm::AddElement(item, name);
   dictdb::Exec("UPDATE welem SET flags = coalesce(flags, 0) | ? WHERE item = ? AND name = ?", flag, item, name);
   dictm::Touch(item);
@@ -241,7 +241,7 @@ void StoreDictionary::SetMemberFilter(S name) {
 
 void StoreDictionary::SetDiagramValueB(S name) {
   if (name.IsEmpty()) return;
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictm::AddElement(m_item, U(name));
   scope.Done();
 }
@@ -254,7 +254,7 @@ void StoreDictionary::SetDiagramValue(S name) {
 
 void StoreDictionary::SetDiagramValueC(S name) {
   const std::string n = U(name);
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   if (dictm::FindElement(m_item, n)) {
     auto up = dictm::UpperOf(m_item, n);
     dictdb::Exec("DELETE FROM welem WHERE item = ? AND name = ?", m_item, n);
@@ -301,7 +301,7 @@ void StoreDictionary::SetDiagramByPair(S lower, S upper) {
     const auto up = Above(m_item, u);
     if (std::find(up.begin(), up.end(), l) != up.end()) return;  // would make a cycle
   }
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   if (u.empty()) {
     dictdb::Exec("DELETE FROM wparent WHERE item = ? AND lower = ?", m_item, l);
   } else if (dictdb::Exists("SELECT 1 FROM wparent WHERE item = ? AND lower = ?", m_item, l)) {
@@ -389,7 +389,7 @@ BOOL StoreDictionary::ListRelatedNames(L& previous, L& list) {
 
 void StoreDictionary::ResetDiagram() {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM wpick WHERE item = ?", m_item);
   scope.Done();
 }
@@ -435,7 +435,7 @@ BOOL StoreDictionary::PreviewMark(S sel, S node, L& list) {
 
 void StoreDictionary::ApplyMark(S sel, S node, const L& list) {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT OR REPLACE INTO wmark (item, sel, node, entries) VALUES (?, ?, ?, ?)", m_item, U(sel), U(node),
                Join(StoreListU8(list), kRecord));
   dictm::Touch(m_item);
@@ -460,7 +460,7 @@ BOOL StoreDictionary::FindLink(S sel, CString& other, L& list) {
 
 void StoreDictionary::RemoveMark(S sel, S node) {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM wmark WHERE item = ? AND sel = ? AND node = ?", m_item, U(sel), U(node));
   dictm::Touch(m_item);
   scope.Done();
@@ -485,7 +485,7 @@ void StoreDictionary::SplitLinkEntry(S entry, CString& name, CString& from, CStr
 
 void StoreDictionary::BeginLayout(S key) {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM wpos WHERE item = ? AND key = ?", m_item, U(key));
   dictm::Touch(m_item);
   scope.Done();
@@ -493,7 +493,7 @@ void StoreDictionary::BeginLayout(S key) {
 
 void StoreDictionary::CommitLayout(int* kind) {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   if (kind && *kind >= 1 && *kind <= 5) dictdb::Exec("UPDATE witem SET kind = ? WHERE item = ?", *kind, m_item);
   dictm::Touch(m_item);
   scope.Done();
@@ -530,7 +530,7 @@ BOOL StoreDictionary::GetStoredPosition(S key, CString& name, int& x, int& y) {
 void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y) {
   if (x == kNotSet) return;
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   if (dictdb::Exists("SELECT 1 FROM wpos WHERE item = ? AND key = ? AND name = ?", m_item, U(key), U(name))) {
     dictdb::Exec("UPDATE wpos SET x = ?, y = ? WHERE item = ? AND key = ? AND name = ?", x, y, m_item, U(key), U(name));
   } else {
@@ -545,7 +545,7 @@ void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y) {
 void StoreDictionary::SetStoredSize(S key, S name, int& cx, int& cy) {
   if (cx == kNotSet) return;
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)", m_item, U(key), U(name),
                cx, cy);
   dictm::Touch(m_item);
@@ -564,7 +564,7 @@ BOOL Route(const std::string& item, int family, const std::string& key, const st
     for (int i = 0; i < 8; ++i) *v[i] = static_cast<int>(s.Int(i));
     return TRUE;
   }
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   Stmt s("INSERT OR REPLACE INTO wroute (item, family, key, name, from_name, to_name, x0, y0, x1, y1, x2, y2, x3, y3)"
          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
   s.Args(item, family, key, name, from, to);
@@ -599,7 +599,7 @@ BOOL StoreDictionary::GetStoredZoom(int& zoom) {
 
 void StoreDictionary::SetStoredZoom(int zoom) {
   EnsureLoaded();
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("UPDATE witem SET zoom = ? WHERE item = ?", zoom, m_item);
   dictm::Touch(m_item);
   scope.Done();

@@ -228,7 +228,7 @@ void LoadImplicitDefault(const std::string& item) {
 
 void EnsureItem(const std::string& item) {
   if (dictdb::Exists("SELECT 1 FROM witem WHERE item = ?", item)) return;
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT INTO witem (item, kind, zoom, origin, dirty) VALUES (?, NULL, NULL, NULL, 0)", item);
   Stmt s("SELECT file FROM item WHERE name = ?");
   s.Args(item);
@@ -242,7 +242,7 @@ void EnsureItem(const std::string& item) {
 }
 
 void DropItem(const std::string& item) {
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   for (const char* sql :
        {"DELETE FROM witem WHERE item = ?", "DELETE FROM welem WHERE item = ?", "DELETE FROM wparent WHERE item = ?",
         "DELETE FROM wlink WHERE item = ?", "DELETE FROM whidden WHERE item = ?", "DELETE FROM wmark WHERE item = ?",
@@ -254,7 +254,7 @@ void DropItem(const std::string& item) {
 
 void CopyItem(const std::string& from, const std::string& to, bool kindAndZoom) {
   EnsureItem(from);
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   std::optional<long long> kind, zoom;
   {
     Stmt s("SELECT kind, zoom FROM witem WHERE item = ?");

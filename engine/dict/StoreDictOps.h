@@ -16,7 +16,7 @@ enum StoreDictionary::Op : int {
   kOpNextMember, kOpFindEntryText, kOpFindLinkBothWays, kOpFindRelationship, kOpFindDiagramByPartsF,
   kOpFindDiagramByPartsC, kOpFindDiagramByPartsE, kOpGetLinkDetails, kOpFillDiagramByPartsF,
   kOpNextLinkedName, kOpNextTopLevelName, kOpFindLink, kOpGetStoredPosition, kOpFindBrowseByPairE,
-  kOpNextNamedEntry, kOpFindShellByName, kOpIsPlainText
+  kOpNextNamedEntry, kOpFindShellByName, kOpIsPlainText, kOpNextDefinition, kOpTestListByName
 };
 
 namespace dicto {

@@ -795,7 +795,7 @@ BOOL StoreDictionary::TestPanelByPair(S entry, S cls) {
 }
 
 void StoreDictionary::SetPanelByPair(S entry, S cls) {
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT OR IGNORE INTO woffer (class, entry) VALUES (?, ?)", U(cls), U(entry));
   scope.Done();
 }

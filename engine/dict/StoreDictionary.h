@@ -201,6 +201,32 @@ class StoreDictionary {
   static void SetShellValueB(int);
   BOOL GetEntryParts(S name, CString& second, CString& first);
 
+  // ---- path definitions, sheet layouts and settings
+  BOOL NextDefinition(S definition, L& path, int& flags);
+  BOOL GetDefinitionFlags(S definition, int& flags);
+  void FillDefinitionByNameA(S definition);
+  void AddDefinitionEntry(S definition, const L& path, int flags);
+  void RemoveDefinitionEntry(S definition, const L& path);
+  void SetDefinitionEntryFlags(S definition, const L& path, int flags);
+  void SetDefinitionFlags(S definition, int flags);
+  void SetDefinitionValue(S definition);
+  BOOL TestListByName(S layout, const L& prefix, L& path, int& flags);
+  void FindEntryColumn(S layout, const L& prefix, const L& path, int& flags, int& column);
+  void RegisterSetting(S from, S newKey);
+  BOOL RememberSetting(S cls, CString& name);
+  void ForgetSetting(S cls);
+
+  // ---- attributes and icons
+  void SetTextAttribute(S owner, int node, S name, S text);
+  void SetIntAttribute(S owner, int node, S name, int v);
+  void SetListAttribute(S owner, int node, S name, const L& list);
+  BOOL GetTextAttribute(S owner, int node, S name, CString& text);
+  BOOL GetIntAttribute(S owner, int node, S name, int& v);
+  BOOL GetListAttribute(S owner, int node, S name, L& list);
+  BOOL GetIconSpec(S name, CString& spec);
+  void SetIconSpec(S name, S spec);
+  BOOL TestDefinitionByPair(S name, CString& spec);
+
   // Change stamps (session state): bumped by SetShellValue / SetBrowseValueC, reset by
   // SetShellValueB. 0 for a name never bumped.
   static long long GetChangeStamp(S name);

@@ -273,7 +273,7 @@ bool IsItemImage(const std::string& image) {
 bool LoadItemImage(const std::string& item, const std::string& image, bool withDictionary) {
   Handle h;
   if (!OpenImage(h, image)) return false;
-  dictdb::WriteScope scope;
+  dictdb::WorkspaceScope scope;
   DropItem(item);
   dictdb::Exec("INSERT INTO witem (item, kind, zoom, origin, dirty) VALUES (?, NULL, NULL, NULL, 0)", item);
   for (const TableCopy& t : kTables) {
