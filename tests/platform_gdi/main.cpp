@@ -1,5 +1,6 @@
 // Test entry point: an application on the offscreen platform with the pinned palette.
 
+#include <platform/gdi/GdiObjects.h>
 #include <platform/gdi/SysColors.h>
 
 #include <QApplication>
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
   platform::ApplyClassicPalette();
   RegisterDrawingTestImages();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  CGdiObject::DeleteTempMap();  // what the application's idle time does
+  return result;
 }

@@ -225,3 +225,64 @@ TEST(Text, AlignmentAndCurrentPosition) {
   EXPECT_EQ(t.At(100, 39), 0xFFFFFFu);
   EXPECT_EQ(t.At(99, 40), 0xFFFFFFu);
 }
+
+namespace {
+// The bounding box of the pixels in the background colour of an opaque text call.
+QRect BoxOf(const QImage& img, QRgb colour) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+}  // namespace
+
+TEST(Text, DrawTextPlacesTheLineByItsFormat) {
+  FontDC probe;
+  const CSize ext = probe.dc.GetTextExtent(CString(u"Label"));
+  const CRect r(10, 5, 150, 45);
+  struct Case {
+    const char* name;
+    UINT format;
+    int left, top;
+  } cases[] = {
+      {"left top", DT_LEFT | DT_TOP | DT_SINGLELINE, r.left, r.top},
+      {"centre", DT_CENTER | DT_SINGLELINE, r.left + (r.Width() - ext.cx) / 2, r.top},
+      {"right", DT_RIGHT | DT_SINGLELINE, r.right - ext.cx, r.top},
+      {"vertical centre", DT_VCENTER | DT_SINGLELINE, r.left, r.top + (r.Height() - ext.cy) / 2},
+      {"bottom", DT_BOTTOM | DT_SINGLELINE, r.left, r.bottom - ext.cy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontDC t;
+    t.dc.SetBkMode(OPAQUE);
+    t.dc.SetBkColor(RGB(0, 255, 0));
+    CRect rect = r;
+    t.dc.DrawText(CString(u"Label"), &rect, c.format);
+    const QRect box = BoxOf(t.Pixels(), 0x00FF00);
+    EXPECT_EQ(box.left(), c.left);
+    EXPECT_EQ(box.top(), c.top);
+    EXPECT_LE(box.width(), ext.cx);
+    EXPECT_EQ(box.height(), ext.cy);
+  }
+}
+
+TEST(Text, EllipsisAndClippingKeepTextInsideItsRectangle) {
+  FontDC t;
+  t.dc.SetBkMode(OPAQUE);
+  t.dc.SetBkColor(RGB(0, 255, 0));
+  CRect r(10, 5, 60, 30);
+  CRect calc = r;
+  t.dc.DrawText(CString(u"A rather long label for a box"), &calc, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(calc.Width(), r.Width());
+  t.dc.DrawText(CString(u"A rather long label for a box"), &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(BoxOf(t.Pixels(), 0x00FF00).right(), r.right - 1);
+  // ExtTextOut: ETO_OPAQUE fills the rectangle even in transparent mode; ETO_CLIPPED cuts.
+  FontDC e;
+  e.dc.SetBkMode(TRANSPARENT);
+  e.dc.SetBkColor(RGB(0, 0, 255));
+  e.dc.SetTextColor(RGB(255, 0, 0));
+  const RECT clip{20, 10, 30, 40};
+  e.dc.ExtTextOut(5, 10, ETO_OPAQUE | ETO_CLIPPED, &clip, CString(u"WWWWWWWW"), nullptr);
+  EXPECT_EQ(BoxOf(e.Pixels(), 0x0000FF) | BoxOf(e.Pixels(), 0xFF0000), QRect(20, 10, 10, 30));
+}
