@@ -3,6 +3,8 @@
 
 #include "GdiTestSupport.h"
 
+#include <platform/gdi/SysColors.h>
+
 #include <gtest/gtest.h>
 
 using gditest::ImageDC;
@@ -200,4 +202,65 @@ TEST(Clipping, DirtyRectangleCoversWhatWasDrawn) {
   EXPECT_GE(dirty.right, 30);
   EXPECT_GE(dirty.bottom, 23);
   EXPECT_TRUE(t.dc.TakeDirtyRect().IsRectEmpty());
+}
+
+TEST(Shapes, ArcsRunCounterClockwiseFromTheStartRadial) {
+  struct Case {
+    const char* name;
+    POINT start, end;
+    QPoint filled, empty;
+  } cases[] = {
+      {"top right quarter", {40, 20}, {20, 0}, {28, 12}, {12, 28}},
+      {"three quarters", {20, 0}, {40, 20}, {12, 28}, {28, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDC t(41, 41, 0xFF808080);
+    t.dc.SelectStockObject(BLACK_BRUSH);
+    t.dc.Pie(0, 0, 40, 40, c.start.x, c.start.y, c.end.x, c.end.y);
+    EXPECT_EQ(t.At(c.filled.x(), c.filled.y()), 0u);
+    EXPECT_EQ(t.At(c.empty.x(), c.empty.y()), 0x808080u);
+  }
+}
+
+TEST(Shapes, PolyDrawFiguresAndBadTypes) {
+  ImageDC t(20, 20, 0xFFFFFFFF);
+  const POINT pts[] = {{2, 2}, {12, 2}, {12, 12}, {15, 15}, {18, 15}};
+  const BYTE types[] = {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE, PT_MOVETO, PT_LINETO};
+  ASSERT_TRUE(t.dc.PolyDraw(pts, types, 5));
+  EXPECT_EQ(t.At(7, 2), 0u);
+  EXPECT_EQ(t.At(12, 7), 0u);
+  EXPECT_EQ(t.At(7, 7), 0u) << "the closing line back to the figure's start";
+  EXPECT_EQ(t.At(16, 15), 0u);
+  EXPECT_EQ(t.dc.GetCurrentPosition(), CPoint(18, 15));
+  const BYTE bad[] = {PT_MOVETO, PT_BEZIERTO, PT_LINETO};
+  EXPECT_FALSE(t.dc.PolyDraw(pts, bad, 3)) << "a Bezier needs three points";
+  const POINT bezier[] = {{0, 0}, {1, 1}, {2, 2}};
+  EXPECT_FALSE(t.dc.PolyBezier(bezier, 3)) << "1 + 3k points";
+}
+
+TEST(Shapes, PatBltUsesTheBrushAndRefusesSourceOperations) {
+  ImageDC t(8, 8);
+  t.image = gditest::Noise(8, 8, 5);
+  const QImage before = t.image.copy();
+  CBrush brush(HS_BDIAGONAL, RGB(200, 100, 50));
+  t.dc.SelectObject(&brush);
+  EXPECT_TRUE(t.dc.PatBlt(0, 0, 8, 8, PATINVERT));
+  EXPECT_NE(t.Pixels(), before);
+  EXPECT_TRUE(t.dc.PatBlt(0, 0, 8, 8, PATINVERT));
+  EXPECT_EQ(t.Pixels(), before);
+  EXPECT_FALSE(t.dc.PatBlt(0, 0, 8, 8, SRCCOPY));
+  t.dc.SelectStockObject(WHITE_BRUSH);
+}
+
+TEST(Shapes, DrawEdgeRingsAndAdjust) {
+  ImageDC t(12, 12, 0xFF123456);
+  CRect r(1, 1, 11, 11);
+  ASSERT_TRUE(t.dc.DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST | BF_MIDDLE));
+  EXPECT_EQ(r, CRect(3, 3, 9, 9));
+  EXPECT_EQ(t.At(1, 5), gditest::Rgb(GetSysColor(COLOR_BTNSHADOW)));     // outer top-left
+  EXPECT_EQ(t.At(10, 5), gditest::Rgb(GetSysColor(COLOR_BTNHIGHLIGHT)));  // outer bottom-right
+  EXPECT_EQ(t.At(2, 5), gditest::Rgb(GetSysColor(COLOR_3DDKSHADOW)));    // inner top-left
+  EXPECT_EQ(t.At(9, 5), gditest::Rgb(GetSysColor(COLOR_3DLIGHT)));       // inner bottom-right
+  EXPECT_EQ(t.At(5, 5), gditest::Rgb(GetSysColor(COLOR_BTNFACE)));       // middle
 }
