@@ -342,14 +342,16 @@ public:
     void SetAtGrow(INT_PTR i, ARG_TYPE v)
     {
         ASSERT(i >= 0);
+        TYPE copy(v); // v may be an element of this array
         if (i >= GetSize())
             SetSize(i + 1);
-        m_data[static_cast<size_t>(i)] = v;
+        m_data[static_cast<size_t>(i)] = std::move(copy);
     }
     INT_PTR Add(ARG_TYPE v)
     {
+        TYPE copy(v); // v may be an element of this array
         Grow(GetSize() + 1);
-        m_data.push_back(TYPE(v));
+        m_data.push_back(std::move(copy));
         return GetSize() - 1;
     }
     INT_PTR Append(const CArray& src)

@@ -270,6 +270,16 @@ TEST(Array, GrowInsertAndRemove)
     EXPECT_EQ(t[2].ToUtf8(), "x");
     t.RemoveAll();
     EXPECT_TRUE(t.IsEmpty());
+
+    // Adding an element of the array itself while the array grows.
+    CStringArray self;
+    self.Add(CString(u"first") + u"!");
+    for (int i = 0; i < 100; ++i)
+        self.Add(self[i]);
+    self.SetAtGrow(1000, self[50]);
+    EXPECT_EQ(self[100].ToUtf8(), "first!");
+    EXPECT_EQ(self[1000].ToUtf8(), "first!");
+    EXPECT_TRUE(self[999].IsEmpty());
 }
 
 // ---- typed views ----

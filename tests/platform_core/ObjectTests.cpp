@@ -49,7 +49,8 @@ TEST(RuntimeClass, KindsAndDowncasts)
     EXPECT_EQ(STATIC_DOWNCAST(CShape, box), box);
     {
         AssertCapture capture;
-        STATIC_DOWNCAST(CStored, box);
+        // What STATIC_DOWNCAST(CStored, box) checks, without performing the wrong cast.
+        platform::detail::AssertKindOf(RUNTIME_CLASS(CStored), box, __FILE__, __LINE__);
         EXPECT_ASSERTS(capture, 1);
     }
     delete box;
