@@ -1086,10 +1086,13 @@ StoreHandle RuntimeTypeOf(StoreHandle x) {
 }  // namespace
 
 namespace engine {
+void RegisterValueChecks();
+
 void InstallTypeResolvers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  RegisterValueChecks();
   SetTypeInfoResolver(&HeapTypeResolver);
   StoreRuntime::SetTypeResolver(&RuntimeTypeOf);
 }

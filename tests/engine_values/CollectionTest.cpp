@@ -185,3 +185,30 @@ TEST_F(CollectionTest, QueryCollectionsAndFilters) {
 }
 
 }  // namespace
+
+namespace {
+
+class ValueInvariantTest : public ValuesTest {};
+
+TEST_F(ValueInvariantTest, BrokenReferencesAndCountsAreFound) {
+  StoreKey alice = Person("Alice", "A"), bob = Person("Bob", "B");
+  engine::ValueWriter::SetAddress(Db(), alice, "mentor", bob);
+  StoreKey set = Collection("set<Person>", {alice, bob});
+  engine::ValueWriter::SetAddress(Db(), alice, "friends", set);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(engine::CheckInvariants(Db(), &problems)) << (problems.empty() ? "" : problems.front());
+
+  StoreKey text = engine::ValueWriter::NewText(Db(), 1, "not an object");
+  engine::ValueWriter::SetBytes(Db(), bob, "mentor", &text, 8);  // a reference to a text block
+  std::uint32_t tooMany = 1000;
+  engine::Heap::Of(Db()).Write(set + 8 + 8, &tooMany, 4);  // count beyond the capacity
+  problems.clear();
+  EXPECT_FALSE(engine::CheckInvariants(Db(), &problems));
+  std::string all;
+  for (const auto& p : problems) all += p + "\n";
+  EXPECT_NE(all.find("is not the start of an object"), std::string::npos) << all;
+  EXPECT_NE(all.find("exceeds capacity"), std::string::npos) << all;
+  EXPECT_EQ(StoreCollection::GetCount(set), 4u) << "a damaged count never reads beyond the element array";
+}
+
+}  // namespace
