@@ -41,7 +41,7 @@ void RegisterTabClass()
         QObject::connect(w, &QTabBar::currentChanged, w, [w, h](int) {
             if (w->quiet || !::IsWindow(h))
                 return;
-            NMHDR nm{h, static_cast<UINT_PTR>(::GetDlgCtrlID(h)), static_cast<UINT>(-551)}; // TCN_SELCHANGE
+            NMHDR nm{h, static_cast<UINT_PTR>(::GetDlgCtrlID(h)), static_cast<UINT>(TCN_SELCHANGE)};
             platform::CallGuarded([&] {
                 if (HWND parent = ::GetParent(h))
                     ::SendMessage(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
@@ -472,6 +472,21 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
         // commands of the active page's controls reach the page
         return FALSE;
     }
+}
+
+BOOL CPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
+    if (nm && nm->idFrom == AFX_IDC_TAB_CONTROL && nm->code == TCN_SELCHANGE && m_tab.GetSafeHwnd()) {
+        // the user picked a tab: that page, unless the current one refuses to leave
+        const int want = m_tab.GetCurSel();
+        if (want != m_nActive && !SetActivePage(want))
+            m_tab.SetCurSel(m_nActive);
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)

@@ -9,6 +9,10 @@
 class CPropertySheet;
 class QTabBar;
 
+#ifndef TCN_SELCHANGE
+#define TCN_SELCHANGE (0U - 551U)
+#endif
+
 #ifndef PSH_NOAPPLYNOW
 #define PSH_DEFAULT 0x00000000
 #define PSH_HASHELP 0x00000200
@@ -96,6 +100,7 @@ public:
     void UpdateApply();
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     PROPSHEETHEADER m_psh;

@@ -1,6 +1,10 @@
 // Property sheets: the order of activation, OK, Apply and Cancel over the pages.
 #include "DialogFixture.h"
 
+#include <platform/wnd/Bridge.h>
+
+#include <QTabBar>
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -107,12 +111,24 @@ TEST_F(Sheet, CancelResetsCreatedPagesAndAPageThatRefusesToLeaveStays)
         EXPECT_FALSE(sheet.SetActivePage(1));
         EXPECT_EQ(sheet.GetActiveIndex(), 0);
         EXPECT_EQ(sheet.GetTabControl()->GetCurSel(), 0);
+        // the user clicking the tab is refused the same way
+        auto* tabs = dynamic_cast<QTabBar*>(platform::detail::WidgetOf(sheet.GetTabControl()->GetSafeHwnd()));
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(2);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(tabs->currentIndex(), 0);
+        a.refuseKill = FALSE;
+        tabs->setCurrentIndex(2);
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_TRUE(c.IsWindowVisible());
+        EXPECT_FALSE(a.IsWindowVisible());
+        sheet.SetActivePage(0);
         a.refuseKill = FALSE;
         g_log.clear();
         sheet.SendMessage(WM_COMMAND, IDCANCEL);
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"A reset"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A reset", "C reset"}));
 }
 
 TEST_F(Sheet, NoApplyFlagAndModelessSheetsWithoutButtons)
