@@ -26,6 +26,8 @@ public:
 // Turns one Qt event into messages. *handled FALSE: the event is not a message (the widget
 // handles it as Qt would).
 bool BridgeEvent(BridgeBase* bridge, QEvent* e, bool* handled);
+// Reports the exception being handled as a message boundary does (inside a catch block).
+void BoundaryCatch();
 // Called from the widget's destructor.
 void BridgeGone(BridgeBase* bridge);
 // The bridge of a widget, or NULL.
@@ -61,8 +63,15 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        bool handled = false;
-        bool result = platform::detail::BridgeEvent(this, e, &handled);
-        return handled ? result : QBase::event(e);
+        // Nothing thrown below (the program's handlers, or slots Qt calls from its own event
+        // handling) may reach Qt's event dispatch.
+        try {
+            bool handled = false;
+            bool result = platform::detail::BridgeEvent(this, e, &handled);
+            return handled ? result : QBase::event(e);
+        } catch (...) {
+            platform::detail::BoundaryCatch();
+            return true;
+        }
     }
 };

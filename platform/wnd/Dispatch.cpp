@@ -210,6 +210,14 @@ LRESULT platform::detail::HandleBoundaryException(const MSG& msg)
     return (msg.message == WM_CREATE || msg.message == WM_INITDIALOG) ? -1 : 0;
 }
 
+void platform::detail::BoundaryCatch()
+{
+    MSG m{};
+    if (MsgContext* c = CurrentContext())
+        m = c->msg;
+    HandleBoundaryException(m);
+}
+
 void platform::CallGuarded(const std::function<void()>& fn)
 {
     try {
