@@ -424,3 +424,51 @@ TEST_F(ItemTest, StoredItemsLoadIntoNewWorkingCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadOnlyStore, WorkingCopiesStayEditableWhileTheStoreRefusesWrites) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "dict-ro-XXXXXX").string();
+  std::string made = dir;
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::string path = made + "/ro.store";
+  {
+    std::unique_ptr<engine::Db> db = engine::Db::Create(path);
+    engine::Db::Register(db.get());
+    StoreDictionary().DeclareTypes(T("class Person home 1 { text name marked; Person* mentor; }"));
+    engine::Db::Unregister(db.get());
+  }
+  engine::OpenOptions options;
+  options.readOnly = true;
+  std::unique_ptr<engine::Db> db = engine::Db::Open(path, options);
+  engine::Db::Register(db.get());
+  {
+    StoreDictionary d(T("View"));
+    d.SetDiagramValueB(T("Person"));
+    int x = 4, y = 2, kind = 3;
+    d.SetStoredPosition(T("k"), T("Person"), x, y);
+    d.CommitLayout(&kind);
+    EXPECT_TRUE(d.HasKindLayout(T("k")));
+    CString rel, from, to;
+    EXPECT_TRUE(d.FindRelationship(rel, from, to));
+    StoreDictionary schema;
+    auto code = [](auto&& f) {
+      try {
+        f();
+      } catch (StoreException* e) {
+        const int c = e->GetCode();
+        e->Delete();
+        return c;
+      }
+      return 0;
+    };
+    EXPECT_EQ(code([&] { schema.DeclareTypes(T("class Other { int32 x; }")); }), kErrReadOnly);
+    EXPECT_EQ(code([&] { schema.SetIconSpec(T("Person"), T("res:1")); }), kErrReadOnly);
+    EXPECT_EQ(code([&] { schema.SetShellByPair(T("a"), T("Person")); }), kErrReadOnly);
+  }
+  engine::Db::Unregister(db.get());
+  db.reset();
+  std::filesystem::remove_all(made);
+}
+
+}  // namespace
