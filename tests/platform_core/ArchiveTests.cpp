@@ -139,6 +139,43 @@ TEST(ArchiveString, DamagedLengthsAreRejected)
               CArchiveException::endOfFile);
 }
 
+// A file that claims a gigabyte: only the 256 MiB limit stands between a length and its buffer.
+class CHugeFile : public CFile {
+public:
+    explicit CHugeFile(Bytes head) : m_head(std::move(head)) {}
+    UINT Read(void* buf, UINT count) override
+    {
+        const UINT n = static_cast<UINT>(std::min<ULONGLONG>(count, GetLength() - m_pos));
+        for (UINT i = 0; i < n; ++i)
+            static_cast<BYTE*>(buf)[i] = m_pos + i < m_head.size() ? m_head[m_pos + i] : 0;
+        m_pos += n;
+        return n;
+    }
+    ULONGLONG GetLength() const override { return 1ull << 30; }
+    ULONGLONG GetPosition() const override { return m_pos; }
+    ULONGLONG Seek(LONGLONG offset, UINT from) override
+    {
+        m_pos = static_cast<ULONGLONG>((from == current ? static_cast<LONGLONG>(m_pos) : 0) + offset);
+        return m_pos;
+    }
+
+private:
+    Bytes m_head;
+    ULONGLONG m_pos = 0;
+};
+
+TEST(ArchiveString, LengthsAboveTheLimitAreRejectedEvenWhenTheFileIsLarger)
+{
+    const Bytes justAbove{0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x10}; // 256 MiB + 1
+    const Bytes wideAbove{0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x08}; // 128 Mi units + 1
+    for (const Bytes& b : {justAbove, wideAbove}) {
+        CHugeFile file(b);
+        CArchive ar(&file, CArchive::load);
+        CString s;
+        EXPECT_EQ(CauseOf([&] { ar >> s; }), CArchiveException::badIndex);
+    }
+}
+
 TEST(ArchiveScalars, ByteImages)
 {
     struct Case {
