@@ -212,7 +212,7 @@ public:
         const platform::detail::FormatArg a[sizeof...(Args) + 1] = {platform::detail::MakeFormatArg(args)...};
         m_str += platform::detail::FormatImpl(fmt, a, sizeof...(Args));
     }
-    // %1 .. %9 insert the arguments; %n!spec! formats argument n with a printf spec; %% is %.
+    // %1 .. %9 insert the arguments; %n!format! formats argument n with a printf conversion; %% is %.
     template <class... Args>
     void FormatMessage(LPCTSTR fmt, const Args&... args)
     {

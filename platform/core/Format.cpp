@@ -13,7 +13,7 @@
 namespace platform::detail {
 namespace {
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, zero = false, alt = false;
     int width = -1;
     int precision = -1;
@@ -50,7 +50,7 @@ std::string CFormat(const char* fmt, ...)
     return out;
 }
 
-std::string Flags(const Spec& s, bool numeric)
+std::string Flags(const Conversion& s, bool numeric)
 {
     std::string f = "%";
     if (s.left)
@@ -74,7 +74,7 @@ std::string Flags(const Spec& s, bool numeric)
     return f;
 }
 
-void Pad(QString& out, const QString& body, const Spec& s)
+void Pad(QString& out, const QString& body, const Conversion& s)
 {
     const qsizetype pad = s.width > body.size() ? s.width - body.size() : 0;
     if (!s.left)
@@ -139,7 +139,7 @@ QString TextOf(const FormatArg& a)
 }
 
 // Formats one conversion of `s` with argument `a` (NULL: missing) onto `out`.
-void FormatOne(QString& out, const Spec& s, const FormatArg* a)
+void FormatOne(QString& out, const Conversion& s, const FormatArg* a)
 {
     switch (s.conv) {
     case u'd':
@@ -207,7 +207,7 @@ void FormatOne(QString& out, const Spec& s, const FormatArg* a)
 
 // Parses a conversion after its '%' at fmt[i]; `next` hands out arguments for '*'.
 template <class Next>
-bool ParseSpec(const char16_t* fmt, size_t& i, Spec& s, Next next)
+bool ParseConversion(const char16_t* fmt, size_t& i, Conversion& s, Next next)
 {
     for (;; ++i) {
         const char16_t c = fmt[i];
@@ -332,8 +332,8 @@ QString FormatImpl(const char16_t* fmt, const FormatArg* args, size_t count)
             ++i;
             continue;
         }
-        Spec s;
-        if (!ParseSpec(fmt, i, s, next))
+        Conversion s;
+        if (!ParseConversion(fmt, i, s, next))
             break; // a lone '%' at the end
         FormatOne(out, s, next());
     }
@@ -357,16 +357,16 @@ QString FormatMessageImpl(const char16_t* fmt, const FormatArg* args, size_t cou
             ++i;
             const size_t n = static_cast<size_t>(d - u'1');
             const FormatArg* a = n < count ? &args[n] : nullptr;
-            Spec s;
+            Conversion s;
             if (fmt[i] == u'!') {
                 size_t j = i + 1;
                 while (fmt[j] && fmt[j] != u'!')
                     ++j;
                 if (fmt[j] == u'!') {
-                    auto none = []() -> const FormatArg* { return nullptr; }; // no '*' in !spec!
-                    const std::u16string spec(fmt + i + 1, fmt + j);
+                    auto none = []() -> const FormatArg* { return nullptr; }; // no '*' in !format!
+                    const std::u16string inner(fmt + i + 1, fmt + j);
                     size_t k = 0;
-                    if (ParseSpec(spec.c_str(), k, s, none)) {
+                    if (ParseConversion(inner.c_str(), k, s, none)) {
                         FormatOne(out, s, a);
                         i = j + 1;
                         continue;

@@ -242,9 +242,9 @@ bool IsProgramFile(LPCTSTR fileName)
 void ParseVersion(const CString& text, DWORD& ms, DWORD& ls)
 {
     DWORD part[4] = {0, 0, 0, 0};
-    const QStringList pieces = text.ToQString().split(QRegularExpression(QStringLiteral("[.,]")));
-    for (int i = 0; i < 4 && i < pieces.size(); ++i)
-        part[i] = pieces[i].trimmed().toUInt() & 0xFFFF;
+    const QStringList fields = text.ToQString().split(QRegularExpression(QStringLiteral("[.,]")));
+    for (int i = 0; i < 4 && i < fields.size(); ++i)
+        part[i] = fields[i].trimmed().toUInt() & 0xFFFF;
     ms = (part[0] << 16) | part[1];
     ls = (part[2] << 16) | part[3];
 }
