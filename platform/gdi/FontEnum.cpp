@@ -87,7 +87,9 @@ int EnumFontFamiliesEx(HDC, LPLOGFONT lpLogfont, FONTENUMPROC proc, LPARAM lPara
     } sets[] = {{ANSI_CHARSET, QFontDatabase::Latin, latin}, {SYMBOL_CHARSET, QFontDatabase::Symbol, symbol}};
     for (const Set& s : sets) {
       if (!s.supported) continue;
-      if (wanted != DEFAULT_CHARSET && wanted != s.charset) continue;
+      // A zeroed LOGFONT (ANSI_CHARSET) enumerates every set, as DEFAULT_CHARSET does.
+      if (wanted == SYMBOL_CHARSET && s.charset != SYMBOL_CHARSET) continue;
+      if (wanted != ANSI_CHARSET && wanted != DEFAULT_CHARSET && wanted != s.charset) continue;
       const Entry e = Describe(family, QString(), s.charset, s.ws);
       last = proc(&e.elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&e.ntm), e.type, lParam);
       if (last == 0) return 0;

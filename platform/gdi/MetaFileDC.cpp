@@ -21,9 +21,9 @@ struct MetaFileObj {
 
 MetaFileObj* FindMeta(HANDLE h) {
   const uint32_t id = HandleToUlong(h);
-  if (auto* m = static_cast<MetaFileObj*>(Handles::Lookup(id, HandleKind::EnhMetaFile))) return m;
-  if (Handles::KindOf(id) == HandleKind::MetaFile) return static_cast<MetaFileObj*>(Handles::Lookup(id, HandleKind::MetaFile));
-  return nullptr;
+  const HandleKind kind = Handles::KindOf(id);
+  if (kind != HandleKind::EnhMetaFile && kind != HandleKind::MetaFile) return nullptr;
+  return static_cast<MetaFileObj*>(Handles::Lookup(id, kind));
 }
 
 bool Play(HDC hdc, MetaFileObj* m, LPCRECT target) {

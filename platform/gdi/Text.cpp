@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 
 #include <cmath>
+#include <vector>
 
 using namespace platform::detail;
 using platform::HandleKind;
@@ -290,13 +291,21 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
       continue;
     }
     // Greedy word wrap; a word wider than the rectangle stands alone on its line.
+    // Character advances are summed while searching for the break (one measurement per
+    // character, not per candidate line).
     const QString& s = stripped.text;
+    std::vector<int> advances(static_cast<size_t>(s.size()));
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      advances[i] = (expandTabs && s[i] == u'\t') ? tabWidth : fm.horizontalAdvance(s[i]) + extra;
+    }
     qsizetype start = 0;
     while (start < s.size()) {
       qsizetype end = start, lastBreak = -1;
+      int run = 0;
       while (end < s.size()) {
         if (s[end] == u' ') lastBreak = end;
-        if (width(s.mid(start, end - start + 1)) > maxWidth && end > start) break;
+        run += advances[end];
+        if (run > maxWidth && end > start) break;
         ++end;
       }
       if (end >= s.size()) {
@@ -322,8 +331,17 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
     const QString dots = QStringLiteral("...");
     for (Line& l : lines) {
       if (width(l.text) <= maxWidth) continue;
-      QString t = l.text;
-      while (!t.isEmpty() && width(t + dots) > maxWidth) t.chop(1);
+      // The longest start of the line that fits with the dots (binary search).
+      qsizetype lo = 0, hi = l.text.size();
+      while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (width(l.text.left(mid) + dots) <= maxWidth) {
+          lo = mid;
+        } else {
+          hi = mid - 1;
+        }
+      }
+      const QString t = l.text.left(lo);
       l.text = t + dots;
       if (l.underline >= t.size()) l.underline = -1;
     }

@@ -216,13 +216,18 @@ TEST(FontEnumeration, FamiliesAndTheirCharacterSets) {
   EXPECT_EQ(all.dejaVuType, static_cast<DWORD>(TRUETYPE_FONTTYPE));
   EXPECT_EQ(all.monoPitch, FIXED_PITCH | FF_MODERN);
 
+  // A zeroed LOGFONT enumerates every character set too.
+  Seen zeroed;
+  lf = LOGFONT{};
+  EnumFontFamiliesEx(t.dc, &lf, Collect, reinterpret_cast<LPARAM>(&zeroed), 0);
+  EXPECT_EQ(zeroed.charsets, all.charsets);
+
   Seen one;
   const char16_t face[] = u"DejaVu Serif";
   std::copy(std::begin(face), std::end(face), lf.lfFaceName);
-  lf.lfCharSet = ANSI_CHARSET;
   EnumFontFamiliesEx(t.dc, &lf, Collect, reinterpret_cast<LPARAM>(&one), 0);
   EXPECT_EQ(one.faces, (std::set<QString>{QStringLiteral("DejaVu Serif")}));
-  EXPECT_EQ(one.calls, 1);
+  EXPECT_GE(one.calls, 1);
 
   Seen stopped;
   stopped.stopAfter = 1;
