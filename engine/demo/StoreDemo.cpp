@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 using engine::FromUtf8;
 
@@ -144,6 +145,8 @@ private:
     void Entries();
     void Formats();
     void Items();
+    void Records();
+    void StoreItem(StoreDictionary& dict, const char* name);
 
     void Address(StoreKey obj, const char* member, int city, int street);
 
@@ -155,6 +158,7 @@ private:
     std::vector<StoreKey> m_companies, m_departments, m_persons, m_employees, m_products, m_sensors;
     std::vector<StoreKey> m_scratch;
     std::vector<std::vector<StoreKey>> m_staffOf{3}, m_membersOf{8};
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> m_links;   // name, (from, to)
 };
 
 void DemoBuilder::Run()
@@ -173,6 +177,7 @@ void DemoBuilder::Run()
         W.GetHeap().Free(k);
     Entries();
     Formats();
+    Records();
     Items();
 }
 
@@ -189,6 +194,9 @@ void DemoBuilder::Dictionary()
     StoreDictionary dict;
     dict.StoreDeclarationText(FromUtf8("Note"), FromUtf8(StoreDemoSchema::kNoteDeclaration));
     StoreTypeRegistry::Of(S.Db()).Invalidate();
+    auto links = S.Db().Prepare("SELECT name, class1, class2 FROM link ORDER BY id");
+    while (links.Step())
+        m_links.push_back({links.Text(0), {links.Text(1), links.Text(2)}});
 }
 
 void DemoBuilder::Address(StoreKey obj, const char* member, int city, int street)
@@ -543,27 +551,109 @@ void DemoBuilder::Formats()
         c.SetMemberFormat(FromUtf8(f.cls), FromUtf8(f.member), f.mask, FromUtf8(f.text));
 }
 
-void DemoBuilder::Items()
+// Layout keys of the five diagram kinds, as the demo stores them.
+const char* const kKindKey[6] = {"", "kind1", "kind2", "kind3", "kind4", "kind5"};
+
+struct ItemSpec {
+    const char* name;
+    int kind;
+    std::vector<const char*> classes;                                 // elements, in placement order
+    std::vector<std::pair<const char*, const char*>> below;           // (lower, upper)
+    int localNames = 0;                                               // new nodes "Box 001" ...
+};
+
+void DemoBuilder::StoreItem(StoreDictionary& dict, const char* name)
 {
-    // The default item with a position for every class, stored as the item "Dictionary".
-    StoreDictionary dict;
-    const CString key = FromUtf8("kind3");
-    dict.BeginLayout(key);
-    int x = 40, y = 40, n = 0;
-    for (const char* cls : {"Person", "Employee", "Company", "Department", "Photo", "Logo", "Jingle", "Voice",
-                            "Recording", "Melody", "Sensor", "Reading", "Product", "Note", "Address", "Country"}) {
-        int px = x + (n % 4) * 220, py = y + (n / 4) * 160;
-        dict.SetStoredPosition(key, FromUtf8(cls), px, py);
-        ++n;
-    }
-    int kind = 3;
-    dict.CommitLayout(&kind);
-    dict.SetStoredZoom(100);
     const CString file = StoreAccessScope::MakeTempFileName();
-    if (dict.ExportItemFile(file))
-        S.Conn().StoreItemFile(FromUtf8("Dictionary"), file);
+    const bool exported = dict.ExportItemFile(file);
+    if (exported)
+        S.Conn().StoreItemFile(FromUtf8(name), file);
     std::error_code ec;
     std::filesystem::remove(engine::ToUtf8(file), ec);
+    if (!exported)
+        engine::Throw(kErrIO, std::string_view("The demo item could not be exported."));
+}
+
+void DemoBuilder::Items()
+{
+    const std::vector<const char*> allClasses = {"Person", "Employee", "Company", "Department", "Photo", "Logo",
+                                                 "Jingle", "Voice", "Recording", "Melody", "Sensor", "Reading",
+                                                 "Product", "Note", "Address", "Country"};
+    const ItemSpec items[] = {
+        {"Dictionary", 3, allClasses, {}, 0},
+        {"People", 2, {"Person", "Employee", "Company", "Department", "Photo"}, {{"Employee", "Person"}}, 0},
+        {"Sensors", 5, {"Sensor", "Reading", "Recording", "Melody", "Voice"},
+         {{"Reading", "Sensor"}, {"Recording", "Sensor"}, {"Melody", "Sensor"}, {"Voice", "Sensor"}}, 0},
+        {"Media", 1, {"Photo", "Logo", "Jingle", "Voice", "Recording", "Melody"}, {}, 0},
+        {"Wide", 2, {}, {}, 310},
+    };
+    for (const ItemSpec& item : items) {
+        StoreDictionary dict(FromUtf8(item.name));
+        std::vector<std::string> names(item.classes.begin(), item.classes.end());
+        for (int i = 0; i < item.localNames; ++i) {
+            char local[16];
+            std::snprintf(local, sizeof local, "Box %03d", i + 1);
+            names.push_back(local);
+        }
+        if (std::string(item.name) != "Dictionary")
+            for (const auto& n : names)
+                dict.StoreNode(FromUtf8(n));
+        for (const auto& [lower, upper] : item.below)
+            dict.SetDiagramByPair(FromUtf8(lower), FromUtf8(upper));
+        const CString key = FromUtf8(kKindKey[item.kind]);
+        dict.BeginLayout(key);
+        const int columns = names.size() > 40 ? 20 : 4;
+        std::map<std::string, std::pair<int, int>> at;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            int x = 40 + static_cast<int>(i % columns) * 220, y = 40 + static_cast<int>(i / columns) * 160;
+            dict.SetStoredPosition(key, FromUtf8(names[i]), x, y);
+            int cx = 160, cy = 100;
+            dict.SetStoredSize(key, FromUtf8(names[i]), cx, cy);
+            at[names[i]] = {x, y};
+        }
+        // a straight route for every schema link whose both ends are placed
+        for (const auto& [linkName, ends] : m_links) {
+            const auto a = at.find(ends.first), b = at.find(ends.second);
+            if (a == at.end() || b == at.end())
+                continue;
+            int x0 = a->second.first + 80, y0 = a->second.second + 50;
+            int x3 = b->second.first + 80, y3 = b->second.second + 50;
+            int x1 = (2 * x0 + x3) / 3, y1 = (2 * y0 + y3) / 3, x2 = (x0 + 2 * x3) / 3, y2 = (y0 + 2 * y3) / 3;
+            dict.ExchangeRoute(key, FromUtf8(linkName), FromUtf8(ends.first), FromUtf8(ends.second), x0, y0, x1, y1,
+                               x2, y2, x3, y3);
+        }
+        int kind = item.kind;
+        dict.CommitLayout(&kind);
+        dict.SetStoredZoom(100);
+        StoreItem(dict, item.name);
+    }
+}
+
+void DemoBuilder::Records()
+{
+    StoreDictionary dict;
+    using Path = std::vector<const char*>;
+    auto add = [&](const char* definition, const std::vector<Path>& paths) {
+        for (const Path& p : paths) {
+            CStringList l;
+            for (const char* n : p)
+                l.AddTail(FromUtf8(n));
+            dict.AddDefinitionEntry(FromUtf8(definition), l, 0);
+        }
+    };
+    add("Person", {{"first"}, {"last"}, {"born"}, {"home", "city"}, {"employer", "name"}, {"friends", "last"}});
+    add("Person->Compact", {{"first"}, {"last"}, {"employer"}});
+    const CString person = FromUtf8("Person");
+    CString remembered = FromUtf8("Compact");
+    dict.RememberSetting(person, remembered);
+
+    const std::pair<const char*, const char*> icons[] = {
+        {"Person", "res:25000"}, {"Employee", "res:25001"}, {"Company", "res:25073"}, {"Department", "res:25074"},
+        {"Sensor", "res:25133"}, {"Reading", "res:25134"}, {"Photo", "res:25013"}, {"Product", "res:25044"},
+        {"Note", "res:25029"},
+    };
+    for (const auto& [name, spec] : icons)
+        dict.SetIconSpec(FromUtf8(name), FromUtf8(spec));
 }
 
 } // namespace

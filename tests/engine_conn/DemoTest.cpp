@@ -84,7 +84,11 @@ TEST(DemoStore, HoldsTheSegmentsEntriesAndReadings)
     EXPECT_EQ(heap.FreeSummary(2).first, 3u);
 
     EXPECT_EQ(db.QueryInt("SELECT count(*) FROM member WHERE fmt_mask IS NOT NULL").value_or(0), 6);
-    EXPECT_TRUE(c->IsItemNameUsed(T("Dictionary")));
+    for (const char* item : {"Dictionary", "People", "Sensors", "Media", "Wide"})
+        EXPECT_TRUE(c->IsItemNameUsed(T(item))) << item;
+    EXPECT_EQ(db.QueryInt("SELECT count(*) FROM def_entry WHERE definition = 'Person'").value_or(0), 6);
+    EXPECT_EQ(db.QueryInt("SELECT count(*) FROM icon_spec").value_or(0), 9);
+    EXPECT_TRUE(db.QueryInt("SELECT 1 FROM setting_memory WHERE class = 'Person' AND name = 'Compact'"));
 }
 
 TEST(DemoStore, PassesItsCheckAndDependsOnTheSeedOnly)
