@@ -1,6 +1,7 @@
 // StoreDictionary: object and status, names and the schema, members and entries.
 #include <engine/dict/StoreDictionary.h>
 
+#include <engine/dict/StoreDeclaration.h>
 #include <engine/dict/StoreDictDb.h>
 #include <engine/dict/StoreDictOps.h>
 #include <engine/heap/Heap.h>
@@ -169,14 +170,15 @@ void SchemaChanged() {
 // ---------------------------------------------------------------- object and status
 
 namespace {
+// Computed while statics are initialised, so it must not start SQLite (the run time configures
+// SQLite's log before initialising it): the library's version and a parse of a declaration.
 int ComputeAvailable() {
   if (sqlite3_libversion_number() < 3040000) return 0;
-  sqlite3* db = nullptr;
-  const bool ok = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-                  sqlite3_exec(db, "CREATE TEMP TABLE t (a TEXT PRIMARY KEY) WITHOUT ROWID", nullptr, nullptr, nullptr) ==
-                      SQLITE_OK;
-  sqlite3_close(db);
-  return ok ? 1 : 0;
+  try {
+    return StoreParseDeclarations("class A { int32 x; set<A> s; }").size() == 1 ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 }  // namespace
 
