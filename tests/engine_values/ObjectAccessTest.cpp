@@ -2,6 +2,7 @@
 // descriptions, editable texts.
 #include "ValuesFixture.h"
 
+#include <engine/core/StoreRuntime.h>
 #include <engine/core/StoreSettings.h>
 #include <engine/values/StoreCollection.h>
 #include <engine/values/StoreObjectAccess.h>
@@ -383,6 +384,88 @@ TEST_F(ObjectAccessTest, EntriesOfAClassAndSavedValues) {
   StoreValueRef nothing(0);
   EXPECT_EQ(CodeOf([&] { access.SaveValueToFile(&nothing, 0, path); }), kErrInvalidKey);
   EXPECT_EQ(CodeOf([&] { access.SaveValueToFile(&t, 0, T("/nonexistent-dir/x")); }), kErrIO);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectAccessTest, MemberObjectsAndReferences) {
+  StoreValueRef obj(alice);
+  // single objects and collections at the other end of a member
+  StoreHandle result = 0;
+  EXPECT_TRUE(access.OpenMemberObjectChecked(alice, T("Person"), T("employer"), CString(), CString(), CString(), TRUE, result));
+  EXPECT_EQ(result, acme);
+  EXPECT_EQ(CodeOf([&] { access.OpenMemberObjectChecked(alice, T("Person"), T("friends"), CString(), CString(), CString(), TRUE, result); }),
+            kErrWrongKind);
+  EXPECT_TRUE(access.OpenMemberObject(alice, T("Person"), T("friends"), CString(), CString(), CString(), TRUE, result));
+  EXPECT_EQ(StoreCollection::GetCount(result), 2u);
+  EXPECT_EQ(CodeOf([&] { access.OpenMemberObject(alice, T("Person"), T("employer"), CString(), CString(), CString(), TRUE, result); }),
+            kErrWrongKind);
+  result = 77;
+  EXPECT_FALSE(access.OpenMemberObjectChecked(bob, T("Person"), T("employer"), CString(), CString(), CString(), TRUE, result));
+  EXPECT_EQ(result, 77u) << "an empty slot answers FALSE and leaves the output";
+
+  StoreKey key = 0;
+  access.ReadEntryKey(&obj, T("Person"), T("employer"), key);
+  EXPECT_EQ(key, acme);
+  key = 5;
+  access.ReadEntryKey(&obj, T("Person"), T("nosuch"), key);
+  EXPECT_EQ(key, 5u) << "untouched for an unknown member";
+  std::unique_ptr<StoreValueRef> slot(access.OpenEntryValue(&obj, T("Person"), T("employer")));
+  ASSERT_TRUE(slot);
+  std::unique_ptr<StoreValueRef> target(access.FollowReference(slot.get(), T("employer")));
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->GetKey(), acme);
+  std::unique_ptr<StoreValueRef> born(access.OpenEntryValue(&obj, T("Person"), T("born")));
+  EXPECT_EQ(access.FollowReference(born.get(), T("born")), nullptr) << "not a reference";
+  EXPECT_EQ(access.OpenEntryValue(&obj, T("Person"), T("nosuch")), nullptr);
+
+  double v = 0;
+  EXPECT_TRUE(access.ReadEntryNumber(alice, T("Person"), T("born"), CString(), CString(), v));
+  EXPECT_EQ(v, 1709294400.0);
+  EXPECT_TRUE(access.ReadEntryNumber(alice, T("Person"), T("employer"), CString(), CString(), v));
+  EXPECT_EQ(static_cast<StoreKey>(v), acme);
+  EXPECT_EQ(CodeOf([&] { access.ReadEntryNumber(alice, T("Person"), T("first"), CString(), CString(), v); }),
+            kErrWrongKind);
+  int n = -2222;
+  access.ReadIntMember(&obj, T("Person"), T("born"), n);
+  EXPECT_EQ(n, 1709294400);
+  n = -2222;
+  access.ReadIntMember(&obj, T("Person"), T("first"), n);
+  EXPECT_EQ(n, -2222) << "untouched when not numeric";
+
+  // a linked-set snapshot tied to its stored set, and the set reset from it
+  StoreValueRef* set = nullptr;
+  access.ReadLinkedSet(alice, T("Person"), T("friends"), set);
+  ASSERT_TRUE(set);
+  std::unique_ptr<StoreValueRef> setRef(set);
+  EXPECT_TRUE(access.IsCollection(set));
+  EXPECT_FALSE(access.IsCollection(&obj));
+  StoreKey snapshot = engine::QueryCollections::Create(Db(), "Person");
+  engine::QueryCollections::Append(Db(), snapshot, bob);
+  StoreValueRef snap(snapshot);
+  access.SetDefinitionValue(&snap, set);
+  StoreCollection stored(set->GetKey());
+  stored.SetDefinitionValue(alice);
+  EXPECT_EQ(stored.GetCount(), 3u);
+  stored.ResetDefinition();
+  EXPECT_EQ(stored.GetCount(), 1u);
+  EXPECT_EQ(stored.GetDefinition(), bob);
+  engine::QueryCollections::Release(Db(), snapshot);
+
+  // references are normalised to the key of their value; type handles of values
+  engine::SlotAt history;
+  ASSERT_TRUE(engine::FindSlot(Db(), alice, "history", history));
+  StoreKey historyKey = engine::ReadU64(Db(), history.address);
+  EXPECT_EQ(StoreValueRef(historyKey - 8).GetKey(), historyKey) << "an array's block start becomes its body start";
+  EXPECT_EQ(StoreValueRef(alice).GetKey(), alice) << "an object keeps its block start";
+  StoreHandle t = StoreRuntime::TypeOf(alice);
+  ASSERT_TRUE(StoreTypeInfo::FromHandle(t));
+  EXPECT_EQ(StoreTypeInfo::FromHandle(t)->Name(), "Person");
+  EXPECT_EQ(StoreTypeInfo::FromHandle(StoreRuntime::TypeOf(historyKey))->Name(), "int32[12]");
+  EXPECT_EQ(StoreRuntime::TypeOf(t), t);
+  EXPECT_EQ(StoreTypeInfo::FromHandle(static_cast<StoreHandle>(static_cast<std::int64_t>(kNotSet))), nullptr);
 }
 
 }  // namespace
