@@ -365,7 +365,14 @@ HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd*
             pDialog->CenterWindow(parent); // over its owner
     }
 
-    CFont* font = pDialog->GetFont();
+    // every template uses the dialog font; the dialog and its controls answer it to WM_GETFONT
+    HFONT hFont = nullptr;
+    if (CFont* own = pDialog->GetFont())
+        hFont = static_cast<HFONT>(own->GetSafeHandle());
+    if (!hFont) {
+        hFont = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        pDialog->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+    }
     for (const res::DlgItem& item : t.items) {
         RECT r{item.x, item.y, item.x + item.cx, item.y + item.cy};
         MapDialogUnits(&r);
@@ -384,8 +391,8 @@ HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd*
         if (!tmp.CreateEx(item.exStyle, cls, item.text ? item.text : u"", cs, r, pDialog, item.id))
             continue;
         HWND h = tmp.Detach();
-        if (font)
-            ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), FALSE);
+        if (hFont)
+            ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
     }
 
     // the default button of the template

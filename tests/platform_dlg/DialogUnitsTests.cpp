@@ -1,6 +1,7 @@
 // Dialog units and the geometry of dialogs made from templates.
 #include "DialogFixture.h"
 
+#include <platform/gdi/GdiObjects.h>
 #include <platform/wnd/Bridge.h>
 
 namespace {
@@ -72,6 +73,14 @@ TEST_F(DialogTest, TemplateGivesClientSizeControlGeometryAndVisibility)
     EXPECT_EQ(r.top, dlu.top);
     EXPECT_EQ(r.right - r.left, dlu.right - dlu.left);
     EXPECT_EQ(r.bottom - r.top, dlu.bottom - dlu.top);
+
+    // the dialog and its controls answer the dialog font
+    ASSERT_NE(dlg.GetFont(), nullptr);
+    ASSERT_NE(name->GetFont(), nullptr);
+    LOGFONT lf{};
+    name->GetFont()->GetLogFont(&lf);
+    EXPECT_EQ(CString(lf.lfFaceName), CString(u"DejaVu Sans"));
+    EXPECT_EQ(lf.lfHeight, -11);
 
     EXPECT_TRUE(name->GetStyle() & WS_CHILD);
     EXPECT_TRUE(name->GetStyle() & WS_VISIBLE);
