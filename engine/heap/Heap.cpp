@@ -116,17 +116,19 @@ std::vector<std::uint32_t> Heap::SegmentNumbers() {
   return out;
 }
 
+const SegmentInfo* Heap::Lookup(std::uint32_t number) {
+  if (number == 0 || IsSessionSegment(number)) return nullptr;
+  EnsureSegments();
+  auto it = m_segments.find(number);
+  return it == m_segments.end() ? nullptr : &it->second;
+}
+
 bool Heap::GetSegment(std::uint32_t number, SegmentInfo& out) {
-  if (number == 0 || IsSessionSegment(number)) return false;
   Touch();
-  try {
-    out = Segment(number);
-    return true;
-  } catch (StoreException* e) {
-    if (e->GetCode() != kErrInvalidKey) throw;
-    e->Delete();
-    return false;
-  }
+  const SegmentInfo* info = Lookup(number);
+  if (!info) return false;
+  out = *info;
+  return true;
 }
 
 StoreSegment* Heap::SegmentHandle(std::uint32_t number) {
@@ -435,32 +437,37 @@ void Heap::Free(StoreKey blockStart) {
 // ---- blocks and bytes ----
 
 bool Heap::ReadHeader(StoreKey blockStart, BlockInfo& out) {
-  const std::uint32_t seg = KeySegment(blockStart);
-  const std::uint64_t off = KeyOffset(blockStart);
-  SegmentInfo info;
-  if (!GetSegment(seg, info) || (off & 7) != 0 || off + kBlockHeaderBytes > info.hwm) return false;
-  unsigned char h[8];
-  Read(blockStart, h, sizeof h);
+  Touch();
+  const SegmentInfo* info = Lookup(KeySegment(blockStart));
+  return info && HeaderAt(*info, KeyOffset(blockStart), out);
+}
+
+// The header of the block at off, read from the cached page that holds it.
+bool Heap::HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out) {
+  if ((off & 7) != 0 || off + kBlockHeaderBytes > info.hwm) return false;
+  const Page& page = LoadPage(info.number, static_cast<std::uint32_t>(off / m_pageSize));
+  const unsigned char* h = page.bytes.data() + off % m_pageSize;
   BlockInfo b;
   if (!Describe(Le32(h), Le32(h + 4), b)) return false;
-  b.start = blockStart;
+  b.start = MakeKey(info.number, static_cast<std::uint32_t>(off));
   if (off + b.size > info.hwm) return false;
   out = b;
   return true;
 }
 
 bool Heap::FindBlock(StoreKey address, BlockInfo& out) {
+  Touch();
   const std::uint32_t seg = KeySegment(address);
   const std::uint64_t off = KeyOffset(address);
-  SegmentInfo info;
-  if (!GetSegment(seg, info) || off >= info.hwm) return false;
+  const SegmentInfo* found = Lookup(seg);
+  if (!found || off >= found->hwm) return false;
+  const SegmentInfo info = *found;
   const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
   std::uint64_t pos = LoadPage(seg, pageno).firstBlock;
   if (pos > off) DamagedPage(seg, pageno);
   for (;;) {
     BlockInfo b;
-    if (!ReadHeader(MakeKey(seg, static_cast<std::uint32_t>(pos)), b))
-      DamagedPage(seg, pos / m_pageSize);
+    if (!HeaderAt(info, pos, b)) DamagedPage(seg, pos / m_pageSize);
     if (pos + b.size > off) {
       out = b;
       return true;
@@ -479,8 +486,9 @@ bool Heap::BlockAt(StoreKey blockStart, BlockInfo& out) {
 void Heap::Read(StoreKey address, void* out, std::size_t n) {
   const std::uint32_t seg = KeySegment(address);
   std::uint64_t off = KeyOffset(address);
-  SegmentInfo info;
-  if (!GetSegment(seg, info) || off + n > info.hwm) ReadFault(address);
+  Touch();
+  const SegmentInfo* info = Lookup(seg);
+  if (!info || off + n > info->hwm) ReadFault(address);
   auto* dst = static_cast<unsigned char*>(out);
   while (n > 0) {
     const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);

@@ -149,6 +149,8 @@ class Heap : public DbExtension {
   };
 
   void EnsureSegments();
+  const SegmentInfo* Lookup(std::uint32_t number);  // null when unknown; no freshness check
+  bool HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out);
   SegmentInfo& Segment(std::uint32_t number);  // kErrInvalidKey when unknown
   const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno);
   void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,

@@ -188,6 +188,16 @@ bool CheckInvariants(Db& db, std::vector<std::string>* problems) {
   std::vector<std::string> out;
   Heap& heap = Heap::Of(db);
   heap.DropCaches();
+  // One read snapshot for the whole check.
+  const int scope = db.BeginLevel(LevelKind::Scope, LevelMode::ReadOnly);
+  struct End {
+    Db& db;
+    int id;
+    ~End() {
+      db.CommitLevel(id);
+      db.EndLevel(id);
+    }
+  } end{db, scope};
   std::vector<std::pair<std::uint32_t, std::uint64_t>> segments;
   {
     Statement s = db.Prepare("SELECT seg, hwm FROM segment ORDER BY seg");
@@ -205,7 +215,17 @@ bool CheckInvariants(Db& db, std::vector<std::string>* problems) {
         "SELECT count(*) FROM page WHERE seg NOT IN (SELECT seg FROM segment)");
     if (orphans.Step() && orphans.Int64(0) != 0) out.push_back("page rows of unknown segments");
   }
-  for (auto& [name, check] : Checks()) check(db, out);
+  // Stored values can be read only through an intact address space.
+  if (out.empty()) {
+    for (auto& [name, check] : Checks()) {
+      try {
+        check(db, out);
+      } catch (StoreException* e) {
+        out.push_back(name + ": " + ToUtf8(e->GetMessage()));
+        e->Delete();
+      }
+    }
+  }
   const bool ok = out.empty();
   if (problems) *problems = std::move(out);
   return ok;
