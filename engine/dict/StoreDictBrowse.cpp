@@ -53,6 +53,7 @@ void StoreDictionary::FillBrowseByParts(S store, S target, int mode) {
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
   const std::string origin = U(store) + kUnit + U(target) + kUnit + std::to_string(mode);
+  dictm::Touch(m_item);
   dictdb::Exec("UPDATE witem SET origin = ? WHERE item = ?", origin, m_item);
   dictm::SetBrowse(m_item, "origin", origin);
   scope.Done();

@@ -204,8 +204,8 @@ void StoreDictionary::SetDiagramByParts(S name, S from, S to) {
 
 void StoreDictionary::SetDiagramByPartsA(S name, S from, S to, const CString* item) {
   const std::string it = item && !item->IsEmpty() ? U(*item) : m_item;
-  dictm::EnsureItem(it);
   dictdb::WorkspaceScope scope;
+  dictm::Touch(it);
   if (!dictdb::Exists("SELECT 1 FROM wpick WHERE item = ? AND name = ? AND from_name = ? AND to_name = ?", it, U(name),
                       U(from), U(to))) {
     const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wpick WHERE item = ?", it) + 1;
@@ -494,8 +494,8 @@ void StoreDictionary::BeginLayout(S key) {
 void StoreDictionary::CommitLayout(int* kind) {
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
-  if (kind && *kind >= 1 && *kind <= 5) dictdb::Exec("UPDATE witem SET kind = ? WHERE item = ?", *kind, m_item);
   dictm::Touch(m_item);
+  if (kind && *kind >= 1 && *kind <= 5) dictdb::Exec("UPDATE witem SET kind = ? WHERE item = ?", *kind, m_item);
   scope.Done();
 }
 
@@ -600,8 +600,8 @@ BOOL StoreDictionary::GetStoredZoom(int& zoom) {
 void StoreDictionary::SetStoredZoom(int zoom) {
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
-  dictdb::Exec("UPDATE witem SET zoom = ? WHERE item = ?", zoom, m_item);
   dictm::Touch(m_item);
+  dictdb::Exec("UPDATE witem SET zoom = ? WHERE item = ?", zoom, m_item);
   scope.Done();
 }
 

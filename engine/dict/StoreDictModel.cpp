@@ -228,14 +228,18 @@ void LoadImplicitDefault(const std::string& item) {
 
 void EnsureItem(const std::string& item) {
   if (dictdb::Exists("SELECT 1 FROM witem WHERE item = ?", item)) return;
-  dictdb::WorkspaceScope scope;
-  dictdb::Exec("INSERT INTO witem (item, kind, zoom, origin, dirty) VALUES (?, NULL, NULL, NULL, 0)", item);
+  // An item that is neither stored nor the default item stays without a working copy until
+  // something is written to it.
   Stmt s("SELECT file FROM item WHERE name = ?");
   s.Args(item);
-  if (s.Row()) {
+  const bool stored = s.Row();
+  if (!stored && !IsDefaultItem(item)) return;
+  dictdb::WorkspaceScope scope;
+  dictdb::Exec("INSERT INTO witem (item, kind, zoom, origin, dirty) VALUES (?, NULL, NULL, NULL, 0)", item);
+  if (stored) {
     const std::string image = s.BlobText(0);
     LoadItemImage(item, image);
-  } else if (IsDefaultItem(item)) {
+  } else {
     LoadImplicitDefault(item);
   }
   scope.Done();
@@ -313,9 +317,9 @@ ElemRow AddElement(const std::string& item, const std::string& name) {
     origin = kOriginClass;
   else if (FindRoot(name))
     origin = kOriginRoot;
+  Touch(item);
   const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM welem WHERE item = ?", item) + 1;
   dictdb::Exec("INSERT INTO welem (item, name, ord, origin, flags) VALUES (?, ?, ?, ?, 0)", item, name, ord, origin);
-  Touch(item);
   return ElemRow{name, ord, origin, 0};
 }
 
@@ -389,7 +393,11 @@ std::vector<VisibleLink> VisibleLinks(const std::string& item) {
   return out;
 }
 
-void Touch(const std::string& item) { dictdb::Exec("UPDATE witem SET dirty = 1 WHERE item = ?", item); }
+void Touch(const std::string& item) {
+  EnsureItem(item);
+  dictdb::Exec("INSERT OR IGNORE INTO witem (item, kind, zoom, origin, dirty) VALUES (?, NULL, NULL, NULL, 1)", item);
+  dictdb::Exec("UPDATE witem SET dirty = 1 WHERE item = ?", item);
+}
 
 std::optional<std::string> BrowseValue(const std::string& item, const std::string& key) {
   EnsureItem(item);
@@ -397,7 +405,7 @@ std::optional<std::string> BrowseValue(const std::string& item, const std::strin
 }
 
 void SetBrowse(const std::string& item, const std::string& key, const std::string& value) {
-  EnsureItem(item);
+  Touch(item);
   dictdb::Exec("INSERT OR REPLACE INTO wbrowse (item, key, value) VALUES (?, ?, ?)", item, key, value);
 }
 

@@ -80,7 +80,8 @@ std::vector<RootRow> AllRoots();
 
 // ---- items (working copies)
 bool IsDefaultItem(const std::string& item);
-// Loads the item's working copy when it is not loaded yet.
+// Loads the item's working copy when it is not loaded yet and there is one to load (a stored
+// item, or the default item).
 void EnsureItem(const std::string& item);
 // Drops the working copy.
 void DropItem(const std::string& item);
@@ -117,7 +118,8 @@ struct VisibleLink {
 };
 std::vector<VisibleLink> VisibleLinks(const std::string& item);
 
-// Marks the item's working copy as changed.
+// Makes sure the item has a working copy and marks it as changed; every write to an item
+// calls it first.
 void Touch(const std::string& item);
 
 // ---- browse values of the item (wbrowse)

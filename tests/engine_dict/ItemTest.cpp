@@ -109,9 +109,13 @@ TEST_F(ItemTest, KindLayoutMeansAStoredPosition) {
   int kind = kNotSet;
   EXPECT_FALSE(d.GetStoredKind(kind));
   EXPECT_EQ(kind, kNotSet);
+  CString none;
+  EXPECT_FALSE(d.IsDefined(none));
+  EXPECT_EQ(Db().QueryInt("SELECT count(*) FROM witem WHERE item = 'K'"), 0) << "reading makes no working copy";
   d.BeginLayout(T("tree"));
   kind = 1;
   d.CommitLayout(&kind);
+  EXPECT_EQ(Db().QueryInt("SELECT count(*) FROM witem WHERE item = 'K'"), 1);
   EXPECT_FALSE(d.HasKindLayout(T("tree"))) << "an empty commit stores a kind but no layout";
   kind = kNotSet;
   ASSERT_TRUE(d.GetStoredKind(kind));
