@@ -6,6 +6,8 @@
 
 #include <QPicture>
 
+#include <cstring>
+
 using namespace platform::detail;
 using platform::HandleKind;
 
@@ -24,6 +26,15 @@ MetaFileObj* FindMeta(HANDLE h) {
   const HandleKind kind = Handles::KindOf(id);
   if (kind != HandleKind::EnhMetaFile && kind != HandleKind::MetaFile) return nullptr;
   return static_cast<MetaFileObj*>(Handles::Lookup(id, kind));
+}
+
+HANDLE AddMeta(MetaFileObj* meta) {
+  const uint32_t id = Handles::Add(meta->enhanced ? HandleKind::EnhMetaFile : HandleKind::MetaFile, meta);
+  if (id == 0) {
+    delete meta;
+    return nullptr;
+  }
+  return UlongToHandle(id);
 }
 
 bool Play(HDC hdc, MetaFileObj* m, LPCRECT target) {
@@ -121,15 +132,123 @@ HENHMETAFILE CMetaFileDC::CloseEnhanced() {
   }
   delete m_pRecording;
   m_pRecording = nullptr;
-  const uint32_t id = Handles::Add(meta->enhanced ? HandleKind::EnhMetaFile : HandleKind::MetaFile, meta);
-  if (id == 0) {
-    delete meta;
-    return nullptr;
-  }
-  return UlongToHandle<HENHMETAFILE>(id);
+  return static_cast<HENHMETAFILE>(AddMeta(meta));
 }
 
 HMETAFILE CMetaFileDC::Close() { return reinterpret_cast<HMETAFILE>(CloseEnhanced()); }
+
+namespace {
+
+constexpr char kMagic[4] = {'S', 'D', 'M', 'F'};
+constexpr size_t kFixed = 4 + 4 + 16 + 8 + 4;  // magic, length, frame, resolution, flags
+
+std::vector<uint8_t> Serialise(const MetaFileObj& m) {
+  const QByteArray data = QByteArray(m.picture.data(), static_cast<qsizetype>(m.picture.size()));
+  std::vector<uint8_t> out(kFixed + static_cast<size_t>(data.size()));
+  uint8_t* p = out.data();
+  std::memcpy(p, kMagic, 4);
+  const uint32_t len = static_cast<uint32_t>(data.size());
+  std::memcpy(p + 4, &len, 4);
+  std::memcpy(p + 8, &m.frame, 16);
+  std::memcpy(p + 24, &m.dpiX, 4);
+  std::memcpy(p + 28, &m.dpiY, 4);
+  const uint32_t flags = m.enhanced ? 1 : 0;
+  std::memcpy(p + 32, &flags, 4);
+  if (len > 0) std::memcpy(p + kFixed, data.constData(), len);
+  return out;
+}
+
+MetaFileObj* Deserialise(const BYTE* data, UINT size) {
+  if (data == nullptr || size < kFixed || std::memcmp(data, kMagic, 4) != 0) return nullptr;
+  uint32_t len;
+  std::memcpy(&len, data + 4, 4);
+  if (len > size - kFixed) return nullptr;
+  auto* m = new MetaFileObj;
+  std::memcpy(&m->frame, data + 8, 16);
+  std::memcpy(&m->dpiX, data + 24, 4);
+  std::memcpy(&m->dpiY, data + 28, 4);
+  uint32_t flags;
+  std::memcpy(&flags, data + 32, 4);
+  m->enhanced = (flags & 1) != 0;
+  if (m->dpiX <= 0 || m->dpiY <= 0 || m->dpiX > 10000 || m->dpiY > 10000) {
+    delete m;
+    return nullptr;
+  }
+  // The picture's own data starts with its magic; anything else is not ours.
+  if (len > 0) {
+    if (len < 4 || std::memcmp(data + kFixed, "QPIC", 4) != 0) {
+      delete m;
+      return nullptr;
+    }
+    m->picture.setData(reinterpret_cast<const char*>(data + kFixed), len);
+  }
+  return m;
+}
+
+UINT CopyBits(HANDLE h, UINT cbBuffer, LPBYTE buffer) {
+  MetaFileObj* m = FindMeta(h);
+  if (m == nullptr) return 0;
+  const std::vector<uint8_t> bytes = Serialise(*m);
+  if (buffer == nullptr) return static_cast<UINT>(bytes.size());
+  if (cbBuffer < bytes.size()) return 0;
+  std::memcpy(buffer, bytes.data(), bytes.size());
+  return static_cast<UINT>(bytes.size());
+}
+
+}  // namespace
+
+UINT GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT cbBuffer, ENHMETAHEADER* lpemh) {
+  MetaFileObj* m = FindMeta(hemf);
+  if (m == nullptr) return 0;
+  if (lpemh == nullptr) return sizeof(ENHMETAHEADER);
+  if (cbBuffer < sizeof(ENHMETAHEADER)) return 0;
+  ENHMETAHEADER h{};
+  h.iType = EMR_HEADER;
+  h.nSize = sizeof h;
+  const QRect b = m->picture.boundingRect();
+  h.rclBounds = RECTL{b.left(), b.top(), b.right(), b.bottom()};
+  h.rclFrame = RECTL{m->frame.left, m->frame.top, m->frame.right, m->frame.bottom};
+  h.dSignature = ENHMETA_SIGNATURE;
+  h.nVersion = 0x10000;
+  h.nBytes = static_cast<DWORD>(m->picture.size());
+  h.nRecords = 1;
+  h.szlDevice = SIZEL{1920, 1080};
+  h.szlMillimeters = SIZEL{static_cast<LONG>(1920 * 25.4 / m->dpiX), static_cast<LONG>(1080 * 25.4 / m->dpiY)};
+  std::memcpy(lpemh, &h, sizeof h);
+  return sizeof(ENHMETAHEADER);
+}
+
+UINT GetEnhMetaFileBits(HENHMETAFILE hemf, UINT cbBuffer, LPBYTE lpbBuffer) { return CopyBits(hemf, cbBuffer, lpbBuffer); }
+
+HENHMETAFILE SetEnhMetaFileBits(UINT cbBuffer, const BYTE* lpData) {
+  MetaFileObj* m = Deserialise(lpData, cbBuffer);
+  if (m == nullptr) return nullptr;
+  m->enhanced = true;
+  return static_cast<HENHMETAFILE>(AddMeta(m));
+}
+
+UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT cbBuffer, LPBYTE lpbBuffer, INT, HDC) {
+  return CopyBits(hemf, cbBuffer, lpbBuffer);
+}
+
+HMETAFILE SetWinMetaFileBits(UINT cbBuffer, const BYTE* lpbBuffer, HDC, const METAFILEPICT*) {
+  MetaFileObj* m = Deserialise(lpbBuffer, cbBuffer);
+  if (m == nullptr) return nullptr;
+  m->enhanced = false;
+  return static_cast<HMETAFILE>(AddMeta(m));
+}
+
+HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE hemfSrc, LPCTSTR) {
+  MetaFileObj* src = FindMeta(hemfSrc);
+  if (src == nullptr) return nullptr;
+  auto* m = new MetaFileObj;
+  m->picture = src->picture;
+  m->frame = src->frame;
+  m->dpiX = src->dpiX;
+  m->dpiY = src->dpiY;
+  m->enhanced = true;
+  return static_cast<HENHMETAFILE>(AddMeta(m));
+}
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE hemf) {
   MetaFileObj* m = FindMeta(hemf);

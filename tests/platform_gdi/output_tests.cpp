@@ -61,6 +61,43 @@ TEST(MetaFiles, RasterOpsDrawAsCopyOnVectorDevices) {
   DeleteEnhMetaFile(h);
 }
 
+TEST(MetaFiles, HeaderFrameAndBytesRoundTrip) {
+  CMetaFileDC meta;
+  const RECT frame{0, 0, 5080, 2540};
+  ASSERT_TRUE(meta.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+  meta.FillSolidRect(0, 0, 192, 96, RGB(0, 0, 255));
+  HENHMETAFILE h = meta.CloseEnhanced();
+  ENHMETAHEADER header{};
+  ASSERT_EQ(GetEnhMetaFileHeader(h, sizeof header, &header), sizeof header);
+  EXPECT_EQ(header.rclFrame.right, 5080);
+  EXPECT_EQ(header.rclFrame.bottom, 2540);
+  EXPECT_EQ(header.dSignature, static_cast<DWORD>(ENHMETA_SIGNATURE));
+
+  const UINT size = GetWinMetaFileBits(h, 0, nullptr, MM_ANISOTROPIC, nullptr);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> bytes(size);
+  ASSERT_EQ(GetWinMetaFileBits(h, size, bytes.data(), MM_ANISOTROPIC, nullptr), size);
+  METAFILEPICT pict{MM_ANISOTROPIC, 5080, 2540, nullptr};
+  HMETAFILE copy = SetWinMetaFileBits(size, bytes.data(), nullptr, &pict);
+  ASSERT_NE(copy, nullptr);
+  ImageDC t(10, 10, 0xFF000000);
+  ASSERT_TRUE(t.dc.PlayMetaFile(copy));
+  EXPECT_EQ(t.At(5, 5), 0x0000FFu);
+  EXPECT_TRUE(DeleteMetaFile(copy));
+  DeleteEnhMetaFile(h);
+
+  // Bytes that are not a metafile of ours are refused: foreign, truncated, lying lengths.
+  std::vector<BYTE> foreign(bytes);
+  foreign[0] = 'X';
+  EXPECT_EQ(SetWinMetaFileBits(size, foreign.data(), nullptr, &pict), nullptr);
+  EXPECT_EQ(SetEnhMetaFileBits(20, bytes.data()), nullptr);
+  std::vector<BYTE> lying(bytes);
+  lying[4] = 0xFF;
+  lying[5] = 0xFF;
+  lying[6] = 0xFF;
+  EXPECT_EQ(SetEnhMetaFileBits(size, lying.data()), nullptr);
+}
+
 TEST(Printing, PagesGoToThePrinterAsAPdf) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
