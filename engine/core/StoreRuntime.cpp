@@ -28,6 +28,7 @@ RuntimeState& State() {
 }
 
 struct RetryClock {
+  bool armed = false;     // the bracket's first attempt has begun
   bool running = false;   // a retry sequence is under way
   std::chrono::steady_clock::time_point firstAttempt{};
 };
@@ -78,11 +79,15 @@ void StoreRuntime::SetSecondTimeout(int ms) { State().secondTimeoutMs = std::max
 BOOL StoreRuntime::MayRetry(int attempt) {
   RetryClock& c = Clock();
   const bool retryable = engine::LastFailureCode() == kErrBusy;
-  if (!c.running) c.firstAttempt = std::chrono::steady_clock::now();
+  if (!c.armed) {  // no transaction began the bracket: its first failure starts the clock
+    c.firstAttempt = std::chrono::steady_clock::now();
+    c.armed = true;
+  }
   const auto elapsed = std::chrono::steady_clock::now() - c.firstAttempt;
   const bool inBudget = elapsed < std::chrono::milliseconds(State().secondTimeoutMs);
   if (!retryable || attempt < 1 || attempt > 3 || !inBudget) {
     c.running = false;
+    c.armed = false;
     return FALSE;
   }
   c.running = true;
@@ -92,10 +97,16 @@ BOOL StoreRuntime::MayRetry(int attempt) {
 
 void StoreRuntime::NoteBracketAttempt() {
   RetryClock& c = Clock();
-  if (!c.running) c.firstAttempt = std::chrono::steady_clock::now();
+  if (!c.running) {
+    c.firstAttempt = std::chrono::steady_clock::now();
+    c.armed = true;
+  }
 }
 
-void StoreRuntime::NoteBracketDone() { Clock().running = false; }
+void StoreRuntime::NoteBracketDone() {
+  Clock().running = false;
+  Clock().armed = false;
+}
 
 int StoreRuntime::GetLastErrorCode() { return engine::LastFailureCode(); }
 

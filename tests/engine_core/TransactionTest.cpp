@@ -242,6 +242,23 @@ TEST_F(TransactionTest, AnOrdinaryFailureInTheBodyIsNotRetried) {
   EXPECT_EQ(Hwm(), 0u);  // the transaction was not committed
 }
 
+// The budget counts from the start of the first attempt, so the wait inside Begin uses it up.
+TEST_F(TransactionTest, TheRetryBudgetStartsWithTheFirstAttempt) {
+  StoreRuntime::SetFirstTimeout(200);
+  StoreRuntime::SetSecondTimeout(150);
+  std::unique_ptr<engine::Db> other = engine::Db::Open(dir.File("t.store"));
+  other->Prepare("BEGIN IMMEDIATE").Run();
+  const BracketResult r = RunBracket("busy %d", [&](StoreTransaction&, int) { H().Allocate(one, kRecord, 0); });
+  EXPECT_EQ(r.attempts, 1);
+  StoreRuntime::SetFirstTimeout(30);
+  StoreRuntime::SetSecondTimeout(150);
+  const BracketResult again = RunBracket("busy %d", [&](StoreTransaction&, int) { H().Allocate(one, kRecord, 0); });
+  EXPECT_GE(again.attempts, 2);  // 30 ms waits leave room for retries
+  EXPECT_LE(again.attempts, 4);
+  other->Prepare("ROLLBACK").Run();
+  StoreRuntime::SetSecondTimeout(5000);
+}
+
 TEST_F(TransactionTest, NoRetryOnceTheSecondTimeoutHasPassed) {
   StoreRuntime::SetSecondTimeout(0);
   std::unique_ptr<engine::Db> other = engine::Db::Open(dir.File("t.store"));
