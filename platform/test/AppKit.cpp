@@ -59,7 +59,6 @@ void PrepareApplication()
     QFont f(QStringLiteral("DejaVu Sans"), 9);
     QApplication::setFont(f);
     QApplication::setPalette(QApplication::style()->standardPalette());
-    QApplication::setDesktopSettingsAware(false);
 }
 
 void AppFixture::SetUp()
@@ -106,6 +105,8 @@ void PumpUntilIdle()
         bool work = !platform::detail::QueueEmpty();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // Widgets of destroyed windows go now (they are deleted later than their windows).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!platform::detail::QueueEmpty() && platform::detail::LocalLoopDepth() == 0)
             platform::detail::DispatchPosted();
         work = work || !platform::detail::QueueEmpty();

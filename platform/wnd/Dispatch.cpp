@@ -668,6 +668,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     }
     case WM_PAINT: {
+        if (!e->cls || !e->cls->painted) {
+            // Painted by Qt: a repaint is what a paint message asks for.
+            if (e->widget)
+                e->widget->update();
+            return 0;
+        }
         PAINTSTRUCT ps;
         ::BeginPaint(self, &ps);
         ::EndPaint(self, &ps);

@@ -61,6 +61,8 @@ TEST_F(WndDestruction, DestroyGoesParentFirstAndNcDestroyChildrenFirst)
     ASSERT_TRUE(b.Create(nullptr, u"", WS_CHILD, CRect(0, 0, 10, 10), &top, 2));
     ASSERT_TRUE(a1.Create(nullptr, u"", WS_CHILD, CRect(0, 0, 5, 5), &a, 3));
     HWND handles[] = {top.m_hWnd, a.m_hWnd, b.m_hWnd, a1.m_hWnd};
+    QPointer<QWidget> topWidget = platform::detail::WidgetOf(top.m_hWnd);
+    QPointer<QWidget> childWidget = platform::detail::WidgetOf(a1.m_hWnd);
     EXPECT_TRUE(top.DestroyWindow());
     EXPECT_EQ(wndtest::Join(Log()), "destroy:top destroy:a destroy:a1 destroy:b ncdestroy:b ncdestroy:a1 ncdestroy:a ncdestroy:top");
     for (HWND h : handles) {
@@ -70,6 +72,9 @@ TEST_F(WndDestruction, DestroyGoesParentFirstAndNcDestroyChildrenFirst)
     EXPECT_EQ(top.m_hWnd, nullptr);
     EXPECT_EQ(a1.m_hWnd, nullptr);
     EXPECT_FALSE(top.DestroyWindow()); // a second time is no error and does nothing
+    PumpUntilIdle();
+    EXPECT_TRUE(topWidget.isNull()); // the widgets go too, once their events are over
+    EXPECT_TRUE(childWidget.isNull());
 }
 
 TEST_F(WndDestruction, HandlesAreNeverReused)
