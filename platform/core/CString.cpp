@@ -298,15 +298,18 @@ int CString::Remove(TCHAR ch)
     return count;
 }
 
+// Unit by unit, so the length never changes (no full case mapping such as "\u00DF" -> "SS").
 CString& CString::MakeUpper()
 {
-    m_str = m_str.toUpper();
+    for (QChar& c : m_str)
+        c = c.toUpper();
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    m_str = m_str.toLower();
+    for (QChar& c : m_str)
+        c = c.toLower();
     return *this;
 }
 

@@ -205,6 +205,10 @@ TEST(CStringOps, CompareSearchAndEdit)
     EXPECT_EQ(e.Delete(3, 99), 3);
     EXPECT_EQ(U8(e.MakeUpper()), "2BC");
     EXPECT_EQ(U8(e.MakeReverse()), "CB2");
+    CString sharp(u"stra\u00DFe");
+    EXPECT_EQ(sharp.MakeUpper().GetLength(), 6); // case changes keep every position
+    EXPECT_EQ(sharp, CString(u"STRA\u00DFE"));
+    EXPECT_EQ(U8(sharp.MakeLower()), "stra\xc3\x9f" "e");
 
     CString t(u"  \t xx--yy--  ");
     EXPECT_EQ(U8(CString(t).Trim()), "xx--yy--");
