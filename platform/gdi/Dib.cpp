@@ -6,6 +6,8 @@
 #include <platform/gdi/ResourceImages.h>
 #include <platform/gdi/detail/Render.h>
 
+#include <platform/core/Memory.h>
+
 #include <cstring>
 
 using namespace platform;
@@ -39,6 +41,18 @@ uint8_t Channel(DWORD v, DWORD mask) {
   if (bits >= 8) return static_cast<uint8_t>(c >> (bits - 8));
   return static_cast<uint8_t>((c * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1));
 }
+
+// How many bytes may be read at p: the size of the global block that starts there when the
+// memory manager knows it, else `fallback` (what the header itself declares).
+size_t BytesAt(const void* p, size_t fallback) {
+  HGLOBAL h = GlobalHandle(p);
+  if (h == nullptr) return fallback;
+  const size_t n = GlobalSize(h);
+  return n > 0 ? n : fallback;
+}
+
+// Header, masks and the largest colour table: what a header may make us read.
+constexpr size_t kMaxHeaderBytes = sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD);
 
 }  // namespace
 
@@ -253,8 +267,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT iUsage, void** ppvBit
   if (ppvBits != nullptr) *ppvBits = nullptr;
   if (pbmi == nullptr || iUsage != DIB_RGB_COLORS) return nullptr;
   DibInfo info;
-  // The colour table follows the header; its length is what the header declares.
-  if (ParseDibHeader(pbmi, sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD), &info) != DibError::None) {
+  // The colour table follows the header; its length is what the header declares (bounded
+  // by the block it lives in, when that is known).
+  if (ParseDibHeader(pbmi, BytesAt(pbmi, kMaxHeaderBytes), &info) != DibError::None) {
     return nullptr;
   }
   auto b = std::make_unique<BitmapObj>();
@@ -278,13 +293,11 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* lpbmih, DWORD fdwInit, const
   if (lpbmih == nullptr || fuUsage != DIB_RGB_COLORS) return nullptr;
   DibInfo info;
   const void* hdr = lpbmi != nullptr ? static_cast<const void*>(lpbmi) : static_cast<const void*>(lpbmih);
-  if (ParseDibHeader(hdr, sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD), &info) != DibError::None) {
-    return nullptr;
-  }
+  if (ParseDibHeader(hdr, BytesAt(hdr, kMaxHeaderBytes), &info) != DibError::None) return nullptr;
   QImage img(info.width, info.height, QImage::Format_RGB32);
   img.fill(Qt::black);
   if ((fdwInit & CBM_INIT) && lpbInit != nullptr) {
-    if (!DibBitsToImage(info, lpbInit, info.imageBytes, &img)) return nullptr;
+    if (!DibBitsToImage(info, lpbInit, BytesAt(lpbInit, info.imageBytes), &img)) return nullptr;
   }
   return NewBitmap(std::move(img), false);
 }
@@ -350,9 +363,9 @@ int StretchDIBits(HDC hdc, int XDest, int YDest, int nDestWidth, int nDestHeight
                   int nSrcHeight, const void* lpBits, const BITMAPINFO* lpBitsInfo, UINT iUsage, DWORD dwRop) {
   if (lpBitsInfo == nullptr || lpBits == nullptr || iUsage != DIB_RGB_COLORS) return 0;
   DibInfo info;
-  if (ParseDibHeader(lpBitsInfo, sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD), &info) != DibError::None) return 0;
+  if (ParseDibHeader(lpBitsInfo, BytesAt(lpBitsInfo, kMaxHeaderBytes), &info) != DibError::None) return 0;
   QImage img;
-  if (!DibBitsToImage(info, lpBits, info.imageBytes, &img)) return 0;
+  if (!DibBitsToImage(info, lpBits, BytesAt(lpBits, info.imageBytes), &img)) return 0;
   if (dwRop != SRCCOPY) {
     // Other raster ops go through a memory DC holding the image.
     CDC mem;
@@ -398,9 +411,13 @@ BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst
                  int xSrc, int ySrc, int dxSrc, int dySrc, UINT) {
   if (Handles::Lookup(HandleToUlong(hdd), HandleKind::DrawDib) == nullptr || lpbi == nullptr) return FALSE;
   DibInfo info;
-  if (ParseDibHeader(lpbi, sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD), &info) != DibError::None) return FALSE;
+  // A packed DIB (bits NULL) in a known block is bounded by the block as a whole.
+  const size_t block = BytesAt(lpbi, 0);
+  if (ParseDibHeader(lpbi, block != 0 ? block : kMaxHeaderBytes, &info) != DibError::None) return FALSE;
   const void* bits = lpBits != nullptr ? lpBits : reinterpret_cast<const uint8_t*>(lpbi) + info.headerBytes;
+  const size_t available = lpBits != nullptr ? BytesAt(lpBits, info.imageBytes)
+                                             : (block != 0 ? block - std::min(block, info.headerBytes) : info.imageBytes);
   QImage img;
-  if (!DibBitsToImage(info, bits, info.imageBytes, &img)) return FALSE;
+  if (!DibBitsToImage(info, bits, available, &img)) return FALSE;
   return DrawDibImage(hdc, xDst, yDst, dxDst, dyDst, img, xSrc, ySrc, dxSrc, dySrc, "DrawDibDraw");
 }

@@ -5,6 +5,7 @@
 
 #include <platform/gdi/Dib.h>
 #include <platform/gdi/ResourceImages.h>
+#include <platform/core/Memory.h>
 
 #include <cstring>
 
@@ -256,4 +257,28 @@ TEST(Dibs, BitmapResourcesAsPackedDibs) {
   EXPECT_EQ(top[0], 0);
   EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), MAKEINTRESOURCE(3)), nullptr);
   EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(424242), RT_BITMAP), nullptr);
+}
+
+TEST(Dibs, DibsInGlobalBlocksAreBoundedByTheBlock) {
+  // A header that declares more colour table or pixels than its block holds is refused.
+  BITMAPINFOHEADER h = GoodHeader();
+  h.biBitCount = 8;
+  h.biClrUsed = 0;  // 256 colours: 1024 bytes of table
+  HGLOBAL shortTable = GlobalAlloc(GPTR, sizeof h + 16);
+  std::memcpy(shortTable, &h, sizeof h);
+  void* bits = nullptr;
+  EXPECT_EQ(CreateDIBSection(nullptr, static_cast<BITMAPINFO*>(shortTable), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+  h.biClrUsed = 2;
+  HGLOBAL shortBits = GlobalAlloc(GPTR, sizeof h + 8 + 4);  // header, table, 4 of 8 pixel bytes
+  std::memcpy(shortBits, &h, sizeof h);
+  ImageDC t(8, 8);
+  HDRAWDIB dd = DrawDibOpen();
+  EXPECT_FALSE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, static_cast<BITMAPINFOHEADER*>(shortBits), nullptr, 0, 0, -1, -1, 0));
+  HGLOBAL whole = GlobalAlloc(GPTR, sizeof h + 8 + 8);
+  std::memcpy(whole, &h, sizeof h);
+  EXPECT_TRUE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, static_cast<BITMAPINFOHEADER*>(whole), nullptr, 0, 0, -1, -1, 0));
+  DrawDibClose(dd);
+  GlobalFree(shortTable);
+  GlobalFree(shortBits);
+  GlobalFree(whole);
 }
