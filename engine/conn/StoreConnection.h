@@ -21,6 +21,7 @@ namespace engine {
 class Db;
 }
 class StoreCollectionCursor;
+class StoreObjectAccess;
 class StoreDatabase;
 class StoreValueRef;
 
@@ -134,6 +135,20 @@ public:
     void FillBrowseByPair(S name, StoreValueRef* value, int persist = 1, StoreValueRef* context = nullptr);
     // A tab-separated description of a named entry or class; also copied to out.
     CString GetObjectInfoText(CString& out, S name, int = 0);
+
+    // Appends the distinct values (sorted, at most 1000) of the member path choiceSource over
+    // base's elements that satisfy query (empty: all). kErrCondition for a query that does not
+    // parse, kErrNotFound for a named value in it (choice queries take no parameters).
+    void ListChoices(S dictName, StoreValueRef* base, StoreValueRef* context, S query, S choiceSource,
+                     StoreObjectAccess* access, CStringList& out);
+    // kindWord "" for plain members, "one" / "set" for reference and collection members (and
+    // relations); valueType = the member's type text, or the target class of a link member.
+    // Works on the current store; FALSE for an unknown member.
+    static BOOL FillDefinitionByParts(S scope, S cls, S member, CString& kindWord, CString& valueType);
+    // firstTexts: "[x] C" / "[ ] C" for every class of item context (x: name is linked to it),
+    // entryNames the classes; secondTexts: name's current link targets. The number of links.
+    int GetObjectLists(CString& context, CString& name, CStringList& firstTexts, CStringList& entryNames,
+                       CStringList& secondTexts);
 
     // ---- member values
     // The stored bytes of text for the member's type; new (StoreFree); null when it does not parse.

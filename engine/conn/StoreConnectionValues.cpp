@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
 
 using engine::FromUtf8;
 using engine::Heap;
@@ -447,4 +450,139 @@ BOOL StoreConnection::TestPanelByPair(S cls, S member)
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
     return (m && m->IsHidden()) ? TRUE : FALSE;
+}
+
+// ---- choices, definition parts, object lists
+
+void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S query, S choiceSource,
+                                  StoreObjectAccess*, CStringList& out)
+{
+    if (!base || !base->GetKey())
+        return;
+    const std::string q = ToUtf8(query);
+    if (q.size() > StoreCondition::kMaxTextBytes)
+        Fail(kErrTooLarge, "Condition of " + std::to_string(q.size()) + " bytes exceeds the limit.");
+    std::optional<StoreCondition> cond;
+    try {
+        if (!q.empty()) {
+            cond.emplace(StoreCondition::Parse(q));
+            cond->Bind([](const std::string&) { return std::optional<StoreCondValue>(); });
+        }
+    } catch (const StoreConditionError& e) {
+        Fail(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what());
+    }
+    std::vector<std::string> path;
+    {
+        const std::string p = ToUtf8(choiceSource);
+        std::size_t from = 0;
+        while (from <= p.size()) {
+            const std::size_t dot = p.find('.', from);
+            path.push_back(p.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+            if (dot == std::string::npos)
+                break;
+            from = dot + 1;
+        }
+    }
+    constexpr std::size_t kMaxChoices = 1000;
+    std::set<std::string> choices;
+    std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(base->GetKey()));
+    std::vector<StoreCondValue> values;
+    for (StoreKey e = FirstCursorEntry(cursor.get()); e; e = NextCursorEntry(cursor.get())) {
+        if (cond && !cond->Evaluate([&](std::size_t i, std::vector<StoreCondValue>& v) {
+                engine::PathValues(*m_db, e, cond->Paths()[i], v);
+            }))
+            continue;
+        values.clear();
+        engine::PathValues(*m_db, e, path, values);
+        for (const StoreCondValue& v : values) {
+            if (v.null)
+                continue;
+            std::string text;
+            if (v.hasText)
+                text = v.text;
+            else if (v.hasNumber) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%.15g", v.number);
+                text = buf;
+            } else if (v.hasKey)
+                text = engine::KeyText(v.key);
+            else
+                continue;
+            choices.insert(std::move(text));
+            if (choices.size() > kMaxChoices)
+                choices.erase(std::prev(choices.end()));
+        }
+    }
+    for (const auto& c : choices)
+        out.AddTail(FromUtf8(c));
+}
+
+BOOL StoreConnection::FillDefinitionByParts(S, S cls, S member, CString& kindWord, CString& valueType)
+{
+    engine::Db* db = engine::Db::Workspace();
+    if (!db)
+        return FALSE;
+    const std::string c = ToUtf8(cls), m = ToUtf8(member);
+    const StoreTypeInfo* t = StoreTypeRegistry::Of(*db).Resolve(c);
+    const StoreMemberInfo* info = t ? t->FindMember(m) : nullptr;
+    if (!info)
+        return FALSE;
+    std::string word, type = info->typeText;
+    switch (info->slot.kind) {
+    case StoreSlotKind::Reference:
+    case StoreSlotKind::Owned:
+        word = "one";
+        break;
+    case StoreSlotKind::Collection:
+        word = "set";
+        break;
+    default:
+        break;
+    }
+    // a link member: its side word and the class at the other end
+    const std::string owner = info->owner ? info->owner->Name() : c;
+    auto s = db->Query("SELECT class1, member1, detail1, class2, member2, detail2 FROM link "
+                       "WHERE (class1 = ? AND member1 = ?) OR (class2 = ? AND member2 = ?) ORDER BY id LIMIT 1",
+                       owner, m, owner, m);
+    if (s.Step()) {
+        const bool first = s.Text(0) == owner && s.Text(1) == m;
+        const std::string detail = first ? s.Text(2) : s.Text(5);
+        if (!detail.empty())
+            word = detail;
+        type = first ? s.Text(3) : s.Text(0);
+    }
+    kindWord = FromUtf8(word);
+    valueType = FromUtf8(type);
+    return TRUE;
+}
+
+int StoreConnection::GetObjectLists(CString& context, CString& name, CStringList& firstTexts, CStringList& entryNames,
+                                    CStringList& secondTexts)
+{
+    std::set<std::string> targets;
+    {
+        auto s = m_db->Query("SELECT target FROM name_link WHERE name = ? ORDER BY ord, target", name);
+        while (s.Step()) {
+            targets.insert(s.Text(0));
+            secondTexts.AddTail(s.String(0));
+        }
+    }
+    StoreDictionary dict(context);
+    StoreTypeRegistry& types = StoreTypeRegistry::Of(*m_db);
+    std::vector<std::string> classes;
+    CString element;
+    for (int guard = 0; guard < 100000 && dict.IsDefined(element); ++guard) {
+        const std::string e = ToUtf8(element);
+        const StoreTypeInfo* t = types.ByName(e);
+        if (t && (t->IsClassLike() || t->IsCompound()))
+            classes.push_back(e);
+    }
+    dict.Finish();
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    for (const auto& c : classes) {
+        firstTexts.AddTail(FromUtf8((targets.count(c) ? "[x] " : "[ ] ") + c));
+        entryNames.AddTail(FromUtf8(c));
+    }
+    return static_cast<int>(targets.size());
 }

@@ -115,3 +115,70 @@ TEST(DemoStore, PassesItsCheckAndDependsOnTheSeedOnly)
 }
 
 } // namespace
+
+#include <engine/values/StoreCollection.h>
+#include <engine/values/StoreValueRef.h>
+
+namespace {
+
+TEST(DemoStore, DefinitionPartsChoicesAndObjectLists)
+{
+    auto c = OpenStore(SharedStores::Get().Demo());
+    struct Case {
+        const char* cls;
+        const char* member;
+        const char* word;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"Person", "first", "", "text"},         {"Person", "employer", "one", "Company"},
+        {"Company", "employees", "set", "Person"}, {"Staff", "department", "one", "Department"},
+        {"Person", "scores", "", "int32[5]"},    {"Person", "favourite", "one", "oid"},
+        {"Department", "members", "set", "Employee"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(std::string(cs.cls) + "." + cs.member);
+        CString word = T("?"), type = T("?");
+        ASSERT_TRUE(StoreConnection::FillDefinitionByParts(T(""), T(cs.cls), T(cs.member), word, type));
+        EXPECT_EQ(engine::ToUtf8(word), cs.word);
+        EXPECT_EQ(engine::ToUtf8(type), cs.type);
+    }
+    CString word = T("kept"), type;
+    EXPECT_FALSE(StoreConnection::FillDefinitionByParts(T(""), T("Person"), T("nothing"), word, type));
+    EXPECT_EQ(engine::ToUtf8(word), "kept");
+
+    std::unique_ptr<StoreValueRef> people(c->QueryObjects(T("Dictionary"), T("Person")));
+    ASSERT_TRUE(people);
+    auto choices = [&](const char* query, const char* path) {
+        CStringList out;
+        c->ListChoices(T("Dictionary"), people.get(), nullptr, T(query), T(path), nullptr, out);
+        std::vector<std::string> v;
+        for (POSITION pos = out.GetHeadPosition(); pos;)
+            v.push_back(engine::ToUtf8(out.GetNext(pos)));
+        return v;
+    };
+    EXPECT_EQ(choices("", "home.city"),
+              (std::vector<std::string>{"Berlin", "New York", "Paris", "Sao Paulo", "Tokyo"}));
+    // the extent of Person holds its own objects only, so no employee (Anna Arndt) is listed
+    EXPECT_EQ(choices("last like 'A*'", "first"), (std::vector<std::string>{"Alice"}));
+    EXPECT_EQ(choices("", "employer.name"), (std::vector<std::string>{"Acme", "Globex", "Initech"}));
+    EXPECT_EQ(FailureCode([&] { choices("last like", "first"); }), kErrCondition);
+    EXPECT_EQ(FailureCode([&] { choices("last = :who", "first"); }), kErrNotFound);
+    c->SetFlag(people.release(), 1);
+
+    CString item = T("Dictionary"), name = T("Thermo-1");
+    CStringList first, entries, second;
+    EXPECT_EQ(c->GetObjectLists(item, name, first, entries, second), 1);
+    ASSERT_EQ(second.GetCount(), 1);
+    EXPECT_EQ(engine::ToUtf8(second.GetHead()), "Sensor");
+    bool marked = false;
+    for (POSITION pos = first.GetHeadPosition(); pos;) {
+        const std::string line = engine::ToUtf8(first.GetNext(pos));
+        marked = marked || line == "[x] Sensor";
+        EXPECT_TRUE(line == "[x] Sensor" || line.rfind("[ ] ", 0) == 0) << line;
+    }
+    EXPECT_TRUE(marked);
+    EXPECT_EQ(first.GetCount(), entries.GetCount());
+}
+
+} // namespace
