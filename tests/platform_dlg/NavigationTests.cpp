@@ -132,3 +132,62 @@ TEST_F(Navigation, RealKeysReachTheDialogManagerThroughTheBridge)
 }
 
 } // namespace
+
+namespace {
+
+class GroupNavigation : public DialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        ASSERT_TRUE(dlg.Create(IDD_GALLERY));
+        dlg.ShowWindow(SW_SHOW);
+        platform::ActivateDialog(&dlg);
+    }
+    void TearDown() override
+    {
+        dlg.DestroyWindow();
+        DialogTest::TearDown();
+    }
+    BOOL Send(int from, UINT message, WPARAM key)
+    {
+        CWnd* c = dlg.GetDlgItem(from);
+        c->SetFocus();
+        MSG m{c->GetSafeHwnd(), message, key, 1, 0, {0, 0}};
+        return platform::IsDialogMessage(dlg.GetSafeHwnd(), &m);
+    }
+    int FocusId() const { return CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0; }
+    RecordingDialog dlg{IDD_GALLERY};
+};
+
+TEST_F(GroupNavigation, ArrowsMoveWithinTheGroupAndCheckAutoRadios)
+{
+    dlg.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, IDC_RADIO1);
+    struct { int from; UINT vk; int to; } cases[] = {
+        {IDC_RADIO1, VK_DOWN, IDC_RADIO2},
+        {IDC_RADIO2, VK_RIGHT, IDC_RADIO3},
+        {IDC_RADIO3, VK_DOWN, IDC_RADIO1}, // wraps inside the group, never into the check box
+        {IDC_RADIO1, VK_UP, IDC_RADIO3},
+    };
+    for (auto c : cases) {
+        EXPECT_TRUE(Send(c.from, WM_KEYDOWN, c.vk));
+        EXPECT_EQ(FocusId(), c.to);
+        EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3), c.to);
+    }
+    // Tab leaves the group for the next group's tab stop
+    EXPECT_TRUE(Send(IDC_RADIO2, WM_KEYDOWN, VK_TAB));
+    EXPECT_EQ(FocusId(), int(IDC_CHECK));
+}
+
+TEST_F(GroupNavigation, MnemonicsFocusTheLabelledControlOrPressTheButton)
+{
+    EXPECT_TRUE(Send(IDC_NAME, WM_SYSCHAR, u'k')); // "&Kind:" labels the combo box after it
+    EXPECT_EQ(FocusId(), int(IDC_CHOICE));
+    dlg.CheckDlgButton(IDC_CHECK, 0);
+    EXPECT_TRUE(Send(IDC_NAME, WM_SYSCHAR, u's')); // "&Show hidden items" is clicked
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHECK), 1u);
+    EXPECT_FALSE(Send(IDC_NAME, WM_SYSCHAR, u'q')); // nothing has that mnemonic
+}
+
+} // namespace

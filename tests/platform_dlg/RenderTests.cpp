@@ -18,7 +18,7 @@ const DlgItem kGallery[] = {
     {Ctl::Button, IDC_STATIC, u"Order", 7, 44, 100, 50, BS_GROUPBOX},
     {Ctl::Button, IDC_RADIO1, u"By &name", 14, 56, 80, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
     {Ctl::Button, IDC_RADIO2, u"By &date", 14, 68, 80, 10, BS_AUTORADIOBUTTON},
-    {Ctl::Button, IDC_RADIO3, u"By &size", 14, 80, 80, 10, BS_AUTORADIOBUTTON},
+    {Ctl::Button, IDC_RADIO3, u"By si&ze", 14, 80, 80, 10, BS_AUTORADIOBUTTON},
     {Ctl::Button, IDC_CHECK, u"&Show hidden items", 114, 48, 90, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
     {Ctl::Edit, IDC_COUNT, u"3", 114, 64, 40, 14, ES_NUMBER | WS_TABSTOP, WS_EX_CLIENTEDGE},
     {Ctl::Spin, 1020, u"", 154, 64, 10, 14, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS},
