@@ -302,6 +302,60 @@ TEST_F(DemoDeclarations, TheDemoDictionaryApplies) {
   }
 }
 
+TEST_F(DemoDeclarations, TypicalMembersAnswerThePanelRules) {
+  StoreDictionary d;
+  d.DeclareTypes(T(StoreDemoSchema::kDemoDeclarations));
+  struct Case {
+    const char* cls;
+    const char* member;
+    bool compound;     // rule 4: IsCompoundValue of the member's type
+    const char* link;  // rule 6: ResolveAddress ("" for none, "!" for the array-type failure)
+    const char* side;  // IsPlainText with the side word open
+  } const cases[] = {
+      {"Person", "home", true, "", ""},
+      {"Person", "employer", false, "employment", "one"},
+      {"Employee", "employer", false, "employment", "one"},
+      {"Company", "employees", false, "employment", "set"},
+      {"Person", "mentor", false, "mentor", "one"},
+      {"Sensor", "readings", false, "readings", "set"},
+      {"Person", "photo", false, "photo", "one"},
+      {"Department", "members", false, "membership", "set"},
+      {"Person", "favourite", false, "", ""},
+      {"Person", "first", false, "", ""},
+      {"Person", "scores", false, "!", ""},
+      {"Department", "team", false, "!", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.cls) + "." + c.member;
+    CString type;
+    d.SetScope(T(what.c_str()), type);
+    CString prefix, element;
+    if (!d.SplitName(type, prefix, element)) {
+      EXPECT_EQ(d.IsCompoundValue(type) != FALSE, c.compound) << what;
+    }
+    CString link;
+    int code = 0;
+    BOOL linked = FALSE;
+    try {
+      linked = d.ResolveAddress(link, T(c.cls), T(c.member));
+    } catch (StoreException* e) {
+      code = e->GetCode();
+      e->Delete();
+    }
+    if (std::string(c.link) == "!") {
+      EXPECT_EQ(code, kErrArrayType) << what;
+      continue;
+    }
+    EXPECT_EQ(linked != FALSE, *c.link != 0) << what;
+    if (!linked) continue;
+    EXPECT_EQ(U8(link), c.link) << what;
+    CString side;
+    ASSERT_TRUE(d.IsPlainText(link, T(c.cls), side)) << what;
+    EXPECT_EQ(U8(side), c.side) << what;
+  }
+  EXPECT_FALSE(d.IsNestedKindBarred());
+}
+
 TEST_F(DemoDeclarations, TheTinyDictionaryApplies) {
   StoreDictionary d;
   d.DeclareTypes(T(StoreDemoSchema::kTinyDeclarations));
