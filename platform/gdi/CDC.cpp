@@ -291,7 +291,8 @@ int CDC::GetDeviceCaps(int nIndex) const {
   DCState* d = AttribState();
   if (d == nullptr) return 0;
   QSize size = d->DeviceSize();
-  if (d->kind == DCKind::Screen) size = ScreenSize();
+  // A screen DC and a metafile answer the screen's size (a metafile's reference device).
+  if (d->kind == DCKind::Screen || d->technology == DT_METAFILE) size = ScreenSize();
   switch (nIndex) {
     case DRIVERVERSION: return 0x400;
     case TECHNOLOGY: return d->technology;

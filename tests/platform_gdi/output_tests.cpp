@@ -45,6 +45,22 @@ TEST(MetaFiles, RecordAndPlayIntoARectangle) {
   EXPECT_FALSE(DeleteEnhMetaFile(h));
 }
 
+TEST(MetaFiles, ClippingDoesNotDependOnWhatWasDrawnBefore) {
+  CMetaFileDC meta;
+  ASSERT_TRUE(meta.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+  meta.FillSolidRect(0, 0, 4, 4, RGB(255, 0, 0));
+  meta.IntersectClipRect(0, 0, 30, 30);
+  CRect box;
+  meta.GetClipBox(&box);
+  EXPECT_EQ(box, CRect(0, 0, 30, 30));
+  meta.FillSolidRect(10, 10, 10, 10, RGB(0, 0, 255));
+  HENHMETAFILE h = meta.CloseEnhanced();
+  ImageDC t(30, 30, 0xFF000000);
+  PlayEnhMetaFile(t.dc, h, nullptr);
+  EXPECT_EQ(t.At(15, 15), 0x0000FFu);
+  DeleteEnhMetaFile(h);
+}
+
 TEST(MetaFiles, RasterOpsDrawAsCopyOnVectorDevices) {
   CMetaFileDC meta;
   ASSERT_TRUE(meta.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));

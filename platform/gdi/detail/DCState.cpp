@@ -180,7 +180,7 @@ QSize DCState::DeviceSize() const {
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     return page.size();
   }
-  if (device != nullptr) {
+  if (device != nullptr && technology != DT_METAFILE) {  // a picture has no edges
     const QSize s(device->width(), device->height());
     if (s.width() > 0 && s.height() > 0) return s;
   }
