@@ -140,6 +140,10 @@ void AssertFailed(const char* file, int line, const char* expr);
 #endif
 // TRACE(fmt, args...) is defined in CString.h (it formats like CString::Format).
 
+#ifndef _countof
+#define _countof(a) (sizeof(a) / sizeof((a)[0]))
+#endif
+
 #ifndef UNUSED_ALWAYS
 #define UNUSED_ALWAYS(x) ((void)(x))
 #endif
