@@ -346,8 +346,10 @@ void Db::ApplyJournalMode() {
 
 std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options) {
   const bool quietWal = PreCheckFile(path);
+  const int busyMs = options.busyTimeoutMs >= 0 ? options.busyTimeoutMs : StoreRuntime::GetFirstTimeout();
   // The checks run on a read-only handle, so a foreign or damaged file is never written.
   std::unique_ptr<Db> check = OpenHandle(path, true, false, false, quietWal);
+  check->SetBusyTimeout(busyMs);
   check->CheckStore(path);
   const bool readOnly = options.readOnly || !Writable(path);
   std::unique_ptr<Db> db;
@@ -357,6 +359,7 @@ std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options
     check.reset();
     try {
       db = OpenHandle(path, true, false, false, false);
+      db->SetBusyTimeout(busyMs);
       db->CheckStore(path);
     } catch (StoreException* e) {
       // A WAL store in a directory nobody may write to cannot get its shared-memory file; it is
@@ -364,14 +367,16 @@ std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options
       if (e->GetCode() == kErrNotAStore && Writable(path)) throw;
       e->Delete();
       db = OpenHandle(path, true, false, false, true);
+      db->SetBusyTimeout(busyMs);
       db->CheckStore(path);
     }
   } else {
     check.reset();
     db = OpenHandle(path, false, false, false, false);
+    db->SetBusyTimeout(busyMs);
     db->CheckStore(path);
   }
-  db->SetBusyTimeout(options.busyTimeoutMs >= 0 ? options.busyTimeoutMs : StoreRuntime::GetFirstTimeout());
+  db->SetBusyTimeout(busyMs);
   db->ExecScript("PRAGMA foreign_keys = ON;");
   db->ApplyJournalMode();
   if (!readOnly) db->ExecScript("PRAGMA synchronous = NORMAL;");
