@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 
@@ -188,6 +189,28 @@ CRect TakeDirtyRect(HDC hdc) {
 }
 
 int LiveDeviceContexts() { return platform::detail::LiveDCCount(); }
+
+QPainter* BeginDeviceUse(HDC hdc) {
+  DCState* d = FindDC(hdc);
+  if (d == nullptr) return nullptr;
+  QPainter* p = d->Painter();
+  if (p == nullptr) return nullptr;
+  d->ApplyPainterState(p);
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const POINT o = d->ToDevice(POINT{0, 0});
+  p->translate(o.x, o.y);
+  return p;
+}
+
+void EndDeviceUse(HDC hdc) {
+  DCState* d = FindDC(hdc);
+  if (d == nullptr) return;
+  QPainter* p = d->Painter();
+  if (p == nullptr) return;
+  p->restore();
+  d->AddDirty(d->EffectiveClip().boundingRect());
+}
 
 }  // namespace platform
 

@@ -335,6 +335,12 @@ HDC CreateImageDC(QImage* image, QPainter* sharedPainter = nullptr, int technolo
 HDC CreatePaintDeviceDC(QPaintDevice* device, int technology, int dpiX, int dpiY, QPainter* sharedPainter = nullptr);
 void SetDeviceClip(HDC hdc, const QRegion& deviceClip);
 CRect TakeDirtyRect(HDC hdc);
+// Drawing into a DC's device with Qt (rendering a widget for WM_PAINT with an HDC): the
+// painter of the device, with the DC's clip applied and its logical origin as translation
+// (NULL when the DC has nothing to draw on). EndDeviceUse restores the painter and counts
+// the DC's whole clip as drawn.
+QPainter* BeginDeviceUse(HDC hdc);
+void EndDeviceUse(HDC hdc);
 // Number of device contexts alive (leak checks).
 int LiveDeviceContexts();
 }  // namespace platform

@@ -5,6 +5,8 @@
 
 #include <platform/gdi/SysColors.h>
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using gditest::ImageDC;
@@ -263,4 +265,24 @@ TEST(Shapes, DrawEdgeRingsAndAdjust) {
   EXPECT_EQ(t.At(2, 5), gditest::Rgb(GetSysColor(COLOR_3DDKSHADOW)));    // inner top-left
   EXPECT_EQ(t.At(9, 5), gditest::Rgb(GetSysColor(COLOR_3DLIGHT)));       // inner bottom-right
   EXPECT_EQ(t.At(5, 5), gditest::Rgb(GetSysColor(COLOR_BTNFACE)));       // middle
+}
+
+TEST(Clipping, QtDrawingThroughADCKeepsItsOriginAndClip) {
+  CDC mem;
+  mem.CreateCompatibleDC(nullptr);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&mem, 20, 20);
+  CBitmap* old = mem.SelectObject(&bm);
+  mem.FillSolidRect(0, 0, 20, 20, RGB(255, 255, 255));
+  mem.SetViewportOrg(5, 5);
+  mem.IntersectClipRect(0, 0, 10, 10);  // device (5, 5) to (15, 15)
+  QPainter* p = platform::BeginDeviceUse(mem);
+  ASSERT_NE(p, nullptr);
+  p->fillRect(QRect(0, 0, 40, 40), Qt::black);
+  platform::EndDeviceUse(mem);
+  EXPECT_EQ(mem.GetPixel(0, 0), RGB(0, 0, 0));  // logical (0, 0) is device (5, 5)
+  mem.SelectClipRgn(nullptr);
+  EXPECT_EQ(mem.GetPixel(-1, -1), RGB(255, 255, 255));
+  EXPECT_EQ(mem.GetPixel(10, 10), RGB(255, 255, 255)) << "outside the clip";
+  mem.SelectObject(old);
 }
