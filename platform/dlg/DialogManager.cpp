@@ -266,6 +266,11 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
             PressCommand(hDlg, id, button);
             return TRUE;
         }
+        case VK_F1:
+            // help for the dialog (its help id); a window that does not answer gets ID_HELP
+            if (::SendMessage(hDlg, WM_COMMANDHELP, 0, 0) == 0)
+                ::SendMessage(hDlg, WM_COMMAND, MAKEWPARAM(ID_HELP, BN_CLICKED), 0);
+            return TRUE;
         case VK_ESCAPE: {
             HWND cancel = FindDescendant(hDlg, IDCANCEL);
             if (cancel && !::IsWindowEnabled(cancel))

@@ -2,6 +2,9 @@
 #include "DialogFixture.h"
 
 #include <platform/ctl/EditPositions.h>
+#include <platform/wnd/Bridge.h>
+
+#include <QTest>
 
 namespace {
 
@@ -125,6 +128,33 @@ TEST_F(MultiLineEdit, LineScrollMovesTheFirstVisibleLine)
     EXPECT_EQ(edit->GetFirstVisibleLine(), 3);
     dlg.SendDlgItemMessage(IDC_NOTES, WM_VSCROLL, SB_TOP);
     EXPECT_EQ(edit->GetFirstVisibleLine(), 0);
+}
+
+TEST_F(MultiLineEdit, LimitStopsTypingButNotTheProgram)
+{
+    auto* single = static_cast<CEdit*>(dlg.GetDlgItem(IDC_NAME));
+    single->LimitText(4);
+    single->SetWindowText(u"program text"); // the program may set more
+    EXPECT_EQ(single->GetWindowTextLength(), 12);
+    single->SetWindowText(u"ab");
+    single->SetFocus();
+    single->SetSel(2, 2);
+    QWidget* w = platform::detail::WidgetOf(single->GetSafeHwnd());
+    ASSERT_NE(w, nullptr);
+    QTest::keyClicks(w, QStringLiteral("cdef"));
+    CString typed;
+    single->GetWindowText(typed);
+    EXPECT_EQ(typed, CString(u"abcd"));
+
+    edit->LimitText(6); // multi-line: CR LF counts two
+    edit->SetWindowText(u"ab\r\ncd");
+    edit->SetFocus();
+    edit->SetSel(-1, -1);
+    edit->SetSel(6, 6);
+    QTest::keyClicks(platform::detail::WidgetOf(edit->GetSafeHwnd()), QStringLiteral("xy"));
+    CString multi;
+    edit->GetWindowText(multi);
+    EXPECT_EQ(multi, CString(u"ab\r\ncd"));
 }
 
 TEST_F(MultiLineEdit, ChangeNotificationsFollowTheirRules)

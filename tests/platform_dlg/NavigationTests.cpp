@@ -87,6 +87,14 @@ TEST_F(Navigation, ReturnEscapeAndTabByWhatTheFocusControlWants)
     }
 }
 
+TEST_F(Navigation, F1AsksForTheDialogsHelpTopic)
+{
+    EXPECT_TRUE(Press(IDC_COUNT, VK_F1));
+    ASSERT_EQ(m_help->Calls().size(), 1u);
+    EXPECT_EQ(m_help->Calls()[0].data, DWORD_PTR(0x20000 + IDD_FORM)); // help id = template id
+    EXPECT_EQ(m_help->Calls()[0].command, UINT(HELP_CONTEXT));
+}
+
 TEST_F(Navigation, ControlAnsweringWantAllKeysReceivesReturnAndEscape)
 {
     EnterEdit edit;

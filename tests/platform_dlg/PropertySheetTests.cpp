@@ -124,6 +124,11 @@ TEST_F(Sheet, CancelResetsCreatedPagesAndAPageThatRefusesToLeaveStays)
         EXPECT_FALSE(a.IsWindowVisible());
         sheet.SetActivePage(0);
         a.refuseKill = FALSE;
+        // F1 and the Help command ask for the active page's topic
+        MSG f1{sheet.GetSafeHwnd(), WM_KEYDOWN, VK_F1, 1, 0, {0, 0}};
+        EXPECT_TRUE(platform::IsDialogMessage(sheet.GetSafeHwnd(), &f1));
+        ASSERT_EQ(m_help->Calls().size(), 1u);
+        EXPECT_EQ(m_help->Calls()[0].data, DWORD_PTR(0x20000 + IDD_PAGE_A));
         g_log.clear();
         sheet.SendMessage(WM_COMMAND, IDCANCEL);
     });
