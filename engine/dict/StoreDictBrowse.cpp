@@ -162,6 +162,7 @@ void StoreDictionary::FillBrowseByName(S) {
 }
 
 void StoreDictionary::SetBrowseValue(S node) {
+  CheckLength(U(node));
   dictdb::WorkspaceScope scope;
   dictm::SetBrowse(m_item, "source", U(node));
   scope.Done();
@@ -309,7 +310,7 @@ BOOL StoreDictionary::FindBrowseByPairE(CString& name, CString& text) {
 namespace {
 // A name that is not valid, or an empty target, writes nothing.
 void AddNameLink(const std::string& name, const std::string& target) {
-  if (!engine::IsValidName(name) || target.empty()) return;
+  if (!Storable(name) || !Storable(target)) return;
   if (dictdb::Exists("SELECT 1 FROM name_link WHERE name = ? AND target = ?", name, target)) return;
   const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM name_link WHERE name = ?", name) + 1;
   dictdb::Exec("INSERT INTO name_link (name, target, ord) VALUES (?, ?, ?)", name, target, ord);
@@ -349,7 +350,7 @@ BOOL StoreDictionary::FindBrowseByPairF(S candidate, CString& text) {
 
 void StoreDictionary::SetBrowseByPairA(S name, S defText) {
   const std::string n = U(name);
-  if (!engine::IsValidName(n)) dictdb::Fail(dictdb::kConstraint, "'" + n + "' is not a valid definition name.");
+  if (!Storable(n)) dictdb::Fail(dictdb::kConstraint, "'" + n + "' is not a valid definition name.");
   const std::string cls = ClassOfText(U(defText));
   if (cls.empty()) dictdb::Fail(dictdb::kNotFound, "Class '" + U(defText) + "' is not defined.");
   if (dictm::FindType(n)) dictdb::Fail(dictdb::kConstraint, "'" + n + "' is the name of a class.");
@@ -366,7 +367,7 @@ void StoreDictionary::SetBrowseByPairA(S name, S defText) {
 
 void StoreDictionary::SetBrowseByPairB(S previous, S name) {
   const std::string p = U(previous), n = U(name);
-  if (!engine::IsValidName(n) || p == n) return;
+  if (!Storable(n) || p == n) return;
   if (!dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", p)) return;
   dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM tdefinition WHERE name = ?", n);
@@ -402,6 +403,7 @@ BOOL StoreDictionary::TestBrowseByPair(S source, CString& type) {
 }
 
 void StoreDictionary::SetBrowseByPair(S source, S type) {
+  if (!Storable(U(source)) || !Storable(U(type))) return;
   dictdb::WriteScope scope;
   dictdb::Exec("INSERT OR REPLACE INTO source_type (source, type) VALUES (?, ?)", U(source), U(type));
   scope.Done();

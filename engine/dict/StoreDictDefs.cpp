@@ -54,7 +54,7 @@ std::vector<std::string> PathOf(const CStringList& l) {
 // Makes sure a path definition exists; false when the name is taken by a query definition or
 // is not a valid name.
 bool EnsurePathDefinition(const std::string& name) {
-  if (!engine::IsValidName(name)) return false;
+  if (!Storable(name)) return false;
   if (IsPathDefinition(name)) return true;
   if (dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", name)) return false;
   const std::string cls = LayoutClass(name);
@@ -111,7 +111,7 @@ void StoreDictionary::FillDefinitionByNameA(S definition) {
 void StoreDictionary::AddDefinitionEntry(S definition, const L& path, int flags) {
   const std::string d = U(definition);
   const std::vector<std::string> p = PathOf(path);
-  if (p.empty() || std::any_of(p.begin(), p.end(), [](const std::string& n) { return n.empty(); })) return;
+  if (p.empty() || !std::all_of(p.begin(), p.end(), [](const std::string& n) { return Storable(n); })) return;
   dictdb::WriteScope scope;
   if (!EnsurePathDefinition(d)) return;
   const std::string joined = Join(p, kUnit);
@@ -197,6 +197,7 @@ void StoreDictionary::RegisterSetting(S from, S newKey) {
 BOOL StoreDictionary::RememberSetting(S cls, CString& name) {
   const std::string c = U(cls);
   if (!name.IsEmpty()) {
+    if (!Storable(c) || !Storable(U(name))) return FALSE;
     dictdb::WriteScope scope;
     dictdb::Exec("INSERT OR REPLACE INTO setting_memory (class, name) VALUES (?, ?)", c, U(name));
     scope.Done();
@@ -222,7 +223,7 @@ namespace {
 enum AttrKind { kAttrText = 1, kAttrInt = 2, kAttrList = 3 };
 
 void SetAttribute(const std::string& owner, int node, const std::string& name, int kind, const std::string& value) {
-  if (owner.empty() || !engine::IsValidName(name)) return;  // nothing to store it under
+  if (!Storable(owner) || !Storable(name)) return;  // nothing to store it under
   dictdb::WriteScope scope;
   dictdb::Exec("INSERT OR REPLACE INTO attribute (owner, node, name, kind, value) VALUES (?, ?, ?, ?, ?)", owner, node,
                name, kind, value);
@@ -280,7 +281,7 @@ BOOL StoreDictionary::GetIconSpec(S name, CString& spec) {
 
 void StoreDictionary::SetIconSpec(S name, S spec) {
   const std::string n = U(name);
-  if (!engine::IsValidName(n)) return;
+  if (!Storable(n)) return;
   dictdb::WriteScope scope;
   if (spec.IsEmpty()) dictdb::Exec("DELETE FROM icon_spec WHERE name = ?", n);
   else dictdb::Exec("INSERT OR REPLACE INTO icon_spec (name, spec) VALUES (?, ?)", n, U(spec));

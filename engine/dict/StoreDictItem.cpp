@@ -39,6 +39,7 @@ bool Joins(const dictm::VisibleLink& l, const std::string& a, const std::string&
 
 void AddItemLink(const std::string& item, const std::string& name, const std::string& from, const std::string& to,
                  int kind) {
+  if (!Storable(name) || !Storable(from) || !Storable(to)) return;
   dictm::EnsureItem(item);
   dictdb::WorkspaceScope scope;
   dictdb::Exec("DELETE FROM wlink WHERE item = ? AND name = ? AND from_name = ? AND to_name = ?", item, name, from, to);
@@ -204,6 +205,7 @@ void StoreDictionary::SetDiagramByParts(S name, S from, S to) {
 
 void StoreDictionary::SetDiagramByPartsA(S name, S from, S to, const CString* item) {
   const std::string it = item && !item->IsEmpty() ? U(*item) : m_item;
+  if (!Storable(U(name)) || !Storable(U(from)) || !Storable(U(to))) return;
   dictdb::WorkspaceScope scope;
   dictm::Touch(it);
   if (!dictdb::Exists("SELECT 1 FROM wpick WHERE item = ? AND name = ? AND from_name = ? AND to_name = ?", it, U(name),
@@ -228,19 +230,19 @@ void SetFlag(const std::string& item, const std::string& name, int flag) {
 }  // namespace
 
 void StoreDictionary::StoreNode(S name) {
-  if (name.IsEmpty()) return;
+  if (!Storable(U(name))) return;
   SetFlag(m_item, U(name), dictm::kRegistered);
 }
 
 void StoreDictionary::SetMemberFilter(S name) {
   const std::string n = U(name);
-  if (n.empty()) return;
+  if (!Storable(n)) return;
   if (dictm::FindElement(m_item, n)) SetFlag(m_item, n, dictm::kChosen);
   else TheSession().pendingNames.insert(n);
 }
 
 void StoreDictionary::SetDiagramValueB(S name) {
-  if (name.IsEmpty()) return;
+  if (!Storable(U(name))) return;
   dictdb::WorkspaceScope scope;
   dictm::AddElement(m_item, U(name));
   scope.Done();
@@ -294,7 +296,7 @@ BOOL StoreDictionary::NextLinkedName(CString& lower, CString& upper) {
 
 void StoreDictionary::SetDiagramByPair(S lower, S upper) {
   const std::string l = U(lower), u = U(upper);
-  if (l.empty()) return;
+  if (!Storable(l) || (!u.empty() && !Storable(u))) return;
   EnsureLoaded();
   if (l == u) return;
   if (!u.empty()) {
@@ -434,6 +436,7 @@ BOOL StoreDictionary::PreviewMark(S sel, S node, L& list) {
 }
 
 void StoreDictionary::ApplyMark(S sel, S node, const L& list) {
+  if (!Storable(U(sel)) || !Storable(U(node))) return;
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT OR REPLACE INTO wmark (item, sel, node, entries) VALUES (?, ?, ?, ?)", m_item, U(sel), U(node),
@@ -528,7 +531,7 @@ BOOL StoreDictionary::GetStoredPosition(S key, CString& name, int& x, int& y) {
 }
 
 void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y) {
-  if (x == kNotSet) return;
+  if (x == kNotSet || !Storable(U(name)) || (!key.IsEmpty() && !Storable(U(key)))) return;
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
   if (dictdb::Exists("SELECT 1 FROM wpos WHERE item = ? AND key = ? AND name = ?", m_item, U(key), U(name))) {
@@ -543,7 +546,7 @@ void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y) {
 }
 
 void StoreDictionary::SetStoredSize(S key, S name, int& cx, int& cy) {
-  if (cx == kNotSet) return;
+  if (cx == kNotSet || !Storable(U(name)) || (!key.IsEmpty() && !Storable(U(key)))) return;
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)", m_item, U(key), U(name),
@@ -564,6 +567,7 @@ BOOL Route(const std::string& item, int family, const std::string& key, const st
     for (int i = 0; i < 8; ++i) *v[i] = static_cast<int>(s.Int(i));
     return TRUE;
   }
+  for (const std::string* n : {&key, &name, &from, &to}) CheckLength(*n);
   dictdb::WorkspaceScope scope;
   Stmt s("INSERT OR REPLACE INTO wroute (item, family, key, name, from_name, to_name, x0, y0, x1, y1, x2, y2, x3, y3)"
          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

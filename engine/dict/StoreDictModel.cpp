@@ -1,6 +1,7 @@
 #include <engine/dict/StoreDictModel.h>
 
 #include <engine/dict/StoreDictDb.h>
+#include <engine/dict/StoreDictOps.h>
 #include <engine/dict/StoreItemFile.h>
 
 #include <algorithm>
@@ -312,6 +313,7 @@ std::optional<ElemRow> FindElement(const std::string& item, const std::string& n
 
 ElemRow AddElement(const std::string& item, const std::string& name) {
   if (auto e = FindElement(item, name)) return *e;
+  if (!dicto::Storable(name)) dictdb::Fail(dictdb::kNotFound, "'" + name + "' cannot name an element.");
   int origin = kOriginLocal;
   if (auto t = FindType(name); t && t->kind != kScalar && t->kind != kPayload)
     origin = kOriginClass;
@@ -394,6 +396,7 @@ std::vector<VisibleLink> VisibleLinks(const std::string& item) {
 }
 
 void Touch(const std::string& item) {
+  dicto::Storable(item);  // an item name over the limit is refused before anything is written
   EnsureItem(item);
   dictdb::Exec("INSERT OR IGNORE INTO witem (item, kind, zoom, origin, dirty) VALUES (?, NULL, NULL, NULL, 1)", item);
   dictdb::Exec("UPDATE witem SET dirty = 1 WHERE item = ?", item);

@@ -65,6 +65,12 @@ std::string KindWord(const std::string& name);
 // Key text of a packed key: "#S:OOOOOOOO".
 std::string KeyTextOf(long long key);
 
+// A name a write is about to store: false for an empty name or one with control characters (the
+// write then stores nothing); a name over 255 bytes is refused with kErrTooLarge.
+bool Storable(const std::string& name);
+// Refuses a name over 255 bytes with kErrTooLarge.
+void CheckLength(const std::string& name);
+
 // After a dictionary write: descriptors and size caches are reloaded on next use.
 void SchemaChanged();
 

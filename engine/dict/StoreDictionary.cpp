@@ -159,6 +159,16 @@ std::string KindWord(const std::string& name) {
 
 std::string KeyTextOf(long long key) { return engine::KeyText(static_cast<StoreKey>(key)); }
 
+void CheckLength(const std::string& name) {
+  if (name.size() > engine::kMaxNameBytes)
+    dictdb::Fail(dictdb::kTooLarge, "The name of " + std::to_string(name.size()) + " bytes exceeds the limit of 255.");
+}
+
+bool Storable(const std::string& name) {
+  CheckLength(name);
+  return engine::IsValidName(name);
+}
+
 void SchemaChanged() {
   engine::Db& db = engine::Db::Current();
   StoreTypeRegistry::Of(db).Invalidate();
@@ -797,6 +807,7 @@ BOOL StoreDictionary::TestPanelByPair(S entry, S cls) {
 }
 
 void StoreDictionary::SetPanelByPair(S entry, S cls) {
+  if (!Storable(U(entry)) || !Storable(U(cls))) return;
   dictdb::WorkspaceScope scope;
   dictdb::Exec("INSERT OR IGNORE INTO woffer (class, entry) VALUES (?, ?)", U(cls), U(entry));
   scope.Done();

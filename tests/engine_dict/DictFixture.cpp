@@ -51,6 +51,16 @@ std::string DictTest::Dump() {
       "SELECT item, key, name, x, y, ord FROM wpos ORDER BY item, key, name",
       "SELECT item, key, name, cx, cy FROM wsize ORDER BY item, key, name",
       "SELECT item, sel, node, entries FROM wmark ORDER BY item, sel, node",
+      "SELECT item, name, kind, from_name, to_name, ord FROM wlink ORDER BY item, ord",
+      "SELECT item, name, from_name, to_name FROM whidden ORDER BY item, name, from_name, to_name",
+      "SELECT item, name, from_name, to_name, ord FROM wpick ORDER BY item, ord",
+      "SELECT item, family, key, name, from_name, to_name, x0, y3 FROM wroute ORDER BY item, family, key, name",
+      "SELECT name, kind, class, flags, text_form, cond FROM definition ORDER BY name",
+      "SELECT definition, ord, path, flags FROM def_entry ORDER BY definition, ord",
+      "SELECT owner, node, name, kind, value FROM attribute ORDER BY owner, node, name",
+      "SELECT name, spec FROM icon_spec ORDER BY name",
+      "SELECT source, type FROM source_type ORDER BY source",
+      "SELECT class, name FROM setting_memory ORDER BY class",
   };
   std::string out;
   for (const char* q : kQueries) {

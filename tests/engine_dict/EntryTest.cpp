@@ -1,6 +1,8 @@
 // Named entries, name links, refusal tests and remembered browse state.
 #include "DictFixture.h"
 
+#include <functional>
+
 namespace {
 
 class EntryTest : public DictTest {
@@ -167,6 +169,38 @@ TEST_F(EntryTest, DefinitionsAndRememberedState) {
   EXPECT_GT(StoreDictionary::GetChangeStamp(T("alice")), 0);
   StoreDictionary::SetShellValueB(0);
   EXPECT_EQ(StoreDictionary::GetChangeStamp(T("alice")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryTest, NamesOverTheLimitAreRefusedAndBadNamesIgnored) {
+  const std::string longName(256, 'n');
+  const CString tooLong = T(longName.c_str());
+  const CString control = T("a\x01" "b");
+  StoreDictionary d;
+  StoreDictionary item(T("Names"));
+  const std::vector<std::function<void(const CString&)>> writes = {
+      [&](const CString& n) { item.StoreNode(n); },
+      [&](const CString& n) { item.SetDiagramValueB(n); },
+      [&](const CString& n) { item.SetDiagramByPair(n, T("Person")); },
+      [&](const CString& n) { int x = 1, y = 1; item.SetStoredPosition(T("k"), n, x, y); },
+      [&](const CString& n) { item.CreateLink(n, T("Person"), T("Company")); },
+      [&](const CString& n) { item.ApplyMark(n, T("Person"), List({"e"})); },
+      [&](const CString& n) { d.SetShellByPair(n, T("alice")); },
+      [&](const CString& n) { d.SetIconSpec(n, T("res:1")); },
+      [&](const CString& n) { d.SetTextAttribute(T("owner"), 1, n, T("v")); },
+      [&](const CString& n) { d.AddDefinitionEntry(n, List({"name"}), 0); },
+      [&](const CString& n) { d.SetBrowseByPair(n, T("Person")); },
+  };
+  const std::string before = Dump();
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(CodeOf([&] { writes[i](tooLong); }), kErrTooLarge) << "write " << i;
+    EXPECT_EQ(CodeOf([&] { writes[i](control); }), 0) << "write " << i;
+    EXPECT_EQ(Dump(), before) << "write " << i;
+  }
+  EXPECT_EQ(CodeOf([&] { StoreDictionary(tooLong).StoreNode(T("Person")); }), kErrTooLarge) << "the item's own name";
 }
 
 }  // namespace
