@@ -354,10 +354,9 @@ void StoreDictionary::SetBrowseByPairA(S name, S defText) {
   const std::string cls = ClassOfText(U(defText));
   if (cls.empty()) dictdb::Fail(dictdb::kNotFound, "Class '" + U(defText) + "' is not defined.");
   if (dictm::FindType(n)) dictdb::Fail(dictdb::kConstraint, "'" + n + "' is the name of a class.");
+  if (dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", n))
+    dictdb::Fail(dictdb::kConstraint, "A definition named '" + n + "' exists already.");
   dictdb::WriteScope scope;
-  dictdb::Exec("DELETE FROM definition WHERE name = ?", n);
-  dictdb::Exec("DELETE FROM def_entry WHERE definition = ?", n);
-  dictdb::Exec("DELETE FROM def_node WHERE definition = ?", n);
   dictdb::Exec("INSERT INTO definition (name, kind, class, item, flags, text_form, cond) VALUES (?, 2, ?, NULL, 0, 0, '')", n,
                cls);
   dictdb::Exec("INSERT INTO def_node (definition, id, parent, ord, type_word, name) VALUES (?, 1, 0, 0, 'group', 'all')", n);
@@ -469,7 +468,7 @@ BOOL StoreDictionary::FindShellByName(CString& name) {
   return RunQbe(kOpFindShellByName, a, [](const StoreQbeFilters&) {
     std::vector<Row> rows;
     for (const dictm::RootRow& r : dictm::AllRoots())
-      if (r.valueKey != 0 || r.form == 2) rows.push_back({V::T(r.name)});
+      if (r.valueKey != 0) rows.push_back({V::T(r.name)});
     return rows;
   });
 }

@@ -653,7 +653,14 @@ bool ReadFile(const std::string& path, std::string& out) {
 }  // namespace
 
 BOOL StoreDictionary::ExportItemFile(S path) {
-  const std::string image = dictm::SaveItemImage(m_item);
+  std::string image;
+  try {
+    image = dictm::SaveItemImage(m_item);
+  } catch (StoreException* e) {
+    if (e->GetCode() != kErrIO) throw;
+    e->Delete();  // the image could not be made: nothing written
+    return FALSE;
+  }
   return WriteFileAtomically(U(path), image) ? TRUE : FALSE;
 }
 

@@ -29,7 +29,7 @@ TEST_F(EntryTest, EntriesEnumerateByNameAndParseByForm) {
   EXPECT_EQ(all, (std::vector<std::string>{"acme+", "alice+", "everyone", "slot", "staff+"}));
   name.Empty();
   while (d.FindShellByName(name)) valued.push_back(U8(name));
-  EXPECT_EQ(valued, (std::vector<std::string>{"acme", "alice", "everyone", "staff"}));
+  EXPECT_EQ(valued, (std::vector<std::string>{"acme", "alice", "staff"}));
 
   CString first, second, cls, def, setting;
   CStringList members;
@@ -141,6 +141,7 @@ TEST_F(EntryTest, DefinitionsAndRememberedState) {
   ASSERT_TRUE(d.FindBrowseByPairF(T("Adults"), cls));
   EXPECT_EQ(U8(cls), "Employee") << "over the class the alias names";
   EXPECT_EQ(CodeOf([&] { d.SetBrowseByPairA(T("Odd"), T("Nobody")); }), kErrNotFound);
+  EXPECT_EQ(CodeOf([&] { d.SetBrowseByPairA(T("Adults"), T("Person")); }), kErrConstraint) << "a stored one stays";
   d.SetBrowseByPairB(T("Adults"), T("Adults copy"));
   ASSERT_TRUE(d.FindBrowseByPairF(T("Adults copy"), cls)) << "a working copy";
   CStringList names;
