@@ -47,3 +47,28 @@ TEST_F(StoreTest, SegmentNamesAreChecked) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+// What one connection caches never hides another connection's committed writes.
+TEST_F(StoreTest, AnotherConnectionsWritesAreSeen) {
+  const StoreKey a = H().Allocate(one, kRecord, 0);
+  unsigned char body[24] = {};
+  H().ReadLive(a + 8, body, sizeof body);  // page, segment and type now cached here
+  auto other = engine::Db::Open(dir.File("t.store"));
+  auto& theirs = engine::Heap::Of(*other);
+  const unsigned char seven[4] = {7, 7, 7, 7};
+  theirs.Write(a + 8, seven, sizeof seven);
+  const StoreKey b = theirs.Allocate(one, kPoint, 0);
+  H().ReadLive(a + 8, body, sizeof body);
+  EXPECT_EQ(body[0], 7);
+  engine::BlockInfo info;
+  EXPECT_TRUE(H().BlockAt(b, info));  // the segment grew over there
+  theirs.Free(a);
+  EXPECT_FALSE(H().BlockAt(a, info) && !info.IsFree());
+  EXPECT_TRUE(Consistent(*db));
+}
+
+}  // namespace
+}  // namespace coretest
