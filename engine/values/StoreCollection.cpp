@@ -388,14 +388,18 @@ BOOL StoreCollection::Accepts(StoreKey element) const {
   if (!m_filter) return TRUE;
   Db& db = Db::Current();
   const StoreTypeInfo* want = StoreTypeRegistry::Of(db).Resolve(m_filterClass);
+  // elements of collections are object keys (checked when they were added): the header at the
+  // key tells the class; anything else is looked up block by block
   BlockInfo b;
-  if (!engine::TargetBlock(db, element, b) || !b.IsTyped() || b.IsArray()) return FALSE;
+  bool object = !engine::QueryCollections::IsQueryKey(element) && Heap::Of(db).ReadHeader(element, b) &&
+                b.IsTyped() && !b.IsArray();
+  if (!object && (!engine::TargetBlock(db, element, b) || !b.IsTyped() || b.IsArray())) return FALSE;
   const StoreTypeInfo* cls = StoreTypeRegistry::Of(db).ById(b.typeId);
   if (!cls || !cls->IsA(want)) return FALSE;
   const auto& paths = m_filter->Paths();
   try {
     return m_filter->Evaluate([&](std::size_t i, std::vector<StoreCondValue>& out) {
-      engine::PathValues(db, b.start, paths[i], out);
+      engine::PathValues(db, b, paths[i], out);
     }) ? TRUE : FALSE;
   } catch (const StoreConditionError& e) {
     engine::Throw(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what() + ".");
@@ -427,6 +431,7 @@ bool StoreCollectionCursor::Accept(StoreKey element) const {
 
 StoreKey StoreCollectionCursor::First() {
   m_view.reset();
+  m_run.clear();
   m_position = -1;
   m_current = 0;
   return Next();
@@ -435,17 +440,17 @@ StoreKey StoreCollectionCursor::First() {
 namespace {
 // The view a cursor steps over: taken when it starts and again whenever the collection's size
 // changed (an element added or removed meanwhile).
-const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache) {
+const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache, bool refresh = true) {
   auto* v = static_cast<View*>(cache.get());
   if (!v) {
     cache = std::make_shared<View>(ViewOf(db, key));
     return *static_cast<View*>(cache.get());
   }
-  if (v->kind == View::Stored) {
+  if (v->kind == View::Stored && refresh) {
     CollectionBody b = ReadBody(db, v->key);
     v->first = b.elements;
     v->count = b.elements ? b.count : 0;
-  } else if (v->kind == View::Query) {
+  } else if (v->kind == View::Query && refresh) {
     v->count = engine::QueryCollections::Count(db, key);
   }
   return *v;
@@ -454,10 +459,23 @@ const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache) {
 
 StoreKey StoreCollectionCursor::Next() {
   Db& db = Db::Current();
-  const View& v = CursorView(db, m_key, m_view);
+  const bool inRun = m_position + 1 >= m_runStart && m_position + 1 < m_runStart + static_cast<long long>(m_run.size());
+  const View& v = CursorView(db, m_key, m_view, !inRun);
   m_count = static_cast<long long>(v.count);
   for (long long p = m_position + 1; p < m_count; ++p) {
-    StoreKey e = ViewAt(db, v, static_cast<std::uint64_t>(p));
+    StoreKey e;
+    if (v.kind == View::Stored || v.kind == View::RefArray) {
+      // element slots are read a run at a time
+      if (p < m_runStart || p >= m_runStart + static_cast<long long>(m_run.size())) {
+        std::uint64_t n = std::min<std::uint64_t>(kCursorRun, v.count - static_cast<std::uint64_t>(p));
+        m_run.resize(static_cast<std::size_t>(n));
+        Heap::Of(db).Read(v.first + static_cast<std::uint64_t>(p) * 8, m_run.data(), static_cast<std::size_t>(n * 8));
+        m_runStart = p;
+      }
+      e = m_run[static_cast<std::size_t>(p - m_runStart)];
+    } else {
+      e = ViewAt(db, v, static_cast<std::uint64_t>(p));
+    }
     if (Accept(e)) {
       m_position = p;
       m_current = e;
@@ -471,6 +489,7 @@ StoreKey StoreCollectionCursor::Next() {
 
 StoreKey StoreCollectionCursor::Previous() {
   Db& db = Db::Current();
+  m_run.clear();
   const View& v = CursorView(db, m_key, m_view);
   m_count = static_cast<long long>(v.count);
   long long from = std::min(m_position, m_count) - 1;

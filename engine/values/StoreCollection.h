@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class StoreCondition;
 
@@ -107,6 +108,9 @@ class StoreCollectionCursor {
   long long m_count = 0;
   StoreKey m_current = 0;
   std::shared_ptr<void> m_view;  // the view being stepped over (one statement or position)
+  static constexpr std::uint64_t kCursorRun = 512;  // element slots read at a time
+  std::vector<StoreKey> m_run;   // a run of element slots from m_runStart
+  long long m_runStart = 0;
 };
 
 // The cursor functions.

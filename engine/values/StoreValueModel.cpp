@@ -717,9 +717,16 @@ bool ObjectPoint(Db& db, StoreKey object, PathPoint& p) {
 
 void PathValues(Db& db, StoreKey element, const std::vector<std::string>& path,
                 std::vector<StoreCondValue>& out) {
+  BlockInfo b;
+  if (!TargetBlock(db, element, b) || !b.IsTyped() || b.IsArray()) return;
+  PathValues(db, b, path, out);
+}
+
+void PathValues(Db& db, const BlockInfo& object, const std::vector<std::string>& path,
+                std::vector<StoreCondValue>& out) {
   std::vector<PathPoint> points;
-  PathPoint start;
-  if (!ObjectPoint(db, element, start)) return;
+  PathPoint start{object.Body(), Types(db).ById(object.typeId)};
+  if (!start.type) return;
   points.push_back(start);
   for (std::size_t step = 0; step < path.size(); ++step) {
     bool last = step + 1 == path.size();

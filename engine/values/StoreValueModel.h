@@ -99,6 +99,9 @@ std::string CompoundValueText(Db& db, StoreKey address, const StoreTypeInfo* com
 // objects are followed, collections fan out.
 void PathValues(Db& db, StoreKey element, const std::vector<std::string>& path,
                 std::vector<StoreCondValue>& out);
+// The same from the block of an object already found.
+void PathValues(Db& db, const BlockInfo& object, const std::vector<std::string>& path,
+                std::vector<StoreCondValue>& out);
 // The value of one slot as a condition value.
 StoreCondValue SlotConditionValue(Db& db, StoreKey address, const StoreMemberInfo& m);
 
