@@ -50,7 +50,7 @@ bool Writable(const std::string& path)
         return false;
     std::string dir = fs::path(path).parent_path().string();
     if (dir.empty())
-        dir = ".";
+        dir.assign(1, '.');
     return ::access(dir.c_str(), W_OK) == 0;
 }
 

@@ -407,8 +407,11 @@ CString StoreConnection::GetObjectInfoText(CString& out, S name, int)
         text += "\nmembers\t" + std::to_string(t->Members().size());
         auto links = m_db->Query("SELECT name FROM link WHERE class1 = ? OR class2 = ? ORDER BY name", n, n);
         std::string names;
-        while (links.Step())
-            names += (names.empty() ? "" : ",") + links.Text(0);
+        while (links.Step()) {
+            if (!names.empty())
+                names.push_back(',');
+            names += links.Text(0);
+        }
         if (!names.empty())
             text += "\nlinks\t" + names;
     } else {

@@ -255,7 +255,7 @@ std::optional<StoreServerPathResolver::Listed> StoreServerPathResolver::Probe(co
     e.path = *real;
     e.name = fs::path(*real).filename().string();
     if (e.name.empty())
-        e.name = "/";
+        e.name.assign(1, '/');
     e.directory = fs::is_directory(*real, ec);
     if (!e.directory && !fs::is_regular_file(*real, ec))
         return std::nullopt;
