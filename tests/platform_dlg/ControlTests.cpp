@@ -1,6 +1,7 @@
 // Standard controls: the scroll-bar rule, combo boxes, progress, spin buttons, radio groups.
 #include "DialogFixture.h"
 
+#include <platform/gdi/CDC.h>
 #include <platform/wnd/Bridge.h>
 
 #include <QScrollBar>
@@ -215,6 +216,59 @@ TEST_F(Controls, AutoRadiosStayInsideTheirGroupAndExchangeAnIndex)
     EXPECT_EQ(r1->GetCheck(), 1);
     EXPECT_EQ(r3->GetCheck(), 0);
     EXPECT_EQ(dlg.commands, (std::vector<UINT>{IDC_RADIO1, IDC_RADIO3})); // BN_CLICKED per click
+}
+
+} // namespace
+
+namespace {
+
+enum : UINT { IDD_OWNERDRAW = 9106, IDC_PAINTED = 1030 };
+
+const DlgItem kOwnerDraw[] = {
+    {Ctl::Button, IDC_PAINTED, u"Painted", 7, 7, 60, 20, BS_OWNERDRAW | WS_TABSTOP},
+};
+
+// Draws the owner-drawn button red, or blue while it is pressed.
+class PaintingOwner : public RecordingDialog
+{
+public:
+    PaintingOwner() : RecordingDialog(IDD_OWNERDRAW) {}
+    std::vector<DRAWITEMSTRUCT> draws;
+    afx_msg void OnDrawItem(int, LPDRAWITEMSTRUCT dis)
+    {
+        draws.push_back(*dis);
+        CDC* dc = CDC::FromHandle(dis->hDC);
+        dc->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(0, 0, 255) : RGB(255, 0, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PaintingOwner, RecordingDialog)
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, OwnerDrawnButtonPaintsThroughItsOwnerAndClicks)
+{
+    PLATFORM_DIALOG(IDD_OWNERDRAW, u"Owner", WS_POPUP | WS_CAPTION, 0, 0, 80, 40, kOwnerDraw);
+    PaintingOwner dlg;
+    ASSERT_TRUE(dlg.Create(IDD_OWNERDRAW));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd* button = dlg.GetDlgItem(IDC_PAINTED);
+    ASSERT_NE(button, nullptr);
+    QImage up = platform::test::Grab(button);
+    ASSERT_FALSE(dlg.draws.empty());
+    EXPECT_EQ(dlg.draws.back().CtlType, UINT(ODT_BUTTON));
+    EXPECT_EQ(dlg.draws.back().CtlID, UINT(IDC_PAINTED));
+    EXPECT_EQ(dlg.draws.back().itemAction, UINT(ODA_DRAWENTIRE));
+    EXPECT_EQ(up.pixelColor(up.width() / 2, up.height() / 2), QColor(255, 0, 0));
+
+    button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    QImage down = platform::test::Grab(button);
+    EXPECT_TRUE(dlg.draws.back().itemState & ODS_SELECTED);
+    EXPECT_EQ(down.pixelColor(down.width() / 2, down.height() / 2), QColor(0, 0, 255));
+    button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(dlg.commands, std::vector<UINT>{IDC_PAINTED});
+    dlg.DestroyWindow();
 }
 
 } // namespace
