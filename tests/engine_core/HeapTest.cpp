@@ -395,18 +395,44 @@ TEST_F(StoreTest, AnInjectedWriteFailureAnywhereLeavesTheStoreAsItWas) {
 }
 
 TEST_F(StoreTest, ADamagedPageRowIsReportedNotRead) {
-  const StoreKey a = H().AllocateRun(one, kRecord, 40, nullptr);
+  const StoreKey a = H().AllocateRun(one, kRecord, 40, nullptr);  // 1280 bytes over pages 0..2
   db->Run("UPDATE page SET bytes = zeroblob(100) WHERE seg = ? AND pageno = 1", one);
   H().DropCaches();
+  const std::string before = DumpAddressSpace(*db);
   const std::string message = ExpectStoreError(kErrNotAStore, [&] {
     engine::BlockInfo b;
     H().FindBlock(a + 600, b);
   });
   EXPECT_NE(message.find("page 1:1"), std::string::npos) << message;
+  const unsigned char x[4] = {1, 2, 3, 4};
+  ExpectStoreError(kErrNotAStore, [&] { H().Write(a + 17 * 32 + 8, x, sizeof x); });
+  EXPECT_EQ(DumpAddressSpace(*db), before);  // no write touched the store
   // Page 0 is intact and still readable.
   unsigned char body[24];
   H().ReadLive(a + 8, body, sizeof body);
   EXPECT_FALSE(Consistent(*db));
+}
+
+TEST_F(StoreTest, AHeaderNamingAnUnknownTypeIsDamage) {
+  const StoreKey a = H().AllocateRun(one, kRecord, 40, nullptr);
+  // Block 20 (offset 640, page 1) gets type id 999 in its header.
+  engine::Statement s = db->Query("SELECT bytes FROM page WHERE seg = ? AND pageno = 1", one);
+  ASSERT_TRUE(s.Step());
+  std::vector<unsigned char> page(s.Blob(0), s.Blob(0) + s.Bytes(0));
+  s.Reset();
+  page[640 - 512] = 0xE7;
+  page[640 - 512 + 1] = 0x03;
+  db->Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = 1").BindBlob(1, page.data(), page.size()).Bind(2, one).Run();
+  H().DropCaches();
+  const std::string message = ExpectStoreError(kErrNotAStore, [&] {
+    engine::BlockInfo b;
+    H().FindBlock(a + 700, b);
+  });
+  EXPECT_NE(message.find("damaged"), std::string::npos) << message;
+  std::vector<std::string> problems;
+  EXPECT_FALSE(engine::CheckInvariants(*db, &problems));
+  ASSERT_FALSE(problems.empty());
+  EXPECT_NE(problems[0].find("unknown type 999"), std::string::npos) << problems[0];
 }
 
 }  // namespace
