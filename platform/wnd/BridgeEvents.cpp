@@ -498,7 +498,10 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
         bool r = b->BaseEvent(ev);
         *handled = true;
         if (ev->type() == QEvent::Resize) {
-            ReportClientSize(e, ev);
+            if (e->barRight || e->barBottom || (e->style & (WS_VSCROLL | WS_HSCROLL)))
+                LayoutBars(e);
+            if ((e = Entry(h)))
+                ReportClientSize(e, ev);
         } else {
             QPoint pos = e->widget ? e->widget->pos() : QPoint();
             if (WndEntry* pe = Entry(e->parent); pe && (e->style & WS_CHILD))

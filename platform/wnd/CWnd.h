@@ -37,6 +37,9 @@ struct WndClass {
     std::function<BOOL(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)> classProc;
     // TRUE: painted by our code through a back buffer; FALSE: painted by Qt.
     bool painted = true;
+    // Painted classes: WS_VSCROLL/WS_HSCROLL give the window its scroll bars (FALSE for
+    // classes that draw bars of their own).
+    bool windowBars = true;
 };
 
 // Registers (or replaces) a class; FALSE for an empty name.
@@ -205,6 +208,22 @@ public:
     CDC* BeginPaint(LPPAINTSTRUCT lpPaint);
     void EndPaint(LPPAINTSTRUCT lpPaint);
 
+    // ---- window scroll bars (nBar SB_HORZ, SB_VERT; SB_CTL on a scroll bar control).
+    // A bar never moves by itself: user actions send WM_HSCROLL/WM_VSCROLL and the thumb
+    // stays where SetScrollPos puts it. A bar whose range is empty hides (shows disabled
+    // with SIF_DISABLENOSCROLL).
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    int GetScrollLimit(int nBar);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = ESB_ENABLE_BOTH);
+    void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
+    virtual CScrollBar* GetScrollBarCtrl(int nBar) const;
+
     // ---- timers, focus, capture
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*lpfnTimer)(HWND, UINT, UINT_PTR, DWORD) = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
@@ -346,6 +365,15 @@ HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+
+int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw);
+BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
+int GetScrollPos(HWND hWnd, int nBar);
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw);
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos);
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow);
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows);
 
 // ---- cursors ----------------------------------------------------------------------------------
 HCURSOR SetCursor(HCURSOR hCursor);

@@ -157,6 +157,34 @@ struct tagHELPINFO {
 typedef tagHELPINFO HELPINFO;
 typedef HELPINFO* LPHELPINFO;
 
+// Scroll bar state (window bars and scroll bar controls).
+#ifndef SIF_RANGE
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+};
+typedef tagSCROLLINFO SCROLLINFO;
+typedef SCROLLINFO* LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+#endif
+#ifndef ESB_ENABLE_BOTH
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_BOTH 0x0003
+#define ESB_DISABLE_LTUP 0x0001
+#define ESB_DISABLE_RTDN 0x0002
+#endif
+
 // The z-order pseudo handles of SetWindowPos.
 #define HWND_TOP ((HWND)0)
 #define HWND_BOTTOM ((HWND)1)

@@ -72,7 +72,7 @@ QSize ClientSize(const WndEntry* e)
     if (e->client && e->client != e->widget.data())
         return e->client->size();
     QSize s = e->widget->size();
-    return QSize(std::max(0, s.width() - 2 * e->margin), std::max(0, s.height() - 2 * e->margin));
+    return QSize(std::max(0, s.width() - 2 * e->margin - e->barRight), std::max(0, s.height() - 2 * e->margin - e->barBottom));
 }
 
 QPoint ClientOrigin(const WndEntry* e)
@@ -582,6 +582,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         w->move(p);
     }
     ApplyFixedSize(e);
+    if (cls->painted && cls->windowBars && (style & (WS_VSCROLL | WS_HSCROLL)))
+        LayoutBars(e);
     e->lastSize = ClientSize(e);
     e->lastPos = WindowPos(e);
     if (cls->painted)
@@ -787,6 +789,8 @@ BOOL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
         e->margin = MarginOf(e->style, e->exStyle);
         SyncSurfaceSize(e);
     }
+    if ((old ^ now) & (WS_VSCROLL | WS_HSCROLL))
+        LayoutBars(e);
     if (nFlags)
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;

@@ -2,7 +2,11 @@
 
 #include "WndTestUtil.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QGuiApplication>
 
 using namespace platform::test;
@@ -138,6 +142,100 @@ TEST_F(WndInput, WaitCursorNests)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     target.EndWaitCursor(); // one too many does nothing
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// ---- window scroll bars -------------------------------------------------------------------------
+
+class CScroller : public CWnd {
+public:
+    bool follow = false; // SetScrollPos to what the user asked for
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar*)
+    {
+        Log().push_back("v" + std::to_string(code) + (code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? ":" + std::to_string(pos) : ""));
+        if (!follow)
+            return;
+        int now = GetScrollPos(SB_VERT);
+        if (code == SB_LINEDOWN)
+            SetScrollPos(SB_VERT, now + 1);
+        else if (code == SB_THUMBPOSITION)
+            SetScrollPos(SB_VERT, int(pos));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CScroller, CWnd)
+    ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+QScrollBar* VBar(CWnd* w) { return platform::detail::Entry(w->m_hWnd)->bars[SB_VERT].bar; }
+
+TEST_F(WndInput, AWindowBarNeverMovesByItself)
+{
+    for (bool follow : {false, true}) {
+        SCOPED_TRACE(follow ? "the window sets the position" : "the window does not");
+        Log().clear();
+        CWnd host;
+        wndtest::MakeHost(&host, 200, 200);
+        CScroller w;
+        w.follow = follow;
+        ASSERT_TRUE(w.Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 100, 100), &host, 1));
+        SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+        w.SetScrollInfo(SB_VERT, &si);
+        EXPECT_EQ(w.GetScrollLimit(SB_VERT), 90);
+        QScrollBar* bar = VBar(&w);
+        ASSERT_NE(bar, nullptr);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(w.GetScrollPos(SB_VERT), follow ? 1 : 0);
+        EXPECT_EQ(bar->value(), follow ? 1 : 0);
+        // Dragging: the thumb follows the mouse, then returns unless the window took the position.
+        bar->setSliderDown(true);
+        bar->setSliderPosition(40);
+        EXPECT_EQ(bar->sliderPosition(), 40);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(bar->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &release);
+        bar->setSliderDown(false);
+        PumpUntilIdle();
+        EXPECT_EQ(w.GetScrollPos(SB_VERT), follow ? 40 : 0);
+        EXPECT_EQ(bar->value(), follow ? 40 : 0);
+        EXPECT_EQ(wndtest::Join(Log()), "v1 v5:40 v4:40 v8");
+        host.DestroyWindow();
+    }
+}
+
+TEST_F(WndInput, AWindowBarTakesRoomOnlyWhileThereIsSomethingToScroll)
+{
+    CWnd host;
+    wndtest::MakeHost(&host, 200, 200);
+    CScroller w;
+    ASSERT_TRUE(w.Create(nullptr, u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(0, 0, 100, 100), &host, 1));
+    int ext = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    CRect rc;
+    w.GetClientRect(&rc);
+    EXPECT_EQ(rc.Width(), 100 - ext);
+    struct Case {
+        const char* name;
+        SCROLLINFO si;
+        bool shown;
+        bool enabled;
+    } cases[] = {
+        {"empty range hides", {sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0}, false, false},
+        {"a page that covers the range hides", {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 9, 10, 0, 0}, false, false},
+        {"a range to scroll shows", {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0}, true, true},
+        {"empty range with SIF_DISABLENOSCROLL: shown disabled", {sizeof(SCROLLINFO), SIF_RANGE | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0}, true, false},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        w.SetScrollInfo(SB_VERT, &c.si);
+        w.GetClientRect(&rc);
+        EXPECT_EQ(rc.Width(), c.shown ? 100 - ext : 100);
+        EXPECT_EQ((w.GetStyle() & WS_VSCROLL) != 0, c.shown);
+        if (c.shown) {
+            ASSERT_NE(VBar(&w), nullptr);
+            EXPECT_EQ(VBar(&w)->isEnabled(), c.enabled);
+        }
+    }
+    host.DestroyWindow();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <platform/wnd/WinApp.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 

@@ -14,8 +14,22 @@
 #include <vector>
 
 class CDC;
+class QScrollBar;
 
 namespace platform::detail {
+
+// One window scroll bar.
+struct WindowBar {
+    QPointer<QScrollBar> bar;
+    int nMin = 0;
+    int nMax = 100; // the framework's default range of a window bar
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+    bool disableNoScroll = false;
+    bool dragging = false;
+    bool enabled = true;
+};
 
 // Back buffer and invalid region of a window painted by our code.
 struct Surface {
@@ -63,6 +77,10 @@ struct WndEntry {
     // Deferred by restricted delivery.
     bool pendingClose = false;
     bool pendingGeometry = false;
+    // Window scroll bars ([SB_HORZ], [SB_VERT]) and the room they take from the client area.
+    WindowBar bars[2];
+    int barRight = 0;
+    int barBottom = 0;
 };
 
 // The entry of a live window, else NULL (no assertion for handles of other kinds).
@@ -82,6 +100,8 @@ QPoint ChildOffset(const WndEntry* parent);
 // Runs a WM_PAINT pass when there is something to paint (not nested, not restricted).
 void RunPaint(WndEntry* e);
 void InvalidateRegion(WndEntry* e, const QRegion& r, bool erase);
+// Places the window scroll bars (WS_VSCROLL/WS_HSCROLL) and reports a client size change.
+void LayoutBars(WndEntry* e);
 // Sends WM_SIZE when the client size differs from the one last reported.
 void ReportClientSize(WndEntry* e, QEvent* origin);
 
