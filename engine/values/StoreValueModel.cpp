@@ -604,8 +604,24 @@ std::string ObjectLabel(Db& db, StoreKey object, const StoreTypeInfo* cls) {
   return (cls ? cls->Name() : std::string("?")) + " " + KeyText(object);
 }
 
+namespace {
+// Labels of objects may name other objects (a marked reference member); a chain that comes back
+// to where it started is cut after a few steps.
+thread_local int t_labelDepth = 0;
+struct LabelDepth {
+  LabelDepth() { ++t_labelDepth; }
+  ~LabelDepth() { --t_labelDepth; }
+};
+}  // namespace
+
 std::string LabelOf(Db& db, StoreKey key) {
   if (const std::string* hit = Labels(db).Find(key)) return *hit;
+  if (t_labelDepth >= 4) {
+    BlockInfo b;
+    const StoreTypeInfo* cls = FindBlockQuiet(db, key, b) && b.IsTyped() ? Types(db).ById(b.typeId) : nullptr;
+    return (cls ? cls->Name() : std::string("?")) + " " + KeyText(key);
+  }
+  LabelDepth depth;
   ValueAt v;
   std::string label;
   if (!DescribeValue(db, key, Level::Outermost, v)) return {};

@@ -4,6 +4,7 @@
 
 #include <engine/core/StoreRuntime.h>
 #include <engine/core/StoreSettings.h>
+#include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreCollection.h>
 #include <engine/values/StoreObjectAccess.h>
 #include <engine/values/StoreValueRef.h>
@@ -466,6 +467,29 @@ TEST_F(ObjectAccessTest, MemberObjectsAndReferences) {
   EXPECT_EQ(StoreTypeInfo::FromHandle(StoreRuntime::TypeOf(historyKey))->Name(), "int32[12]");
   EXPECT_EQ(StoreRuntime::TypeOf(t), t);
   EXPECT_EQ(StoreTypeInfo::FromHandle(static_cast<StoreHandle>(static_cast<std::int64_t>(kNotSet))), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Labels, ACycleOfMarkedReferencesEnds) {
+  engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());
+  StoreDictionary d;
+  d.DeclareTypes(T("class Knot home 1 { text name marked; Knot* other marked; }\nlink other Knot.other;"));
+  engine::Heap::Of(engine::Db::Current()).CreateSegment("Knots");
+  engine::Db& db = engine::Db::Current();
+  StoreTypeRegistry::Of(db).Invalidate();
+  const StoreTypeInfo* knot = StoreTypeRegistry::Of(db).Resolve("Knot");
+  StoreKey a = engine::ValueWriter::NewObject(db, knot), b = engine::ValueWriter::NewObject(db, knot);
+  engine::ValueWriter::SetText(db, a, "name", "a");
+  engine::ValueWriter::SetText(db, b, "name", "b");
+  engine::ValueWriter::SetAddress(db, a, "other", b);
+  engine::ValueWriter::SetAddress(db, b, "other", a);
+  CString label, type;
+  ASSERT_EQ(StoreObjectAccess::ReadEntryTexts(a, label, type), 2);
+  EXPECT_EQ(U8(label).rfind("a b a b", 0), 0u) << U8(label);
+  engine::Db::SetMemoryWorkspace(nullptr);
 }
 
 }  // namespace
