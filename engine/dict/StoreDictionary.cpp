@@ -21,6 +21,7 @@ using V = StoreQbeValue;
 
 namespace dictw {
 void Apply(const std::string& text, const std::string& textFormName);
+void RegisterDictionaryChecks();
 }
 
 namespace dicto {
@@ -183,6 +184,7 @@ namespace {
 // Computed while statics are initialised, so it must not start SQLite (the run time configures
 // SQLite's log before initialising it): the library's version and a parse of a declaration.
 int ComputeAvailable() {
+  dictw::RegisterDictionaryChecks();
   if (sqlite3_libversion_number() < 3040000) return 0;
   try {
     return StoreParseDeclarations("class A { int32 x; set<A> s; }").size() == 1 ? 1 : 0;

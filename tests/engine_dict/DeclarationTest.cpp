@@ -3,6 +3,7 @@
 #include "DictFixture.h"
 
 #include <engine/demo/StoreDemoSchema.h>
+#include <engine/heap/Invariants.h>
 #include <engine/dict/StoreDeclaration.h>
 
 #include <algorithm>
@@ -153,6 +154,31 @@ TEST_F(DeclarationTest, BadDeclarationsAreRefusedAndWriteNothing) {
   }
 }
 
+TEST_F(DeclarationTest, TheDictionaryCheckFindsBrokenRows) {
+  EXPECT_TRUE(engine::CheckInvariants(Db()));
+  struct Case {
+    const char* sql;
+    const char* problem;
+  } const cases[] = {
+      {"UPDATE member SET off = off + 1 WHERE name = 'age'", "not where the layout puts it"},
+      {"DELETE FROM link WHERE name = 'mentor'", "takes part in no link"},
+      {"UPDATE type SET size = 99 WHERE name = 'Company'", "differs from its members"},
+      {"UPDATE type SET alias_of = 'Nobody' WHERE name = 'Staff'", "names no type"},
+  };
+  for (const Case& c : cases) {
+    Db().Run("SAVEPOINT broken");
+    Db().Run(c.sql);
+    std::vector<std::string> problems;
+    EXPECT_FALSE(engine::CheckInvariants(Db(), &problems)) << c.sql;
+    bool found = false;
+    for (const std::string& p : problems) found = found || p.find(c.problem) != std::string::npos;
+    EXPECT_TRUE(found) << c.sql;
+    Db().Run("ROLLBACK TO broken");
+    Db().Run("RELEASE broken");
+  }
+  EXPECT_TRUE(engine::CheckInvariants(Db()));
+}
+
 TEST_F(DeclarationTest, ClassesWithStoredObjectsKeepTheirLayout) {
   const long long person = *Db().QueryInt("SELECT id FROM type WHERE name = 'Person'");
   Db().Run("INSERT INTO type_usage (seg, type_id, singles, arrays, slots, unnamed_bytes) VALUES (1, ?, 3, 0, 3, 0)", person);
@@ -285,6 +311,8 @@ TEST_F(DemoDeclarations, TheDemoDictionaryApplies) {
   EXPECT_EQ(Links(d, false), (std::vector<std::string>{"alarm", "chime", "friends", "jingle", "logo", "mentor", "photo",
                                                        "readings", "supplier", "voice"}));
   EXPECT_TRUE(MembersWithoutLink().empty());
+  std::vector<std::string> problems;
+  EXPECT_TRUE(engine::CheckInvariants(engine::Db::Current(), &problems)) << (problems.empty() ? "" : problems[0]);
   EXPECT_TRUE(d.TestDiagramByNameA(T("Note")));
   struct Special {
     const char* type;
