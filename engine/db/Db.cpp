@@ -563,6 +563,7 @@ int Db::BeginLevel(LevelKind kind, LevelMode mode, int* endedWord) {
 }
 
 void Db::CommitLevel(int id) {
+  SyncAutocommit();  // a transaction SQLite has already rolled back is never reported committed
   const int idx = FindLevel(id);
   if (idx < 0 || m_levels[idx].state != 0) return;
   for (int j = static_cast<int>(m_levels.size()) - 1; j >= idx; --j) {

@@ -125,6 +125,20 @@ TEST_F(TransactionTest, AScopeNeverUndoesCompletedWork) {
   EXPECT_TRUE(db->InTransaction());
 }
 
+// When SQLite itself has rolled a transaction back (as it does after some I/O failures), the
+// transaction ends as rolled back: its Commit never reports success, and its body's writes stop.
+TEST_F(TransactionTest, ATransactionSqliteRolledBackIsNotReportedCommitted) {
+  StoreTransaction tx(CString(u"t"), 0, 2);
+  tx.Begin();
+  H().Allocate(one, kRecord, 0);
+  sqlite3_exec(db->Handle(), "ROLLBACK", nullptr, nullptr, nullptr);  // behind the engine's back
+  tx.Commit();
+  EXPECT_EQ(tx.m_nEnded, 2);
+  ExpectStoreError(kErrAborted, [&] { H().Allocate(one, kRecord, 0); });
+  H().DropCaches();
+  EXPECT_EQ(Hwm(), 0u);
+}
+
 // A failing operation inside a transaction takes back only its own writes.
 TEST_F(TransactionTest, AFailedOperationInsideATransactionKeepsTheEarlierOnes) {
   StoreTransaction tx(CString(u"t"), 0, 2);
