@@ -212,6 +212,7 @@ PathResult FollowPath(Db& db, StoreKey object, std::string_view path) {
     if (last) break;
     points = std::move(next);
     if (points.size() > 1) fanned = true;
+    if (points.size() > 100000) points.resize(100000);  // fan-outs of fan-outs stay bounded
     pos = dot + 1;
     if (points.empty()) break;
   }

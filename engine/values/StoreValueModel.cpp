@@ -716,6 +716,8 @@ StoreCondValue SlotConditionValue(Db& db, StoreKey address, const StoreMemberInf
 
 namespace {
 
+constexpr std::size_t kMaxPathPoints = 100000;
+
 struct PathPoint {
   StoreKey body;               // where the type's members start
   const StoreTypeInfo* type;   // class or compound
@@ -793,6 +795,8 @@ void PathValues(Db& db, const BlockInfo& object, const std::vector<std::string>&
     }
     points = std::move(next);
     if (points.empty()) return;
+    // a path through collections of collections fans out; it is cut at a bounded size
+    if (points.size() > kMaxPathPoints) points.resize(kMaxPathPoints);
   }
 }
 
