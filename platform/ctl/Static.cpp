@@ -1,7 +1,9 @@
 // STATIC: text labels, frames and icons.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/gdi/ResourceImages.h>
 
 #include <QLabel>
+#include <QPixmap>
 
 namespace platform::ctl {
 
@@ -86,7 +88,12 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         HICON old = w->m_icon;
         w->m_icon = reinterpret_cast<HICON>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
         *result = reinterpret_cast<LRESULT>(old);
-        w->update();
+        // icons show at 32 x 32
+        const QImage img = w->m_icon ? platform::IconImage(w->m_icon, 32) : QImage();
+        if (img.isNull())
+            w->clear();
+        else
+            w->setPixmap(QPixmap::fromImage(img));
         return TRUE;
     }
     case STM_GETICON:

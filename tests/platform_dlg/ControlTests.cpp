@@ -2,10 +2,12 @@
 #include "DialogFixture.h"
 
 #include <platform/gdi/CDC.h>
+#include <platform/gdi/ResourceImages.h>
 #include <platform/wnd/Bridge.h>
 
 #include <QScrollBar>
 #include <QComboBox>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -269,6 +271,30 @@ TEST_F(DialogTest, OwnerDrawnButtonPaintsThroughItsOwnerAndClicks)
     button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(dlg.commands, std::vector<UINT>{IDC_PAINTED});
     dlg.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Controls, StaticShowsItsIconAndKeepsItsTextWithTheMnemonic)
+{
+    auto* label = Item<CStatic>(IDC_LABEL);
+    CString text;
+    label->GetWindowText(text);
+    EXPECT_EQ(text, CString(u"&Name:")); // the text as given; only the display underlines N
+    auto* q = dynamic_cast<QLabel*>(platform::detail::WidgetOf(label->GetSafeHwnd()));
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->text().contains(QStringLiteral("<u>N</u>")));
+
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    HICON icon = platform::CreateIconHandle({red});
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(label->SetIcon(icon), nullptr);
+    EXPECT_EQ(label->GetIcon(), icon);
+    ASSERT_FALSE(q->pixmap().isNull());
+    EXPECT_EQ(q->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
 }
 
 } // namespace
