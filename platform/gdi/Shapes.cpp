@@ -159,14 +159,13 @@ static void StrokeBezierChain(DCState* d, POINT start, const POINT* pts, int n) 
     p0 = p3;
   }
   const PenInfo pen = MakePenInfo(*d);
-  if (pen.thin || d->IsRaster()) {
-    StrokePolyline(*d, dev, false);
+  if (d->IsRaster() && pen.thin) {
+    StrokePolyline(*d, dev, false);  // exact pixels (and exact XOR) on raster devices
   } else {
+    // Vector devices keep the curve; wide pens are stroked by the painter.
     QPainterPath path(d->ToDeviceF(start));
-    QPointF q0 = d->ToDeviceF(start);
     for (int i = 0; i + 2 < n; i += 3) {
       path.cubicTo(d->ToDeviceF(pts[i]), d->ToDeviceF(pts[i + 1]), d->ToDeviceF(pts[i + 2]));
-      q0 = d->ToDeviceF(pts[i + 2]);
     }
     StrokePathDevice(*d, path);
   }

@@ -373,7 +373,17 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
   QPainter* p = d->Painter();
   if (p != nullptr) {
     d->ApplyPainterState(p);
-    const bool clip = !(effectiveFormat & DT_NOCLIP);
+    // Clip only when some line or the block overflows the rectangle.
+    bool overflow = (top < R.top()) || (top + textHeight > R.top() + R.height());
+    for (const Line& l : lines) {
+      if (overflow) break;
+      const int w = width(l.text);
+      int x = R.left();
+      if (effectiveFormat & DT_CENTER) x = R.left() + (R.width() - w) / 2;
+      else if (effectiveFormat & DT_RIGHT) x = R.left() + R.width() - w;
+      overflow = x < R.left() || x + w > R.left() + R.width();
+    }
+    const bool clip = !(effectiveFormat & DT_NOCLIP) && overflow;
     if (clip) {
       p->save();
       p->setClipRect(R, Qt::IntersectClip);
