@@ -247,6 +247,11 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!Entry(hWnd))
         return 0;
+    // A paint message with a DC renders the window into that DC (capturing a window tree).
+    if (message == WM_PAINT && wParam != 0) {
+        RenderWindowInto(hWnd, reinterpret_cast<HDC>(wParam));
+        return 0;
+    }
     return Deliver(hWnd, message, wParam, lParam);
 }
 
@@ -691,6 +696,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return FALSE;
     }
+    case WM_PRINTCLIENT:
+    case WM_PRINT:
+        RenderWindowInto(self, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<LRESULT>(e->cls ? e->cls->hIcon : nullptr);
     case WM_MOUSEACTIVATE:

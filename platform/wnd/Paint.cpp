@@ -5,6 +5,7 @@
 #include <platform/wnd/ModalPump.h>
 #include <platform/wnd/WndDC.h>
 
+#include <platform/gdi/detail/DCState.h>
 #include <platform/gdi/detail/GdiData.h>
 
 #include <QWidget>
@@ -467,3 +468,24 @@ CClientDC::~CClientDC() { CloseOn(m_hWnd, this, true); }
 
 CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { OpenOn(m_hWnd, this, nullptr, true); }
 CWindowDC::~CWindowDC() { CloseOn(m_hWnd, this, true); }
+
+// ---- rendering a window into a DC ----------------------------------------------------------
+
+bool platform::detail::RenderWindowInto(HWND h, HDC hdc)
+{
+    WndEntry* e = Entry(h);
+    DCState* dc = FindDC(hdc);
+    if (!e || !e->widget || !dc)
+        return false;
+    QPainter* p = dc->Painter();
+    if (!p)
+        return false;
+    POINT o = dc->ToDevice(POINT{0, 0});
+    p->save();
+    p->resetTransform();
+    p->setClipping(false);
+    e->widget->render(p, QPoint(o.x, o.y), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    p->restore();
+    dc->AddDirty(QRect(QPoint(o.x, o.y), e->widget->size()));
+    return true;
+}

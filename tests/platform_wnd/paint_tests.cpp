@@ -236,4 +236,25 @@ TEST_F(WndPaint, PostedMessagesAndPaintsWaitForThePumpToEnd)
     progress.DestroyWindow();
 }
 
+TEST_F(WndPaint, APaintMessageWithADCRendersTheWindowIntoIt)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr));
+    CWnd child; // a child painted with the class brush (white)
+    ASSERT_TRUE(child.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(40, 30, 60, 50), &w, 1));
+    PumpUntilIdle();
+    CClientDC screen(&w);
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(&screen));
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&screen, 80, 60));
+    CBitmap* old = mem.SelectObject(&bmp);
+    mem.FillSolidRect(0, 0, 80, 60, RGB(0, 0, 0));
+    w.SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(mem.m_hDC));
+    EXPECT_EQ(mem.GetPixel(5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(mem.GetPixel(45, 35), RGB(255, 255, 255)); // the child is in the picture too
+    mem.SelectObject(old);
+    w.DestroyWindow();
+}
+
 } // namespace

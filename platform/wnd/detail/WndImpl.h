@@ -100,6 +100,9 @@ QPoint ChildOffset(const WndEntry* parent);
 // Runs a WM_PAINT pass when there is something to paint (not nested, not restricted).
 void RunPaint(WndEntry* e);
 void InvalidateRegion(WndEntry* e, const QRegion& r, bool erase);
+// Renders the window (with its children, whoever paints them) into the DC's device at the
+// DC's logical origin.
+bool RenderWindowInto(HWND h, HDC hdc);
 // Places the window scroll bars (WS_VSCROLL/WS_HSCROLL) and reports a client size change.
 void LayoutBars(WndEntry* e);
 // Sends WM_SIZE when the client size differs from the one last reported.
