@@ -476,3 +476,33 @@ TEST(ReadOnlyStore, WorkingCopiesStayEditableWhileTheStoreRefusesWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, ALayoutFileBringsItsDictionaryWhenNoStoreIsOpen) {
+  const std::string path = TempPath("layout.item");
+  {
+    StoreDictionary d(T("Layout"));
+    for (const char* n : {"Employee", "Company"}) d.StoreNode(T(n));
+    d.SetIconSpec(T("Company"), T("res:25073"));
+    ASSERT_TRUE(d.ExportItemFile(T(path.c_str())));
+  }
+  engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());  // an empty dictionary
+  StoreDictionary d(T("Layout"));
+  ASSERT_TRUE(d.ImportItemFile(T(path.c_str())));
+  CString link;
+  ASSERT_TRUE(d.ResolveAddress(link, T("Employee"), T("employer"))) << "bases come along, with their links";
+  EXPECT_EQ(U8(link), "employment");
+  std::vector<std::string> members;
+  CString m, t, l;
+  while (d.NextMemberOfClass(T("Employee"), m, t, l)) members.push_back(U8(m));
+  EXPECT_EQ(members.size(), 8u);
+  CString spec;
+  EXPECT_TRUE(d.GetIconSpec(T("Company"), spec));
+  int width = 0;
+  EXPECT_TRUE(d.GetTypeWidth(T("Pair"), width)) << "compounds held inline come along";
+  EXPECT_EQ(width, 4);
+  std::remove(path.c_str());
+}
+
+}  // namespace

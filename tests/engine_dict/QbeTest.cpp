@@ -132,6 +132,16 @@ TEST_F(QbeTest, DefaultItemTestIsWiderThanItsEnumeration) {
   EXPECT_FALSE(StoreDictionary(T("Tree")).IsDefined(T("Staff"))) << "other items: elements only";
 }
 
+TEST_F(QbeTest, EmptyValuesInATupleStillContinue) {
+  StoreDictionary d;
+  std::vector<std::string> details;
+  CString link, from, d1, to, d2;
+  while (d.GetLinkDetails(link, from, d1, to, d2) && details.size() < 10)
+    details.push_back(U8(link) + ":" + U8(d1) + "/" + U8(d2));
+  EXPECT_EQ(details, (std::vector<std::string>{"mentor:one/", "friends:set/", "employment:one/set"}))
+      << "a relation's empty second side word is what the cursor wrote";
+}
+
 TEST_F(QbeTest, IntAndHandleArgumentsAreOpenAtNotSet) {
   AddEntry("bob", 0x100000080LL, "Person");
   AddEntry("alice", 0x100000040LL, "Person");
