@@ -91,6 +91,7 @@ StoreTypeRegistry& StoreTypeRegistry::Of(engine::Db& db) {
 StoreTypeRegistry& StoreTypeRegistry::Current() { return Of(engine::Db::Current()); }
 
 void StoreTypeRegistry::Invalidate() {
+  ++m_generation;
   if (!m_loaded) return;
   for (auto& t : m_live) m_retired.push_back(std::move(t));
   for (auto& [text, t] : m_composite) m_retired.push_back(std::move(t));

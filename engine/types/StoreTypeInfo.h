@@ -145,11 +145,14 @@ class StoreTypeRegistry {
   std::vector<const StoreTypeInfo*> All();
   // The next access reloads the dictionary rows (old descriptors stay valid).
   void Invalidate();
+  // Counts the invalidations: caches built on the dictionary (labels) compare it.
+  std::uint64_t Generation() const { return m_generation; }
 
  private:
   void Load();
   engine::Db& m_db;
   bool m_loaded = false;
+  std::uint64_t m_generation = 0;
   std::vector<std::unique_ptr<StoreTypeInfo>> m_live;
   std::vector<std::unique_ptr<StoreTypeInfo>> m_retired;
   std::map<std::uint32_t, StoreTypeInfo*> m_byId;

@@ -547,6 +547,13 @@ class LabelCache : public DbExtension {
     m_map.clear();
     m_lru.clear();
   }
+  // Labels follow the dictionary (marked members, labels): a reloaded dictionary drops them.
+  void Follow(std::uint64_t generation) {
+    if (generation != m_generation) {
+      Clear();
+      m_generation = generation;
+    }
+  }
   const std::string* Find(StoreKey k) {
     auto it = m_map.find(k);
     if (it == m_map.end()) return nullptr;
@@ -576,9 +583,14 @@ class LabelCache : public DbExtension {
  private:
   std::unordered_map<StoreKey, std::pair<std::string, std::list<StoreKey>::iterator>> m_map;
   std::list<StoreKey> m_lru;
+  std::uint64_t m_generation = 0;
 };
 
-LabelCache& Labels(Db& db) { return db.Ext<LabelCache>(ExtensionSlot::Values); }
+LabelCache& Labels(Db& db) {
+  LabelCache& c = db.Ext<LabelCache>(ExtensionSlot::Values);
+  c.Follow(StoreTypeRegistry::Of(db).Generation());
+  return c;
+}
 
 }  // namespace
 
