@@ -8,6 +8,7 @@
 #include <engine/dict/StoreItemFile.h>
 #include <engine/conn/StoreHeapAccess.h>
 #include <engine/heap/StoreDatabase.h>
+#include <engine/media/StoreTempFiles.h>
 #include <engine/paths/StoreServerTable.h>
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/types/StoreTypeText.h>
@@ -102,6 +103,7 @@ void StoreConnection::StartLibrary()
 {
     if (sqlite3_libversion_number() < 3040000)
         Fail(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
+    engine::TempDirectory();   // the private temporary directory; kErrIO when it cannot be made
     StoreServerTable::Instance().Load();
 }
 

@@ -32,7 +32,8 @@ public:
     using S = const CString&;
 
     // ---- lifecycle and opening
-    // Checks the SQLite release, loads the server table. Throws StoreException on failure.
+    // Checks the SQLite release, makes the private temporary directory, loads the server table.
+    // Throws StoreException on failure.
     static void StartLibrary();
     // Resolves and opens the store. mode: 1 shared, 2 exclusive, 3 shared with the store path
     // taken literally. storePath: the ':'-separated search path of bare names (null or empty:

@@ -175,3 +175,21 @@ TEST_F(ServerProbe, PublicEntriesCarryNamesAndKinds)
 }
 
 } // namespace
+
+#include <engine/conn/StoreConnection.h>
+
+namespace {
+
+TEST(ServerTable, StartingTheLibraryReloadsTheTable)
+{
+    TempTree tree;
+    ScopedEnv servers("STORE_SERVERS", "started=" + tree.Root());
+    StoreServerTable::Instance().Clear();
+    StoreConnection::StartLibrary();
+    EXPECT_EQ(StoreServerTable::Instance().Root("started").value_or(""), tree.Root());
+    EXPECT_TRUE(StoreServerTable::Instance().Root("local").has_value());
+    unsetenv("STORE_SERVERS");
+    StoreServerTable::Instance().Load();
+}
+
+} // namespace
