@@ -148,3 +148,18 @@ TEST(ResourceImages, ToolbarStripLeavesOutSeparators) {
   EXPECT_EQ(strip.height(), 15);
   EXPECT_EQ(buttons, (std::vector<UINT>{9101, 0, 9102}));
 }
+
+TEST(ResourceImages, ExtractIconReadsFilesAndRefusesTheRest) {
+  HICON fromSvg = ExtractIcon(nullptr, u":/gditest/art/disc.svg", 0);
+  ASSERT_NE(fromSvg, nullptr);
+  EXPECT_EQ(platform::IconImage(fromSvg, 32).pixel(16, 16) & 0xFFFFFF, 0x008000u);
+  EXPECT_EQ(ExtractIcon(nullptr, u":/gditest/art/disc.svg", 1), nullptr) << "one icon per file";
+  EXPECT_EQ(ExtractIcon(nullptr, u"/nonexistent/file.ico", 0), nullptr);
+  EXPECT_EQ(ExtractIcon(nullptr, u":/gditest/art/halves.svg.not", 0), nullptr);
+  HICON copy = CopyIcon(fromSvg);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, fromSvg);
+  EXPECT_TRUE(DestroyIcon(copy));
+  EXPECT_FALSE(DestroyIcon(copy)) << "gone";
+  EXPECT_TRUE(DestroyIcon(fromSvg));
+}
