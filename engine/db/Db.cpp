@@ -55,11 +55,19 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// A file or directory is writable when the process may write it and its mode has a write bit:
+// a store whose file was made unwritable opens read-only even for the superuser.
+bool WritableEntry(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 0222) == 0) return false;
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
 bool Writable(const std::string& path) {
-  if (::access(path.c_str(), W_OK) != 0) return false;
+  if (!WritableEntry(path)) return false;
   auto pos = path.find_last_of('/');
   std::string dir = pos == std::string::npos ? "." : (pos == 0 ? "/" : path.substr(0, pos));
-  return ::access(dir.c_str(), W_OK) == 0;
+  return WritableEntry(dir);
 }
 
 [[noreturn]] void NotAStore(const std::string& path) {
