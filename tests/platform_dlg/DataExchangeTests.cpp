@@ -2,6 +2,10 @@
 // on the control, nothing stored).
 #include "DialogFixture.h"
 
+#include <platform/wnd/Bridge.h>
+
+#include <QAbstractButton>
+
 namespace {
 
 class FormDialog : public CDialog
@@ -149,6 +153,80 @@ TEST_F(DataExchange, ModalDialogDrivenThroughItsScript)
     // the exchange stored the number before its range check refused it; Cancel stores nothing
     EXPECT_EQ(second.m_count, 40);
     EXPECT_EQ(m_boxes->Count(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, ComboStringsExchangeByPrefixOrExactly)
+{
+    RecordingDialog dlg(IDD_GALLERY);
+    ASSERT_TRUE(dlg.Create(IDD_GALLERY));
+    auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_CHOICE));
+    for (const char16_t* s : {u"Documents", u"Pictures", u"Archives"})
+        combo->AddString(s);
+    struct { const char16_t* value; bool exact; int selected; } cases[] = {
+        {u"pic", false, 2},       // prefix, any case: "Pictures"
+        {u"documents", true, 1},  // exact, any case
+        {u"doc", true, 1},        // no exact match: the selection stays
+        {u"zzz", false, 1},
+    };
+    for (auto c : cases) {
+        CDataExchange load(&dlg, FALSE);
+        CString v(c.value);
+        if (c.exact)
+            DDX_CBStringExact(&load, IDC_CHOICE, v);
+        else
+            DDX_CBString(&load, IDC_CHOICE, v);
+        EXPECT_EQ(combo->GetCurSel(), c.selected) << CString(c.value).ToQString().toStdString();
+    }
+    CDataExchange save(&dlg, TRUE);
+    CString out;
+    DDX_CBString(&save, IDC_CHOICE, out);
+    EXPECT_EQ(out, CString(u"Documents"));
+    int index = -1;
+    DDX_CBIndex(&save, IDC_CHOICE, index);
+    EXPECT_EQ(index, 1);
+    dlg.DestroyWindow();
+}
+
+// A handler that throws inside a control's Qt signal: the exception is caught at the boundary
+// and the program goes on; nothing crosses Qt's event dispatch.
+class ThrowingDialog : public RecordingDialog
+{
+public:
+    ThrowingDialog() : RecordingDialog(IDD_FORM) {}
+    int calls = 0;
+    afx_msg void OnUse()
+    {
+        ++calls;
+        if (calls == 1)
+            AfxThrowUserException(); // silent
+        AfxThrowNotSupportedException(); // reported
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override { return CDialog::OnCommand(w, l); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ThrowingDialog, RecordingDialog)
+    ON_BN_CLICKED(IDC_APPLY_BUTTON, OnUse)
+END_MESSAGE_MAP()
+
+TEST_F(DialogTest, ExceptionsFromHandlersOfControlSignalsAreCaught)
+{
+    ThrowingDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    dlg.ShowWindow(SW_SHOW);
+    auto* button = dynamic_cast<QAbstractButton*>(platform::detail::WidgetOf(dlg.GetDlgItem(IDC_APPLY_BUTTON)->GetSafeHwnd()));
+    ASSERT_NE(button, nullptr);
+    m_boxes->Answer(QString(), IDOK);
+    button->click();
+    EXPECT_EQ(m_boxes->Count(), 0u); // a user exception is silent
+    button->click(); // reported by the window layer's boundary
+    EXPECT_EQ(dlg.calls, 2);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    dlg.DestroyWindow();
 }
 
 } // namespace
