@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -640,7 +641,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+// Item files are small; anything over this size is not taken for one (and not read into memory).
+constexpr std::uintmax_t kMaxItemFileBytes = 64u * 1024u * 1024u;
+
 bool ReadFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxItemFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

@@ -554,8 +554,7 @@ BOOL StoreDictionary::IsPlainText(S link, S cls, CString& k) {
 }
 
 BOOL StoreDictionary::IsPlainText(S link, S cls, S k) {
-  CString copy = k;
-  if (copy.IsEmpty()) return FALSE;
+  CString copy = k;  // an empty side word asks whether the link has a side at cls at all
   return IsPlainText(link, cls, copy);
 }
 
