@@ -7,6 +7,7 @@
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreCollection.h>
 #include <engine/values/StoreObjectAccess.h>
+#include <engine/values/StoreValueRef.h>
 
 #include <chrono>
 #include <random>
@@ -209,6 +210,65 @@ TEST_F(ValueInvariantTest, BrokenReferencesAndCountsAreFound) {
   EXPECT_NE(all.find("is not the start of an object"), std::string::npos) << all;
   EXPECT_NE(all.find("exceeds capacity"), std::string::npos) << all;
   EXPECT_EQ(StoreCollection::GetCount(set), 4u) << "a damaged count never reads beyond the element array";
+}
+
+}  // namespace
+
+namespace {
+
+class BadInputTest : public ValuesTest {};
+
+TEST_F(BadInputTest, KeysThatDesignateNothing) {
+  StoreKey alice = Person("Alice", "A");
+  StoreKey gone = New("Person");
+  New("Person");  // keeps the freed block below the high-water mark
+  engine::Heap::Of(Db()).Free(gone);
+  engine::SegmentInfo seg;
+  ASSERT_TRUE(engine::Heap::Of(Db()).GetSegment(1, seg));
+  struct Case {
+    const char* what;
+    StoreKey key;
+  };
+  const Case cases[] = {
+      {"key 0", 0},
+      {"a free block", gone},
+      {"beyond the high-water mark", engine::MakeKey(1, static_cast<std::uint32_t>(seg.hwm + 64))},
+      {"an unknown segment", engine::MakeKey(99, 0)},
+      {"a session segment with no query", engine::MakeKey(engine::kSessionSegmentBase + 77, 0)},
+  };
+  StoreObjectAccess access;
+  for (const auto& c : cases) {
+    CString first = T("untouched"), second;
+    EXPECT_EQ(StoreObjectAccess::ReadEntryTexts(c.key, first, second), 0) << c.what;
+    EXPECT_EQ(U8(first), "untouched") << c.what;
+    EXPECT_EQ(StoreCollection::GetCount(c.key), 0u) << c.what;
+    EXPECT_EQ(CodeOf([&] { StoreCollection::GetAt(c.key, 0); }), kErrInvalidKey) << c.what;
+    StoreKey owner;
+    CString name, type;
+    EXPECT_EQ(CodeOf([&] { access.DescribeElement(c.key, owner, name, type); }), kErrInvalidKey) << c.what;
+    StoreValueRef ref(c.key);
+    EXPECT_EQ(ref.GetKey(), c.key) << c.what;
+    if (c.key) {
+      int raw, count;
+      EXPECT_EQ(CodeOf([&] {
+                  access.FormatValue(CString(), CString(), raw, static_cast<StoreHandle>(static_cast<std::int64_t>(kNotSet)),
+                                     nullptr, &ref, count, FALSE);
+                }),
+                kErrInvalidKey)
+          << c.what;
+      StoreValueRef* v = nullptr;
+      CString text;
+      EXPECT_FALSE(access.ReadEntry(CString(), CString(), T("first"), &ref, v, count, text)) << c.what;
+      EXPECT_FALSE(text.IsEmpty()) << "the error text";
+    }
+    EXPECT_FALSE(access.GetTypeName(&ref, second)) << c.what;
+  }
+  EXPECT_EQ(CodeOf([&] { engine::ValueWriter::NewText(Db(), 1, std::string(engine::kMaxValueBytes, 'x')); }), kErrTooLarge);
+  EXPECT_EQ(CodeOf([&] { engine::ValueWriter::SetNumber(Db(), alice, "scores", 1); }), kErrWrongKind);
+  EXPECT_EQ(CodeOf([&] { engine::ValueWriter::SetNumber(Db(), alice, "nosuch", 1); }), kErrNotFound);
+  EXPECT_EQ(CodeOf([&] { delete StoreCollection::MakeFilter(T("Person"), T(std::string(70000, ' ') + "a = 1")); }), kErrTooLarge);
+  std::vector<std::string> problems;
+  EXPECT_TRUE(engine::CheckInvariants(Db(), &problems)) << "failed writes left nothing behind";
 }
 
 }  // namespace
