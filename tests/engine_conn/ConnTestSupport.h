@@ -4,6 +4,8 @@
 
 #include "TempTree.h"
 
+#include <tests/fixtures/FixtureStores.h>
+
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreException.h>
 
@@ -33,21 +35,8 @@ inline CString T(const std::string& s)
     return engine::FromUtf8(s);
 }
 
-// The stores every test program shares: built on first use, while no store is open.
-class SharedStores {
-public:
-    static SharedStores& Get();
-    const std::string& Tiny() const { return m_tiny; }
-    const std::string& Empty() const { return m_empty; }
-    const std::string& Demo() const { return m_demo; }
-    const TempTree& Tree() const { return m_tree; }
-    static constexpr unsigned kDemoReadings = 1000;
-
-private:
-    SharedStores();
-    TempTree m_tree;
-    std::string m_tiny, m_empty, m_demo;
-};
+// The stores every test program shares: built before any test opens a store.
+using SharedStores = FixtureStores;
 
 // Opens a store by path.
 inline std::unique_ptr<StoreConnection> OpenStore(const std::string& path, int mode = 3)

@@ -63,7 +63,7 @@ TEST(ConnectionOpen, NamesThatAreNoStoreGiveClearErrors)
 TEST(ConnectionOpen, BareNameIsFoundOnTheStorePathAndKeepsTheFullPath)
 {
     const auto& stores = SharedStores::Get();
-    const CString storePath = T(stores.Tree().Root());
+    const CString storePath = T(stores.Dir());
     StoreConnection c(T("tiny"), 1, &storePath);
     EXPECT_EQ(engine::ToUtf8(c.m_strStoreName), std::filesystem::canonical(stores.Tiny()).string());
     EXPECT_FALSE(c.IsReadOnly());
