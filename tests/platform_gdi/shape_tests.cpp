@@ -286,3 +286,24 @@ TEST(Clipping, QtDrawingThroughADCKeepsItsOriginAndClip) {
   EXPECT_EQ(mem.GetPixel(10, 10), RGB(255, 255, 255)) << "outside the clip";
   mem.SelectObject(old);
 }
+
+TEST(Clipping, ASharedPainterBegunAgainGetsTheClipBack) {
+  QImage back(20, 20, QImage::Format_RGB32);
+  back.fill(Qt::black);
+  QPainter shared(&back);
+  CDC dc;
+  ASSERT_TRUE(dc.CreateImageDC(&back, &shared));
+  dc.SetDeviceClip(QRegion(0, 0, 10, 20));
+  CBrush white(RGB(255, 255, 255));
+  dc.SelectObject(&white);
+  dc.SelectStockObject(NULL_PEN);
+  dc.Ellipse(0, 0, 5, 5);  // drawn through the painter: the clip is applied to it
+  shared.end();            // the window layer ends its painter between messages...
+  shared.begin(&back);     // ...and begins it again
+  dc.Ellipse(0, 0, 21, 21);
+  dc.SelectStockObject(WHITE_BRUSH);
+  dc.DeleteDC();
+  shared.end();
+  EXPECT_EQ(back.pixel(15, 10) & 0xFFFFFF, 0u) << "still clipped";
+  EXPECT_EQ(back.pixel(8, 10) & 0xFFFFFF, 0xFFFFFFu);
+}

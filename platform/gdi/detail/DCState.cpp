@@ -239,7 +239,10 @@ const QRegion& DCState::EffectiveClip() {
 }
 
 void DCState::ApplyPainterState(QPainter* p) {
-  if (g_memo.painter != p || g_memo.dc != this || g_memo.clipGen != clipGen) {
+  // A shared painter that was ended and begun again in between has lost its clip: the
+  // memo alone would not see that.
+  const bool lost = Clipped() && !p->hasClipping();
+  if (lost || g_memo.painter != p || g_memo.dc != this || g_memo.clipGen != clipGen) {
     p->setWorldTransform(QTransform());
     if (Clipped()) {
       p->setClipRegion(EffectiveClip());
