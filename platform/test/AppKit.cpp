@@ -56,7 +56,7 @@ void PrepareApplication()
     if (!qApp)
         return;
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont f(QStringLiteral("DejaVu Sans"), 9);
+    QFont f(QStringLiteral("DejaVu Sans"), 8);
     QApplication::setFont(f);
     QApplication::setPalette(QApplication::style()->standardPalette());
 }
