@@ -268,7 +268,7 @@ void StoreObjectAccess::ListEntries(const CString& objectName, const CString& cl
   const StoreTypeInfo* cls = Types(*db).Resolve(U8(className));
   if (!cls || !(cls->IsClassLike() || cls->IsCompound())) return;
   for (const StoreMemberInfo* m : cls->Members()) {
-    Add(names, m->name);
+    Add(names, engine::g_useAlternateName ? m->DisplayName() : m->name);
     Add(paths, "");
     Add(types, m->typeText);
   }
@@ -1087,6 +1087,7 @@ StoreHandle RuntimeTypeOf(StoreHandle x) {
 }  // namespace
 
 namespace engine {
+int g_useAlternateName = 0;
 void RegisterValueChecks();
 
 void InstallTypeResolvers() {

@@ -95,6 +95,10 @@ namespace engine {
 
 class Db;
 
+// While non-zero, ListEntries gives member labels (where a member has one) as entry names. The
+// connection exports it as StoreConnection::g_useAlternateName and sets it at start-up.
+extern int g_useAlternateName;
+
 // Labels (the first text of ReadEntryTexts) are cached per connection; writes to an object,
 // refreshes and the front end's cache resets drop them.
 void DropLabelCache(Db& db);

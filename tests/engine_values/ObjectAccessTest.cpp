@@ -372,6 +372,14 @@ TEST_F(ObjectAccessTest, EntriesOfAClassAndSavedValues) {
   EXPECT_EQ(U8(names.GetHead()), "first") << "inherited members first";
   EXPECT_EQ(U8(names.GetTail()), "salary");
   EXPECT_EQ(U8(types.GetTail()), "float64");
+  engine::g_useAlternateName = 1;
+  CStringList labels, p2, t2;
+  StoreObjectAccess::ListEntries(CString(), T("Employee"), labels, p2, t2);
+  engine::g_useAlternateName = 0;
+  std::vector<std::string> shown;
+  for (POSITION pos = labels.GetHeadPosition(); pos;) shown.push_back(U8(labels.GetNext(pos)));
+  EXPECT_EQ(shown[2], "Date of birth") << "labels as entry names";
+  EXPECT_EQ(shown[0], "first") << "a member without a label keeps its name";
   CStringList none;
   StoreObjectAccess::ListEntries(CString(), T("Nobody"), none, none, none);
   EXPECT_EQ(none.GetCount(), 0);
