@@ -239,9 +239,9 @@ const QRegion& DCState::EffectiveClip() {
 }
 
 void DCState::ApplyPainterState(QPainter* p) {
-  // A shared painter that was ended and begun again in between has lost its clip: the
-  // memo alone would not see that.
-  const bool lost = Clipped() && !p->hasClipping();
+  // A shared painter that was ended and begun again in between (or clipped by someone else)
+  // no longer has this DC's clip: the memo alone would not see that.
+  const bool lost = Clipped() != p->hasClipping();
   if (lost || g_memo.painter != p || g_memo.dc != this || g_memo.clipGen != clipGen) {
     p->setWorldTransform(QTransform());
     if (Clipped()) {
