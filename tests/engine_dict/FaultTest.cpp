@@ -1,0 +1,95 @@
+// Every dictionary write is all or nothing: an I/O error injected at each of its writes in turn
+// leaves the store and the workspace as they were, with every invariant whole.
+#include "DictFixture.h"
+
+#include <engine/db/StoreTransaction.h>
+#include <engine/heap/Invariants.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+class FaultTest : public DictTest {
+ protected:
+  void SetUp() override {
+    DictTest::SetUp();
+    AddEntry("alice", 0x100000040LL, "Person");
+    StoreDictionary d(T("Old"));
+    for (const char* n : {"Person", "Company", "Employee"}) d.StoreNode(T(n));
+    d.SetDiagramByPair(T("Employee"), T("Person"));
+    int x = 1, y = 2;
+    d.SetStoredPosition(T("k"), T("Person"), x, y);
+  }
+
+  // The number of writes op makes (counted in a transaction that is rolled back).
+  int CountWrites(const std::function<void()>& op) {
+    int n = 0;
+    {
+      StoreTransaction tx(T("count"), 0, 2);
+      tx.Begin();
+      engine::FaultInjection::StartCounting();
+      op();
+      n = engine::FaultInjection::WritesSeen();  // before the rollback's own bookkeeping
+      engine::FaultInjection::Disarm();
+    }
+    return n;
+  }
+
+  void ExpectAtomic(const char* what, const std::function<void()>& op) {
+    const std::string before = Dump();
+    const int writes = CountWrites(op);
+    ASSERT_EQ(Dump(), before) << what;
+    ASSERT_GT(writes, 0) << what;
+    for (int n = 1; n <= writes; ++n) {
+      engine::FaultInjection::Arm(n, SQLITE_IOERR);
+      const int code = CodeOf(op);
+      const bool fired = engine::FaultInjection::Fired();
+      engine::FaultInjection::Disarm();
+      ASSERT_TRUE(fired) << what << ", write " << n;
+      EXPECT_EQ(code, kErrIO) << what << ", write " << n;
+      EXPECT_EQ(Dump(), before) << what << ", write " << n;
+      std::vector<std::string> problems;
+      EXPECT_TRUE(engine::CheckInvariants(Db(), &problems)) << what << ", write " << n << ": "
+                                                             << (problems.empty() ? "" : problems[0]);
+    }
+    op();
+    EXPECT_NE(Dump(), before) << what << " writes when nothing fails";
+  }
+};
+
+TEST_F(FaultTest, DictionaryWritesAreAllOrNothing) {
+  StoreDictionary d;
+  ExpectAtomic("a declaration", [&] {
+    d.DeclareTypes(T("class Extra home 1 { text title marked; Person* owner; set<Extra> parts; }\n"
+                     "link ownership Extra.owner;"));
+  });
+  ExpectAtomic("a redeclaration moving a subclass", [&] {
+    d.DeclareTypes(T("class Person home 1 { text name marked; int64 age; Pair p; Company* employer; Person* mentor;"
+                     " set<Person> friends; int32 v[3]; }"));
+  });
+  ExpectAtomic("a named entry made by a name link", [&] { d.FillShellByPair(T("boss"), T("alice")); });
+  ExpectAtomic("a query definition", [&] { d.SetBrowseByPairA(T("Adults"), T("Person")); });
+  ExpectAtomic("a layout setting", [&] { d.RegisterSetting(T("Person"), T("Person->Copy")); });
+}
+
+TEST_F(FaultTest, ItemWritesAreAllOrNothing) {
+  StoreDictionary old(T("Old"));
+  StoreDictionary fresh(T("New"));
+  ExpectAtomic("an import merge", [&] { old.SetBrowseValueA(T("New")); });
+  ExpectAtomic("a copy of an item", [&] { fresh.InitFromItem(T("Old")); });
+
+  const std::string dir = (std::filesystem::temp_directory_path() / "dict-fault-XXXXXX").string();
+  std::string made = dir;
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const std::string path = made + "/old.item";
+  ASSERT_TRUE(old.ExportItemFile(T(path.c_str())));
+  StoreDictionary target(T("Target"));
+  target.StoreNode(T("Company"));
+  ExpectAtomic("an item file import", [&] { target.ImportItemFile(T(path.c_str())); });
+  std::filesystem::remove_all(made);
+}
+
+}  // namespace
