@@ -352,6 +352,13 @@ BOOL StoreObjectAccess::ReadEntry(const CString& path, const CString& className,
     text = Str("The object at " + engine::KeyText(obj) + " is not of class '" + U8(className) + "'.");
     return FALSE;
   }
+  // under the alternate-names switch the entry may be a member's label
+  if (engine::g_useAlternateName && (p.empty() || p == "[]") && !at.cls->FindMember(memberPath))
+    for (const StoreMemberInfo* m : at.cls->Members())
+      if (m->DisplayName() == memberPath) {
+        memberPath = m->name;
+        break;
+      }
   // a path whose first step is no member designates the whole value
   std::string firstStep = memberPath.substr(0, memberPath.find_first_of(".["));
   if (!at.cls->FindMember(firstStep)) {

@@ -380,6 +380,15 @@ TEST_F(ObjectAccessTest, EntriesOfAClassAndSavedValues) {
   for (POSITION pos = labels.GetHeadPosition(); pos;) shown.push_back(U8(labels.GetNext(pos)));
   EXPECT_EQ(shown[2], "Date of birth") << "labels as entry names";
   EXPECT_EQ(shown[0], "first") << "a member without a label keeps its name";
+  engine::g_useAlternateName = 1;
+  StoreValueRef obj(alice);
+  StoreValueRef* v = nullptr;
+  int count = 0;
+  CString text;
+  EXPECT_TRUE(access.ReadEntry(CString(), T("Person"), T("Date of birth"), &obj, v, count, text));
+  engine::g_useAlternateName = 0;
+  EXPECT_EQ(U8(text), "2024-03-01 12:00:00") << "an entry named by its label";
+  delete v;
   CStringList none;
   StoreObjectAccess::ListEntries(CString(), T("Nobody"), none, none, none);
   EXPECT_EQ(none.GetCount(), 0);
