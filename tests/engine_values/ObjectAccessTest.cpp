@@ -384,10 +384,10 @@ TEST_F(ObjectAccessTest, EntriesOfAClassAndSavedValues) {
   StoreValueRef obj(alice);
   StoreValueRef* v = nullptr;
   int count = 0;
-  CString text;
-  EXPECT_TRUE(access.ReadEntry(CString(), T("Person"), T("Date of birth"), &obj, v, count, text));
+  CString shownText;
+  EXPECT_TRUE(access.ReadEntry(CString(), T("Person"), T("Date of birth"), &obj, v, count, shownText));
   engine::g_useAlternateName = 0;
-  EXPECT_EQ(U8(text), "2024-03-01 12:00:00") << "an entry named by its label";
+  EXPECT_EQ(U8(shownText), "2024-03-01 12:00:00") << "an entry named by its label";
   delete v;
   CStringList none;
   StoreObjectAccess::ListEntries(CString(), T("Nobody"), none, none, none);
