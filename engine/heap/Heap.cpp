@@ -224,6 +224,18 @@ void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* d
     const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
     const auto inPage = static_cast<std::size_t>(off % m_pageSize);
     const std::size_t chunk = std::min<std::size_t>(n, m_pageSize - inPage);
+    if (chunk == m_pageSize && !m_pages.count(PageId{seg, pageno})) {
+      // A whole page that is not cached: written without reading it first.
+      std::vector<unsigned char> bytes(m_pageSize, 0);
+      if (data) std::memcpy(bytes.data(), data, chunk);
+      Statement u = m_db.Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = ?");
+      u.BindBlob(1, bytes.data(), bytes.size()).Bind(2, seg).Bind(3, pageno).Run();
+      if (u.Changes() != 1) DamagedPage(seg, pageno);
+      off += chunk;
+      n -= chunk;
+      if (data) data += chunk;
+      continue;
+    }
     const Page& p = LoadPage(seg, pageno);
     std::vector<unsigned char> bytes = p.bytes;
     const std::uint64_t first = p.firstBlock;

@@ -110,12 +110,21 @@ TEST_F(StoreTest, BytesWrittenAcrossPagesReadBack) {
   std::vector<unsigned char> back(1000);
   H().ReadLive(big + 8, back.data(), back.size());
   EXPECT_EQ(back, data);
+  // A body covering whole pages, written while none of them is cached.
+  const StoreKey blob = H().Allocate(one, 0, 3000);
+  std::vector<unsigned char> wide(3000);
+  for (std::size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<unsigned char>(i % 251 + 1);
+  H().DropCaches();
+  H().Write(blob + 8, wide.data(), wide.size());
   // A fresh connection sees the same bytes (nothing lives only in the cache).
   db.reset();
   db = engine::Db::Open(dir.File("t.store"));
   std::fill(back.begin(), back.end(), 0);
   H().ReadLive(big + 8, back.data(), back.size());
   EXPECT_EQ(back, data);
+  std::vector<unsigned char> wideBack(3000);
+  H().ReadLive(blob + 8, wideBack.data(), wideBack.size());
+  EXPECT_EQ(wideBack, wide);
   EXPECT_TRUE(Consistent(*db));
 }
 
@@ -357,6 +366,7 @@ TEST_F(StoreTest, AnInjectedWriteFailureAnywhereLeavesTheStoreAsItWas) {
   H().Free(b[1]);
   H().Free(b[3]);
   const StoreKey big = H().Allocate(one, kBig, 0);
+  const StoreKey wide = H().Allocate(one, 0, 1000);  // its body covers one whole 512-byte page
   std::vector<unsigned char> data(1000, 0xAB);
 
   struct Op { const char* what; std::function<void()> run; };
@@ -366,6 +376,10 @@ TEST_F(StoreTest, AnInjectedWriteFailureAnywhereLeavesTheStoreAsItWas) {
       {"allocation growing the segment", [&] { H().Allocate(one, kBig, 2); }},
       {"run over several pages", [&] { H().AllocateRun(one, kRecord, 40, nullptr); }},
       {"write over three pages", [&] { H().Write(big + 8, data.data(), data.size()); }},
+      {"write of whole pages", [&] {
+         H().DropCaches();
+         H().Write(wide + 8, data.data(), data.size());
+       }},
       {"new segment", [&] { H().CreateSegment("Three"); }},
   };
   for (const Op& op : ops) {
