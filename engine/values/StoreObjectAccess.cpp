@@ -572,8 +572,9 @@ CString StoreObjectAccess::GetObjectName(StoreHandle h, const char* typeHint, co
   if (typeHint && *typeHint) {
     const StoreTypeInfo* cls = Types(*db).Resolve(typeHint);
     BlockInfo b;
-    if (cls && engine::TargetBlock(*db, h, b) && b.IsTyped() && !b.IsArray())
-      label = engine::ObjectLabel(*db, b.start, cls);
+    const StoreTypeInfo* own = nullptr;
+    if (cls && engine::TargetBlock(*db, h, b) && b.IsTyped() && !b.IsArray()) own = Types(*db).ById(b.typeId);
+    if (own && own->IsA(cls)) label = engine::ObjectLabel(*db, b.start, cls);  // read as the hinted class
   }
   if (label.empty()) label = engine::LabelOf(*db, h);
   if (label.empty()) label = "(none)";
