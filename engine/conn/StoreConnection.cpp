@@ -225,21 +225,26 @@ BOOL StoreConnection::SetShellByParts(int mode, S storePath)
     m_storePathSetting = storePath;
     if (mode != 2 || m_nSessionMode == 2)
         return TRUE;
-    // Exclusive locking takes hold with the next write lock; try to take it now without waiting.
+    // inside an open transaction the switch would not hold after it ends: not applied, and the
+    // open work is left alone
+    if (m_db->InTransaction())
+        return FALSE;
+    m_db->ExecScript("PRAGMA locking_mode = EXCLUSIVE;");
+    // take the lock now, without waiting: a store another connection holds stays shared
     m_db->SetBusyTimeout(0);
     bool ok = true;
+    int level = 0;
     try {
-        m_db->ExecScript("PRAGMA locking_mode = EXCLUSIVE; BEGIN IMMEDIATE; COMMIT;");
+        level = m_db->BeginLevel(engine::LevelKind::Transaction, engine::LevelMode::ReadWrite);
+        m_db->CommitLevel(level);
     } catch (StoreException* e) {
         e->Delete();
         ok = false;
-        try {
-            m_db->ExecScript("ROLLBACK;");
-        } catch (StoreException* e2) {
-            e2->Delete();
-        }
-        m_db->ExecScript("PRAGMA locking_mode = NORMAL;");
     }
+    if (level)
+        m_db->EndLevel(level);
+    if (!ok)
+        m_db->ExecScript("PRAGMA locking_mode = NORMAL;");
     m_db->SetBusyTimeout(StoreRuntime::GetFirstTimeout());
     if (ok)
         m_nSessionMode = 2;

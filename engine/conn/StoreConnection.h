@@ -60,7 +60,8 @@ public:
     static void Shutdown();
     StoreDatabase* GetDatabase(int = 0);
     // Re-applies connection settings: mode 2 switches to exclusive locking when no other
-    // connection holds the store; the path is kept for the next resolution. FALSE: busy.
+    // connection holds the store; the path is kept for the next resolution. FALSE: not applied
+    // (the store is busy, or a transaction of this connection is open).
     BOOL SetShellByParts(int mode, S storePath);
 
     engine::Db& GetDb() const { return *m_db; }

@@ -104,6 +104,34 @@ TEST(ConnectionOpen, BusyStoreIsReportedAsRetryable)
     StoreRuntime::SetFirstTimeout(5000);
 }
 
+TEST(ConnectionOpen, SwitchingToExclusiveTakesTheLockAndKeepsOpenWork)
+{
+    TempTree tree;
+    const std::string copy = tree / "tiny.store";
+    std::filesystem::copy_file(SharedStores::Get().Tiny(), copy);
+    StoreRuntime::SetFirstTimeout(50);
+    {
+        auto c = OpenStore(copy);
+        auto& db = c->GetDb();
+        const int level = db.BeginLevel(engine::LevelKind::Transaction, engine::LevelMode::ReadWrite);
+        c->StoreNamedBlock(StoreBlock{1}, T("kept->a"), T("kept"), T("a"));
+        EXPECT_FALSE(c->SetShellByParts(2, T("/some/path")));   // not inside a transaction
+        db.CommitLevel(level);
+        db.EndLevel(level);
+        EXPECT_TRUE(c->IsDefined(T("kept->a")));                 // the open work was not touched
+        EXPECT_EQ(engine::ToUtf8(c->GetStorePathSetting()), "/some/path");
+        StoreFixtures::StoreLockHolder other(copy);
+        EXPECT_TRUE(other.IsLocked());                           // still shared
+    }
+    {
+        auto c = OpenStore(copy);
+        EXPECT_TRUE(c->SetShellByParts(2, T("")));
+        StoreFixtures::StoreLockHolder other(copy);
+        EXPECT_FALSE(other.IsLocked());
+    }
+    StoreRuntime::SetFirstTimeout(5000);
+}
+
 // ---- read-only stores
 
 TEST(ConnectionReadOnly, EveryWriteIsRefusedAndNothingChanges)
