@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QValidator>
@@ -515,11 +516,75 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// The clipboard keys become WM_CUT, WM_COPY and WM_PASTE sent to the edit, so a window that
+// handles those messages sees every clipboard change (the keys never reach Qt directly):
+// Ctrl+X, Ctrl+C, Ctrl+V through their characters (WM_CHAR 0x18, 0x03, 0x16), Shift+Delete,
+// Ctrl+Insert and Shift+Insert through WM_KEYDOWN.
+UINT ClipboardMessageOfKey(WPARAM vk, bool* swallow)
+{
+    // the key state, or the modifiers of the key event being handled
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0 || (mods & Qt::ControlModifier);
+    const bool shift = ::GetKeyState(VK_SHIFT) < 0 || (mods & Qt::ShiftModifier);
+    *swallow = false;
+    if (::GetKeyState(VK_MENU) < 0 || (mods & Qt::AltModifier))
+        return 0;
+    if (ctrl && !shift && (vk == 'V' || vk == 'C' || vk == 'X')) {
+        *swallow = true; // handled with its character
+        return 0;
+    }
+    if (shift && !ctrl && vk == VK_INSERT)
+        return WM_PASTE;
+    if (ctrl && !shift && vk == VK_INSERT)
+        return WM_COPY;
+    if (shift && !ctrl && vk == VK_DELETE)
+        return WM_CUT;
+    return 0;
+}
+
+UINT ClipboardMessageOfChar(WPARAM ch)
+{
+    switch (ch) {
+    case 0x16: return WM_PASTE;
+    case 0x03: return WM_COPY;
+    case 0x18: return WM_CUT;
+    default: break;
+    }
+    // some keyboards report Ctrl+V with the letter as its text
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0 || (mods & Qt::ControlModifier);
+    if (!ctrl || ::GetKeyState(VK_MENU) < 0 || (mods & (Qt::AltModifier | Qt::ShiftModifier)))
+        return 0;
+    switch (ch) {
+    case 'v': case 'V': return WM_PASTE;
+    case 'c': case 'C': return WM_COPY;
+    case 'x': case 'X': return WM_CUT;
+    default: return 0;
+    }
+}
+
 BOOL EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     if (message == WM_SETFONT) {
         ApplyFont(h, wParam);
         return FALSE;
+    }
+    if (message == WM_KEYDOWN) {
+        bool swallow = false;
+        const UINT clip = ClipboardMessageOfKey(wParam, &swallow);
+        if (clip)
+            ::SendMessage(h, clip, 0, 0);
+        if (clip || swallow) {
+            *result = 0;
+            return TRUE;
+        }
+    }
+    if (message == WM_CHAR) {
+        if (const UINT clip = ClipboardMessageOfChar(wParam)) {
+            ::SendMessage(h, clip, 0, 0);
+            *result = 0;
+            return TRUE;
+        }
     }
     QWidget* widget = platform::detail::WidgetOf(h);
     if (auto* line = dynamic_cast<LineEditWidget*>(widget))

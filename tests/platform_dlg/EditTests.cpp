@@ -4,6 +4,8 @@
 #include <platform/ctl/EditPositions.h>
 #include <platform/wnd/Bridge.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
@@ -155,6 +157,50 @@ TEST_F(MultiLineEdit, LimitStopsTypingButNotTheProgram)
     CString multi;
     edit->GetWindowText(multi);
     EXPECT_EQ(multi, CString(u"ab\r\ncd"));
+}
+
+// An edit whose owner decides what may be pasted (as the byte editors do).
+class GuardedEdit : public CEdit
+{
+public:
+    int pastes = 0;
+    afx_msg LRESULT OnPaste(WPARAM, LPARAM)
+    {
+        ++pastes;
+        return 0; // swallowed
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(GuardedEdit, CEdit)
+    ON_MESSAGE(WM_PASTE, OnPaste)
+END_MESSAGE_MAP()
+
+TEST_F(MultiLineEdit, ClipboardKeysGoThroughTheClipboardMessages)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("XYZ"));
+    auto* plain = static_cast<CEdit*>(dlg.GetDlgItem(IDC_COUNT));
+    plain->SetWindowText(u"1");
+    plain->SetFocus();
+    plain->SetSel(1, 1);
+    QTest::keyClick(platform::detail::WidgetOf(plain->GetSafeHwnd()), Qt::Key_V, Qt::ControlModifier);
+    CString text;
+    plain->GetWindowText(text);
+    EXPECT_EQ(text, CString(u"1XYZ"));
+
+    GuardedEdit guarded;
+    ASSERT_TRUE(guarded.SubclassDlgItem(IDC_NAME, &dlg));
+    guarded.SetWindowText(u"keep");
+    guarded.SetFocus();
+    QWidget* w = platform::detail::WidgetOf(guarded.GetSafeHwnd());
+    QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    guarded.GetWindowText(text);
+    EXPECT_EQ(text, CString(u"keep"));
+    QTest::keyClick(w, Qt::Key_Insert, Qt::ShiftModifier);
+    guarded.GetWindowText(text);
+    EXPECT_EQ(text, CString(u"keep"));
+    EXPECT_EQ(guarded.pastes, 2);
+    guarded.UnsubclassWindow();
 }
 
 TEST_F(MultiLineEdit, ChangeNotificationsFollowTheirRules)
