@@ -149,6 +149,7 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
         w->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         w->setReadOnly(style & ES_READONLY);
         w->setAcceptDrops(false);
+        w->setContextMenuPolicy(Qt::NoContextMenu); // its Paste would bypass WM_PASTE
         w->setTabChangesFocus(false);
         w->st.quiet = true;
         w->setPlainText(ToDocumentText(text));
@@ -186,6 +187,7 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
     w->setReadOnly(style & ES_READONLY);
     w->setDragEnabled(false);
     w->setAcceptDrops(false);
+    w->setContextMenuPolicy(Qt::NoContextMenu); // its Paste would bypass WM_PASTE
     if (style & ES_PASSWORD)
         w->setEchoMode(QLineEdit::Password);
     w->input = new InputValidator((style & ES_NUMBER) != 0, w);
