@@ -257,6 +257,15 @@ void StoreResult(VARTYPE vtRet, void* pvRet, VARIANT& result);
 inline const BYTE* Tokens(const BYTE* p) { return p; }
 inline const BYTE* Tokens(const char* p) { return reinterpret_cast<const BYTE*>(p); }
 inline const BYTE* Tokens(std::nullptr_t) { return nullptr; }
+// NULL written as an integer constant (no parameters); any other number is refused.
+template<class I>
+    requires std::is_integral_v<I>
+const BYTE* Tokens(I value)
+{
+    if (value != 0)
+        ThrowDispatchError(E_INVALIDARG);
+    return nullptr;
+}
 
 } // namespace detail
 

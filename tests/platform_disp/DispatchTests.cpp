@@ -126,6 +126,12 @@ TEST_F(DispatchCall, PropertyPutNamesItsValueAndResultsComeBackTyped)
     EXPECT_EQ(Last().flags, DISPATCH_PROPERTYPUT);
     EXPECT_EQ(platform::VariantText(Last().args[0]), CString(u"file.wav"));
 
+    // the framework idiom: NULL for no result and no parameters
+    fake->Returns(13, COleVariant());
+    driver.InvokeHelper(13, DISPATCH_METHOD, VT_EMPTY, NULL, NULL);
+    EXPECT_EQ(Last().id, 13);
+    EXPECT_TRUE(Last().args.empty());
+
     fake->Returns(8, COleVariant(CString(u"answer")));
     CString s;
     driver.InvokeHelper(8, DISPATCH_PROPERTYGET, VT_BSTR, &s);
