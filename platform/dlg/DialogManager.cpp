@@ -355,7 +355,7 @@ HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd*
     DWORD exStyle = t.exStyle;
     if (style & DS_CONTROL)
         exStyle |= WS_EX_CONTROLPARENT;
-    if (!pDialog->CreateEx(exStyle, WC_DIALOG, t.caption, style, rc, parent, child ? t.id : 0))
+    if (!pDialog->CreateEx(exStyle, WC_DIALOG, t.caption, style, rc, parent, 0))
         return nullptr;
     HWND hDlg = pDialog->GetSafeHwnd();
     {
