@@ -469,6 +469,14 @@ TEST(ReadOnlyStore, WorkingCopiesStayEditableWhileTheStoreRefusesWrites) {
     EXPECT_EQ(code([&] { schema.DeclareTypes(T("class Other { int32 x; }")); }), kErrReadOnly);
     EXPECT_EQ(code([&] { schema.SetIconSpec(T("Person"), T("res:1")); }), kErrReadOnly);
     EXPECT_EQ(code([&] { schema.SetShellByPair(T("a"), T("Person")); }), kErrReadOnly);
+    // inside a read-only transaction too
+    StoreTransaction tx(T("read"), 0, 1);
+    tx.Begin();
+    StoreDictionary other(T("Other"));
+    other.StoreNode(T("Person"));
+    CString n;
+    EXPECT_TRUE(other.IsClassA(n));
+    tx.Commit();
   }
   engine::Db::Unregister(db.get());
   db.reset();
