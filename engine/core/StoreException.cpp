@@ -191,6 +191,8 @@ void Throw(int code, const std::string& utf8Message) { Throw(code, std::string_v
 
 const std::vector<StoreErrorTrap*>& TrapStack() { return Errors().traps; }
 
+void ResetTrapStack() { Errors().traps.clear(); }
+
 void ResetErrorState() {
   Errors().lastCode = 0;
   Errors().lastText = CString();

@@ -138,6 +138,8 @@ const char* CurrentOperation();
 
 // The trap stack of this thread, innermost last (for the designation rule and tests).
 const std::vector<StoreErrorTrap*>& TrapStack();
+// Empties this thread's trap stack (start-up); traps still alive then designate nothing.
+void ResetTrapStack();
 // Clears this thread's error state (last code and message).
 void ResetErrorState();
 void RecordFailure(int code, const CString& trapText);

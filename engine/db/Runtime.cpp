@@ -11,6 +11,7 @@ int g_guards = 0;
 }  // namespace
 
 void StoreRuntime::Initialize() {
+  engine::ResetTrapStack();
   engine::ResetErrorState();
   NoteBracketDone();
   if (!engine::Db::MemoryWorkspace()) engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());
