@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QThread>
 
 #include <deque>
 #include <memory>
@@ -65,12 +66,22 @@ public:
 
 Dispatcher* TheDispatcher()
 {
+    static std::mutex made;
     static Dispatcher* d = nullptr;
+    std::lock_guard<std::mutex> lock(made);
     if (!d && QCoreApplication::instance()) {
         d = new Dispatcher;
+        // Messages may be posted from any thread; they are dispatched on the GUI thread.
+        if (d->thread() != QCoreApplication::instance()->thread())
+            d->moveToThread(QCoreApplication::instance()->thread());
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { d = nullptr; });
     }
     return d;
+}
+
+bool OnGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 class CaptureFilter : public QObject {
@@ -253,7 +264,9 @@ void platform::detail::DispatchPosted()
 
 BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (hWnd != nullptr && !Entry(hWnd))
+    // The window table belongs to the GUI thread: a post from elsewhere is checked when it
+    // is dispatched (a message for a window that is gone is dropped then).
+    if (hWnd != nullptr && OnGuiThread() && !Entry(hWnd))
         return FALSE;
     Queued q;
     q.msg = MSG{hWnd, message, wParam, lParam, DWORD(Clock().elapsed()), {0, 0}};

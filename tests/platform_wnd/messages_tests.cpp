@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <thread>
 
 using namespace platform::test;
 using wndtest::Log;
@@ -310,6 +311,20 @@ TEST_F(WndMessages, SentMessagesRunAtOncePostedOnesInOrderLater)
     w.DestroyWindow();
     EXPECT_FALSE(::PostMessage(gone, WM_TEST_A, 0, 0));
     EXPECT_EQ(::SendMessage(gone, WM_TEST_B, 0, 0), 0);
+}
+
+TEST_F(WndMessages, MessagesPostedFromAnotherThreadAreDispatchedOnTheGuiThreadInOrder)
+{
+    COrder w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    std::thread poster([h = w.m_hWnd] {
+        for (int i = 1; i <= 3; ++i)
+            ::PostMessage(h, WM_TEST_A, WPARAM(i), 0);
+    });
+    poster.join();
+    PumpUntilIdle();
+    EXPECT_EQ(wndtest::Join(Log()), "A1-begin B A1-end A2-begin B A2-end A3-begin B A3-end C C C");
+    w.DestroyWindow();
 }
 
 TEST_F(WndMessages, MessagesPostedToAWindowDestroyedMeanwhileAreDropped)
