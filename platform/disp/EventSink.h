@@ -157,6 +157,16 @@ struct EventThunkOf
     }
 };
 
+// The map of a base class, or none when the base has no event-sink map.
+template<class Base>
+const EventSinkMap* BaseEventSinkMap()
+{
+    if constexpr (requires { Base::GetThisEventSinkMap(); })
+        return Base::GetThisEventSinkMap();
+    else
+        return nullptr;
+}
+
 } // namespace detail
 
 template<auto Fn>
@@ -184,10 +194,11 @@ public:                                                                         
     static const platform::EventSinkMap* GetThisEventSinkMap() { return nullptr; }                 \
     virtual const platform::EventSinkMap* GetEventSinkMap() const { return nullptr; }
 
+// (virtual without override: it overrides the root's virtual when the hierarchy has one)
 #define DECLARE_EVENTSINK_MAP()                                                                      \
 public:                                                                                              \
     static const platform::EventSinkMap* GetThisEventSinkMap();                                     \
-    const platform::EventSinkMap* GetEventSinkMap() const override;
+    virtual const platform::EventSinkMap* GetEventSinkMap() const;
 
 #define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                                     \
     const platform::EventSinkMap* theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); } \
@@ -206,6 +217,6 @@ public:                                                                         
     platform::EventSinkEntry{}                                                                       \
     }                                                                                                \
     ;                                                                                                \
-    static const platform::EventSinkMap map{&TheBase::GetThisEventSinkMap, entries};                 \
+    static const platform::EventSinkMap map{&platform::detail::BaseEventSinkMap<TheBase>, entries};  \
     return &map;                                                                                     \
     }

@@ -1,6 +1,7 @@
 // Standard controls: the scroll-bar rule, combo boxes, progress, spin buttons, radio groups.
 #include "DialogFixture.h"
 
+#include <platform/disp/disp.h>
 #include <platform/gdi/CDC.h>
 #include <platform/gdi/ResourceImages.h>
 #include <platform/wnd/Bridge.h>
@@ -295,6 +296,55 @@ TEST_F(Controls, StaticShowsItsIconAndKeepsItsTextWithTheMnemonic)
     EXPECT_EQ(label->GetIcon(), icon);
     ASSERT_FALSE(q->pixmap().isNull());
     EXPECT_EQ(q->pixmap().toImage().pixelColor(16, 16), QColor(Qt::red));
+}
+
+} // namespace
+
+namespace {
+
+// An event-sink map on a dialog of the window layer (the parent of a hosted control).
+class MediaPanel : public CDialog
+{
+public:
+    MediaPanel() : CDialog(IDD_FORM) {}
+    std::vector<int> seen;
+    void OnReady() { seen.push_back(50); }
+    void OnError(short code, LPCTSTR, LPCTSTR, BOOL* cancel)
+    {
+        seen.push_back(code);
+        *cancel = TRUE;
+    }
+    DECLARE_EVENTSINK_MAP()
+};
+
+BEGIN_EVENTSINK_MAP(MediaPanel, CDialog)
+    ON_EVENT(MediaPanel, 102, 50, OnReady, VTS_NONE)
+    ON_EVENT(MediaPanel, 102, 999, OnError, VTS_I2 VTS_BSTR VTS_BSTR VTS_PBOOL)
+END_EVENTSINK_MAP()
+
+class PanelSite : public platform::ControlSite
+{
+public:
+    explicit PanelSite(MediaPanel* p) : m_panel(p) {}
+    void OnFireEvent(DISPID dispid, DISPPARAMS* params) override
+    {
+        platform::RouteEvent(nullptr, nullptr, m_panel->GetEventSinkMap(), m_panel, 102, dispid, params);
+    }
+
+private:
+    MediaPanel* m_panel;
+};
+
+TEST(EventSinkOnWindows, PanelEntriesRunForTheirControl)
+{
+    MediaPanel panel;
+    PanelSite site(&panel);
+    platform::FireEvent(&site, 50, VTS_NONE);
+    BOOL cancel = FALSE;
+    platform::FireEvent(&site, 999, VTS_I2 VTS_BSTR VTS_BSTR VTS_PBOOL, short(7), CString(u"player"),
+                        CString(u"missing"), &cancel);
+    EXPECT_EQ(panel.seen, (std::vector<int>{50, 7}));
+    EXPECT_EQ(cancel, TRUE);
 }
 
 } // namespace
