@@ -206,6 +206,10 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
             w->setCursorPosition(pos);
         }
     });
+    QObject::connect(w, &QLineEdit::inputRejected, w, [w, h] {
+        if (w->input->limit > 0 && w->text().size() >= w->input->limit && ::IsWindow(h))
+            NotifyParent(h, EN_MAXTEXT, true);
+    });
     QObject::connect(w, &QLineEdit::textChanged, w, [w, h] {
         if (w->st.quiet || !::IsWindow(h))
             return;
