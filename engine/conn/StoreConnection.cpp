@@ -207,6 +207,7 @@ void StoreConnection::Refresh()
     ResetShell();
     Heap::Of(*m_db).DropCaches();
     m_db->RefreshIfChanged();
+    StoreTypeRegistry::Of(*m_db).Invalidate();
     m_typeNames.clear();
 }
 

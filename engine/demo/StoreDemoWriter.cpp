@@ -164,10 +164,12 @@ StoreKey StoreDemoWriter::SetArray(StoreKey obj, std::string_view path, std::uin
 {
     const StoreMemberInfo* m = nullptr;
     const StoreKey slot = SlotOf(obj, path, &m);
+    if (!m->type.IsDynamic())
+        Fail(kErrWrongKind, "Member '" + std::string(path) + "' is no dynamic array.");
+    // the elements of a reference array are typed references; others have their own type
     StoreTypeText element = m->type;
     element.dims.clear();
-    element.pointer = element.pointer && false;
-    const std::uint32_t typeId = TypeId(element.ToString());
+    const std::uint32_t typeId = element.pointer ? TypeId("ref") : TypeId(element.ToString());
     unsigned width = 0;
     m_heap.TypeSize(typeId, width);
     const StoreKey block = m_heap.Allocate(engine::KeySegment(obj), typeId, n);
