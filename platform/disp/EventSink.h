@@ -55,8 +55,11 @@ struct EventArg
     {
         if constexpr (std::is_same_v<D, CString>)
             value = VariantText(v);
-        else if constexpr (std::is_same_v<D, LPCTSTR>)
-            value = v.vt == VT_BSTR ? v.bstrVal : (v.vt == (VT_BSTR | VT_BYREF) ? *v.pbstrVal : nullptr);
+        else if constexpr (std::is_same_v<D, LPCTSTR>) {
+            // a null BSTR is the empty text: handlers never see a null pointer
+            LPCTSTR p = v.vt == VT_BSTR ? v.bstrVal : (v.vt == (VT_BSTR | VT_BYREF) ? *v.pbstrVal : nullptr);
+            value = p ? p : u"";
+        }
         else if constexpr (std::is_same_v<D, BSTR>)
             value = v.bstrVal;
         else if constexpr (std::is_same_v<D, BOOL*>) {
