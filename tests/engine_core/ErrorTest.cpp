@@ -157,3 +157,18 @@ TEST(Startup, AddressTextsParseBack) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(StoreTest, SqliteFailuresReachTheErrorStream) {
+  StoreRuntime::g_errorStream.Clear();
+  ExpectStoreError(kErrIO, [&] { db->Prepare("SELECT x FROM nowhere"); });
+  const auto lines = StoreRuntime::g_errorStream.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(engine::ToUtf8(lines.back()).find("no such table: nowhere"), std::string::npos)
+      << engine::ToUtf8(lines.back());
+}
+
+}  // namespace
+}  // namespace coretest
