@@ -136,6 +136,33 @@ TEST_F(Sheet, CancelResetsCreatedPagesAndAPageThatRefusesToLeaveStays)
     EXPECT_EQ(g_log, (std::vector<std::string>{"A reset", "C reset"}));
 }
 
+TEST_F(Sheet, PagesAddedAndRemovedWhileTheSheetIsShown)
+{
+    LoggingPage extra(IDD_PAGE_C, "X");
+    driver.OnModal(IDD_PAGE_A, [&](CWnd*) {
+        CTabCtrl* tabs = sheet.GetTabControl();
+        g_log.clear();
+        sheet.RemovePage(&a); // the active page: its neighbour becomes active first
+        EXPECT_EQ(g_log, (std::vector<std::string>{"A kill", "B init", "B set"}));
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_EQ(tabs->GetItemCount(), 2);
+        EXPECT_EQ(sheet.GetActivePage(), &b);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(a.GetSafeHwnd(), nullptr); // the window went, the object stays with its owner
+        EXPECT_EQ(a.GetSheet(), nullptr);
+
+        sheet.AddPage(&extra);
+        EXPECT_EQ(tabs->GetItemCount(), 3);
+        EXPECT_EQ(extra.GetSafeHwnd(), nullptr); // created when first shown
+        EXPECT_TRUE(sheet.SetActivePage(&extra));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_EQ(tabs->GetCurSel(), 2);
+        sheet.PostMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    sheet.RemovePage(&extra); // the test's page object outlives the sheet's use of it
+}
+
 TEST_F(Sheet, NoApplyFlagAndModelessSheetsWithoutButtons)
 {
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
