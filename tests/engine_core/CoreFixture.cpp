@@ -7,8 +7,7 @@
 namespace coretest {
 
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/engine-core-XXXXXX";
+  std::string tmpl = (std::filesystem::temp_directory_path() / "engine-core-XXXXXX").string();
   std::vector<char> buf(tmpl.begin(), tmpl.end());
   buf.push_back('\0');
   if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
