@@ -5,6 +5,7 @@
 #include <engine/db/Db.h>
 #include <engine/demo/StoreDemo.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -108,6 +109,20 @@ TEST(DemoStore, PassesItsCheckAndDependsOnTheSeedOnly)
     const std::uint64_t base = ContentDigest(SharedStores::Get().Demo());
     EXPECT_EQ(ContentDigest(tree / "same.store"), base);
     EXPECT_NE(ContentDigest(tree / "other.store"), base);
+
+    // a run that fails part-way leaves no file behind
+    for (int n : {1, 40, 2000}) {
+        SCOPED_TRACE("failing write " + std::to_string(n));
+        const std::string failed = tree / ("failed" + std::to_string(n) + ".store");
+        engine::FaultInjection::Arm(n);
+        const int code = FailureCode([&] { StoreDemo::Generate(failed, same); });
+        const bool fired = engine::FaultInjection::Fired();
+        engine::FaultInjection::Disarm();
+        EXPECT_TRUE(fired);
+        EXPECT_NE(code, 0);
+        EXPECT_FALSE(std::filesystem::exists(failed));
+        EXPECT_FALSE(std::filesystem::exists(failed + "-wal"));
+    }
 
     // an existing file is never overwritten
     EXPECT_EQ(FailureCode([&] { StoreDemo::Generate(tree / "same.store", same); }), kErrIO);
