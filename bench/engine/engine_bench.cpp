@@ -296,13 +296,21 @@ BENCHMARK(BM_ObjectListScreenful)->Unit(benchmark::kMillisecond);
 void BM_OpenAndFirstBatch(benchmark::State& state)
 {
     Bench::Get();
+    double open = 0;
+    int loaded = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         auto c = Open();
         c->Close();
+        const auto t1 = Clock::now();
         int n = 0;
         c->LoadNextBatch(&n, 0);
         benchmark::DoNotOptimize(n);
+        open += Seconds(t0, t1);
+        loaded = n;
     }
+    state.counters["open_ms"] = open * 1000 / state.iterations();
+    state.counters["batch_objects"] = loaded;
 }
 BENCHMARK(BM_OpenAndFirstBatch)->Unit(benchmark::kMillisecond);
 
