@@ -4,6 +4,7 @@
 #include <platform/disp/disp.h>
 #include <platform/gdi/CDC.h>
 #include <platform/gdi/ResourceImages.h>
+#include <platform/res/Images.h>
 #include <platform/wnd/Bridge.h>
 
 #include <QScrollBar>
@@ -345,6 +346,48 @@ TEST(EventSinkOnWindows, PanelEntriesRunForTheirControl)
                         CString(u"missing"), &cancel);
     EXPECT_EQ(panel.seen, (std::vector<int>{50, 7}));
     EXPECT_EQ(cancel, TRUE);
+}
+
+} // namespace
+
+namespace {
+
+enum : UINT { IDB_UP = 9201, IDB_DOWN = 9202, IDD_BITMAPS = 9107, IDC_BITMAP = 1040 };
+
+void DrawGreen(CDC* dc, int cx, int cy) { dc->FillSolidRect(0, 0, cx, cy, RGB(0, 160, 0)); }
+void DrawYellow(CDC* dc, int cx, int cy) { dc->FillSolidRect(0, 0, cx, cy, RGB(255, 255, 0)); }
+
+const DlgItem kBitmaps[] = {
+    {Ctl::Button, IDC_BITMAP, u"", 7, 7, 10, 10, BS_OWNERDRAW | WS_TABSTOP},
+};
+
+TEST_F(DialogTest, BitmapButtonSizesToItsBitmapAndDrawsByState)
+{
+    PLATFORM_BITMAP_FN(IDB_UP, 24, 18, DrawGreen);
+    PLATFORM_BITMAP_FN(IDB_DOWN, 24, 18, DrawYellow);
+    PLATFORM_DIALOG(IDD_BITMAPS, u"Bitmaps", WS_POPUP | WS_CAPTION, 0, 0, 60, 40, kBitmaps);
+    RecordingDialog dlg(IDD_BITMAPS);
+    ASSERT_TRUE(dlg.Create(IDD_BITMAPS));
+    dlg.ShowWindow(SW_SHOW);
+    CBitmapButton button;
+    ASSERT_TRUE(button.SubclassDlgItem(IDC_BITMAP, &dlg));
+    ASSERT_TRUE(button.LoadBitmaps(IDB_UP, IDB_DOWN));
+    EXPECT_FALSE(CBitmapButton().LoadBitmaps(4711u)); // the up bitmap is required
+    button.SizeToContent();
+    RECT r;
+    button.GetClientRect(&r);
+    EXPECT_EQ(r.right, 24);
+    EXPECT_EQ(r.bottom, 18);
+
+    QImage up = platform::test::Grab(&button);
+    EXPECT_EQ(up.pixelColor(12, 9), QColor(0, 160, 0));
+    button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    QImage down = platform::test::Grab(&button);
+    EXPECT_EQ(down.pixelColor(12, 9), QColor(255, 255, 0));
+    button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(dlg.commands, std::vector<UINT>{IDC_BITMAP});
+    button.UnsubclassWindow();
+    dlg.DestroyWindow();
 }
 
 } // namespace
