@@ -1,6 +1,7 @@
 #include <engine/conn/StoreNameResolver.h>
 
 #include <engine/paths/StoreServerTable.h>
+#include <engine/vocabulary.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,8 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kStoreExt[] = ".store";
-const char kItemExt[] = ".item";
+const std::string kStoreExt = kStoreExtension;
+const std::string kItemExt = kItemFileExtension;
+const std::string kReadOnlyQualifier = std::string(kQualifierMarker) + kQualifierReadOnly;
+const std::string kReadWriteQualifier = std::string(kQualifierMarker) + kQualifierReadWrite;
 
 bool EndsWith(const std::string& s, const std::string& tail)
 {
@@ -64,12 +67,12 @@ StoreNameResolution StoreNameResolver::Resolve(const std::string& rawName, const
 {
     StoreNameResolution r;
     std::string name = rawName;
-    if (EndsWith(name, "@@ro")) {
+    if (EndsWith(name, kReadOnlyQualifier)) {
         r.access = StoreNameResolution::Access::ReadOnly;
-        name.resize(name.size() - 4);
-    } else if (EndsWith(name, "@@rw")) {
+        name.resize(name.size() - kReadOnlyQualifier.size());
+    } else if (EndsWith(name, kReadWriteQualifier)) {
         r.access = StoreNameResolution::Access::ReadWrite;
-        name.resize(name.size() - 4);
+        name.resize(name.size() - kReadWriteQualifier.size());
     }
     r.path = name;
     if (name.empty())
@@ -83,7 +86,7 @@ StoreNameResolution StoreNameResolver::Resolve(const std::string& rawName, const
         const auto lexical = StoreServerPathResolver::Lexical(name);
         if (!lexical)
             return r;
-        r.searched.push_back(server->first + "::/");
+        r.searched.push_back(server->first + kServerMarker + "/");
         std::string wanted = name;
         if (!literal && !HasExtension(*lexical))
             wanted += kStoreExt;

@@ -1,5 +1,7 @@
 #include <engine/paths/StoreServerTable.h>
 
+#include <engine/vocabulary.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -187,10 +189,11 @@ std::vector<StoreServerTable::Server> StoreServerTable::ParseEnvironmentText(con
 
 std::optional<std::pair<std::string, std::string>> StoreServerPathResolver::Split(const std::string& text)
 {
-    const auto marker = text.find("::");
+    const std::string_view sep = kServerMarker;
+    const auto marker = text.find(sep);
     if (marker == std::string::npos || marker == 0)
         return std::nullopt;
-    return std::make_pair(text.substr(0, marker), text.substr(marker + 2));
+    return std::make_pair(text.substr(0, marker), text.substr(marker + sep.size()));
 }
 
 std::optional<std::string> StoreServerPathResolver::Lexical(const std::string& serverPath)
@@ -293,10 +296,10 @@ std::optional<std::vector<StoreServerPathResolver::Listed>> StoreServerPathResol
             dirs.push_back(std::move(e));
         } else if (fs::is_regular_file(target, ec2)) {
             const std::string ext = it->path().extension().string();
-            if (ext == ".store") {
+            if (ext == kStoreExtension) {
                 e.store = HasStoreHeader(e.path);
                 stores.push_back(std::move(e));
-            } else if (ext == ".item") {
+            } else if (ext == kItemFileExtension) {
                 items.push_back(std::move(e));
             }
         }
