@@ -706,6 +706,13 @@ Db* Db::Workspace() {
 
 const std::vector<Db*>& Db::Live() { return Reg().live; }
 
+bool Db::IsAlive(const Db* db) {
+  if (!db) return false;
+  if (db == Reg().memory.get()) return true;
+  const auto& live = Reg().live;
+  return std::find(live.begin(), live.end(), db) != live.end();
+}
+
 void Db::SetMemoryWorkspace(std::unique_ptr<Db> db) { Reg().memory = std::move(db); }
 Db* Db::MemoryWorkspace() { return Reg().memory.get(); }
 

@@ -209,6 +209,8 @@ class Db {
   static void Unregister(Db* db);
   static Db* Workspace();
   static const std::vector<Db*>& Live();
+  // db is a registered connection or the in-memory workspace (not yet destroyed).
+  static bool IsAlive(const Db* db);
   static void SetMemoryWorkspace(std::unique_ptr<Db> db);
   static Db* MemoryWorkspace();
   // The workspace, or kErrNoConnection when there is none.

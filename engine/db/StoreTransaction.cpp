@@ -9,7 +9,8 @@ StoreTransaction::StoreTransaction(const CString& name, int, int mode)
     : m_name(name), m_mode(mode == 1 ? 1 : 2), m_context(StoreErrorContext::Transaction, "transaction") {}
 
 StoreTransaction::~StoreTransaction() {
-  if (m_db && m_level) {
+  // A connection closed inside the body took its transaction with it.
+  if (m_db && m_level && engine::Db::IsAlive(m_db)) {
     m_db->EndLevel(m_level);  // rolls back when still open
     if (m_nEnded == 0) m_nEnded = 2;
   }
@@ -30,6 +31,10 @@ void StoreTransaction::Begin() {
 void StoreTransaction::Commit() {
   engine::OperationScope op("Commit");
   if (!m_db || !m_level || m_nEnded != 0) return;
+  if (!engine::Db::IsAlive(m_db)) {
+    m_nEnded = 2;
+    engine::Throw(kErrNoConnection);
+  }
   m_db->CommitLevel(m_level);
   if (!m_db->InTransaction()) StoreRuntime::NoteBracketDone();
 }
@@ -54,7 +59,7 @@ StoreAccessScope::~StoreAccessScope() {
     // out of a destructor.
     StoreRuntime::g_errorStream.Print(e->GetTrapText());
     e->Delete();
-    if (m_db && m_level) m_db->EndLevel(m_level);
+    if (m_db && m_level && engine::Db::IsAlive(m_db)) m_db->EndLevel(m_level);
     m_level = 0;
   }
 }
@@ -64,6 +69,10 @@ void StoreAccessScope::Cancel() { End(); }
 
 void StoreAccessScope::End() {
   if (!m_db || !m_level) return;
+  if (!engine::Db::IsAlive(m_db)) {
+    m_level = 0;
+    return;
+  }
   m_db->CommitLevel(m_level);
   m_db->EndLevel(m_level);
   m_level = 0;

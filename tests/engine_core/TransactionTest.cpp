@@ -139,6 +139,18 @@ TEST_F(TransactionTest, ATransactionSqliteRolledBackIsNotReportedCommitted) {
   EXPECT_EQ(Hwm(), 0u);
 }
 
+TEST_F(TransactionTest, ClosingTheStoreInsideTheBodyLeavesNothingDangling) {
+  auto tx = std::make_unique<StoreTransaction>(CString(u"t"), 0, 2);
+  tx->Begin();
+  H().Allocate(one, kRecord, 0);
+  db.reset();  // the connection goes; SQLite rolls its open transaction back
+  ExpectStoreError(kErrNoConnection, [&] { tx->Commit(); });
+  EXPECT_EQ(tx->m_nEnded, 2);
+  tx.reset();
+  db = engine::Db::Open(dir.File("t.store"));
+  EXPECT_EQ(Hwm(), 0u);
+}
+
 // A failing operation inside a transaction takes back only its own writes.
 TEST_F(TransactionTest, AFailedOperationInsideATransactionKeepsTheEarlierOnes) {
   StoreTransaction tx(CString(u"t"), 0, 2);
