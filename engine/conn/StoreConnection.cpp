@@ -390,13 +390,18 @@ BOOL StoreConnection::DeleteStoredName(S item)
     return TRUE;
 }
 
-void StoreConnection::FreeOwnedValue(const CString& name)
+void StoreConnection::FreeOwnedValue(const CString& name, StoreKey keep)
 {
     auto s = m_db->Query("SELECT value_key, owns_value FROM root WHERE name = ?", name);
     if (!s.Step() || s.IsNull(0) || s.Int(1) == 0)
         return;
     const StoreKey value = s.UInt64(0);
     s.Reset();
+    if (value == keep)   // the entry is stored again with its own collection
+        return;
+    // another entry holding the same collection keeps it alive
+    if (m_db->QueryInt("SELECT 1 FROM root WHERE value_key = ? AND name <> ?", value, name))
+        return;
     engine::StoredCollections::Destroy(*m_db, value);
 }
 
@@ -449,7 +454,7 @@ void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name8))
         Fail(kErrConstraint, "'" + name8 + "' is a class name.");
     engine::WriteScope scope(*m_db);
-    FreeOwnedValue(name);
+    FreeOwnedValue(name, value);
     auto s = m_db->Prepare(
         "INSERT OR REPLACE INTO root(name, form, value_key, context_key, object_name, type_name, definition, "
         "owns_value) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");

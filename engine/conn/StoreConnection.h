@@ -283,7 +283,7 @@ private:
     bool HasWorkingCopy(const CString& item);
     static std::string SaveWorkingCopy(const std::string& item);
     static bool IsItemFileImage(const std::string& image);
-    void FreeOwnedValue(const CString& name);
+    void FreeOwnedValue(const CString& name, StoreKey keep = 0);
 
     static LabelReader s_labelReader;
     static std::string s_saveStamp;

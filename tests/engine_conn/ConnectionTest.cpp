@@ -4,6 +4,7 @@
 #include <engine/core/StoreRuntime.h>
 #include <engine/db/Db.h>
 #include <engine/values/StoreCollection.h>
+#include <engine/values/StoreValueRef.h>
 #include <engine/demo/StoreFixtures.h>
 
 #include <filesystem>
@@ -288,9 +289,20 @@ TEST(ConnectionRecords, AnOwnedValueGoesWithItsEntry)
     engine::StoredCollections::AppendAll(db, owned, &first, 1);
     c->WriteNamedEntry(T("owned"), 1, owned, 0, T(""), T("set<Item>"), T(""), TRUE);
     const int objects = c->GetObjectCount();
+    engine::BlockInfo b;
+
+    // stored again with its own collection, or shared by a second entry: the collection stays
+    c->WriteNamedEntry(T("owned"), 1, owned, 0, T(""), T("set<Item>"), T(""), TRUE);
+    c->FillBrowseByPair(T("alias"), std::make_unique<StoreValueRef>(owned).get());
+    c->RemoveNamedEntry(T("owned"));
+    ASSERT_TRUE(engine::Heap::Of(db).FindBlock(owned, b));
+    EXPECT_FALSE(b.IsFree());
+    EXPECT_EQ(StoreCollection::GetCount(owned), 1u);
+
+    c->WriteNamedEntry(T("owned"), 1, owned, 0, T(""), T("set<Item>"), T(""), TRUE);
+    c->RemoveNamedEntry(T("alias"));
     c->RemoveNamedEntry(T("owned"));
     EXPECT_EQ(c->GetObjectCount(), objects - 1);
-    engine::BlockInfo b;
     ASSERT_TRUE(engine::Heap::Of(db).FindBlock(owned, b));
     EXPECT_TRUE(b.IsFree());
     db.RollbackLevel(level);
