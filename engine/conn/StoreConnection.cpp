@@ -78,6 +78,7 @@ std::string ReadFileBytes(const std::string& path, bool& ok)
 
 StoreConnection::LabelReader StoreConnection::s_labelReader = nullptr;
 std::string StoreConnection::s_saveStamp;
+CString StoreConnection::s_lastStorePath;
 
 // The incremental load's position. Everything stays bounded: the walk keeps its position, the
 // class counters are one integer per class, the preferred roots are a handful of keys.
@@ -113,7 +114,8 @@ StoreConnection::StoreConnection(S name, int mode, const CString* storePath, con
         Fail(kErrNoConnection, "The store library is not started.");
     m_nSessionMode = mode;
     const std::string given = ToUtf8(name);
-    const auto r = StoreNameResolver::Resolve(given, storePath ? ToUtf8(*storePath) : std::string(),
+    // no store path given: the one the last SetShellByParts kept, else the default
+    const auto r = StoreNameResolver::Resolve(given, storePath ? ToUtf8(*storePath) : ToUtf8(s_lastStorePath),
                                               secondPath ? ToUtf8(*secondPath) : std::string(), mode == 3);
     if (r.outcome == StoreNameResolution::Outcome::ItemFile)
         Fail(kErrNotAStore, "'" + given + "' is not a store file.");
@@ -224,6 +226,7 @@ StoreDatabase* StoreConnection::GetDatabase(int)
 BOOL StoreConnection::SetShellByParts(int mode, S storePath)
 {
     m_storePathSetting = storePath;
+    s_lastStorePath = storePath;
     if (mode != 2 || m_nSessionMode == 2)
         return TRUE;
     // inside an open transaction the switch would not hold after it ends: not applied, and the

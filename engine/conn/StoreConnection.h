@@ -36,8 +36,8 @@ public:
     // Throws StoreException on failure.
     static void StartLibrary();
     // Resolves and opens the store. mode: 1 shared, 2 exclusive, 3 shared with the store path
-    // taken literally. storePath: the ':'-separated search path of bare names (null or empty:
-    // $STORE_HOME/stores); secondPath: searched after it.
+    // taken literally. storePath: the ':'-separated search path of bare names (null: the path the
+    // last SetShellByParts kept; empty: $STORE_HOME/stores); secondPath: searched after it.
     StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath = nullptr, int = 0);
     virtual ~StoreConnection();
     StoreConnection(const StoreConnection&) = delete;
@@ -287,6 +287,7 @@ private:
 
     static LabelReader s_labelReader;
     static std::string s_saveStamp;
+    static CString s_lastStorePath;
 
     std::unique_ptr<engine::Db> m_db;
     std::unique_ptr<StoreDatabase> m_database;

@@ -65,10 +65,19 @@ TEST(ConnectionOpen, BareNameIsFoundOnTheStorePathAndKeepsTheFullPath)
 {
     const auto& stores = SharedStores::Get();
     const CString storePath = T(stores.Dir());
-    StoreConnection c(T("tiny"), 1, &storePath);
-    EXPECT_EQ(engine::ToUtf8(c.m_strStoreName), std::filesystem::canonical(stores.Tiny()).string());
-    EXPECT_FALSE(c.IsReadOnly());
-    EXPECT_EQ(StoreConnection::Workspace(), &c);
+    {
+        StoreConnection c(T("tiny"), 1, &storePath);
+        EXPECT_EQ(engine::ToUtf8(c.m_strStoreName), std::filesystem::canonical(stores.Tiny()).string());
+        EXPECT_FALSE(c.IsReadOnly());
+        EXPECT_EQ(StoreConnection::Workspace(), &c);
+        EXPECT_TRUE(c.SetShellByParts(1, storePath));   // kept for the next resolution
+    }
+    {
+        StoreConnection c(T("empty"), 1, nullptr);
+        EXPECT_EQ(engine::ToUtf8(c.m_strStoreName), std::filesystem::canonical(stores.Empty()).string());
+        c.SetShellByParts(1, T(""));
+    }
+    EXPECT_EQ(FailureCode([] { StoreConnection c(T("empty"), 1, nullptr); }), kErrNotFound);
 }
 
 TEST(ConnectionOpen, ExclusiveModeRefusesASecondConnection)
