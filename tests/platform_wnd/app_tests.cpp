@@ -4,7 +4,12 @@
 
 #include <platform/core/StringTable.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -263,6 +268,132 @@ TEST_F(WndApp, AClientWidgetInsideTheWindowCarriesTheClientArea)
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.y - platform::detail::WidgetOf(frame.m_hWnd)->mapToGlobal(QPoint(0, 0)).y(), 20);
     frame.DestroyWindow();
+}
+
+// The real box (no hook): buttons, icon, default, Escape and help as the flags ask.
+TEST_F(WndApp, TheMessageBoxFollowsItsFlags)
+{
+    CWinApp app(u"DeskTest");
+    platform::MessageBoxHook saved = platform::SetMessageBoxHook(nullptr);
+    struct Case {
+        const char* name;
+        UINT type;
+        QMessageBox::StandardButton press; // NoButton: Escape
+        int result;
+        QMessageBox::Icon icon;
+        int buttons;
+    } cases[] = {
+        {"yes/no/cancel, No pressed", MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question, 3},
+        {"ok/cancel, Escape", MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::NoButton, IDCANCEL, QMessageBox::Warning, 2},
+        {"yes/no, Escape gives No", MB_YESNO | MB_ICONHAND, QMessageBox::NoButton, IDNO, QMessageBox::Critical, 2},
+        {"ok, information", MB_OK | MB_ICONINFORMATION, QMessageBox::NoButton, IDOK, QMessageBox::Information, 1},
+        {"retry/cancel, no icon", MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY, QMessageBox::NoIcon, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttons = -1;
+        QMessageBox::StandardButton press = c.press;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            icon = box->icon();
+            buttons = int(box->buttons().size());
+            QAbstractButton* b = press == QMessageBox::NoButton ? nullptr : box->button(press);
+            if (b)
+                b->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            if (box->isVisible())
+                box->done(0); // never leave the test waiting
+        });
+        EXPECT_EQ(AfxMessageBox(u"question", c.type), c.result);
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(buttons, c.buttons);
+    }
+    platform::SetMessageBoxHook(std::move(saved));
+}
+
+TEST_F(WndApp, TheMessageBoxHelpButtonAsksForHelpAndLeavesTheBoxOpen)
+{
+    CWinApp app(u"DeskTest");
+    platform::MessageBoxHook saved = platform::SetMessageBoxHook(nullptr);
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::HelpRole)
+                b->click();
+        QTest::keyClick(box, Qt::Key_F1);
+        stillOpen = box->isVisible();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        if (box->isVisible())
+            box->done(0);
+    });
+    EXPECT_EQ(AfxMessageBox(u"with help", MB_OK | MB_HELP, 0x123), IDOK);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(m_help->Calls().size(), 2u);
+    EXPECT_EQ(m_help->Calls()[0].data, DWORD_PTR(0x30123));
+    EXPECT_EQ(m_help->Calls()[1].command, UINT(HELP_CONTEXT));
+    platform::SetMessageBoxHook(std::move(saved));
+}
+
+class CTree : public CWnd {
+public:
+    std::vector<std::string> shows;
+    afx_msg void OnShowWindow(BOOL bShow, UINT) { shows.push_back(bShow ? "show" : "hide"); }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTree, CWnd)
+    ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+TEST_F(WndApp, TreeQueriesAndVisibility)
+{
+    CTree top, a, b, a1, popup;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, u"top", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, nullptr));
+    ASSERT_TRUE(a.Create(nullptr, u"a", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 10));
+    ASSERT_TRUE(b.Create(nullptr, u"b", WS_CHILD | WS_VISIBLE, CRect(60, 0, 110, 50), &top, 11));
+    ASSERT_TRUE(a1.Create(nullptr, u"a1", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &a, 12));
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, u"", WS_POPUP, 0, 0, 20, 20, top.m_hWnd, nullptr));
+    EXPECT_EQ(a1.GetParent(), &a);
+    EXPECT_EQ(popup.GetParent(), &top); // a popup's parent is its owner
+    EXPECT_EQ(top.GetParent(), nullptr);
+    EXPECT_EQ(a1.GetTopLevelParent(), &top);
+    EXPECT_EQ(popup.GetTopLevelParent(), &top);
+    EXPECT_EQ(a1.GetParentOwner(), &top);
+    EXPECT_EQ(top.GetDlgItem(11), &b);
+    EXPECT_EQ(top.GetDlgItem(12), nullptr); // not a direct child
+    EXPECT_EQ(top.GetDescendantWindow(12), &a1);
+    EXPECT_TRUE(top.IsChild(&a1));
+    EXPECT_FALSE(top.IsChild(&popup));
+    EXPECT_EQ(top.GetWindow(GW_CHILD), &a);
+    EXPECT_EQ(a.GetWindow(GW_HWNDNEXT), &b);
+    EXPECT_EQ(b.GetWindow(GW_HWNDNEXT), nullptr);
+    b.BringWindowToTop();
+    EXPECT_EQ(top.GetWindow(GW_CHILD), &b);
+    CString text;
+    a1.GetWindowText(text);
+    EXPECT_EQ(text.ToQString(), QStringLiteral("a1"));
+    TCHAR small[2];
+    EXPECT_EQ(a1.GetWindowText(small, 2), 1); // cut to the buffer, terminated
+    EXPECT_EQ(small[0], u'a');
+    EXPECT_EQ(small[1], 0);
+
+    // Visibility: the previous state comes back; WM_SHOWWINDOW is sent at once; a child of a
+    // hidden window keeps its own visible bit but is not visible.
+    EXPECT_FALSE(top.IsWindowVisible());
+    EXPECT_FALSE(a1.IsWindowVisible());
+    EXPECT_TRUE(a1.GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(top.ShowWindow(SW_SHOW));
+    EXPECT_TRUE(top.ShowWindow(SW_SHOW));
+    EXPECT_TRUE(a1.IsWindowVisible());
+    EXPECT_TRUE(top.ShowWindow(SW_HIDE));
+    EXPECT_EQ(wndtest::Join(top.shows), "show hide");
+    top.DestroyWindow();
+    EXPECT_FALSE(::IsWindow(popup.m_hWnd));
 }
 
 } // namespace
