@@ -114,6 +114,24 @@ TEST(ConnectionOpen, BusyStoreIsReportedAsRetryable)
     StoreRuntime::SetFirstTimeout(5000);
 }
 
+TEST(ConnectionOpen, TwoSharedConnectionsSeeEachOthersWrites)
+{
+    TempTree tree;
+    const std::string copy = tree / "tiny.store";
+    std::filesystem::copy_file(SharedStores::Get().Tiny(), copy);
+    auto first = OpenStore(copy, 1);
+    auto second = OpenStore(copy, 1);
+    EXPECT_EQ(StoreConnection::Workspace(), first.get());
+    first->StoreNamedBlock(StoreBlock{4, 2}, T("Item->Shared"), T("Item"), T("Shared"));
+    StoreBlock read;
+    ASSERT_TRUE(second->ReadNamedBlock(T("Item->Shared"), read));
+    EXPECT_EQ(read, (StoreBlock{4, 2}));
+    second->DeleteNamedBlock(T("Item->Shared"));
+    EXPECT_FALSE(first->IsDefined(T("Item->Shared")));
+    first.reset();
+    EXPECT_EQ(StoreConnection::Workspace(), second.get());   // the workspace passes on
+}
+
 TEST(ConnectionOpen, SwitchingToExclusiveTakesTheLockAndKeepsOpenWork)
 {
     TempTree tree;
