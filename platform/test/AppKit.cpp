@@ -66,7 +66,7 @@ void AppFixture::SetUp()
     PrepareApplication();
     m_profileDir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_profileDir->isValid());
-    SetProfileRoot(CString::FromQString(m_profileDir->path()));
+    platform::SetProfileRoot(CString::FromQString(m_profileDir->path()));
     TimerClock::SetManual(true);
     m_boxes = std::make_unique<MessageBoxScript>();
     m_help = std::make_unique<HelpRecorder>();
@@ -87,7 +87,7 @@ void AppFixture::TearDown()
     m_help.reset();
     m_boxes.reset();
     TimerClock::SetManual(false);
-    SetProfileRoot(CString());
+    platform::SetProfileRoot(CString());
     m_profileDir.reset();
 }
 

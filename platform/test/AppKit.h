@@ -80,6 +80,9 @@ private:
     size_t m_windowsAtStart = 0;
 };
 
+// Points the profile files at a directory (empty: the user's configuration directory).
+inline void SetProfileRoot(const QString& dir) { platform::SetProfileRoot(CString::FromQString(dir)); }
+
 // Prepares the running QApplication as the fixture expects (called by the test main).
 void PrepareApplication();
 

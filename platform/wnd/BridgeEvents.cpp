@@ -426,7 +426,6 @@ void PaintWindow(BridgeBase* b, WndEntry* e, QPaintEvent* pe)
     QWidget* w = b->AsWidget();
     QPainter p(w);
     QPoint o = ClientOrigin(e);
-    QRect target = pe->rect();
     p.setClipRegion(pe->region());
     if (!s->back.isNull())
         p.drawImage(o, s->back);
@@ -451,7 +450,6 @@ void PaintWindow(BridgeBase* b, WndEntry* e, QPaintEvent* pe)
             p.drawRect(r);
         }
     }
-    (void)target;
 }
 
 } // namespace
@@ -478,13 +476,14 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
     case QEvent::FocusOut: {
         bool r = b->BaseEvent(ev);
         *handled = true;
+        // The other window: the one getting the focus (Qt has set it already), or the one
+        // that had it.
+        static HWND lastFocus = nullptr;
         HWND other = nullptr;
         if (ev->type() == QEvent::FocusOut) {
             if (QWidget* f = QApplication::focusWidget())
                 other = WindowOfWidget(f);
         } else {
-            other = reinterpret_cast<HWND>(0);
-            static HWND lastFocus = nullptr;
             other = lastFocus != h ? lastFocus : nullptr;
             lastFocus = h;
         }

@@ -1472,8 +1472,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
     QPoint newPos = (wp.flags & SWP_NOMOVE) ? curPos : QPoint(wp.x, wp.y);
     QSize newSize = (wp.flags & SWP_NOSIZE) ? curSize : QSize(std::max(0, wp.cx), std::max(0, wp.cy));
     bool moved = newPos != curPos;
-    bool sized = newSize != curSize;
-    if (sized) {
+    if (newSize != curSize) {
         if (IsTopLevel(e) && !(e->style & WS_THICKFRAME))
             w->setFixedSize(newSize);
         w->resize(newSize);
@@ -1551,7 +1550,6 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
         SendMinMax(e);
         Deliver(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cs.width(), cs.height()));
     }
-    (void)sized;
     return TRUE;
 }
 
