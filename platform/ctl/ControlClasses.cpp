@@ -9,6 +9,11 @@
 
 namespace platform {
 
+namespace ctl {
+void RegisterListBox();
+void RegisterTree();
+} // namespace ctl
+
 void RegisterControlClasses()
 {
     static bool done = false;
@@ -22,6 +27,8 @@ void RegisterControlClasses()
     ctl::RegisterScrollBar();
     ctl::RegisterProgress();
     ctl::RegisterSpin();
+    ctl::RegisterListBox();
+    ctl::RegisterTree();
 }
 
 SIZE DialogBaseUnits()
