@@ -5,4 +5,6 @@
 #include <platform/core/Core.h>
 #include <platform/res/Resources.h>
 #include <platform/res/ids.h>
+#include <platform/res/Images.h>
+#include <platform/gdi/Gdi.h>
 #include <platform/wnd/WindowLayer.h>

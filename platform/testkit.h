@@ -3,3 +3,4 @@
 #pragma once
 
 #include <platform/test/AppKit.h>
+#include <platform/test/RecordingDC.h>

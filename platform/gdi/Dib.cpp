@@ -8,6 +8,8 @@
 
 #include <platform/core/Memory.h>
 
+#include <QImage>
+
 #include <cstring>
 
 using namespace platform;

@@ -4,9 +4,10 @@
 
 #include <platform/gdi/GdiTypes.h>
 
-#include <QImage>
-
+#include <cstdint>
 #include <vector>
+
+class QImage;
 
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT iUsage, void** ppvBits, HANDLE hSection, DWORD dwOffset);
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* lpbmih, DWORD fdwInit, const void* lpbInit,
@@ -50,7 +51,7 @@ struct DibInfo {
   size_t stride = 0;    // bytes per row, padded to 4
   size_t imageBytes = 0;
   size_t headerBytes = 0;  // header + masks + colour table
-  std::vector<QRgb> colors;
+  std::vector<uint32_t> colors;  // 0xAARRGGBB
   DWORD masks[3]{0, 0, 0};
 };
 

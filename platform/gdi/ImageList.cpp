@@ -7,6 +7,7 @@
 #include <platform/gdi/SysColors.h>
 #include <platform/gdi/detail/DCState.h>
 
+#include <QImage>
 #include <QPainter>
 
 #include <unordered_map>

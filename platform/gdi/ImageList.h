@@ -5,7 +5,7 @@
 
 #include <platform/gdi/GdiObjects.h>
 
-#include <QImage>
+class QImage;
 
 #define ILC_MASK 0x0001
 #define ILC_COLOR 0x0000

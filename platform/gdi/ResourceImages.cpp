@@ -7,6 +7,7 @@
 #include <platform/gdi/detail/GdiData.h>
 #include <platform/res/Images.h>
 
+#include <QImage>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>

@@ -5,8 +5,9 @@
 
 #include <platform/gdi/GdiTypes.h>
 
-#include <QImage>
 #include <QPoint>
+
+class QImage;
 
 #include <vector>
 
