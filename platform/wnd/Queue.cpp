@@ -124,13 +124,28 @@ bool Dispatchable(const Queued& q)
     return DeliveryAllowed(q.msg.hwnd);
 }
 
-// Takes the first message that may be delivered now.
-bool TakeNext(Queued* out, bool remove)
+struct Filter {
+    HWND hwnd = nullptr;
+    UINT min = 0;
+    UINT max = 0;
+    bool Accepts(const MSG& m) const
+    {
+        if (hwnd && m.hwnd != hwnd && !::IsChild(hwnd, m.hwnd))
+            return false;
+        if (min == 0 && max == 0)
+            return true;
+        // WM_QUIT always passes, as the framework's queue does.
+        return m.message == WM_QUIT || (m.message >= min && m.message <= max);
+    }
+};
+
+// Takes the first message that may be delivered now (and passes the filter).
+bool TakeNext(Queued* out, bool remove, const Filter& filter = Filter())
 {
     std::lock_guard<std::mutex> lock(g_postLock);
     auto& q = Queue();
     for (auto it = q.begin(); it != q.end(); ++it) {
-        if (!Dispatchable(*it))
+        if (!Dispatchable(*it) || !filter.Accepts(it->msg))
             continue;
         if (remove) {
             *out = std::move(*it);
@@ -280,12 +295,13 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(int nExitCode) { ::PostMessage(nullptr, WM_QUIT, WPARAM(nExitCode), 0); }
 
-BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT)
+BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 {
     LocalScope scope;
+    Filter filter{hWnd, wMsgFilterMin, wMsgFilterMax};
     for (;;) {
         Queued q;
-        if (TakeNext(&q, true)) {
+        if (TakeNext(&q, true, filter)) {
             *lpMsg = q.msg;
             g_last = std::move(q);
             return lpMsg->message == WM_QUIT ? FALSE : TRUE;
@@ -296,12 +312,12 @@ BOOL GetMessage(LPMSG lpMsg, HWND, UINT, UINT)
     }
 }
 
-BOOL PeekMessage(LPMSG lpMsg, HWND, UINT, UINT, UINT wRemoveMsg)
+BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
     LocalScope scope;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     Queued q;
-    if (!TakeNext(&q, (wRemoveMsg & PM_REMOVE) != 0))
+    if (!TakeNext(&q, (wRemoveMsg & PM_REMOVE) != 0, Filter{hWnd, wMsgFilterMin, wMsgFilterMax}))
         return FALSE;
     *lpMsg = q.msg;
     if (wRemoveMsg & PM_REMOVE)

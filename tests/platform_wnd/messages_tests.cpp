@@ -313,6 +313,28 @@ TEST_F(WndMessages, SentMessagesRunAtOncePostedOnesInOrderLater)
     EXPECT_EQ(::SendMessage(gone, WM_TEST_B, 0, 0), 0);
 }
 
+TEST_F(WndMessages, PeekMessageTakesOnlyWhatItsFilterAsksFor)
+{
+    COrder w, other;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr));
+    other.PostMessage(WM_TEST_C, 1);
+    w.PostMessage(WM_TEST_C, 2);
+    w.PostMessage(WM_TEST_B, 3);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, w.m_hWnd, WM_TEST_B, WM_TEST_B, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    ASSERT_TRUE(::PeekMessage(&msg, w.m_hWnd, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, 2u);
+    EXPECT_FALSE(::PeekMessage(&msg, w.m_hWnd, WM_TEST_A, WM_TEST_A, PM_REMOVE));
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1u); // no filter: the queue's order
+    PumpUntilIdle();
+    EXPECT_EQ(wndtest::Join(Log()), "C");
+    w.DestroyWindow();
+    other.DestroyWindow();
+}
+
 TEST_F(WndMessages, MessagesPostedFromAnotherThreadAreDispatchedOnTheGuiThreadInOrder)
 {
     COrder w;
