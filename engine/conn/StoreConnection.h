@@ -5,6 +5,7 @@
 // The first live connection is the workspace: every dictionary object uses its handle.
 #pragma once
 
+#include <engine/conn/StoreDefinitionRecord.h>
 #include <engine/conn/StoreRangeRecord.h>
 #include <engine/core/StoreTypes.h>
 
@@ -151,6 +152,27 @@ public:
     // entryNames the classes; secondTexts: name's current link targets. The number of links.
     int GetObjectLists(CString& context, CString& name, CStringList& firstTexts, CStringList& entryNames,
                        CStringList& secondTexts);
+
+    // ---- definitions, conditions and bound values
+    // The query definition name (kind text ignored; names with the edit prefix are read from
+    // their edit copy): its condition text and named values. Engine-owned until the connection
+    // closes; null when there is no such query definition.
+    const StoreDefinitionRecord* GetDefinition(S kind, S name);
+    // A new query collection: the elements of base's collection view that satisfy the
+    // definition's condition, named values bound from the maps (numbers, then texts, then lists).
+    // kErrCondition for a condition that does not parse, kErrNotFound for an unbound name or an
+    // unknown definition.
+    StoreKey ApplyDefinition(S kind, S name, const StoreDefinitionRecord* def, StoreValueRef* base,
+                             StoreTextMap* texts, StoreListMap* lists, StoreNumberMap* numbers);
+    // Release the maps: their values are deleted and the maps cleared; null allowed.
+    void SetBrowseValueB(StoreTextMap* texts);
+    void SetBrowseValueA(StoreListMap* lists);
+    void SetBrowseValue(StoreNumberMap* numbers);
+    // Commits an edited definition or declaration. With a text: the declaration of class second
+    // when second names a class, else the text-form condition of definition second (checked
+    // first: kErrCondition, nothing stored). Without: recomposes the condition of definition first
+    // from its folder tree. Then bumps the name's change stamp.
+    BOOL SetBrowseByPair(S first, S second, const CString* text = nullptr);
 
     // ---- member values
     // The stored bytes of text for the member's type; new (StoreFree); null when it does not parse.
@@ -308,5 +330,8 @@ private:
     bool m_deferredAll = false;
     StoreValueRef* m_lastReported = nullptr;
     std::set<StoreValueRef*> m_located;
+    std::map<CString, std::unique_ptr<StoreDefinitionRecord>> m_definitions;
+    std::vector<std::unique_ptr<StoreDefinitionRecord>> m_retiredDefinitions;
+    std::string ComposeCondition(const std::string& definition, bool editCopy);
     bool m_noMemberFormats = false;
 };
