@@ -1,0 +1,2 @@
+// The tree control.
+#include "ListFixture.h"
