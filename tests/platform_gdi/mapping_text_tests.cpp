@@ -286,3 +286,22 @@ TEST(Text, EllipsisAndClippingKeepTextInsideItsRectangle) {
   e.dc.ExtTextOut(5, 10, ETO_OPAQUE | ETO_CLIPPED, &clip, CString(u"WWWWWWWW"), nullptr);
   EXPECT_EQ(BoxOf(e.Pixels(), 0x0000FF) | BoxOf(e.Pixels(), 0xFF0000), QRect(20, 10, 10, 30));
 }
+
+TEST(Text, PointFontsAndStockFonts) {
+  ImageDC t(8, 8);
+  CFont font;
+  ASSERT_TRUE(font.CreatePointFont(80, u"DejaVu Sans", &t.dc));  // 8 pt at 96 dpi
+  LOGFONT lf{};
+  ASSERT_EQ(font.GetLogFont(&lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfHeight, -11);
+  EXPECT_EQ(QString::fromUtf16(lf.lfFaceName), QStringLiteral("DejaVu Sans"));
+  LOGFONT gui{};
+  CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)))->GetLogFont(&gui);
+  EXPECT_EQ(gui.lfHeight, lf.lfHeight) << "the GUI font is DejaVu Sans 8 pt";
+  t.dc.SelectStockObject(SYSTEM_FONT);
+  TEXTMETRIC tm{};
+  t.dc.GetTextMetrics(&tm);
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);
+  CGdiObject::DeleteTempMap();
+}
