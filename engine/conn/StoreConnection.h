@@ -173,6 +173,11 @@ public:
     // first: kErrCondition, nothing stored). Without: recomposes the condition of definition first
     // from its folder tree. Then bumps the name's change stamp.
     BOOL SetBrowseByPair(S first, S second, const CString* text = nullptr);
+    // Stores condition as the text-form query definition name over class cls (replacing the
+    // condition of an existing query definition; its class is kept when cls is empty). The
+    // condition is checked first (kErrCondition); a path definition of that name is refused
+    // (kErrConstraint).
+    void WriteTextDefinition(S name, S cls, S condition);
 
     // ---- member values
     // The stored bytes of text for the member's type; new (StoreFree); null when it does not parse.

@@ -300,6 +300,35 @@ void StoreConnection::SetBrowseValue(StoreNumberMap* numbers)
     numbers->clear();
 }
 
+void StoreConnection::WriteTextDefinition(S name, S cls, S text)
+{
+    const std::string target = ToUtf8(name);
+    if (!engine::IsValidName(target))
+        Fail(kErrNotFound, "'" + target + "' is not a valid definition name.");
+    const std::string condition = ToUtf8(text);
+    ParseCondition(condition);   // refused before anything is stored
+    const bool edit = IsEditCopy(target);
+    if (!edit)
+        CheckWritable();
+    engine::WriteScope scope(*m_db);
+    const auto kind = m_db->QueryInt(edit ? "SELECT kind FROM temp.tdefinition WHERE name = ?"
+                                          : "SELECT kind FROM definition WHERE name = ?",
+                                     target);
+    if (kind && *kind != 2)
+        Fail(kErrConstraint, "'" + target + "' is not a query definition.");
+    if (kind)
+        m_db->Run(edit ? "UPDATE temp.tdefinition SET text_form = 1, cond = ?, class = coalesce(nullif(?, ''), class) "
+                         "WHERE name = ?"
+                       : "UPDATE definition SET text_form = 1, cond = ?, class = coalesce(nullif(?, ''), class) "
+                         "WHERE name = ?",
+                  condition, cls, target);
+    else
+        m_db->Run(edit ? "INSERT INTO temp.tdefinition(name, kind, class, text_form, cond) VALUES (?, 2, nullif(?, ''), 1, ?)"
+                       : "INSERT INTO definition(name, kind, class, text_form, cond) VALUES (?, 2, nullif(?, ''), 1, ?)",
+                  target, cls, condition);
+    scope.Commit();
+}
+
 BOOL StoreConnection::SetBrowseByPair(S first, S second, const CString* text)
 {
     if (text) {
@@ -310,28 +339,7 @@ BOOL StoreConnection::SetBrowseByPair(S first, S second, const CString* text)
             dict.StoreDeclarationText(second, *text);
             StoreTypeRegistry::Of(*m_db).Invalidate();
         } else {
-            if (!engine::IsValidName(target))
-                Fail(kErrNotFound, "'" + target + "' is not a valid definition name.");
-            const std::string condition = ToUtf8(*text);
-            ParseCondition(condition);   // refused before anything is stored
-            const bool edit = IsEditCopy(target);
-            if (!edit)
-                CheckWritable();
-            engine::WriteScope scope(*m_db);
-            const auto kind = m_db->QueryInt(edit ? "SELECT kind FROM temp.tdefinition WHERE name = ?"
-                                                  : "SELECT kind FROM definition WHERE name = ?",
-                                             target);
-            if (kind && *kind != 2)
-                Fail(kErrConstraint, "'" + target + "' is not a query definition.");
-            if (kind)
-                m_db->Run(edit ? "UPDATE temp.tdefinition SET text_form = 1, cond = ? WHERE name = ?"
-                               : "UPDATE definition SET text_form = 1, cond = ? WHERE name = ?",
-                          condition, target);
-            else
-                m_db->Run(edit ? "INSERT INTO temp.tdefinition(name, kind, text_form, cond) VALUES (?, 2, 1, ?)"
-                               : "INSERT INTO definition(name, kind, text_form, cond) VALUES (?, 2, 1, ?)",
-                          target, condition);
-            scope.Commit();
+            WriteTextDefinition(second, CString(), *text);
         }
         StoreDictionary().SetShellValue(second);
         return TRUE;

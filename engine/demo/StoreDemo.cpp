@@ -644,6 +644,10 @@ void DemoBuilder::Records()
     add("Person", {{"first"}, {"last"}, {"born"}, {"home", "city"}, {"employer", "name"}, {"friends", "last"}});
     add("Person->Compact", {{"first"}, {"last"}, {"employer"}});
     const CString person = FromUtf8("Person");
+    // the text-form query definition (the ones with folders and named values come with the
+    // dictionary's folder operations)
+    S.Conn().WriteTextDefinition(FromUtf8("Berliners"), FromUtf8("Person"), FromUtf8("home.city = 'Berlin'"));
+
     CString remembered = FromUtf8("Compact");
     dict.RememberSetting(person, remembered);
 

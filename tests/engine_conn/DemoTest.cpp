@@ -179,6 +179,14 @@ TEST(DemoStore, DefinitionPartsChoicesAndObjectLists)
     EXPECT_EQ(choices("", "employer.name"), (std::vector<std::string>{"Acme", "Globex", "Initech"}));
     EXPECT_EQ(FailureCode([&] { choices("last like", "first"); }), kErrCondition);
     EXPECT_EQ(FailureCode([&] { choices("last = :who", "first"); }), kErrNotFound);
+    // the text-form query definition narrows the people to those living in Berlin
+    const StoreDefinitionRecord* berliners = c->GetDefinition(T("query"), T("Berliners"));
+    ASSERT_TRUE(berliners);
+    EXPECT_EQ(engine::ToUtf8(berliners->m_strClass), "Person");
+    const StoreKey inBerlin = c->ApplyDefinition(T("query"), T("Berliners"), berliners, people.get(), nullptr,
+                                                 nullptr, nullptr);
+    EXPECT_EQ(StoreCollection::GetCount(inBerlin), 3u);   // persons 0, 5 and 10
+    engine::QueryCollections::Release(c->GetDb(), inBerlin);
     c->SetFlag(people.release(), 1);
 
     CString item = T("Dictionary"), name = T("Thermo-1");
