@@ -421,7 +421,9 @@ int MarginOf(DWORD style, DWORD exStyle)
 {
     if (exStyle & WS_EX_CLIENTEDGE)
         return 2;
-    if ((style & WS_BORDER) || (exStyle & WS_EX_STATICEDGE))
+    // A top-level window with a caption has the window manager's frame, not a drawn border.
+    bool framed = !(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION;
+    if (((style & WS_BORDER) && !framed) || (exStyle & WS_EX_STATICEDGE))
         return 1;
     return 0;
 }

@@ -257,4 +257,51 @@ TEST_F(WndPaint, APaintMessageWithADCRendersTheWindowIntoIt)
     w.DestroyWindow();
 }
 
+TEST_F(WndPaint, ResizingInvalidatesTheNewAreaOrAllWithTheRedrawStyles)
+{
+    struct Case {
+        const char* name;
+        UINT classStyle;
+        CRect invalid; // after widening 80 -> 100 and growing 60 -> 70
+    } cases[] = {
+        {"no redraw styles: the new area", 0, CRect(0, 0, 100, 70)},
+        {"CS_HREDRAW: all of it", CS_HREDRAW, CRect(0, 0, 100, 70)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPainted w;
+        ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(c.classStyle), u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
+        w.UpdateWindow();
+        CRect none;
+        EXPECT_FALSE(w.GetUpdateRect(&none));
+        w.MoveWindow(0, 0, 100, 70);
+        CRect r;
+        EXPECT_TRUE(w.GetUpdateRect(&r));
+        EXPECT_TRUE(r.EqualRect(&c.invalid)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        // Without the style the old pixels stay valid: only the L-shaped strip is invalid.
+        platform::detail::WndEntry* e = platform::detail::Entry(w.m_hWnd);
+        EXPECT_EQ(e->surface->invalid.contains(QPoint(10, 10)), c.classStyle != 0);
+        EXPECT_TRUE(e->surface->invalid.contains(QPoint(90, 10)));
+        EXPECT_EQ(Pixel(&w, 10, 10), qRgb(255, 0, 0) & 0xFFFFFF); // kept at the top left
+        w.DestroyWindow();
+    }
+}
+
+TEST_F(WndPaint, TheClientEdgeCanBeChangedAtRunTime)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
+    CRect rc;
+    w.GetClientRect(&rc);
+    EXPECT_EQ(rc.Width(), 80);
+    w.ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
+    w.GetClientRect(&rc);
+    EXPECT_EQ(rc.Width(), 76);
+    EXPECT_EQ(BackBuffer(&w).width(), 76);
+    w.ModifyStyleEx(WS_EX_CLIENTEDGE, WS_EX_STATICEDGE, SWP_FRAMECHANGED);
+    w.GetClientRect(&rc);
+    EXPECT_EQ(rc.Width(), 78);
+    w.DestroyWindow();
+}
+
 } // namespace
