@@ -22,8 +22,8 @@ namespace {
 
 std::set<UINT>& KeysDown()
 {
-    static std::set<UINT> s;
-    return s;
+    static auto* s = new std::set<UINT>;
+    return *s;
 }
 
 bool ProducesCharacter(const QKeyEvent* k)

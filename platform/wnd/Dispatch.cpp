@@ -37,7 +37,7 @@ const platform::MsgMap* CCmdTarget::GetMessageMap() const { return GetThisMessag
 
 const platform::MsgEntry* CCmdTarget::FindMessageEntry(const platform::MsgMap* map, UINT message)
 {
-    static std::map<std::pair<const platform::MsgMap*, UINT>, const platform::MsgEntry*> cache;
+    static auto& cache = *new std::map<std::pair<const platform::MsgMap*, UINT>, const platform::MsgEntry*>;
     auto key = std::make_pair(map, message);
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
@@ -150,8 +150,8 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
 namespace {
 std::vector<MsgContext*>& Contexts()
 {
-    static std::vector<MsgContext*> v;
-    return v;
+    static auto* v = new std::vector<MsgContext*>;
+    return *v;
 }
 CWnd* g_lockout = nullptr;
 

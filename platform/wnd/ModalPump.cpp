@@ -22,8 +22,8 @@ QElapsedTimer& PumpClock()
 namespace {
 std::vector<std::pair<CModalPump*, unsigned long long>>& Starts()
 {
-    static std::vector<std::pair<CModalPump*, unsigned long long>> v;
-    return v;
+    static auto* v = new std::vector<std::pair<CModalPump*, unsigned long long>>;
+    return *v;
 }
 unsigned long long StartOf(CModalPump* p)
 {

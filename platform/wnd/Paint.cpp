@@ -131,8 +131,8 @@ struct OpenDC {
 };
 std::map<HDC, OpenDC>& OpenDCs()
 {
-    static std::map<HDC, OpenDC> m;
-    return m;
+    static auto* m = new std::map<HDC, OpenDC>;
+    return *m;
 }
 
 bool OpenOn(HWND h, CDC* dc, const QRegion* clip, bool window)

@@ -29,8 +29,8 @@ struct Queued {
 std::mutex g_postLock; // the only lock of the layer: PostMessage may come from any thread
 std::deque<Queued>& Queue()
 {
-    static std::deque<Queued> q;
-    return q;
+    static auto* q = new std::deque<Queued>;
+    return *q;
 }
 int g_localDepth = 0;
 int g_redispatch = 0;

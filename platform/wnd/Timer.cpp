@@ -24,8 +24,8 @@ struct Tick {
 
 std::vector<Tick>& Ticks()
 {
-    static std::vector<Tick> v;
-    return v;
+    static auto* v = new std::vector<Tick>;
+    return *v;
 }
 bool g_manual = false;
 ULONGLONG g_manualNow = 0;

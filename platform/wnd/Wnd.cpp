@@ -24,16 +24,17 @@ using platform::detail::WndEntry;
 namespace platform::detail {
 
 namespace {
+// Kept for the whole process (objects with static storage may be destroyed after it).
 std::unordered_map<HWND, WndEntry*>& Registry()
 {
-    static std::unordered_map<HWND, WndEntry*> map;
-    return map;
+    static auto* map = new std::unordered_map<HWND, WndEntry*>;
+    return *map;
 }
 unsigned long long g_creationTick = 0;
 std::vector<CWnd*>& Retired()
 {
-    static std::vector<CWnd*> v;
-    return v;
+    static auto* v = new std::vector<CWnd*>;
+    return *v;
 }
 } // namespace
 
@@ -188,8 +189,8 @@ void platform::SetClientWidget(HWND hWnd, QWidget* client)
 namespace {
 std::map<QString, std::shared_ptr<const platform::WndClass>>& Classes()
 {
-    static std::map<QString, std::shared_ptr<const platform::WndClass>> m;
-    return m;
+    static auto* m = new std::map<QString, std::shared_ptr<const platform::WndClass>>;
+    return *m;
 }
 const char16_t kDefaultClass[] = u"platform.Wnd";
 } // namespace
@@ -267,6 +268,8 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    if (this == &wndTop || this == &wndBottom || this == &wndTopMost || this == &wndNoTopMost)
+        return;
     if (m_hWnd != nullptr) {
         WndEntry* e = Entry(m_hWnd);
         if (e && e->permanent == this)
