@@ -57,17 +57,30 @@ void Blit(DCState* d, const QRect& D, DCState* s, QRect S, DWORD rop, bool hasSo
 
   // Plain copies between colour images of the same size: rows at a time.
   if (needSrc && ((rop >> 16) & 0xFF) == 0xCC && !src.mono && !dstMono && S.size() == D.size() && d->IsRaster() &&
-      src.image->format() == QImage::Format_RGB32 && src.image != d->image) {
+      src.image->format() == QImage::Format_RGB32) {
+    // Within one image (scrolling) the source is copied out first, so overlaps are safe.
+    // `from` holds the source pixels; its (0, 0) is `fromOrigin` in source-image coordinates.
+    QImage own;
+    const QImage* from = src.image;
+    QPoint fromOrigin(0, 0);
+    QRect valid = src.image->rect();  // source-image coordinates that may be read
+    if (src.image == d->image) {
+      valid &= S;
+      own = src.image->copy(valid);
+      from = &own;
+      fromOrigin = valid.topLeft();
+    }
     PixelWriter w(*d);
-    if (w.Ok()) {
-      const QPoint shift = S.topLeft() - D.topLeft();
-      const QRect srcInDest = src.image->rect().translated(-shift);
+    if (w.Ok() && !valid.isEmpty()) {
+      // Destination (x, y) reads `from` at (x, y) + shift.
+      const QPoint shift = S.topLeft() - D.topLeft() - fromOrigin;
+      const QRect srcInDest = valid.translated(-(S.topLeft() - D.topLeft()));
       for (const QRect& c : w.Rects()) {
         const QRect area = c & D & srcInDest;
         if (area.isEmpty()) continue;
         for (int y = area.top(); y <= area.bottom(); ++y) {
-          const auto* from = reinterpret_cast<const uint32_t*>(src.image->constScanLine(y + shift.y())) + area.left() + shift.x();
-          std::copy_n(from, area.width(), w.Row(y) + area.left());
+          const auto* row = reinterpret_cast<const uint32_t*>(from->constScanLine(y + shift.y())) + area.left() + shift.x();
+          std::copy_n(row, area.width(), w.Row(y) + area.left());
         }
       }
       return;

@@ -171,3 +171,17 @@ TEST(Blits, HatchBrushesAreAlignedToTheDeviceOrigin) {
   t.dc.FillRect(&a, &hatch);
   EXPECT_EQ(t.At(1, 1), 0xFFFFFFu) << "opaque mode fills the gaps with the background colour";
 }
+
+TEST(Blits, CopiesWithinOneImageMayOverlap) {
+  for (const QPoint& by : {QPoint(0, 3), QPoint(0, -3), QPoint(2, 1), QPoint(-2, -1)}) {
+    ImageDC t(16, 16);
+    t.image = gditest::Noise(16, 16, 9);
+    const QImage before = t.image.copy();
+    // Scroll the block [4, 12) x [4, 12) by `by`.
+    t.dc.BitBlt(4 + by.x(), 4 + by.y(), 8, 8, &t.dc, 4, 4, SRCCOPY);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        ASSERT_EQ(t.At(4 + by.x() + x, 4 + by.y() + y), before.pixel(4 + x, 4 + y) & 0xFFFFFF)
+            << by.x() << "," << by.y() << " at " << x << "," << y;
+  }
+}
