@@ -271,10 +271,10 @@ CWnd::~CWnd()
     if (this == &wndTop || this == &wndBottom || this == &wndTopMost || this == &wndNoTopMost)
         return;
     if (m_hWnd != nullptr) {
-        WndEntry* e = Entry(m_hWnd);
-        if (e && e->permanent == this)
-            ::DestroyWindow(m_hWnd);
-        if (e && e->permanent == this)
+        HWND h = m_hWnd;
+        if (WndEntry* e = Entry(h); e && e->permanent == this)
+            ::DestroyWindow(h);
+        if (WndEntry* e = Entry(h); e && e->permanent == this)
             e->permanent = nullptr;
         m_hWnd = nullptr;
     }
