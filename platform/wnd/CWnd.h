@@ -40,6 +40,10 @@ struct WndClass {
     // Painted classes: WS_VSCROLL/WS_HSCROLL give the window its scroll bars (FALSE for
     // classes that draw bars of their own).
     bool windowBars = true;
+    // The object the layer keeps for a window of this class that has no object of the
+    // program (FromHandle returns it): a CEdit for edits and so on, so that the framework
+    // idiom (CEdit*)GetDlgItem(id) names an object of that class. Empty: a CWnd.
+    std::function<CWnd*()> makeObject;
 };
 
 // Registers (or replaces) a class; FALSE for an empty name.

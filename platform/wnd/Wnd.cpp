@@ -300,7 +300,8 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     if (e->permanent)
         return e->permanent;
     if (!e->layerObject) {
-        e->layerObject = new CWnd;
+        CWnd* obj = e->cls && e->cls->makeObject ? e->cls->makeObject() : nullptr;
+        e->layerObject = obj ? obj : new CWnd;
         e->layerObject->m_hWnd = hWnd;
     }
     return e->layerObject;
@@ -638,8 +639,11 @@ HWND platform::CreateWindowHandle(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR 
                                   int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam)
 {
     HMENU hMenu = (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)) : nullptr;
-    // A window without an object of the program: the layer keeps one for it.
-    auto* w = new CWnd;
+    // A window without an object of the program: the layer keeps one for it (of the class's
+    // object kind).
+    auto cls = FindClassShared(lpClassName);
+    CWnd* made = cls && cls->makeObject ? cls->makeObject() : nullptr;
+    CWnd* w = made ? made : new CWnd;
     if (!w->CreateEx(dwExStyle, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent, hMenu, lpParam)) {
         delete w;
         return nullptr;

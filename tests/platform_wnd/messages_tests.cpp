@@ -419,6 +419,33 @@ BEGIN_MESSAGE_MAP(CExReflect, CWnd)
     ON_NOTIFY_REFLECT_EX(NM_TEST, OnNotify_)
 END_MESSAGE_MAP()
 
+class CTypedItem : public CWnd {
+    DECLARE_DYNAMIC(CTypedItem)
+};
+IMPLEMENT_DYNAMIC(CTypedItem, CWnd)
+
+TEST_F(WndMessages, WindowsWithoutAProgramObjectGetAnObjectOfTheirClassKind)
+{
+    platform::WndClass c;
+    c.name = u"TestTypedItem";
+    c.makeObject = [] { return new CTypedItem; };
+    platform::RegisterWndClass(c);
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, u"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr));
+    HWND h = platform::CreateWindowHandle(0, u"TestTypedItem", u"", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, 4);
+    ASSERT_NE(h, nullptr);
+    CWnd* item = parent.GetDlgItem(4);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsKindOf(RUNTIME_CLASS(CTypedItem)));
+    EXPECT_EQ(CWnd::FromHandle(h), item); // the same object every time
+    // Attaching an object of the program replaces it.
+    CTypedItem mine;
+    ASSERT_TRUE(mine.SubclassWindow(h));
+    EXPECT_EQ(parent.GetDlgItem(4), &mine);
+    parent.DestroyWindow();
+    EXPECT_EQ(mine.m_hWnd, nullptr);
+}
+
 TEST_F(WndMessages, ReflectionReachesTheControlFirstAndExEntriesMayPassItOn)
 {
     struct Case {
