@@ -19,4 +19,26 @@
 #define IDS_APP_SHORT_NAME 20000 // the program's name where the title is too long
 #define IDS_APP_DESCRIPTION 20001
 
+// ---- 1. application shell: settings, fonts, recent list (20100-20199) ----
+#define IDS_FONT_LIST_FAILED 20100  // the user's list font cannot be made
+#define IDS_FONT_SMALL_FAILED 20101 // the user's small font cannot be made
+#define IDS_FONT_NO_FIT 20102       // no height of the user's face fits the lists
+#define IDS_RECENT_MENU_ITEM 20103  // Format: %d the entry's number, %s its name (a File menu item)
+
+// ---- 1. application shell: progress, splash, About box, layout settings (20500-20999) ----
+#define IDS_PROGRESS_COUNT 20500        // Format: %d, the count shown in the progress dialog
+#define IDS_SPLASH_TITLE 20501          // caption of the splash window
+#define IDS_SPLASH_TEXT 20502           // the line on the splash picture
+#define IDS_ABOUT_DEFAULT_VERSION 20503 // version number when the program has no version table
+#define IDS_ABOUT_DEFAULT_PRODUCT 20504 // product name when the program has no version table
+#define IDS_ABOUT_VERSION_LINE 20505    // AfxFormatString2: %1 the product name, %2 the version number
+#define IDS_ABOUT_STORE_SUFFIX 20506    // appended to the store engine's version text
+#define IDS_ABOUT_PLATFORM_NT 20507     // platform line: the full desktop interface
+#define IDS_ABOUT_PLATFORM_95 20508     // platform line: the compact desktop interface
+#define IDS_ABOUT_PLATFORM_OTHER 20509  // platform line: any other
+// Dialog templates (progress 308, splash 228, About 100, layout settings 193) and the
+// pictures of those dialogs (bitmaps 700, 261, 260, 159).
+void RegisterDialogs_shell();
+void RegisterImages_shell();
+
 void RegisterResources_storedesk();
