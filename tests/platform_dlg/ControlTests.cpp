@@ -259,7 +259,7 @@ TEST_F(DialogTest, OwnerDrawnButtonPaintsThroughItsOwnerAndClicks)
     dlg.ShowWindow(SW_SHOW);
     CWnd* button = dlg.GetDlgItem(IDC_PAINTED);
     ASSERT_NE(button, nullptr);
-    QImage up = platform::test::Grab(button);
+    QImage up = dlgtest::Grab(button);
     ASSERT_FALSE(dlg.draws.empty());
     EXPECT_EQ(dlg.draws.back().CtlType, UINT(ODT_BUTTON));
     EXPECT_EQ(dlg.draws.back().CtlID, UINT(IDC_PAINTED));
@@ -267,7 +267,7 @@ TEST_F(DialogTest, OwnerDrawnButtonPaintsThroughItsOwnerAndClicks)
     EXPECT_EQ(up.pixelColor(up.width() / 2, up.height() / 2), QColor(255, 0, 0));
 
     button->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    QImage down = platform::test::Grab(button);
+    QImage down = dlgtest::Grab(button);
     EXPECT_TRUE(dlg.draws.back().itemState & ODS_SELECTED);
     EXPECT_EQ(down.pixelColor(down.width() / 2, down.height() / 2), QColor(0, 0, 255));
     button->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
@@ -379,10 +379,10 @@ TEST_F(DialogTest, BitmapButtonSizesToItsBitmapAndDrawsByState)
     EXPECT_EQ(r.right, 24);
     EXPECT_EQ(r.bottom, 18);
 
-    QImage up = platform::test::Grab(&button);
+    QImage up = dlgtest::Grab(&button);
     EXPECT_EQ(up.pixelColor(12, 9), QColor(0, 160, 0));
     button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    QImage down = platform::test::Grab(&button);
+    QImage down = dlgtest::Grab(&button);
     EXPECT_EQ(down.pixelColor(12, 9), QColor(255, 255, 0));
     button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     EXPECT_EQ(dlg.commands, std::vector<UINT>{IDC_BITMAP});

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <platform/dlg/dlg.h>
-#include <platform/test/AppKit.h>
+#include "DialogKit.h"
 #include <platform/test/DialogDriver.h>
 
 #include <QString>
@@ -72,12 +72,12 @@ public:
     }
 };
 
-class DialogTest : public platform::test::AppFixture
+class DialogTest : public dlgtest::Fixture
 {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        Fixture::SetUp();
         RegisterTestDialogs();
     }
 };

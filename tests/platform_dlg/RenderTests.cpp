@@ -71,9 +71,9 @@ TEST_F(DialogTest, GalleryDialogRendersAsADesktopDialog)
     bar->SetScrollPos(30);
     static_cast<CProgressCtrl*>(dlg.GetDlgItem(1022))->SetPos(60);
     dlg.ShowWindow(SW_SHOW);
-    platform::test::PumpUntilIdle();
+    dlgtest::PumpUntilIdle();
 
-    const QImage img = platform::test::Grab(&dlg);
+    const QImage img = dlgtest::Grab(&dlg);
     ASSERT_FALSE(img.isNull());
     RECT client;
     dlg.GetClientRect(&client);
