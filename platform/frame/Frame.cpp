@@ -219,7 +219,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         return FALSE;
     if (HICON icon = AfxGetApp() ? AfxGetApp()->LoadIcon(nIDResource) : nullptr)
         SetIcon(icon, TRUE);
-    if (::IsWindow(m_hWnd))
+    // Without a context no template follows up with the initial update: do it here.
+    if (!pContext && ::IsWindow(m_hWnd))
         SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     return ::IsWindow(m_hWnd);
 }
@@ -476,7 +477,9 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
         // Window list entries and system commands are not asked.
         BOOL autoDisable = m_bAutoMenuEnable && id < 0xF000;
         state.DoUpdate(this, autoDisable);
-        // An update handler may have inserted or removed items (recent files).
+        // An update handler may have inserted or removed items (recent files): it leaves
+        // m_nIndex on the last item it handled.
+        i = int(state.m_nIndex);
         count = pPopupMenu->GetMenuItemCount();
     }
 }
@@ -564,7 +567,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     if (RouteCmdToFrame(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     CWinApp* app = AfxGetApp();
-    return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    auto& link = platform::DocView();
+    return link.appCmdMsg && link.appCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)

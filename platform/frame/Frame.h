@@ -63,6 +63,9 @@ struct DocViewLink {
     CView* (*asView)(CWnd* pWnd) = nullptr;
     // The window of a view (NULL for NULL).
     CWnd* (*viewWnd)(CView* pView) = nullptr;
+    // Commands the application's part of the route answers after the application object
+    // (the recent files of the document manager).
+    BOOL (*appCmdMsg)(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) = nullptr;
 };
 DocViewLink& DocView();
 // The window of a view through the link (NULL when none).

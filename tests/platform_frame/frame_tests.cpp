@@ -1,0 +1,324 @@
+// Frames: command routing, the command UI of menus and accelerators, MDI activation and the
+// shared menus, bars and their state in the profile, window placement.
+
+#include "FrameTestUtil.h"
+
+#include <platform/wnd/Bridge.h>
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+using namespace frametest;
+
+namespace {
+
+class FrameTest : public MdiFixture {};
+
+TEST_F(FrameTest, CommandsRouteViewDocumentChildMainThenApplication)
+{
+    CTestDoc* doc = OpenDoc();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(m_main->MDIGetActive(), nullptr);
+    ASSERT_EQ(m_main->MDIGetActive()->GetActiveView(), FirstView(doc));
+    struct Case {
+        UINT id;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {ID_T_VIEW, {"view"}},   {ID_T_DOC, {"doc"}}, {ID_T_CHILD, {"child"}}, {ID_T_MAIN, {"main"}},
+        {ID_T_APP, {"app"}},     {ID_T_BOTH, {"view"}}, // the view comes before its document
+        {ID_T_NONE, {}},         {ID_T_OFF, {}},        // disabled by the main frame's update handler
+    };
+    for (const Case& c : cases) {
+        Calls().clear();
+        m_main->SendMessage(WM_COMMAND, MAKEWPARAM(c.id, 0), 0);
+        EXPECT_EQ(Calls(), c.calls) << "command " << c.id;
+    }
+    // Without an active child the main frame's own route still reaches the application.
+    Calls().clear();
+    doc->OnCloseDocument();
+    ASSERT_EQ(m_main->MDIGetActive(), nullptr);
+    m_main->SendMessage(WM_COMMAND, ID_T_VIEW, 0);
+    m_main->SendMessage(WM_COMMAND, ID_T_APP, 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"doc deleted", "app"}));
+}
+
+TEST_F(FrameTest, PopupUpdateDisablesItemsWithoutHandlers)
+{
+    OpenDoc();
+    CMenu* popup = m_main->GetMenu()->GetSubMenu(1);
+    ASSERT_NE(popup, nullptr);
+    m_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->GetSafeHmenu()), 1);
+    struct Case {
+        UINT id;
+        bool enabled;
+    };
+    const Case cases[] = {{ID_T_VIEW, true}, {ID_T_DOC, true}, {ID_T_CHILD, true}, {ID_T_MAIN, true},
+                          {ID_T_APP, true},  {ID_T_NONE, false}, {ID_T_OFF, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ((popup->GetMenuState(c.id, MF_BYCOMMAND) & MF_GRAYED) == 0, c.enabled) << "item " << c.id;
+
+    // Without automatic disabling only update handlers change items.
+    popup->EnableMenuItem(ID_T_NONE, MF_ENABLED);
+    m_main->m_bAutoMenuEnable = FALSE;
+    m_main->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup->GetSafeHmenu()), 1);
+    EXPECT_EQ(popup->GetMenuState(ID_T_NONE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    EXPECT_EQ(popup->GetMenuState(ID_T_OFF, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
+}
+
+TEST_F(FrameTest, AcceleratorsRunEnabledCommandsOnly)
+{
+    CTestDoc* doc = OpenDoc();
+    CView* view = FirstView(doc);
+    ASSERT_NE(view, nullptr);
+    Calls().clear();
+    platform::test::Key(view->GetSafeHwnd(), VK_F2); // the application's command, disabled
+    platform::test::PumpUntilIdle();
+    EXPECT_TRUE(Calls().empty());
+    platform::test::Key(view->GetSafeHwnd(), VK_F3);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"app"});
+    Calls().clear();
+    platform::test::Key(view->GetSafeHwnd(), 'K'); // needs Ctrl
+    platform::test::PumpUntilIdle();
+    EXPECT_TRUE(Calls().empty());
+    platform::test::Key(view->GetSafeHwnd(), 'K', MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"main"});
+}
+
+TEST_F(FrameTest, ActivatingAChildShowsItsTemplatesMenu)
+{
+    auto* mw = m_main->GetMainWindowWidget();
+    ASSERT_NE(mw, nullptr);
+    auto barTitles = [&]() {
+        QStringList t;
+        for (QAction* a : mw->menuBar()->actions())
+            t << a->text();
+        return t;
+    };
+    EXPECT_EQ(m_main->GetMenu()->GetSafeHmenu(), m_main->m_hMenuDefault);
+    CTestDoc* a = OpenDoc(false);
+    CFrameWnd* frameA = FirstView(a)->GetParentFrame();
+    EXPECT_EQ(m_main->GetMenu()->GetSafeHmenu(), m_tA->m_hMenuShared);
+    EXPECT_EQ(barTitles().value(1), QStringLiteral("Doc &A"));
+    CTestDoc* b = OpenDoc(true);
+    EXPECT_EQ(m_main->GetMenu()->GetSafeHmenu(), m_tB->m_hMenuShared);
+    EXPECT_EQ(barTitles().value(0), QStringLiteral("Doc &B"));
+
+    m_main->MDIActivate(frameA);
+    EXPECT_EQ(m_main->MDIGetActive(), frameA);
+    EXPECT_EQ(m_main->GetMenu()->GetSafeHmenu(), m_tA->m_hMenuShared);
+    // The window popup lists both children, the active one checked.
+    CMenu* win = CMenu::FromHandle(m_main->GetWindowMenuPopup(m_tA->m_hMenuShared));
+    ASSERT_NE(win, nullptr);
+    EXPECT_NE(win->GetMenuState(AFX_IDM_FIRST_MDICHILD, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(win->GetMenuState(AFX_IDM_FIRST_MDICHILD + 1, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    a->OnCloseDocument();
+    EXPECT_EQ(m_main->GetMenu()->GetSafeHmenu(), m_tB->m_hMenuShared);
+    b->OnCloseDocument();
+    EXPECT_EQ(m_main->MDIGetActive(), nullptr);
+    EXPECT_EQ(m_main->GetMenu()->GetSafeHmenu(), m_main->m_hMenuDefault);
+}
+
+TEST_F(FrameTest, ChildTitlesNumberTheFramesOfOneDocument)
+{
+    CTestDoc* doc = OpenDoc();
+    CFrameWnd* first = FirstView(doc)->GetParentFrame();
+    CString title;
+    first->GetWindowText(title);
+    EXPECT_EQ(title, CString(u"Sheet1"));
+    CFrameWnd* second = m_tA->CreateNewFrame(doc, first);
+    ASSERT_NE(second, nullptr);
+    m_tA->InitialUpdateFrame(second, doc);
+    first->OnUpdateFrameTitle(TRUE);
+    second->GetWindowText(title);
+    EXPECT_EQ(title, CString(u"Sheet1:2"));
+    first->GetWindowText(title);
+    EXPECT_EQ(title, CString(u"Sheet1:1"));
+    doc->SetTitle(u"Renamed");
+    first->GetWindowText(title);
+    EXPECT_EQ(title, CString(u"Renamed:1"));
+}
+
+// ---- bars ---------------------------------------------------------------------------------------
+
+class BarTest : public platform::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        RegisterTestResources();
+        m_app = std::make_unique<CTestApp>();
+    }
+    void TearDown() override
+    {
+        m_app->m_pMainWnd = nullptr;
+        for (CFrameWnd* f : m_frames)
+            if (::IsWindow(f->GetSafeHwnd()))
+                f->DestroyWindow();
+        platform::test::PumpUntilIdle();
+        m_app.reset();
+        AppFixture::TearDown();
+    }
+    struct Bars {
+        CFrameWnd* frame;
+        CToolBar* tools;
+        CToolBar* more;
+        CStatusBar* status;
+    };
+    Bars MakeFrame()
+    {
+        auto* f = new CFrameWnd;
+        EXPECT_TRUE(f->LoadFrame(IDR_T_MAIN));
+        m_frames.push_back(f);
+        Bars b{f, new CToolBar, new CToolBar, new CStatusBar};
+        for (CControlBar* bar : {static_cast<CControlBar*>(b.tools), static_cast<CControlBar*>(b.more),
+                                 static_cast<CControlBar*>(b.status)})
+            bar->m_bAutoDelete = TRUE;
+        static const UINT buttons[] = {ID_T_APP, ID_SEPARATOR, ID_T_NONE};
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM};
+        EXPECT_TRUE(b.tools->Create(f, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, AFX_IDW_TOOLBAR));
+        EXPECT_TRUE(b.tools->SetButtons(buttons, 3));
+        EXPECT_TRUE(b.more->Create(f, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 5));
+        EXPECT_TRUE(b.more->SetButtons(buttons, 1));
+        EXPECT_TRUE(b.status->Create(f));
+        EXPECT_TRUE(b.status->SetIndicators(indicators, 3));
+        b.tools->EnableDocking(CBRS_ALIGN_ANY);
+        f->EnableDocking(CBRS_ALIGN_ANY);
+        f->DockControlBar(b.tools);
+        f->DockControlBar(b.more, AFX_IDW_DOCKBAR_BOTTOM);
+        f->MoveWindow(0, 0, 500, 300);
+        f->ShowWindow(SW_SHOW);
+        return b;
+    }
+    std::unique_ptr<CTestApp> m_app;
+    std::vector<CFrameWnd*> m_frames;
+};
+
+TEST_F(BarTest, IdleUpdateDisablesButtonsWithoutHandlersAndTogglesBars)
+{
+    Bars b = MakeFrame();
+    m_app->m_pMainWnd = b.frame;
+    m_app->OnIdle(0);
+    EXPECT_EQ(b.tools->GetButtonStyle(0) & TBBS_DISABLED, 0u);
+    EXPECT_NE(b.tools->GetButtonStyle(2) & TBBS_DISABLED, 0u);
+    EXPECT_EQ(b.tools->GetButtonStyle(1) & TBBS_SEPARATOR, UINT(TBBS_SEPARATOR));
+    EXPECT_EQ(b.tools->CommandToIndex(ID_T_NONE), 2);
+    EXPECT_EQ(b.tools->CommandToIndex(4711), -1);
+
+    // The bar-toggle commands are the bars' ids; their check mark is the visibility.
+    ASSERT_TRUE(b.status->IsWindowVisible());
+    b.frame->SendMessage(WM_COMMAND, ID_VIEW_STATUS_BAR, 0);
+    EXPECT_FALSE(b.status->IsWindowVisible());
+    platform::TestCmdUI ui;
+    ui.m_nID = ID_VIEW_STATUS_BAR;
+    ui.DoUpdate(b.frame, TRUE);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    b.frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
+    EXPECT_FALSE(b.tools->IsWindowVisible());
+}
+
+TEST_F(BarTest, ToolTipsComeFromTheCommandStringAndFlyByPromptsGoToTheStatusBar)
+{
+    Bars b = MakeFrame();
+    NMTTDISPINFO info;
+    info.hdr.hwndFrom = b.tools->GetSafeHwnd();
+    info.hdr.idFrom = ID_T_APP;
+    info.hdr.code = TTN_NEEDTEXTW;
+    b.frame->SendMessage(WM_NOTIFY, ID_T_APP, reinterpret_cast<LPARAM>(&info));
+    ASSERT_NE(info.lpszText, nullptr);
+    EXPECT_EQ(CString(info.lpszText), CString(u"Application"));
+    b.tools->OnButtonHovered(0);
+    EXPECT_EQ(b.status->GetPaneText(0), CString(u"Runs the application command"));
+    b.frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ(b.status->GetPaneText(0), CString(u"Ready"));
+}
+
+TEST_F(BarTest, StatusPanesLayOutFromTheRightAndOwnerDrawPanesAreAsked)
+{
+    Bars b = MakeFrame();
+    CRect pane0, pane1, pane2, client;
+    b.status->GetClientRect(&client);
+    b.status->GetItemRect(0, &pane0);
+    b.status->GetItemRect(1, &pane1);
+    b.status->GetItemRect(2, &pane2);
+    EXPECT_LE(pane2.right, client.right);
+    EXPECT_LT(pane1.right, pane2.left);
+    EXPECT_LT(pane0.right, pane1.left);
+    EXPECT_GT(pane0.Width(), pane1.Width()); // the message pane stretches
+    EXPECT_TRUE(b.status->SetPaneText(1, u"X"));
+    EXPECT_FALSE(b.status->SetPaneText(7, u"X"));
+    EXPECT_EQ(b.status->CommandToIndex(ID_INDICATOR_NUM), 2);
+}
+
+TEST_F(BarTest, BarStateRoundTripsThroughTheProfileAndBadStateChangesNothing)
+{
+    {
+        Bars b = MakeFrame();
+        b.frame->ShowControlBar(b.more, FALSE, FALSE);
+        b.frame->ShowControlBar(b.status, FALSE, FALSE);
+        b.frame->SaveBarState(u"Bars");
+    }
+    Bars b = MakeFrame();
+    ASSERT_TRUE(b.more->IsWindowVisible());
+    b.frame->LoadBarState(u"Bars");
+    EXPECT_FALSE(b.more->IsWindowVisible());
+    EXPECT_FALSE(b.status->IsWindowVisible());
+    EXPECT_TRUE(b.tools->IsWindowVisible());
+    QMainWindow* mw = b.frame->GetMainWindowWidget();
+    EXPECT_EQ(mw->toolBarArea(b.more->GetToolBarWidget()), Qt::BottomToolBarArea);
+
+    BYTE junk[] = {1, 2, 3, 4, 5};
+    m_app->WriteProfileBinary(u"Bars", u"BarState", junk, sizeof junk);
+    Bars c = MakeFrame();
+    c.frame->LoadBarState(u"Bars");
+    EXPECT_TRUE(c.more->IsWindowVisible());
+    EXPECT_EQ(mw->toolBarArea(b.more->GetToolBarWidget()), Qt::BottomToolBarArea);
+}
+
+TEST_F(BarTest, WindowPlacementRoundTripsAndRejectsBadInput)
+{
+    Bars b = MakeFrame();
+    WINDOWPLACEMENT wp;
+    wp.rcNormalPosition = RECT{30, 40, 430, 340};
+    wp.showCmd = SW_SHOWNORMAL;
+    ASSERT_TRUE(b.frame->SetWindowPlacement(&wp));
+    WINDOWPLACEMENT got;
+    ASSERT_TRUE(b.frame->GetWindowPlacement(&got));
+    EXPECT_EQ(CRect(got.rcNormalPosition), CRect(30, 40, 430, 340));
+    EXPECT_EQ(got.showCmd, UINT(SW_SHOWNORMAL));
+
+    wp.showCmd = SW_SHOWMAXIMIZED;
+    ASSERT_TRUE(b.frame->SetWindowPlacement(&wp));
+    ASSERT_TRUE(b.frame->GetWindowPlacement(&got));
+    EXPECT_EQ(got.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(CRect(got.rcNormalPosition), CRect(30, 40, 430, 340)); // the restored rectangle stays
+
+    // Through the profile, as the program keeps it.
+    m_app->WriteProfileBinary(u"Main", u"Placement", reinterpret_cast<LPBYTE>(&got), sizeof got);
+    LPBYTE data = nullptr;
+    UINT n = 0;
+    ASSERT_TRUE(m_app->GetProfileBinary(u"Main", u"Placement", &data, &n));
+    ASSERT_EQ(n, sizeof(WINDOWPLACEMENT));
+    Bars c = MakeFrame();
+    EXPECT_TRUE(c.frame->SetWindowPlacement(reinterpret_cast<WINDOWPLACEMENT*>(data)));
+    delete[] data;
+    WINDOWPLACEMENT again;
+    ASSERT_TRUE(c.frame->GetWindowPlacement(&again));
+    EXPECT_EQ(again.showCmd, UINT(SW_SHOWMAXIMIZED));
+    EXPECT_EQ(CRect(again.rcNormalPosition), CRect(30, 40, 430, 340));
+
+    WINDOWPLACEMENT bad;
+    bad.length = 12;
+    EXPECT_FALSE(c.frame->GetWindowPlacement(&bad));
+    EXPECT_FALSE(c.frame->SetWindowPlacement(&bad));
+    WINDOWPLACEMENT inverted;
+    inverted.rcNormalPosition = RECT{100, 100, 50, 50};
+    EXPECT_FALSE(c.frame->SetWindowPlacement(&inverted));
+    EXPECT_FALSE(::GetWindowPlacement(nullptr, &got));
+}
+
+} // namespace
