@@ -402,7 +402,12 @@ BOOL CRecentFileList::GetDisplayName(CString& strName, int nIndex, LPCTSTR, int,
 void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
 {
     CMenu* menu = pCmdUI->m_pMenu;
-    if (m_arrNames.empty() || m_arrNames[0].IsEmpty() || !menu) {
+    if (!menu) {
+        // Asked before the command runs (no menu at hand): available when there is a file.
+        pCmdUI->Enable(!m_arrNames.empty() && !m_arrNames[0].IsEmpty());
+        return;
+    }
+    if (m_arrNames.empty() || m_arrNames[0].IsEmpty()) {
         pCmdUI->Enable(FALSE); // the placeholder shows, disabled
         return;
     }

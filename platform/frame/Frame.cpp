@@ -780,7 +780,14 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
     if (app->GetProfileBinary(lpszProfileName, u"BarState", &data, &bytes) && data) {
         QByteArray state(reinterpret_cast<const char*>(data), int(bytes));
         delete[] data;
-        mw->restoreState(state, 1); // an unreadable value changes nothing
+        if (mw->restoreState(state, 1)) { // an unreadable value changes nothing
+            // Qt showed and hid the toolbars itself: the windows follow.
+            for (CControlBar* bar : m_listControlBars)
+                if (auto* tb = dynamic_cast<CToolBar*>(bar))
+                    if (QToolBar* q = tb->GetToolBarWidget())
+                        if (bool(bar->GetStyle() & WS_VISIBLE) == q->isHidden())
+                            bar->ShowWindow(q->isHidden() ? SW_HIDE : SW_SHOWNOACTIVATE);
+        }
     }
     for (CControlBar* bar : m_listControlBars) {
         if (dynamic_cast<CToolBar*>(bar))
