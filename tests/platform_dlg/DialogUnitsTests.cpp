@@ -102,3 +102,22 @@ TEST_F(DialogTest, UnknownTemplateFailsAndMakesNoWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, ModelessDialogOnlyHidesOnOkCancelAndClose)
+{
+    CDialog dlg(IDD_FORM);
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    dlg.ShowWindow(SW_SHOW);
+    struct { UINT message; WPARAM wParam; } cases[] = {{WM_COMMAND, IDOK}, {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
+    for (auto c : cases) {
+        dlg.ShowWindow(SW_SHOW);
+        dlg.SendMessage(c.message, c.wParam);
+        EXPECT_NE(dlg.GetSafeHwnd(), nullptr); // the owner destroys it
+        EXPECT_FALSE(dlg.IsWindowVisible()) << c.message << " " << c.wParam;
+    }
+    dlg.DestroyWindow();
+}
+
+} // namespace
