@@ -227,6 +227,67 @@ class StoreDictionary {
   void SetIconSpec(S name, S spec);
   BOOL TestDefinitionByPair(S name, CString& spec);
 
+  // ---- query definitions, folders and conditions
+  // The folder operations work on the current definition of the object's item: its edit copy
+  // (edit prefix + name) when there is one, else the stored definition.
+  void SetDefinitionByPairA(S definition, S item);
+  void SetDefinitionByPair(S definition, S item);
+  void FillDefinitionByPairC(S from, S to);
+  // setting: "node" (snapshot the owner's attributes before its first change), "commit",
+  // "rollback".
+  void FillDefinitionByPartsD(S key, int id, S setting);
+  BOOL NextFolderNode(int& id, int& level);
+  BOOL GetFolderNode(int id, CString& typeWord, CString& name);
+  void GetFolderCaption(CString& text);
+  BOOL GetParentNode(int id, int& parent);
+  BOOL IsLastChild(int id);
+  BOOL TestDefinitionByParts(int id, L& path, CString& field, CString& op, CString& value);
+  void CreateConditionItem(S path, S op, S value, S cond, int& id);
+  void UpdateConditionItem(int id, S path, S op, S value, S cond);
+  // A named value of the current definition: a value node at the end of the root group; its
+  // attributes are then written under the owner key (attribute prefix + definition name).
+  void CreateValueItem(S name, int& id);
+  void AddItemToBatch(int id);
+  BOOL GetDefinitionByName(S word);
+  BOOL GetDefinitionByNameA(S word);
+  BOOL FillDefinitionByPairB(int id, S word);
+  BOOL TestDefinitionByName(int id);
+  BOOL MoveItemsTo(int target);
+  BOOL NextFieldValue(S typeOrField, CString& value, int& id);
+
+  // ---- member formats and labels (pending ones live in the object's item, normally ~scratch)
+  BOOL GetMemberLabel(CString& cls, CString& member, CString& label);
+  BOOL GetPendingFormat(S key, CString& cls, CString& member, int& mask, CString& text);
+  BOOL GetMemberFormat(CString& cls, CString& member, int& mask, CString& text);
+  void SetPendingFormat(S key, S cls, S member, int mask, S text);
+  void SetPendingLabel(S cls, S member, S label);
+  void FillDefinitionByPairE(CString&, CString&);  // discards the item's pending formats
+  void FillDefinitionByPairD(CString&, CString&);  // discards the item's pending labels
+
+  // ---- object-diagram contents
+  void RecordDiagramObject(CString& diagram, CString& node, CString& key);
+  void WriteDiagramTreeLink(CString& d, CString& key1, CString& name1, CString& label1, CString& key2,
+                            CString& name2, CString& label2);
+  void WriteDiagramCrossLink(CString& d, CString& key1, CString& name1, CString& label1, CString& key2,
+                             CString& name2, CString& label2);
+  BOOL NextDiagramNode(CString& diagram, CString& node, CString& key);
+  BOOL NextDiagramTreeLink(CString& d, CString& key1, CString& name1, CString& label1, CString& key2,
+                           CString& name2, CString& label2);
+  BOOL NextDiagramCrossLink(CString& d, CString& key1, CString& name1, CString& label1, CString& key2,
+                            CString& name2, CString& label2);
+  BOOL GetDiagramZoom(S diagram, int& zoom);
+  // The diagram's stored zoom (the demo generator writes it).
+  void SetDiagramZoom(S diagram, int zoom);
+
+  // ---- stored range selection and tree entries
+  BOOL NextStoredRange(int& seg, int& low, int& high, int& max);
+  void AddStoredRange(int& seg, int& low, int& high, int& max);
+  void ClearStoredRanges();
+  BOOL NextTreeEntry(int& id, int& level);
+  BOOL GetTreeEntryText(int& id, CString& text);
+  BOOL GetTreeEntryParent(int& id, int& parent);
+  BOOL IsLastTreeEntry(int& id);
+
   // Change stamps (session state): bumped by SetShellValue / SetBrowseValueC, reset by
   // SetShellValueB. 0 for a name never bumped.
   static long long GetChangeStamp(S name);
@@ -240,6 +301,11 @@ class StoreDictionary {
   enum Op : int;
   bool RunQbe(Op op, StoreQbeArgs& args, const StoreQbeRelation& relation,
               const StoreQbeTest& test = nullptr);
+  bool RunQbe(int op, StoreQbeArgs& args, const StoreQbeRelation& relation) {
+    return m_cursors.Run(op, args, relation);
+  }
+  // Runs a folder command on nodes of the current definition.
+  bool FolderCommand(const std::vector<long long>& nodes, const std::string& word, bool perform);
   void EnsureLoaded();
 
   std::string m_item;
