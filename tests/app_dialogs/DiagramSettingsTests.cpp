@@ -14,10 +14,10 @@ TEST_F(ShellDialogsTest, LayoutSettingsAcceptValuesInRangeAndRefuseOthers)
         {u"59", u"100", 1010},  {u"301", u"100", 1010}, {u"100", u"9", 1008},
         {u"100", u"201", 1008}, {u"0", u"0", 1010},
     };
+    m_boxes->Answer(QString(), IDOK);
     for (const Case& c : cases) {
         SCOPED_TRACE(CString(c.gap).ToQString().toStdString() + " / " + CString(c.spacing).ToQString().toStdString());
-        m_boxes = std::make_unique<platform::test::MessageBoxScript>();
-        m_boxes->Answer(QString(), IDOK);
+        const size_t boxesBefore = m_boxes->Count();
         platform::test::DialogDriver driver;
         bool stayedOpen = false;
         HWND focus = nullptr, offending = nullptr;
@@ -38,14 +38,14 @@ TEST_F(ShellDialogsTest, LayoutSettingsAcceptValuesInRangeAndRefuseOthers)
         const INT_PTR result = dlg.DoModal();
         if (c.refusedId == 0) {
             EXPECT_EQ(result, IDOK);
-            EXPECT_EQ(m_boxes->Count(), 0u);
+            EXPECT_EQ(m_boxes->Count(), boxesBefore);
             EXPECT_EQ(dlg.m_nGap, CString(c.gap).ToQString().toInt());
             EXPECT_EQ(dlg.m_nSpacing, CString(c.spacing).ToQString().toInt());
         } else {
             EXPECT_EQ(result, IDCANCEL);
             EXPECT_TRUE(stayedOpen);
-            ASSERT_EQ(m_boxes->Count(), 1u);
-            const QString text = m_boxes->Boxes()[0].text.ToQString();
+            ASSERT_EQ(m_boxes->Count(), boxesBefore + 1);
+            const QString text = m_boxes->Boxes().back().text.ToQString();
             EXPECT_TRUE(text.contains(c.refusedId == 1010 ? QStringLiteral("300") : QStringLiteral("200"))) << text.toStdString();
             EXPECT_EQ(focus, offending);
         }

@@ -48,7 +48,7 @@ TEST_F(ProgressTest, BarMovesOnlyWhenThePositionRoseByMoreThanTen)
         int pos;
         int bar; // the bar's position after the call
     };
-    const Step steps[] = {{5, 0}, {11, 11}, {15, 11}, {22, 22}, {30, 22}, {33, 33}, {10, 33}, {44, 33}, {45, 45}};
+    const Step steps[] = {{5, 0}, {11, 11}, {15, 11}, {22, 22}, {30, 22}, {33, 33}, {10, 33}, {43, 33}, {44, 44}};
     m_pProgress = CProgressThread::StartProgress(u"Counting");
     ASSERT_NE(m_pProgress, nullptr);
     for (const Step& s : steps) {
