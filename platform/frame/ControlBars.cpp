@@ -250,7 +250,17 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource)
 {
     QImage strip = platform::ResourceToolbarStrip(nIDResource);
     if (strip.isNull())
+        strip = platform::ResourceBitmapImage(nIDResource); // a bitmap holding the strip
+    if (strip.isNull())
         return FALSE;
+    // The classic light grey of toolbar bitmaps shows the button face.
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < strip.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if ((row[x] & 0xFFFFFF) == 0xC0C0C0)
+                row[x] = 0;
+    }
     m_images.clear();
     int cx = m_sizeImage.cx > 0 ? m_sizeImage.cx : strip.height();
     for (int x = 0; x + cx <= strip.width(); x += cx)
@@ -505,7 +515,9 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
         return FALSE;
     QWidget* w = platform::detail::WidgetOf(m_hWnd);
     CClientDC dc(this);
+    HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
     CSize text = dc.GetTextExtent(CString(u"Xg"));
+    dc.SelectObject(oldFont);
     w->setFixedHeight(text.cy + 8);
     if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd))
         if (QMainWindow* mw = frame->GetMainWindowWidget())
@@ -520,6 +532,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
     m_panes.clear();
     CClientDC dc(this);
+    HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
     for (int i = 0; i < nIDCount; ++i) {
         Pane p;
         p.id = lpIDArray ? lpIDArray[i] : 0;
@@ -532,6 +545,7 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
         }
         m_panes.push_back(p);
     }
+    dc.SelectObject(oldFont);
     Invalidate();
     return TRUE;
 }
@@ -657,6 +671,7 @@ void CStatusBar::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+    HGDIOBJ oldFont = dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
     std::vector<CRect> rects = PaneRects();
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(::GetSysColor(COLOR_BTNTEXT));
@@ -691,6 +706,7 @@ void CStatusBar::OnPaint()
         text.DeflateRect(3, 0);
         dc.DrawText(p.text, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
+    dc.SelectObject(oldFont);
 }
 
 void CStatusBar::OnSize(UINT nType, int cx, int cy)

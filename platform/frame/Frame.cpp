@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -57,6 +58,7 @@ void EnsureFrameClasses()
         if (!area)
             return nullptr;
         auto* sub = new Bridged<QMdiSubWindow>(h);
+        sub->setWindowIcon(sub->style()->standardIcon(QStyle::SP_FileIcon));
         auto* inner = new QWidget;
         sub->setWidget(inner);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 // ---- CMDIFrameWnd -------------------------------------------------------------------------------
 
@@ -136,8 +137,22 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 
 void CMDIFrameWnd::MDICascade()
 {
-    if (QMdiArea* area = GetMdiArea())
-        area->cascadeSubWindows();
+    // Each child two thirds of the client, stepped down by a title bar; restored first.
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    QSize room = area->viewport()->size();
+    int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    int i = 0;
+    for (CMDIChildWnd* child : GetChildFrames()) {
+        if (!child->IsWindowVisible())
+            continue;
+        if (child->IsZoomed() || child->IsIconic())
+            child->ShowWindow(SW_RESTORE);
+        int w = std::max(room.width() * 2 / 3, 160), h = std::max(room.height() * 2 / 3, 120);
+        child->MoveWindow(i * step, i * step, w, h);
+        ++i;
+    }
 }
 
 void CMDIFrameWnd::MDITile(int)
@@ -449,6 +464,9 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     GetWindowText(current);
     if (current != title)
         SetWindowText(title);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(m_hWnd)))
+        if (sub->windowTitle() != title.ToQString())
+            sub->setWindowTitle(title.ToQString());
     if (m_pMDIFrame)
         m_pMDIFrame->OnUpdateFrameTitle(TRUE);
 }

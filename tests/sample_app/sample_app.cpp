@@ -1,106 +1,281 @@
-// A small program written against the framework as the system's code is: an application
-// object, a main window with a message map that paints, counts clicks and timer ticks, asks
-// before closing, and keeps a run count in the profile. With --quit-after-start it ends by
-// itself after the first timer tick (how CTest runs it).
+// A small program written against the framework as the system's code is: an MDI main frame
+// with a toolbar and a status bar, drawings (a document with an owner-drawn list of its shapes
+// and a painted view) in child frames, an about box from a dialog template and an options
+// property sheet; the recent files and the bar state are kept in the profile.
+//
+//   sample_app                      runs the program
+//   sample_app --quit-after-start   closes again as soon as it has started (CTest)
+//   sample_app --grab <directory>   writes main.png, about.png and options.png, then ends
 
 #include "sample_strings.h"
 
+#include <platform/docview/DocView.h>
+#include <platform/dlg/dlg.h>
+#include <platform/ctl/ListBox.h>
 #include <platform/framework.h>
+#include <platform/wnd/Bridge.h>
+
+#include <QDir>
+#include <QImage>
+#include <QWidget>
 
 namespace {
 
-class CSampleWnd : public CWnd {
+const COLORREF kColours[] = {RGB(200, 60, 60), RGB(60, 140, 60), RGB(50, 90, 190), RGB(220, 160, 30), RGB(130, 70, 160)};
+
+// ---- the document: a list of shapes ----
+class CDrawDoc : public CDocument {
+    DECLARE_DYNCREATE(CDrawDoc)
 public:
-    int m_nClicks = 0;
-    int m_nTicks = 0;
-    int m_nRun = 0;
-    bool m_bQuitAfterStart = false;
+    int m_nShapes = 0;
+    BOOL OnNewDocument() override
+    {
+        if (!CDocument::OnNewDocument())
+            return FALSE;
+        m_nShapes = 5;
+        return TRUE;
+    }
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_nShapes;
+        else
+            ar >> m_nShapes;
+    }
+
+protected:
+    afx_msg void OnAddShape()
+    {
+        ++m_nShapes;
+        SetModifiedFlag();
+        UpdateAllViews(nullptr);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CDrawDoc, CDocument)
+BEGIN_MESSAGE_MAP(CDrawDoc, CDocument)
+    ON_COMMAND(ID_SAMPLE_ADD_SHAPE, OnAddShape)
+END_MESSAGE_MAP()
+
+// ---- an owner-drawn list of the shapes ----
+class CShapeList : public CListBox {
+public:
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMIS) override { lpMIS->itemHeight = 20; }
+    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override
+    {
+        CDC* dc = CDC::FromHandle(lpDIS->hDC);
+        CRect r(lpDIS->rcItem);
+        bool selected = (lpDIS->itemState & ODS_SELECTED) != 0;
+        dc->FillSolidRect(&r, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+        if (int(lpDIS->itemID) < 0)
+            return;
+        dc->FillSolidRect(r.left + 4, r.top + 4, 12, 12, kColours[lpDIS->itemID % 5]);
+        dc->Draw3dRect(r.left + 4, r.top + 4, 12, 12, RGB(0, 0, 0), RGB(0, 0, 0));
+        CString text;
+        GetText(int(lpDIS->itemID), text);
+        dc->SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        CRect t = r;
+        t.left += 22;
+        dc->DrawText(text, &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    }
+};
+
+// ---- the view: the list on the left, the shapes on the right ----
+class CDrawView : public CView {
+    DECLARE_DYNCREATE(CDrawView)
+public:
+    CDrawDoc* GetDocument() const { return static_cast<CDrawDoc*>(m_pDocument); }
+    void OnDraw(CDC* pDC) override
+    {
+        CRect rc;
+        GetClientRect(&rc);
+        rc.left = kListWidth;
+        pDC->FillSolidRect(&rc, RGB(255, 255, 255));
+        CDrawDoc* doc = GetDocument();
+        if (!doc)
+            return;
+        HGDIOBJ oldFont = pDC->SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+        for (int i = 0; i < doc->m_nShapes; ++i) {
+            int x = rc.left + 16 + (i % 3) * 90, y = 16 + (i / 3) * 80;
+            CBrush brush(kColours[i % 5]);
+            CBrush* old = pDC->SelectObject(&brush);
+            if (i % 2)
+                pDC->Ellipse(x, y, x + 70, y + 50);
+            else
+                pDC->Rectangle(x, y, x + 70, y + 50);
+            pDC->SelectObject(old);
+            CString label;
+            label.Format(IDS_SAMPLE_ITEM, i + 1);
+            pDC->SetBkMode(TRANSPARENT);
+            pDC->TextOut(x, y + 54, label);
+        }
+        pDC->SelectObject(oldFont);
+    }
+    void OnUpdate(CView*, LPARAM, CObject*) override
+    {
+        m_list.ResetContent();
+        if (CDrawDoc* doc = GetDocument())
+            for (int i = 0; i < doc->m_nShapes; ++i) {
+                CString label;
+                label.Format(IDS_SAMPLE_ITEM, i + 1);
+                m_list.AddString(label);
+            }
+        m_list.SetCurSel(0);
+        Invalidate();
+    }
+
+protected:
+    static constexpr int kListWidth = 130;
+    CShapeList m_list;
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        if (CView::OnCreate(lpcs) == -1)
+            return -1;
+        m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY,
+                      CRect(0, 0, kListWidth, 100), this, IDC_SAMPLE_LIST);
+        return 0;
+    }
+    afx_msg void OnSize(UINT nType, int cx, int cy)
+    {
+        CView::OnSize(nType, cx, cy);
+        if (::IsWindow(m_list.GetSafeHwnd()))
+            m_list.MoveWindow(0, 0, kListWidth, cy);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CDrawView, CView)
+BEGIN_MESSAGE_MAP(CDrawView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+class CDrawFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CDrawFrame)
+};
+IMPLEMENT_DYNCREATE(CDrawFrame, CMDIChildWnd)
+
+// ---- the main frame ----
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CToolBar m_wndToolBar;
+    CStatusBar m_wndStatusBar;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs)
     {
-        if (CWnd::OnCreate(lpcs) == -1)
+        if (CMDIFrameWnd::OnCreate(lpcs) == -1)
             return -1;
-        SetTimer(1, m_bQuitAfterStart ? 50 : 1000);
+        static const UINT buttons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_SAMPLE_ADD_SHAPE,
+                                       ID_SEPARATOR, ID_SAMPLE_ABOUT};
+        static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+        if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
+            !m_wndToolBar.LoadBitmap(IDB_SAMPLE_TOOLBAR) || !m_wndToolBar.SetButtons(buttons, 7))
+            return -1;
+        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4))
+            return -1;
+        m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+        EnableDocking(CBRS_ALIGN_ANY);
+        DockControlBar(&m_wndToolBar);
         return 0;
     }
-    afx_msg void OnPaint()
+    afx_msg void OnFileNew() { platform::DocManager::Get().OnFileNew(); }
+    afx_msg void OnFileOpen() { platform::DocManager::Get().OnFileOpen(); }
+    afx_msg void OnAbout()
     {
-        CPaintDC dc(this);
-        CRect rc;
-        GetClientRect(&rc);
-        dc.FillSolidRect(&rc, RGB(255, 255, 255));
-        for (int x = 0; x < rc.right; x += 20)
-            dc.FillSolidRect(x, 0, 1, rc.bottom, RGB(220, 220, 220));
-        for (int y = 0; y < rc.bottom; y += 20)
-            dc.FillSolidRect(0, y, rc.right, 1, RGB(220, 220, 220));
-        CString status;
-        status.Format(IDS_SAMPLE_STATUS, m_nClicks, m_nTicks, m_nRun);
-        dc.SetBkMode(TRANSPARENT);
-        dc.TextOut(10, 10, status);
+        CDialog dlg(IDD_SAMPLE_ABOUT, this);
+        dlg.DoModal();
     }
-    afx_msg void OnLButtonDown(UINT, CPoint)
+    afx_msg void OnOptions()
     {
-        ++m_nClicks;
-        Invalidate();
+        CPropertySheet sheet(IDS_SAMPLE_OPTIONS, this);
+        CPropertyPage view(IDD_SAMPLE_PAGE_VIEW), files(IDD_SAMPLE_PAGE_FILES);
+        sheet.AddPage(&view);
+        sheet.AddPage(&files);
+        sheet.DoModal();
     }
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
-    {
-        if (nChar == VK_ESCAPE)
-            PostMessage(WM_CLOSE);
-        CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
-    }
-    afx_msg void OnTimer(UINT_PTR)
-    {
-        ++m_nTicks;
-        Invalidate(FALSE);
-        if (m_bQuitAfterStart)
-            DestroyWindow();
-    }
-    afx_msg void OnClose()
-    {
-        CString prompt;
-        prompt.LoadString(IDS_SAMPLE_CLOSE);
-        if (AfxMessageBox(prompt, MB_YESNO | MB_ICONQUESTION) == IDYES)
-            DestroyWindow();
-    }
+    afx_msg void OnAppExit() { SendMessage(WM_CLOSE); }
     afx_msg void OnDestroy()
     {
-        KillTimer(1);
-        ::PostQuitMessage(0);
-        CWnd::OnDestroy();
+        SaveBarState(u"Bars");
+        platform::DocManager::Get().SaveStdProfileSettings();
+        CMDIFrameWnd::OnDestroy();
     }
     DECLARE_MESSAGE_MAP()
 };
-
-BEGIN_MESSAGE_MAP(CSampleWnd, CWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
-    ON_WM_PAINT()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_KEYDOWN()
-    ON_WM_TIMER()
-    ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_SAMPLE_ABOUT, OnAbout)
+    ON_COMMAND(ID_SAMPLE_OPTIONS, OnOptions)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
+
+QImage GrabWindow(CWnd* pWnd) { return platform::detail::WidgetOf(pWnd->GetSafeHwnd())->grab().toImage(); }
 
 class CSampleApp : public CWinApp {
 public:
-    CSampleWnd m_wnd;
+    CSampleApp() : CWinApp(nullptr) {}
+    bool m_bQuitAfterStart = false;
+    CString m_strGrabDir;
 
     BOOL InitInstance() override
     {
         RegisterSampleStrings();
         SetRegistryKey(u"StoreDesk samples");
-        m_wnd.m_nRun = int(GetProfileInt(u"Sample", u"Runs", 0)) + 1;
-        WriteProfileInt(u"Sample", u"Runs", m_wnd.m_nRun);
-        m_wnd.m_bQuitAfterStart = CString(m_lpCmdLine).Find(u"--quit-after-start") >= 0;
-        CString title;
-        title.LoadString(IDS_SAMPLE_TITLE);
-        if (!m_wnd.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, LoadStandardCursor(IDC_ARROW)), title,
-                            WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 480, 320, nullptr, nullptr))
+        CString cmd(m_lpCmdLine);
+        m_bQuitAfterStart = cmd.Find(u"--quit-after-start") >= 0;
+        int grab = cmd.Find(u"--grab ");
+        if (grab >= 0) {
+            m_strGrabDir = cmd.Mid(grab + 7);
+            m_strGrabDir.Trim();
+            m_strGrabDir.Trim(u'"');
+        }
+        WriteProfileInt(u"Sample", u"Runs", int(GetProfileInt(u"Sample", u"Runs", 0)) + 1);
+        platform::DocManager::Get().LoadStdProfileSettings(4);
+        platform::DocManager::Get().AddDocTemplate(new CMultiDocTemplate(
+            IDR_SAMPLE_DOC, RUNTIME_CLASS(CDrawDoc), RUNTIME_CLASS(CDrawFrame), RUNTIME_CLASS(CDrawView)));
+        auto* frame = new CMainFrame;
+        if (!frame->LoadFrame(IDR_SAMPLE_MAIN))
             return FALSE;
-        m_pMainWnd = &m_wnd;
+        m_pMainWnd = frame;
+        frame->LoadBarState(u"Bars");
+        frame->MoveWindow(0, 0, 760, 520);
+        frame->ShowWindow(SW_SHOW);
+        platform::DocManager::Get().OnFileNew();
+        platform::DocManager::Get().OnFileNew();
+        frame->MDICascade();
+        frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
         return TRUE;
+    }
+
+    // Writes the pictures of the running program.
+    void GrabAll()
+    {
+        QDir().mkpath(m_strGrabDir.ToQString());
+        auto* frame = static_cast<CMainFrame*>(m_pMainWnd);
+        OnIdle(0);
+        platform::detail::WidgetOf(frame->GetSafeHwnd())->repaint();
+        GrabWindow(frame).save(QDir(m_strGrabDir.ToQString()).filePath(QStringLiteral("main.png")));
+        CDialog about;
+        if (about.Create(IDD_SAMPLE_ABOUT, frame)) {
+            about.ShowWindow(SW_SHOW);
+            GrabWindow(&about).save(QDir(m_strGrabDir.ToQString()).filePath(QStringLiteral("about.png")));
+            about.DestroyWindow();
+        }
+        CPropertySheet sheet(IDS_SAMPLE_OPTIONS, frame);
+        CPropertyPage view(IDD_SAMPLE_PAGE_VIEW), files(IDD_SAMPLE_PAGE_FILES);
+        sheet.AddPage(&view);
+        sheet.AddPage(&files);
+        if (sheet.Create(frame, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE)) {
+            GrabWindow(&sheet).save(QDir(m_strGrabDir.ToQString()).filePath(QStringLiteral("options.png")));
+            sheet.DestroyWindow();
+        }
     }
 };
 
@@ -112,6 +287,19 @@ int RunApplication()
     CSampleApp app;
     if (!AfxWinInit(nullptr, nullptr, nullptr, SW_SHOWDEFAULT) || !app.InitApplication() || !app.InitInstance())
         return 1;
+    if (!app.m_strGrabDir.IsEmpty()) {
+        app.GrabAll();
+        platform::DocManager::Get().CloseAllDocuments(TRUE);
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->DestroyWindow();
+        app.ExitInstance();
+        return 0;
+    }
+    if (app.m_bQuitAfterStart) {
+        platform::DocManager::Get().CloseAllDocuments(TRUE);
+        if (app.m_pMainWnd)
+            app.m_pMainWnd->PostMessage(WM_CLOSE);
+    }
     int code = app.Run();
     app.m_pMainWnd = nullptr;
     return code;
