@@ -2,6 +2,7 @@
 
 #include <engine/conn/StoreConnection.h>
 #include <engine/conn/StoreHeapAccess.h>
+#include <engine/demo/StoreDemoRecords.h>
 #include <engine/demo/StoreDemoSchema.h>
 #include <engine/demo/StoreWriteSession.h>
 #include <engine/db/StoreTransaction.h>
@@ -11,6 +12,7 @@
 #include <engine/media/StoreWav.h>
 #include <engine/types/StoreTypeInfo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -146,6 +148,7 @@ private:
     void Formats();
     void Items();
     void Records();
+    void DiagramAndRanges();
     void StoreItem(StoreDictionary& dict, const char* name);
 
     void Address(StoreKey obj, const char* member, int city, int street);
@@ -157,6 +160,7 @@ private:
     std::vector<StoreKey> m_photos, m_logos, m_jingles, m_voices, m_recordings, m_melodies;
     std::vector<StoreKey> m_companies, m_departments, m_persons, m_employees, m_products, m_sensors;
     std::vector<StoreKey> m_scratch;
+    std::vector<std::string> m_departmentNames;
     std::vector<std::vector<StoreKey>> m_staffOf{3}, m_membersOf{8};
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> m_links;   // name, (from, to)
 };
@@ -178,6 +182,7 @@ void DemoBuilder::Run()
     Entries();
     Formats();
     Records();
+    DiagramAndRanges();
     Items();
 }
 
@@ -297,6 +302,7 @@ void DemoBuilder::Companies()
     for (int i = 0; i < 8; ++i) {
         const StoreKey d = W.New("Department");
         W.SetText(d, "name", departments[i]);
+        m_departmentNames.push_back(departments[i]);
         W.SetRef(d, "company", m_companies[owner[i]]);
         W.SetInteger(d, "budget", 250000 + 125000LL * i);
         m_departments.push_back(d);
@@ -644,9 +650,9 @@ void DemoBuilder::Records()
     add("Person", {{"first"}, {"last"}, {"born"}, {"home", "city"}, {"employer", "name"}, {"friends", "last"}});
     add("Person->Compact", {{"first"}, {"last"}, {"employer"}});
     const CString person = FromUtf8("Person");
-    // the text-form query definition (the ones with folders and named values come with the
-    // dictionary's folder operations)
+    // the text-form query definition, then the ones with folders and named values
     S.Conn().WriteTextDefinition(FromUtf8("Berliners"), FromUtf8("Person"), FromUtf8("home.city = 'Berlin'"));
+    StoreDemoRecords::WriteQueryDefinitions();
 
     CString remembered = FromUtf8("Compact");
     dict.RememberSetting(person, remembered);
@@ -658,6 +664,24 @@ void DemoBuilder::Records()
     };
     for (const auto& [name, spec] : icons)
         dict.SetIconSpec(FromUtf8(name), FromUtf8(spec));
+}
+
+// The object diagram "Acme staff" (Acme, its departments, their members) and the stored range
+// selection over the people.
+void DemoBuilder::DiagramAndRanges()
+{
+    StoreDemoRecords::DiagramObject acme{m_companies[0], "Acme", "departments", "company", {}};
+    for (int d = 0; d < 3; ++d) {   // Acme's departments are the first three
+        StoreDemoRecords::DiagramObject dept{m_departments[d], m_departmentNames[d], "members", "department", {}};
+        for (StoreKey e : m_membersOf[d]) {
+            const auto at = std::find(m_employees.begin(), m_employees.end(), e) - m_employees.begin();
+            const Name& n = kEmployees[at];
+            dept.below.push_back({e, std::string(n.first) + " " + n.last, "", "", {}});
+        }
+        acme.below.push_back(std::move(dept));
+    }
+    StoreDemoRecords::WriteObjectDiagram("Acme staff", acme, 80);
+    StoreDemoRecords::WriteRangeSelection(S.Db(), 2);
 }
 
 } // namespace
