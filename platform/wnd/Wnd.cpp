@@ -403,6 +403,12 @@ void ApplyWindowFlags(WndEntry* e)
     if (!w || (e->style & WS_CHILD))
         return;
     Qt::WindowFlags f = Qt::Window;
+    if ((e->style & WS_POPUP) && (e->exStyle & WS_EX_TOOLWINDOW) && (e->style & WS_CAPTION) != WS_CAPTION) {
+        // A tip: shown beside the active window, it never takes activation or the focus.
+        w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        return;
+    }
     if (e->exStyle & WS_EX_TOOLWINDOW)
         f = Qt::Tool;
     if ((e->style & WS_POPUP) && (e->style & WS_CAPTION) != WS_CAPTION)
