@@ -180,3 +180,7 @@ public:
     void ShowScrollBar(BOOL bShow = TRUE);
     BOOL EnableScrollBar(UINT nArrowFlags = ESB_ENABLE_BOTH);
 };
+
+// The list box and the tree control have headers of their own.
+#include <platform/ctl/ListBox.h>
+#include <platform/ctl/Tree.h>
