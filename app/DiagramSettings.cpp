@@ -73,7 +73,6 @@ void CDiagramSettingsDlg::OnPaint()
     const CRect rc = PictureRect(rcFrame);
     if (rc.IsRectEmpty())
         return;
-    dc.SetStretchBltMode(HALFTONE);
     dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_dcMem, 0, 0, m_sizeBitmap.cx, m_sizeBitmap.cy,
                   SRCCOPY);
 }
