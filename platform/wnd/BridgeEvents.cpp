@@ -522,16 +522,19 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
     case QEvent::Hide: {
         bool r = b->BaseEvent(ev);
         *handled = true;
-        if (e->inShow || (e->style & WS_CHILD) || !ev->spontaneous())
+        if (e->inShow || !e->widget)
             return r;
-        bool show = ev->type() == QEvent::Show;
-        if (show == bool(e->style & WS_VISIBLE))
+        // Qt showed or hid the widget itself (not through ShowWindow): the visible bit
+        // follows what was done to this widget; a window hidden only with its parent keeps it.
+        bool shown = !e->widget->isHidden();
+        if (shown == bool(e->style & WS_VISIBLE))
             return r;
-        if (show)
+        if (shown)
             e->style |= WS_VISIBLE;
         else
             e->style &= ~WS_VISIBLE;
-        Deliver(h, WM_SHOWWINDOW, show ? TRUE : FALSE, 0, ev, true);
+        if (!(e->style & WS_CHILD))
+            Deliver(h, WM_SHOWWINDOW, shown ? TRUE : FALSE, 0, ev, true);
         return r;
     }
     case QEvent::Close:

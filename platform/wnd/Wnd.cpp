@@ -567,6 +567,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     e->widget = w;
     e->client = w;
     e->bridge = BridgeOf(w);
+    // A child widget would appear with its parent; a window is visible only with WS_VISIBLE.
+    if (style & WS_CHILD) {
+        e->inShow = true;
+        w->hide();
+        e->inShow = false;
+    }
     w->setMouseTracking(true);
     if (cls->painted) {
         w->setAttribute(Qt::WA_OpaquePaintEvent);
