@@ -387,9 +387,15 @@ TEST_F(WndApp, TreeQueriesAndVisibility)
     EXPECT_FALSE(top.IsWindowVisible());
     EXPECT_FALSE(a1.IsWindowVisible());
     EXPECT_TRUE(a1.GetStyle() & WS_VISIBLE);
+    CTree never;
+    ASSERT_TRUE(never.Create(nullptr, u"", WS_CHILD, CRect(0, 0, 5, 5), &top, 13)); // no WS_VISIBLE
     EXPECT_FALSE(top.ShowWindow(SW_SHOW));
     EXPECT_TRUE(top.ShowWindow(SW_SHOW));
     EXPECT_TRUE(a1.IsWindowVisible());
+    EXPECT_FALSE(never.IsWindowVisible());
+    EXPECT_TRUE(platform::detail::WidgetOf(never.m_hWnd)->isHidden()); // it does not appear with its parent
+    platform::detail::WidgetOf(b.m_hWnd)->hide();                          // Qt hides it itself
+    EXPECT_FALSE(b.GetStyle() & WS_VISIBLE);
     EXPECT_TRUE(top.ShowWindow(SW_HIDE));
     EXPECT_EQ(wndtest::Join(top.shows), "show hide");
     top.DestroyWindow();
