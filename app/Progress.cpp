@@ -2,6 +2,28 @@
 
 #include <res/StringIds.h>
 
+namespace {
+
+// n with its digits grouped by three with the user's thousands separator.
+CString GroupedNumber(int n)
+{
+    CString digits;
+    digits.Format(u"%d", n < 0 ? -static_cast<long long>(n) : static_cast<long long>(n));
+    TCHAR sep[8] = {};
+    if (::GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, sep, static_cast<int>(std::size(sep))) <= 0)
+        sep[0] = 0;
+    CString grouped;
+    const int len = digits.GetLength();
+    for (int i = 0; i < len; ++i) {
+        if (i > 0 && (len - i) % 3 == 0)
+            grouped += sep;
+        grouped += digits[i];
+    }
+    return n < 0 ? CString(u"-") + grouped : grouped;
+}
+
+} // namespace
+
 // ---- CProgressDlg ------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CProgressDlg, CDialog)
@@ -117,7 +139,7 @@ void CProgressThread::SetCountText(int nSelector, int n)
     if (!DialogAlive())
         return;
     CString text;
-    text.Format(IDS_PROGRESS_COUNT, n);
+    text.Format(IDS_PROGRESS_COUNT, static_cast<LPCTSTR>(GroupedNumber(n)));
     (nSelector == 1 ? m_pDlg->m_count1 : m_pDlg->m_count).SetWindowText(text);
     Pump();
 }

@@ -26,7 +26,7 @@
 #define IDS_RECENT_MENU_ITEM 20103  // Format: %d the entry's number, %s its name (a File menu item)
 
 // ---- 1. application shell: progress, splash, About box, layout settings (20500-20999) ----
-#define IDS_PROGRESS_COUNT 20500        // Format: %d, the count shown in the progress dialog
+#define IDS_PROGRESS_COUNT 20500        // Format: %s, the count (digits grouped) in the progress dialog
 #define IDS_SPLASH_TITLE 20501          // caption of the splash window
 #define IDS_SPLASH_TEXT 20502           // the line on the splash picture
 #define IDS_ABOUT_DEFAULT_VERSION 20503 // version number when the program has no version table

@@ -16,7 +16,7 @@ void RegisterResources_storedesk()
         {IDS_FONT_NO_FIT, u"No size of the chosen face fits the lists. The standard list font is used instead."},
         {IDS_RECENT_MENU_ITEM, u"&%d %s"},
         // ---- 1. application shell: progress, splash, About box, layout settings ----
-        {IDS_PROGRESS_COUNT, u"%d"},
+        {IDS_PROGRESS_COUNT, u"%s"},
         {IDS_SPLASH_TITLE, u"StoreDesk"},
         {IDS_SPLASH_TEXT, u"Starting StoreDesk\u2026"},
         {IDS_ABOUT_DEFAULT_VERSION, u"0.1"},

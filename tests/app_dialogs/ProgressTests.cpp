@@ -91,14 +91,28 @@ TEST_F(ProgressTest, CountTextGoesToTheControlOfItsSelector)
 {
     m_pProgress = CProgressThread::StartProgress(u"Counting");
     ASSERT_NE(m_pProgress, nullptr);
-    m_pProgress->SetCountText(1, 1200);
-    m_pProgress->SetCountText(2, 7);
-    m_pProgress->SetCountText(0, 8);
-    CString expected1, expected2;
-    expected1.Format(IDS_PROGRESS_COUNT, 1200);
-    expected2.Format(IDS_PROGRESS_COUNT, 8);
-    EXPECT_EQ(ItemText(m_pProgress->m_pDlg, 1130), expected1);
-    EXPECT_EQ(ItemText(m_pProgress->m_pDlg, 1131), expected2);
+    TCHAR sep[8] = {};
+    ::GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, sep, 8);
+    const CString s(sep);
+    struct Case {
+        int selector;
+        int n;
+        int id;
+        CString shown; // the number as the format receives it
+    };
+    const Case cases[] = {
+        {1, 7, 1130, u"7"},
+        {1, 1200, 1130, u"1" + s + u"200"},
+        {2, 999, 1131, u"999"},
+        {0, 1234567, 1131, u"1" + s + u"234" + s + u"567"},
+        {-1, -45000, 1131, u"-45" + s + u"000"},
+    };
+    for (const Case& c : cases) {
+        m_pProgress->SetCountText(c.selector, c.n);
+        CString expected;
+        expected.Format(IDS_PROGRESS_COUNT, static_cast<LPCTSTR>(c.shown));
+        EXPECT_EQ(ItemText(m_pProgress->m_pDlg, c.id), expected) << c.n;
+    }
     m_pProgress->StepIt();
     m_pProgress->StepIt();
     EXPECT_EQ(Bar()->GetPos(), 20); // the control's standard step of 10
