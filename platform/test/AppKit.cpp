@@ -21,19 +21,52 @@ namespace platform::test {
 
 // ---- message boxes and help ---------------------------------------------------------------
 
+namespace {
+std::vector<MessageBoxScript*>& Scripts()
+{
+    static auto* v = new std::vector<MessageBoxScript*>;
+    return *v;
+}
+MessageBoxHook& HookBeforeScripts()
+{
+    static auto* h = new MessageBoxHook;
+    return *h;
+}
+std::vector<HelpRecorder*>& Recorders()
+{
+    static auto* v = new std::vector<HelpRecorder*>;
+    return *v;
+}
+HelpHook& HookBeforeRecorders()
+{
+    static auto* h = new HelpHook;
+    return *h;
+}
+} // namespace
+
 MessageBoxScript::MessageBoxScript()
 {
-    m_previous = SetMessageBoxHook([this](const MessageBoxRequest& r) {
-        m_boxes.push_back(r);
-        for (const Rule& rule : m_rules)
-            if (r.text.ToQString().contains(rule.fragment))
-                return rule.answer;
-        ADD_FAILURE() << "unscripted message box: " << r.text.ToQString().toStdString();
-        return int(IDCANCEL);
-    });
+    if (Scripts().empty())
+        HookBeforeScripts() = SetMessageBoxHook([](const MessageBoxRequest& r) { return Scripts().back()->Handle(r); });
+    Scripts().push_back(this);
 }
 
-MessageBoxScript::~MessageBoxScript() { SetMessageBoxHook(std::move(m_previous)); }
+MessageBoxScript::~MessageBoxScript()
+{
+    std::erase(Scripts(), this);
+    if (Scripts().empty())
+        SetMessageBoxHook(std::move(HookBeforeScripts()));
+}
+
+int MessageBoxScript::Handle(const MessageBoxRequest& r)
+{
+    m_boxes.push_back(r);
+    for (const Rule& rule : m_rules)
+        if (r.text.ToQString().contains(rule.fragment))
+            return rule.answer;
+    ADD_FAILURE() << "unscripted message box: " << r.text.ToQString().toStdString();
+    return int(IDCANCEL);
+}
 
 MessageBoxScript& MessageBoxScript::Answer(const QString& fragment, int answer)
 {
@@ -43,10 +76,17 @@ MessageBoxScript& MessageBoxScript::Answer(const QString& fragment, int answer)
 
 HelpRecorder::HelpRecorder()
 {
-    m_previous = SetHelpHook([this](DWORD_PTR data, UINT cmd) { m_calls.push_back(Call{data, cmd}); });
+    if (Recorders().empty())
+        HookBeforeRecorders() = SetHelpHook([](DWORD_PTR data, UINT cmd) { Recorders().back()->Record(data, cmd); });
+    Recorders().push_back(this);
 }
 
-HelpRecorder::~HelpRecorder() { SetHelpHook(std::move(m_previous)); }
+HelpRecorder::~HelpRecorder()
+{
+    std::erase(Recorders(), this);
+    if (Recorders().empty())
+        SetHelpHook(std::move(HookBeforeRecorders()));
+}
 
 // ---- the fixture --------------------------------------------------------------------------
 

@@ -19,7 +19,8 @@
 namespace platform::test {
 
 // Answers message boxes by text fragment; every box is recorded. A box that no rule
-// answers fails the test (and answers IDCANCEL) instead of blocking.
+// answers fails the test (and answers IDCANCEL) instead of blocking. Scripts may be nested
+// and replaced in any order: the newest live script answers.
 class MessageBoxScript {
 public:
     MessageBoxScript();
@@ -33,6 +34,8 @@ public:
     const std::vector<MessageBoxRequest>& Boxes() const { return m_boxes; }
     size_t Count() const { return m_boxes.size(); }
 
+    int Handle(const MessageBoxRequest& r);
+
 private:
     struct Rule {
         QString fragment;
@@ -40,10 +43,9 @@ private:
     };
     std::vector<Rule> m_rules;
     std::vector<MessageBoxRequest> m_boxes;
-    MessageBoxHook m_previous;
 };
 
-// Records help requests; nothing opens.
+// Records help requests; nothing opens. The newest live recorder records.
 class HelpRecorder {
 public:
     struct Call {
@@ -55,10 +57,10 @@ public:
     HelpRecorder(const HelpRecorder&) = delete;
     HelpRecorder& operator=(const HelpRecorder&) = delete;
     const std::vector<Call>& Calls() const { return m_calls; }
+    void Record(DWORD_PTR data, UINT command) { m_calls.push_back(Call{data, command}); }
 
 private:
     std::vector<Call> m_calls;
-    HelpHook m_previous;
 };
 
 // Offscreen, Fusion, pinned fonts and palette, C locale, a temporary profile root, the
