@@ -140,6 +140,30 @@ protected:
     void OnScroll(int nBar, UINT nSBCode);
 };
 
+class CDataExchange;
+
+// A view whose window is made from a dialog template: its controls are the view's children
+// (reached with GetDlgItem), the dialog keys work in it, and the scroll sizes are the
+// template's size.
+class CFormView : public CScrollView {
+    DECLARE_DYNAMIC(CFormView)
+public:
+    explicit CFormView(UINT nIDTemplate);
+    UINT m_nIDTemplate;
+
+    BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                UINT nID, CCreateContext* pContext = nullptr) override;
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
+    void OnInitialUpdate() override;
+    void OnDraw(CDC*) override {}
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    afx_msg LRESULT OnInitDialogMsg(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+};
+
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
 public:

@@ -3,6 +3,9 @@
 
 #include "FrameTestUtil.h"
 
+#include <platform/dlg/dlg.h>
+#include <platform/res/DialogTable.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -158,6 +161,83 @@ TEST_F(DocTest, RecentFilesMoveToTheFrontRoundTripAndFillTheMenu)
     m_boxes->Answer(QStringLiteral("could not be opened"), IDOK);
     m_main->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1, 0);
     EXPECT_EQ((*platform::DocManager::Get().GetRecentFileList())[0], CString(u"/data/c.sht"));
+}
+
+} // namespace
+
+namespace {
+
+enum : UINT { IDD_T_FORM = 3203, IDC_T_NAME = 3110 };
+
+class CTestForm : public CFormView {
+    DECLARE_DYNCREATE(CTestForm)
+public:
+    CTestForm() : CFormView(IDD_T_FORM) {}
+    CString m_strName;
+    void OnInitialUpdate() override
+    {
+        if (auto* doc = static_cast<CTestDoc*>(GetDocument()))
+            m_strName = doc->m_strContent;
+        CFormView::OnInitialUpdate();
+    }
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_T_NAME, m_strName); }
+};
+IMPLEMENT_DYNCREATE(CTestForm, CFormView)
+
+class CContentDoc : public CTestDoc {
+    DECLARE_DYNCREATE(CContentDoc)
+public:
+    BOOL OnNewDocument() override
+    {
+        m_strContent = u"from the document";
+        return CTestDoc::OnNewDocument();
+    }
+};
+IMPLEMENT_DYNCREATE(CContentDoc, CTestDoc)
+
+const platform::res::DlgItem kForm[] = {
+    {platform::res::Ctl::Static, IDC_STATIC, u"Name:", 5, 7, 30, 8, SS_LEFT},
+    {platform::res::Ctl::Edit, IDC_T_NAME, u"", 40, 5, 100, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+};
+
+TEST_F(DocTest, FormViewsHoldTheTemplatesControlsAndExchangeData)
+{
+    PLATFORM_DIALOG(IDD_T_FORM, u"", WS_CHILD, 0, 0, 150, 40, kForm);
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_A, RUNTIME_CLASS(CContentDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTestForm));
+    platform::DocManager::Get().AddDocTemplate(t);
+    CDocument* doc = t->OpenDocumentFile(nullptr);
+    ASSERT_NE(doc, nullptr);
+    auto* form = dynamic_cast<CTestForm*>(FirstView(doc));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    EXPECT_EQ(form->GetParentFrame()->GetActiveView(), form);
+    CWnd* edit = form->GetDlgItem(IDC_T_NAME);
+    ASSERT_NE(edit, nullptr);
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, CString(u"from the document"));
+    edit->SetWindowText(u"typed");
+    EXPECT_TRUE(form->UpdateData(TRUE));
+    EXPECT_EQ(form->m_strName, CString(u"typed"));
+    EXPECT_GT(form->GetTotalSize().cx, 0);
+}
+
+class CMissingForm : public CFormView {
+    DECLARE_DYNCREATE(CMissingForm)
+public:
+    CMissingForm() : CFormView(4711) {}
+};
+IMPLEMENT_DYNCREATE(CMissingForm, CFormView)
+
+TEST_F(DocTest, AFormViewWithoutItsTemplateFailsWithoutAFrameOrDocumentLeft)
+{
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CMissingForm));
+    platform::DocManager::Get().AddDocTemplate(t);
+    Calls().clear();
+    EXPECT_EQ(t->OpenDocumentFile(nullptr), nullptr);
+    EXPECT_TRUE(m_main->GetChildFrames().empty());
+    EXPECT_EQ(platform::DocManager::Get().GetDocumentCount(), 0);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"doc deleted"});
 }
 
 } // namespace
