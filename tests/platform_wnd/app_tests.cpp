@@ -115,6 +115,24 @@ TEST_F(WndApp, MessageBoxesCarryTypeCaptionAndHelpId)
     EXPECT_EQ(m_boxes->Boxes()[1].helpId, 0u);
 }
 
+TEST_F(WndApp, MessageBoxScriptsMayBeReplacedAndNestedInAnyOrder)
+{
+    m_boxes = std::make_unique<MessageBoxScript>(); // replaces the fixture's script
+    m_boxes->Answer(QStringLiteral("x"), IDYES);
+    EXPECT_EQ(AfxMessageBox(u"x"), IDYES);
+    {
+        MessageBoxScript inner;
+        inner.Answer(QStringLiteral("x"), IDNO);
+        EXPECT_EQ(AfxMessageBox(u"x"), IDNO);
+    }
+    EXPECT_EQ(AfxMessageBox(u"x"), IDYES);
+    EXPECT_EQ(m_boxes->Count(), 2u);
+    m_boxes.reset();
+    MessageBoxScript again;
+    again.Answer(QStringLiteral("x"), IDOK);
+    EXPECT_EQ(AfxMessageBox(u"x"), IDOK);
+}
+
 TEST_F(WndApp, HelpTopicsComeFromTheContextTable)
 {
     QTemporaryDir dir;
