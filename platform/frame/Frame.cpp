@@ -328,7 +328,10 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
     auto& link = platform::DocView();
     if (!GetActiveView() && link.asView) {
-        CWnd* pane = GetDescendantWindow(AFX_IDW_PANE_FIRST, TRUE);
+        // The first pane, or the first pane inside it (a splitter holds its views).
+        CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
+        while (pane && !link.asView(pane))
+            pane = pane->GetDlgItem(AFX_IDW_PANE_FIRST);
         if (CView* v = pane ? link.asView(pane) : nullptr)
             SetActiveView(v, FALSE);
     }

@@ -1,0 +1,90 @@
+// The static splitter: the layout rule along an axis and tracking a bar with the mouse.
+
+#include "FrameTestUtil.h"
+
+#include <platform/frame/Splitter.h>
+
+using namespace frametest;
+
+namespace {
+
+class SplitterTest : public platform::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        m_host = new CFrameWnd;
+        ASSERT_TRUE(m_host->Create(nullptr, u"", WS_OVERLAPPEDWINDOW));
+        m_host->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(m_split.CreateStatic(m_host, 1, 3));
+        for (int c = 0; c < 3; ++c)
+            ASSERT_TRUE(m_split.CreateView(0, c, RUNTIME_CLASS(CTestView), CSize(50, 100), nullptr));
+        m_split.MoveWindow(0, 0, 300, 100);
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(m_host->GetSafeHwnd()))
+            m_host->DestroyWindow();
+        AppFixture::TearDown();
+    }
+    CFrameWnd* m_host = nullptr;
+    CSplitterWnd m_split;
+};
+
+TEST_F(SplitterTest, ColumnsFollowTheIdealAndMinimumRule)
+{
+    struct Case {
+        int ideal0, min0, ideal1, min1, min2;
+        std::vector<std::pair<int, int>> spans; // (pos, size), size 0 = hidden
+    };
+    const Case cases[] = {
+        {100, 10, 50, 10, 10, {{0, 100}, {106, 50}, {162, 138}}},  // all shown, bars between
+        {5, 10, 50, 10, 10, {{0, 0}, {0, 50}, {56, 244}}},          // ideal below minimum: hidden, no bar
+        {100, 10, 150, 10, 60, {{0, 100}, {106, 194}, {0, 0}}},     // last below minimum: the one before reaches the end
+        {0, 0, 0, 0, 0, {{0, 0}, {0, 0}, {0, 300}}},                // only the last
+        {400, 0, 50, 0, 10, {{0, 300}, {0, 0}, {0, 0}}},            // the first fills everything
+    };
+    for (const Case& c : cases) {
+        m_split.SetColumnInfo(0, c.ideal0, c.min0);
+        m_split.SetColumnInfo(1, c.ideal1, c.min1);
+        m_split.SetColumnInfo(2, 0, c.min2);
+        m_split.RecalcLayout();
+        std::vector<CSplitterWnd::Span> got = m_split.Layout(0);
+        ASSERT_EQ(got.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            int size = got[i].size;
+            EXPECT_EQ(size, c.spans[i].second) << "ideal " << c.ideal0 << "/" << c.ideal1 << " pane " << i;
+            if (size > 0) {
+                EXPECT_EQ(got[i].pos, c.spans[i].first) << "pane " << i;
+            }
+            EXPECT_EQ(bool(m_split.GetPane(0, int(i))->IsWindowVisible()), size > 0) << "pane " << i;
+        }
+        int cur = 0, min = 0;
+        m_split.GetColumnInfo(0, cur, min);
+        EXPECT_EQ(cur, c.spans[0].second);
+    }
+    EXPECT_EQ(m_split.GetPane(0, 1)->GetDlgCtrlID(), AFX_IDW_PANE_FIRST + 1);
+    EXPECT_EQ(m_split.GetPane(1, 0), nullptr);
+    CSplitterWnd bad;
+    EXPECT_FALSE(bad.CreateStatic(m_host, 0, 2));
+    EXPECT_FALSE(bad.CreateStatic(m_host, 1, 17));
+}
+
+TEST_F(SplitterTest, DraggingABarSetsTheIdealSizeOfThePaneBeforeIt)
+{
+    m_split.SetColumnInfo(0, 100, 10);
+    m_split.SetColumnInfo(1, 50, 10);
+    m_split.RecalcLayout();
+    EXPECT_EQ(m_split.HitTest(CPoint(102, 50)).axis, 0);
+    EXPECT_EQ(m_split.HitTest(CPoint(102, 50)).index, 0);
+    EXPECT_EQ(m_split.HitTest(CPoint(50, 50)).axis, -1);
+    platform::test::Drag(m_split.GetSafeHwnd(), CPoint(102, 50), CPoint(142, 50));
+    platform::test::PumpUntilIdle();
+    int cur = 0, min = 0;
+    m_split.GetColumnInfo(0, cur, min);
+    EXPECT_EQ(cur, 140);
+    m_split.GetColumnInfo(1, cur, min);
+    EXPECT_EQ(cur, 50);
+}
+
+} // namespace
