@@ -15,6 +15,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -678,6 +679,22 @@ struct Tree
             if (!w->root.children.empty())
                 SelectNode(w->root.children.front(), TVC_BYKEYBOARD);
             break;
+        case VK_END:
+        case VK_PRIOR:
+        case VK_NEXT: {
+            // End: the last shown item; pages: as many shown items as fit in the view
+            const int rows = vk == VK_END ? INT_MAX : std::max(1, w->viewport()->height() / std::max(1, w->visualRect(IndexOf(n)).height()) - 1);
+            Node* k = n;
+            for (int step = 0; step < rows; ++step) {
+                Node* next = Visible(k, vk != VK_PRIOR);
+                if (!next)
+                    break;
+                k = next;
+            }
+            if (k != n)
+                SelectNode(k, TVC_BYKEYBOARD);
+            break;
+        }
         case VK_RETURN:
             NotifyCode(NM_RETURN);
             break;
@@ -831,13 +848,13 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         return TRUE;
     case WM_KEYDOWN: {
         const UINT vk = static_cast<UINT>(wParam);
-        if (vk == VK_ADD || vk == VK_SUBTRACT || vk == VK_MULTIPLY || vk == VK_LEFT || vk == VK_RIGHT ||
-            vk == VK_UP || vk == VK_DOWN || vk == VK_HOME || vk == VK_RETURN) {
-            t.Key(vk);
-            *result = 0;
-            return TRUE;
-        }
-        return FALSE;
+        // the view's own keys would move its current item behind the control's back: every
+        // key but Tab and Escape (dialog navigation) stops here
+        if (vk == VK_TAB || vk == VK_ESCAPE)
+            return FALSE;
+        t.Key(vk);
+        *result = 0;
+        return TRUE;
     }
     case WM_CHAR:
         if (wParam == '+' || wParam == '-' || wParam == '*') {
@@ -846,7 +863,8 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
             *result = 0;
             return TRUE;
         }
-        return FALSE;
+        *result = 0;
+        return wParam != VK_TAB && wParam != VK_ESCAPE; // no search by typed letters in the view
 
     case TVM_INSERTITEM:
         *result = reinterpret_cast<LRESULT>(t.Insert(reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));

@@ -264,6 +264,38 @@ TEST_F(TreeTest, SelectionAsksFirstAndCanBeRefused)
     EXPECT_EQ(tree.GetCount(), 1u);
 }
 
+TEST_F(TreeTest, KeysMoveTheSelectionThroughTheControl)
+{
+    Make();
+    std::vector<HTREEITEM> items;
+    for (LPCTSTR t : {u"alpha", u"beta", u"gamma", u"delta"})
+        items.push_back(tree.InsertItem(t));
+    tree.SelectItem(items[0]);
+    tree.SetFocus();
+    events.clear();
+    struct Step
+    {
+        UINT vk;
+        HTREEITEM selected;
+    };
+    const Step steps[] = {{VK_DOWN, items[1]}, {VK_END, items[3]}, {VK_UP, items[2]}, {VK_HOME, items[0]}, {VK_UP, items[0]}};
+    for (const Step& s : steps) {
+        platform::test::Key(tree, s.vk);
+        EXPECT_EQ(tree.GetSelectedItem(), s.selected) << "key " << s.vk;
+    }
+    int changes = 0;
+    for (const auto& e : events) {
+        if (e.code == TVN_SELCHANGED) {
+            EXPECT_EQ(e.action, UINT(TVC_BYKEYBOARD));
+            ++changes;
+        }
+    }
+    EXPECT_EQ(changes, 4);
+    // typed letters do not move the view's own current item behind the control's back
+    platform::test::Type(tree, QStringLiteral("g"));
+    EXPECT_EQ(tree.GetSelectedItem(), items[0]);
+}
+
 TEST_F(TreeTest, HitTestFlagsNameThePartUnderThePoint)
 {
     Make();
