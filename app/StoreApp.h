@@ -59,6 +59,12 @@ public:
     static BOOL HasQualifierMarker(LPCTSTR lpszName);
 
     CStringList m_sessionStrings;       // handed to each new connection
+    // Sets pList to the connection strings and answers their count.
+    int GetSessionStringList(CStringList*& pList)
+    {
+        pList = &m_sessionStrings;
+        return static_cast<int>(m_sessionStrings.GetCount());
+    }
     CStringList m_recentNames;          // recent store names of the open dialog
     CString m_strFontFace;              // face of the user list font; empty: the default fonts
     int m_nFontCharSet = 0;

@@ -155,3 +155,22 @@ TEST(AppUnits, PixelsAndLayoutUnitsConvertPerAxisTruncatingTowardZero)
         EXPECT_EQ(out.cy, c.units.cy);
     }
 }
+
+TEST(AppMarkers, StoreAndQualifierMarkersAreFoundWhereTheyCount)
+{
+    struct Case {
+        const char16_t* name;
+        BOOL store;
+        BOOL qualifier;
+    };
+    const Case cases[] = {
+        {u"host::/stores/tiny", TRUE, FALSE}, {u"::tiny", TRUE, FALSE},  {u"tiny", FALSE, FALSE},
+        {u"@@ro", FALSE, FALSE},              {u"a@@ro", FALSE, FALSE}, {u"ab@@ro", FALSE, TRUE},
+        {u"tiny@@rw", FALSE, TRUE},           {u"h::/t@@ro", TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CStoreApp::HasStoreMarker(c.name), c.store) << CString(c.name).ToUtf8();
+        EXPECT_EQ(CStoreApp::HasQualifierMarker(c.name), c.qualifier) << CString(c.name).ToUtf8();
+    }
+    EXPECT_FALSE(CStoreApp::HasStoreMarker(nullptr));
+}
