@@ -13,6 +13,7 @@
 #include <platform/dlg/dlg.h>
 #include <platform/ctl/ListBox.h>
 #include <platform/framework.h>
+#include <platform/frame/Splitter.h>
 #include <platform/wnd/Bridge.h>
 
 #include <QDir>
@@ -151,8 +152,39 @@ BEGIN_MESSAGE_MAP(CDrawView, CView)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+// ---- a second view of the drawing: its summary ----
+class CSummaryView : public CView {
+    DECLARE_DYNCREATE(CSummaryView)
+public:
+    void OnDraw(CDC* pDC) override
+    {
+        CRect rc;
+        GetClientRect(&rc);
+        pDC->FillSolidRect(&rc, RGB(255, 255, 240));
+        auto* doc = static_cast<CDrawDoc*>(GetDocument());
+        CString text;
+        text.Format(IDS_SAMPLE_SUMMARY, doc ? doc->m_nShapes : 0);
+        HGDIOBJ oldFont = pDC->SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->TextOut(8, 8, text);
+        for (int i = 0; doc && i < doc->m_nShapes; ++i)
+            pDC->FillSolidRect(8 + i * 14, 30, 10, 10, kColours[i % 5]);
+        pDC->SelectObject(oldFont);
+    }
+};
+IMPLEMENT_DYNCREATE(CSummaryView, CView)
+
+// ---- the child frame: the drawing and its summary side by side ----
 class CDrawFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CDrawFrame)
+protected:
+    CSplitterWnd m_wndSplitter;
+    BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) override
+    {
+        return m_wndSplitter.CreateStatic(this, 1, 2) &&
+               m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDrawView), CSize(420, 0), pContext) &&
+               m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CSummaryView), CSize(0, 0), pContext);
+    }
 };
 IMPLEMENT_DYNCREATE(CDrawFrame, CMDIChildWnd)
 
@@ -250,6 +282,8 @@ public:
         platform::DocManager::Get().OnFileNew();
         platform::DocManager::Get().OnFileNew();
         frame->MDICascade();
+        if (CMDIChildWnd* active = frame->MDIGetActive())
+            active->MoveWindow(24, 24, 640, 330);
         frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
         return TRUE;
     }

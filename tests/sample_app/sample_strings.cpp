@@ -69,6 +69,7 @@ void RegisterSampleStrings()
         {IDS_SAMPLE_STATUS, u"%d clicks, %d ticks, run %d"},
         {IDS_SAMPLE_ITEM, u"Shape %d"},
         {IDS_SAMPLE_OPTIONS, u"Options"},
+        {IDS_SAMPLE_SUMMARY, u"%d shapes"},
         {IDR_SAMPLE_MAIN, u"Framework Sample"},
         {IDR_SAMPLE_DOC, u"\nDrawing\nDrawing\nDrawings (*.drw)\n.drw\n\n"},
         {ID_FILE_NEW, u"Creates a new drawing\nNew"},

@@ -7,6 +7,7 @@
 #define IDS_SAMPLE_STATUS 29002  // %d clicks, %d ticks, %d runs
 #define IDS_SAMPLE_ITEM 29003    // %d: the number of a shape
 #define IDS_SAMPLE_OPTIONS 29004 // caption of the options sheet
+#define IDS_SAMPLE_SUMMARY 29005 // %d: the number of shapes
 
 #define IDR_SAMPLE_MAIN 29100
 #define IDR_SAMPLE_DOC 29101
