@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -100,6 +101,32 @@ TEST_F(DemoRecordsTest, ObjectDiagramAndRangeSelection) {
   EXPECT_EQ(high, 3);
   EXPECT_EQ(max, m_conn->GetDb().QueryInt("SELECT max(pageno) FROM page WHERE seg = 2").value_or(-1));
   EXPECT_FALSE(d.NextStoredRange(seg, low, high, max));
+}
+
+TEST_F(DemoRecordsTest, EditCopiesWorkOnAReadOnlyStoreAndStoredWritesAreRefused) {
+  m_conn.reset();
+  m_conn = std::make_unique<StoreConnection>(T((s_dir + "/demo.store@@ro").c_str()), 3, nullptr);
+  StoreDictionary d(T("Q"));
+  d.FillDefinitionByPairC(T("HighEarners"), T("~edit:HighEarners"));
+  d.SetDefinitionByPairA(T("HighEarners"), T("Q"));
+  int id = kNotSet;
+  d.CreateConditionItem(T("staffNo"), T(">"), T("10010"), T(""), id);
+  EXPECT_NE(id, kNotSet) << "the edit copy is session state";
+  auto code = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (StoreException* e) {
+      const int c = e->GetCode();
+      e->Delete();
+      return c;
+    }
+    return 0;
+  };
+  EXPECT_EQ(code([&] { d.FillDefinitionByPairC(T("~edit:HighEarners"), T("HighEarners")); }), kErrReadOnly);
+  const StoreDefinitionRecord* high = m_conn->GetDefinition(CString(), T("HighEarners"));
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(U8(high->m_strCondition), "(salary > :minSalary and department.name like :dept)");
+  d.FillDefinitionByPartsD(T("~edit:HighEarners"), kNotSet, T("rollback"));
 }
 
 }  // namespace
