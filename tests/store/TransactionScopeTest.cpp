@@ -152,6 +152,24 @@ TEST_F(TransactionScopeTest, FailureOfAnEnclosingTrapPassesThroughBothHandlers)
     EXPECT_EQ(StreamLines(), 0u);
 }
 
+TEST_F(TransactionScopeTest, AnInnerBracketFailsAloneInsideAnOuterOne)
+{
+    TransactionScope outer(u"TestOuter", 2, kReport);
+    TransactionScope::Status inner = TransactionScope::Committed;
+    EXPECT_EQ(outer.Run([&](StoreTransaction&) {
+        WriteBlock();
+        TransactionScope scope(u"TestInner", 2, kReport);
+        inner = scope.Run([](StoreTransaction&) {
+            g_session->StoreNamedBlock(StoreBlock{9}, T("inner"), T("Item"), T("n"));
+            g_session->LocateObject(StoreKey(0xDEAD));
+        });
+    }), TransactionScope::Committed);
+    EXPECT_EQ(inner, TransactionScope::Failed);
+    EXPECT_TRUE(BlockWritten());
+    EXPECT_FALSE(g_session->IsDefined(T("inner")));
+    EXPECT_EQ(StreamLines(), 0u);
+}
+
 TEST_F(TransactionScopeTest, SystemExceptionLeavesWithoutRetryCommitOrReport)
 {
     int runs = 0;
