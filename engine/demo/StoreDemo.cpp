@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <tuple>
 
 using engine::FromUtf8;
 
@@ -557,6 +558,9 @@ void DemoBuilder::Formats()
         c.SetMemberFormat(FromUtf8(f.cls), FromUtf8(f.member), f.mask, FromUtf8(f.text));
 }
 
+// The tree state of the kind-1 item Media: (name, first visible, expanded).
+const std::tuple<const char*, int, int> kMediaTreeState[] = {{"Photo", 1, 1}, {"Jingle", 0, 1}};
+
 // Layout keys of the five diagram kinds, as the demo stores them.
 const char* const kKindKey[6] = {"", "kind1", "kind2", "kind3", "kind4", "kind5"};
 
@@ -608,6 +612,19 @@ void DemoBuilder::Items()
             dict.SetDiagramByPair(FromUtf8(lower), FromUtf8(upper));
         const CString key = FromUtf8(kKindKey[item.kind]);
         dict.BeginLayout(key);
+        if (item.kind == 1) {
+            // a tree keeps its state, not geometry: x = 1 for the first visible name, y = 1 for an
+            // expanded one (names with neither get no record)
+            for (const auto& [name, top, expanded] : kMediaTreeState) {
+                int x = top, y = expanded;
+                dict.SetStoredPosition(key, FromUtf8(name), x, y);
+            }
+            int kind = 1;
+            dict.CommitLayout(&kind);
+            dict.SetStoredZoom(100);
+            StoreItem(dict, item.name);
+            continue;
+        }
         const int columns = names.size() > 40 ? 20 : 4;
         std::map<std::string, std::pair<int, int>> at;
         for (std::size_t i = 0; i < names.size(); ++i) {

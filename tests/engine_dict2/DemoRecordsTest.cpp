@@ -103,6 +103,18 @@ TEST_F(DemoRecordsTest, ObjectDiagramAndRangeSelection) {
   EXPECT_FALSE(d.NextStoredRange(seg, low, high, max));
 }
 
+TEST_F(DemoRecordsTest, MediaTreeKeepsItsExpandStates) {
+  StoreDictionary d(T("Media"));
+  std::vector<std::string> state;
+  CString name;
+  int x = kNotSet, y = kNotSet;
+  while (d.GetStoredPosition(T("kind1"), name, x, y)) state.push_back(U8(name) + " " + std::to_string(x) + std::to_string(y));
+  EXPECT_EQ(state, (std::vector<std::string>{"Photo 11", "Jingle 01"}));
+  int kind = kNotSet;
+  ASSERT_TRUE(d.GetStoredKind(kind));
+  EXPECT_EQ(kind, 1);
+}
+
 TEST_F(DemoRecordsTest, EditCopiesWorkOnAReadOnlyStoreAndStoredWritesAreRefused) {
   m_conn.reset();
   m_conn = std::make_unique<StoreConnection>(T((s_dir + "/demo.store@@ro").c_str()), 3, nullptr);
