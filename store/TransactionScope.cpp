@@ -50,7 +50,8 @@ TransactionScope::Status TransactionScope::Run(const Body& body)
             return m_status;
         if (!StoreRuntime::MayRetry(++m_nAttempt)) {
             m_nReportedCode = StoreRuntime::GetLastErrorCode();
-            StoreErrorTrap::Print(StoreRuntime::g_errorStream, m_pszReportFormat, m_nReportedCode);
+            StoreErrorTrap::Print(StoreRuntime::g_errorStream, m_pszReportFormat ? m_pszReportFormat : "%d",
+                                  m_nReportedCode);
             m_status = GaveUp;
             return m_status;
         }
