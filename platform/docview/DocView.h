@@ -14,6 +14,54 @@
 class CDocTemplate;
 class CView;
 class CRecentFileList;
+class QPrinter;
+
+// The state of one print job or preview, as the view's printing handlers see and change it.
+class CPrintInfo {
+public:
+    CPrintInfo();
+    ~CPrintInfo();
+    CPrintInfo(const CPrintInfo&) = delete;
+    CPrintInfo& operator=(const CPrintInfo&) = delete;
+
+    BOOL m_bPreview = FALSE;
+    BOOL m_bDirect = FALSE; // no print dialog
+    BOOL m_bContinuePrinting = TRUE;
+    UINT m_nCurPage = 1;
+    UINT m_nNumPreviewPages = 1;
+    LPVOID m_lpUserData = nullptr;
+    CRect m_rectDraw;
+    void* m_pPD = nullptr;
+    CString m_strPageDesc;
+
+    void SetMinPage(UINT nMinPage) { m_nMinPage = nMinPage; }
+    void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
+    UINT GetMinPage() const { return m_nMinPage; }
+    UINT GetMaxPage() const { return m_nMaxPage; }
+    UINT GetFromPage() const { return m_nFromPage; }
+    UINT GetToPage() const { return m_nToPage; }
+    void SetPageRange(UINT nFrom, UINT nTo)
+    {
+        m_nFromPage = nFrom;
+        m_nToPage = nTo;
+    }
+    // The printer of the job (owned by the job).
+    QPrinter* GetPrinter() const { return m_pPrinter; }
+    QPrinter* m_pPrinter = nullptr;
+
+private:
+    UINT m_nMinPage = 1;
+    UINT m_nMaxPage = 0xFFFF;
+    UINT m_nFromPage = 1;
+    UINT m_nToPage = 0xFFFF;
+};
+
+namespace platform {
+// Answers the print dialog instead of showing it (tests): FALSE cancels the job; the hook may
+// set the page range. Returns the previous hook.
+using PrintDialogHook = std::function<BOOL(CPrintInfo* pInfo)>;
+PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);
+} // namespace platform
 
 class CDocument : public CCmdTarget {
     DECLARE_DYNCREATE(CDocument)
@@ -87,8 +135,20 @@ public:
     CFrameWnd* GetParentFrame() const { return CWnd::GetParentFrame(); }
 
     virtual void OnDraw(CDC* pDC) = 0;
-    virtual void OnPrepareDC(CDC* pDC, void* pInfo = nullptr);
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
     virtual void OnInitialUpdate();
+    // ---- printing: OnFilePrint runs OnPreparePrinting (which calls DoPreparePrinting: the print
+    // dialog, FALSE when cancelled), OnBeginPrinting, then per page OnPrepareDC (which may end
+    // the job by clearing m_bContinuePrinting), OnPrint (default OnDraw), then OnEndPrinting.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+    BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    afx_msg void OnFilePrint();
+    afx_msg void OnFilePrintPreview();
+    // Runs the page loop on a printer (print and preview).
+    void PrintOn(QPrinter* printer, CPrintInfo* pInfo);
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
     virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd);
@@ -121,7 +181,7 @@ public:
     CSize GetTotalSize() const { return m_totalLog; }
     void GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const;
     void ScrollToPosition(POINT pt);
-    void OnPrepareDC(CDC* pDC, void* pInfo = nullptr) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
 
 protected:

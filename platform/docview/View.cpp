@@ -68,7 +68,7 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*, void*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
 
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
@@ -218,10 +218,11 @@ void CScrollView::UpdateBars()
     ScrollToDevicePosition(GetDeviceScrollPosition());
 }
 
-void CScrollView::OnPrepareDC(CDC* pDC, void* pInfo)
+void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     pDC->SetMapMode(m_nMapMode);
-    CPoint pos = GetDeviceScrollPosition();
+    // Pages are not scrolled.
+    CPoint pos = pDC->IsPrinting() ? CPoint(0, 0) : GetDeviceScrollPosition();
     pDC->SetViewportOrg(-pos.x, -pos.y);
     CView::OnPrepareDC(pDC, pInfo);
 }

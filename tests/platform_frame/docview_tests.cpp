@@ -241,3 +241,74 @@ TEST_F(DocTest, AFormViewWithoutItsTemplateFailsWithoutAFrameOrDocumentLeft)
 }
 
 } // namespace
+
+#include <platform/gdi/Printing.h>
+
+#include <QPrinter>
+
+namespace {
+
+class CPrintView : public CView {
+    DECLARE_DYNCREATE(CPrintView)
+public:
+    std::vector<std::string> m_log;
+    UINT m_nStopAfter = 2;
+    void OnDraw(CDC*) override { m_log.push_back("draw"); }
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override
+    {
+        pInfo->SetMaxPage(4);
+        m_log.push_back("prepare printing");
+        return DoPreparePrinting(pInfo);
+    }
+    void OnBeginPrinting(CDC* pDC, CPrintInfo*) override { m_log.push_back(pDC->IsPrinting() ? "begin" : "begin?"); }
+    void OnPrepareDC(CDC*, CPrintInfo* pInfo) override
+    {
+        if (!pInfo)
+            return;
+        m_log.push_back("page " + std::to_string(pInfo->m_nCurPage));
+        if (pInfo->m_nCurPage > m_nStopAfter)
+            pInfo->m_bContinuePrinting = FALSE;
+    }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        EXPECT_GT(pInfo->m_rectDraw.Width(), 0);
+        CView::OnPrint(pDC, pInfo);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { m_log.push_back("end"); }
+};
+IMPLEMENT_DYNCREATE(CPrintView, CView)
+
+TEST_F(DocTest, PrintingRunsThePageLoopUntilAViewEndsItAndCancelPrintsNothing)
+{
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    platform::SetPrinterFactory([pdf]() {
+        auto p = std::make_unique<QPrinter>();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CPrintView));
+    platform::DocManager::Get().AddDocTemplate(t);
+    CDocument* doc = t->OpenDocumentFile(nullptr);
+    auto* view = dynamic_cast<CPrintView*>(FirstView(doc));
+    ASSERT_NE(view, nullptr);
+
+    platform::PrintDialogHook previous = platform::SetPrintDialogHook([](CPrintInfo* info) {
+        info->SetPageRange(1, 3);
+        return TRUE;
+    });
+    view->OnFilePrint();
+    EXPECT_EQ(view->m_log, (std::vector<std::string>{"prepare printing", "begin", "page 1", "draw", "page 2", "draw",
+                                                     "page 3", "end"}));
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    view->m_log.clear();
+    platform::SetPrintDialogHook([](CPrintInfo*) { return FALSE; });
+    view->OnFilePrint();
+    EXPECT_EQ(view->m_log, std::vector<std::string>{"prepare printing"});
+    platform::SetPrintDialogHook(previous);
+    platform::SetPrinterFactory({});
+}
+
+} // namespace
