@@ -75,10 +75,29 @@ public:
 
     OPENFILENAME m_ofn;
 
+    // The old-style engine (OFN_ENABLETEMPLATE without OFN_EXPLORER): the dialog is built from
+    // m_ofn.lpTemplateName, whose standard controls the engine fills and runs. Every message
+    // from WM_INITDIALOG on goes first to m_ofn.lpfnHook (OFN_ENABLEHOOK); non-zero skips the
+    // default handling. OnOK and OnCancel are the engine's OK and Cancel.
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
 protected:
     BOOL m_bOpenFileDialog;
 
 private:
+    bool OldStyle() const;
+    void FillControls();
+    void ListDirectory();
+    void ChangeDirectory(const CString& dir);
+    CString m_dir;
+    CString m_pattern;
+    std::vector<CString> m_dirPaths;
+    bool m_hookLive = false;
+
     // Fills m_ofn's buffers from the chosen path.
     void Store(const CString& path);
     std::vector<TCHAR> m_file;
