@@ -148,11 +148,14 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
         condition = stored;
     record->m_strCondition = FromUtf8(condition);
 
-    // the named values: the attributes of the value nodes
-    auto nodes = m_db->Query(edit ? "SELECT id, name FROM temp.tdef_node WHERE definition = ? AND type_word = ? ORDER BY ord, id"
-                                  : "SELECT id, name FROM def_node WHERE definition = ? AND type_word = ? ORDER BY ord, id",
-                             n, kFolderValue);
+    // the named values: the attributes of the value nodes, and of condition nodes that carry a
+    // named value's attributes (the condition editor writes them there)
     const std::string owner = std::string(kAttrPrefix) + n;
+    auto nodes = m_db->Query(edit ? "SELECT id, name FROM temp.tdef_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
+                                    "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id"
+                                  : "SELECT id, name FROM def_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
+                                    "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id",
+                             n, kFolderValue, kFolderCondition, owner);
     while (nodes.Step()) {
         StoreNamedValue v;
         v.m_nNode = nodes.Int(0);

@@ -141,4 +141,29 @@ TEST_F(DemoRecordsTest, EditCopiesWorkOnAReadOnlyStoreAndStoredWritesAreRefused)
   d.FillDefinitionByPartsD(T("~edit:HighEarners"), kNotSet, T("rollback"));
 }
 
+// The condition editor writes a named value's attributes on the condition node that uses it.
+TEST_F(DemoRecordsTest, AttributesOnAConditionNodeMakeANamedValue) {
+  StoreDictionary d;
+  d.SetDefinitionByPairA(T("Recent readings"), CString());
+  int id = kNotSet;
+  d.CreateConditionItem(T("value"), T(">"), T(":low"), T("value > :low"), id);
+  const CString owner = T("~attr:Recent readings");
+  d.FillDefinitionByPartsD(owner, id, T("node"));
+  d.SetTextAttribute(owner, id, T("name"), T("low"));
+  d.SetIntAttribute(owner, id, T("kind"), 2);
+  const StoreDefinitionRecord* recent = m_conn->GetDefinition(CString(), T("Recent readings"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(U8(recent->m_strCondition), "(time >= :since and value > :low)");
+  EXPECT_EQ(recent->m_numberValues.count(T("low")), 1u);
+  EXPECT_EQ(recent->m_textValues.count(T("since")), 1u);
+
+  // undone again: the attributes from the snapshot, the node by a command
+  d.FillDefinitionByPartsD(owner, kNotSet, T("rollback"));
+  EXPECT_TRUE(d.FillDefinitionByPairB(id, T("delete")));
+  recent = m_conn->GetDefinition(CString(), T("Recent readings"));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(U8(recent->m_strCondition), "time >= :since");
+  EXPECT_EQ(recent->m_numberValues.count(T("low")), 0u);
+}
+
 }  // namespace
