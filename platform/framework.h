@@ -8,3 +8,5 @@
 #include <platform/res/Images.h>
 #include <platform/gdi/Gdi.h>
 #include <platform/wnd/WindowLayer.h>
+#include <platform/frame/FrameLayer.h>
+#include <platform/docview/DocViewLayer.h>

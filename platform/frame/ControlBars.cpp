@@ -205,7 +205,11 @@ LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-CToolBar::CToolBar() = default;
+struct CToolBar::Images {
+    std::vector<QImage> list;
+};
+
+CToolBar::CToolBar() : m_pImages(std::make_unique<Images>()) {}
 CToolBar::~CToolBar() = default;
 
 QToolBar* CToolBar::GetToolBarWidget() const { return qobject_cast<QToolBar*>(platform::detail::WidgetOf(m_hWnd)); }
@@ -261,10 +265,10 @@ BOOL CToolBar::LoadBitmap(UINT nIDResource)
             if ((row[x] & 0xFFFFFF) == 0xC0C0C0)
                 row[x] = 0;
     }
-    m_images.clear();
+    m_pImages->list.clear();
     int cx = m_sizeImage.cx > 0 ? m_sizeImage.cx : strip.height();
     for (int x = 0; x + cx <= strip.width(); x += cx)
-        m_images.push_back(strip.copy(x, 0, cx, strip.height()));
+        m_pImages->list.push_back(strip.copy(x, 0, cx, strip.height()));
     Rebuild();
     return TRUE;
 }
@@ -321,8 +325,8 @@ void CToolBar::Rebuild()
             continue;
         }
         QIcon icon;
-        if (b.image >= 0 && size_t(b.image) < m_images.size())
-            icon = QIcon(QPixmap::fromImage(m_images[size_t(b.image)]));
+        if (b.image >= 0 && size_t(b.image) < m_pImages->list.size())
+            icon = QIcon(QPixmap::fromImage(m_pImages->list[size_t(b.image)]));
         b.action = q->addAction(icon, QString());
         b.action->setCheckable((b.style & TBBS_CHECKBOX) != 0);
         b.action->setChecked((b.style & TBBS_CHECKED) != 0);

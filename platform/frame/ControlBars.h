@@ -5,9 +5,10 @@
 
 #include <platform/frame/Frame.h>
 
+#include <memory>
+
 class QToolBar;
 class QAction;
-#include <QImage>
 
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
@@ -84,7 +85,8 @@ protected:
         QAction* action = nullptr;
     };
     std::vector<Button> m_buttons;
-    std::vector<QImage> m_images;
+    struct Images;
+    std::unique_ptr<Images> m_pImages; // the button images, cut from the strip
     CSize m_sizeButton{23, 22};
     CSize m_sizeImage{16, 15};
     void Rebuild();

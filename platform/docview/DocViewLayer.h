@@ -1,0 +1,5 @@
+// Documents, views, templates, printing and the recent file list in one include.
+#pragma once
+
+#include <platform/docview/DocView.h>
+#include <platform/frame/FrameLayer.h>
