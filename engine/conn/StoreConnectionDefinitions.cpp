@@ -150,7 +150,8 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
 
     // the named values: the attributes of the value nodes, and of condition nodes that carry a
     // named value's attributes (the condition editor writes them there)
-    const std::string owner = std::string(kAttrPrefix) + n;
+    // an edit copy's named values are those of its definition
+    const std::string owner = std::string(kAttrPrefix) + (edit ? n.substr(std::string_view(kEditPrefix).size()) : n);
     auto nodes = m_db->Query(edit ? "SELECT id, name FROM temp.tdef_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
                                     "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id"
                                   : "SELECT id, name FROM def_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "

@@ -124,6 +124,10 @@ TEST_F(DemoRecordsTest, EditCopiesWorkOnAReadOnlyStoreAndStoredWritesAreRefused)
   int id = kNotSet;
   d.CreateConditionItem(T("staffNo"), T(">"), T("10010"), T(""), id);
   EXPECT_NE(id, kNotSet) << "the edit copy is session state";
+  const StoreDefinitionRecord* copy = m_conn->GetDefinition(CString(), T("~edit:HighEarners"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(U8(copy->m_strCondition), "(salary > :minSalary and department.name like :dept and staffNo > 10010)");
+  EXPECT_EQ(copy->m_numberValues.count(T("minSalary")), 1u) << "the copy's named values are its definition's";
   auto code = [](const std::function<void()>& f) {
     try {
       f();
