@@ -36,6 +36,22 @@
 #define IDS_ABOUT_PLATFORM_NT 20507     // platform line: the full desktop interface
 #define IDS_ABOUT_PLATFORM_95 20508     // platform line: the compact desktop interface
 #define IDS_ABOUT_PLATFORM_OTHER 20509  // platform line: any other
+// ---- 1. application shell: main frame and its bars (20300-20499) ----
+#define IDS_RESOURCE_MODULE_FAILED 20300 // the resource module cannot be loaded (the main window is not made)
+#define IDS_BAR_CAPTION_ZOOM 20301       // caption of the zoom bar (121)
+#define IDS_BAR_CAPTION_120 20302        // caption of the standard toolbar
+#define IDS_BAR_CAPTION_119 20303        // caption of the store toolbar
+#define IDS_BAR_CAPTION_117 20304        // caption of the diagram toolbar
+#define IDS_BAR_CAPTION_118 20305        // caption of the window toolbar
+#define IDS_ZOOM_FORMAT 20306            // Format: %d the zoom in percent (the zoom box's text)
+#define IDS_ZOOM_CHOICE_FIRST 20310      // the seven zoom choices of the zoom box, 20310-20316
+#define IDS_MAINFRAME_TITLE 122          // the main frame's title (its frame resource id)
+// The name of the resource module the main frame loads at creation, and its entry point.
+#define STOREDESK_RESOURCE_MODULE u"storedesk-res"
+#define STOREDESK_RESOURCE_ENTRY "RegisterResources"
+// Menus, accelerators, toolbar strips, logo and the resource module of the main frame.
+void RegisterResources_mainframe();
+
 // Dialog templates (progress 308, splash 228, About 100, layout settings 193) and the
 // pictures of those dialogs (bitmaps 700, 261, 260, 159).
 void RegisterDialogs_shell();

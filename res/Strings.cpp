@@ -26,8 +26,25 @@ void RegisterResources_storedesk()
         {IDS_ABOUT_PLATFORM_NT, u"Platform: desktop with the full system interface"},
         {IDS_ABOUT_PLATFORM_95, u"Platform: desktop with the compact system interface"},
         {IDS_ABOUT_PLATFORM_OTHER, u"Platform: other desktop"},
+        // ---- 1. application shell: main frame and its bars ----
+        {IDS_MAINFRAME_TITLE, u"StoreDesk"},
+        {IDS_RESOURCE_MODULE_FAILED, u"The resource module of StoreDesk cannot be loaded. StoreDesk cannot start; install it again."},
+        {IDS_BAR_CAPTION_ZOOM, u"Zoom"},
+        {IDS_BAR_CAPTION_120, u"Standard"},
+        {IDS_BAR_CAPTION_119, u"Store"},
+        {IDS_BAR_CAPTION_117, u"Diagram"},
+        {IDS_BAR_CAPTION_118, u"Windows"},
+        {IDS_ZOOM_FORMAT, u"%d%%"},
+        {IDS_ZOOM_CHOICE_FIRST + 0, u"25%"},
+        {IDS_ZOOM_CHOICE_FIRST + 1, u"50%"},
+        {IDS_ZOOM_CHOICE_FIRST + 2, u"75%"},
+        {IDS_ZOOM_CHOICE_FIRST + 3, u"100%"},
+        {IDS_ZOOM_CHOICE_FIRST + 4, u"150%"},
+        {IDS_ZOOM_CHOICE_FIRST + 5, u"200%"},
+        {IDS_ZOOM_CHOICE_FIRST + 6, u"400%"},
     });
     RegisterDialogs_shell();
+    RegisterResources_mainframe();
     RegisterImages_shell();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

@@ -1,0 +1,95 @@
+// The main window: an MDI frame with four toolbars, the zoom bar, the status bar with its
+// busy indicator and the logo behind the MDI client.
+#pragma once
+
+#include <platform/framework.h>
+
+#include <app/ComboBar.h>
+#include <app/IndicatorStatusBar.h>
+#include <app/LogoClient.h>
+
+class CMainFrameHost;
+
+// The zoom side of the document frames that show zoomable views: the split child frame
+// (which also answers the active zoom) and the child frame.
+class CZoomFrameTarget {
+public:
+    virtual ~CZoomFrameTarget() = default;
+    // TRUE for the split child frame: only it answers GetActiveZoom.
+    virtual BOOL AnswersActiveZoom() const = 0;
+    virtual int GetFrameZoom() = 0;
+    // Applies the percent; answers the percent applied or 0.
+    virtual int SetFrameZoom(int nPercent) = 0;
+};
+
+class CMainFrame : public CMDIFrameWnd {
+    DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CToolBar m_wndToolBar117;
+    CToolBar m_wndToolBar118;
+    CToolBar m_wndToolBar120;
+    CToolBar m_wndToolBar119;
+    CComboBar m_wndZoomBar;
+    CLogoClient m_wndLogo;
+    CIndicatorStatusBar m_wndStatusBar;
+    // Zoom bar, toolbar 117, 118, 120, 119.
+    BOOL m_bBarVisible[5];
+
+    // The handle of the resource module loaded at creation (NULL when none).
+    static HMODULE s_hResourceModule;
+    // The application side; NULL: the running application through DefaultFrameHost().
+    static void SetHost(CMainFrameHost* pHost);
+    static CMainFrameHost& Host();
+
+    void SetPaneText(LPCTSTR lpszText, int nPane);
+    void ShowZoom(int nPercent);
+    int GetActiveZoom();
+    int SetActiveZoom(int nPercent);
+    // The close sequence: bar state, placement, then the frame's close without questions.
+    void CloseFrame();
+
+    // The application's zoom: the text scanned with the zoom format (-1 without a number)
+    // applied to the active frame; a non-zero answer becomes the default zoom.
+    static int ZoomFromText(const CString& strText);
+    // The main frame's active zoom when there is one, else the default zoom.
+    static int GetCurrentZoom();
+
+    // The placement text: ten integers (flags, show command, minimised x y, maximised x y,
+    // normal left top right bottom). Parsing accepts exactly ten.
+    static CString FormatPlacement(const WINDOWPLACEMENT& wp);
+    static BOOL ParsePlacement(const CString& strText, WINDOWPLACEMENT& wp);
+    BOOL ReadSavedPlacement(WINDOWPLACEMENT& wp);
+    void WriteSavedPlacement();
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    CToolBar* BarOfIndex(int nIndex);
+    CControlBar* VisibilityBar(int nIndex);
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnClose();
+    afx_msg LRESULT OnSessionMode(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnStopLoading(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnWindowCascade();
+    afx_msg void OnWindowTileHorz();
+    afx_msg void OnToolbarsDialog();
+    afx_msg void OnUpdateToolbarsDialog(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
+    afx_msg void OnHelpIndex();
+    afx_msg void OnHelpUsing();
+    afx_msg void OnHelp();
+    afx_msg void OnContextHelp();
+    afx_msg void OnPaletteChanged(CWnd* pFocusWnd);
+    afx_msg BOOL OnQueryNewPalette();
+    DECLARE_MESSAGE_MAP()
+
+    BOOL CreateToolBar(CToolBar& bar, UINT nID, UINT nBitmap, const UINT* pButtons, int nCount);
+    void DockControlBarLeftOf(CControlBar* pBar, CControlBar* pLeftOf);
+    void ArrangeWindows(BOOL bTile);
+    void ShowBarsByVisibility();
+
+    static CMainFrameHost* s_pHost;
+};

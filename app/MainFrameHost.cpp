@@ -1,0 +1,77 @@
+#include <app/MainFrameHost.h>
+
+#include <app/StoreApp.h>
+
+namespace {
+CStoreApp* StoreApp()
+{
+    return dynamic_cast<CStoreApp*>(AfxGetApp());
+}
+} // namespace
+
+BOOL CStoreAppFrameHost::IsEmbedded()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp && pApp->RunEmbedded();
+}
+
+int CStoreAppFrameHost::GetDefaultZoom()
+{
+    CStoreApp* pApp = StoreApp();
+    return pApp ? pApp->m_nDefaultZoom : 100;
+}
+
+void CStoreAppFrameHost::SetDefaultZoom(int nPercent)
+{
+    if (CStoreApp* pApp = StoreApp())
+        pApp->m_nDefaultZoom = nPercent;
+}
+
+void CStoreAppFrameHost::SetSessionMode(int nMode)
+{
+    if (CStoreApp* pApp = StoreApp())
+        pApp->m_nSessionMode = nMode;
+}
+
+void CStoreAppFrameHost::CloseSplash()
+{
+    if (m_pfnCloseSplash)
+        m_pfnCloseSplash();
+}
+
+void CStoreAppFrameHost::PrepareWindowArrange()
+{
+    if (m_pfnPrepareWindowArrange)
+        m_pfnPrepareWindowArrange();
+}
+
+void CStoreAppFrameHost::StopIncrementalLoad()
+{
+    if (m_pfnStopIncrementalLoad)
+        m_pfnStopIncrementalLoad();
+}
+
+int CStoreAppFrameHost::RunToolbarsDialog(BOOL values[5])
+{
+    return m_pfnRunToolbarsDialog ? m_pfnRunToolbarsDialog(values) : IDCANCEL;
+}
+
+CFont* CStoreAppFrameHost::GetAppFont(int nIndex)
+{
+    CStoreApp* pApp = StoreApp();
+    if (!pApp || nIndex < 0 || nIndex >= CStoreApp::kFontCount || !pApp->m_fonts[nIndex].GetSafeHandle())
+        return nullptr;
+    return &pApp->m_fonts[nIndex];
+}
+
+CFont* CStoreAppFrameHost::GetListFont()
+{
+    CStoreApp* pApp = StoreApp();
+    return pApp ? pApp->GetListFont() : nullptr;
+}
+
+CStoreAppFrameHost& DefaultFrameHost()
+{
+    static CStoreAppFrameHost host;
+    return host;
+}

@@ -1,0 +1,106 @@
+// The main frame's menu and accelerators (resource 122), the bars' context menu (184) and
+// the resource module the main frame loads at creation.
+#include <res/StringIds.h>
+
+#include <app/MainFrameIds.h>
+#include <platform/framework.h>
+#include <platform/res/MenuTable.h>
+
+void RegisterToolbars_mainframe();
+
+namespace {
+using platform::res::MenuItem;
+using platform::res::MenuSeparator;
+
+// The module's entry point: the program's resources.
+void RegisterModuleResources()
+{
+    RegisterResources_storedesk();
+}
+} // namespace
+
+void RegisterResources_mainframe()
+{
+    RegisterToolbars_mainframe();
+
+    PLATFORM_MENU(IDR_MAINFRAME,
+        POPUP(u"&File",
+              MenuItem(u"&New Store...\tCtrl+N", ID_FILE_NEW),
+              MenuItem(u"&Open Store...\tCtrl+O", ID_FILE_OPEN),
+              MenuItem(u"&Close", ID_FILE_CLOSE),
+              MenuSeparator(),
+              MenuItem(u"&Save\tCtrl+S", ID_FILE_SAVE),
+              MenuSeparator(),
+              MenuItem(u"&Print...\tCtrl+P", ID_FILE_PRINT),
+              MenuItem(u"Print Pre&view", ID_FILE_PRINT_PREVIEW),
+              MenuItem(u"P&rint Setup...", ID_FILE_PRINT_SETUP),
+              MenuSeparator(),
+              MenuItem(u"Recent Store", ID_FILE_MRU_FILE1, MF_GRAYED),
+              MenuSeparator(),
+              MenuItem(u"E&xit", ID_APP_EXIT)),
+        POPUP(u"&Edit",
+              MenuItem(u"Cu&t\tCtrl+X", ID_EDIT_CUT),
+              MenuItem(u"&Copy\tCtrl+C", ID_EDIT_COPY),
+              MenuItem(u"&Paste\tCtrl+V", ID_EDIT_PASTE),
+              MenuSeparator(),
+              MenuItem(u"&Find Object...\tCtrl+F", ID_OBJECT_FIND),
+              MenuItem(u"&Go to Address...\tCtrl+G", ID_STORE_GOTO_ADDRESS)),
+        POPUP(u"&View",
+              MenuItem(u"&Toolbars...", ID_VIEW_TOOLBARS_DLG),
+              MenuSeparator(),
+              MenuItem(u"&Standard Bar", IDW_TOOLBAR_120),
+              MenuItem(u"S&tore Bar", IDW_TOOLBAR_119),
+              MenuItem(u"&Diagram Bar", IDW_TOOLBAR_117),
+              MenuItem(u"&Windows Bar", IDW_TOOLBAR_118),
+              MenuItem(u"&Zoom Bar", IDW_ZOOMBAR),
+              MenuItem(u"Status &Bar", ID_VIEW_STATUS_BAR),
+              MenuSeparator(),
+              MenuItem(u"Zoom &In", ID_ZOOM_IN),
+              MenuItem(u"Zoom &Out", ID_ZOOM_OUT),
+              MenuItem(u"&Fit to Window", ID_ZOOM_FIT)),
+        POPUP(u"&Store",
+              MenuItem(u"&Class Diagram", ID_STORE_CLASS_DIAGRAM),
+              MenuItem(u"&Browse Areas", ID_STORE_BROWSE),
+              MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM),
+              MenuItem(u"&Entry List", ID_STORE_ENTRY_LIST),
+              MenuItem(u"&Sheet", ID_STORE_SHEET),
+              MenuSeparator(),
+              MenuItem(u"S&tatistics...", ID_STORE_STATISTICS)),
+        POPUP(u"&Window",
+              MenuItem(u"&New Window", ID_WINDOW_NEW),
+              MenuItem(u"&Cascade", ID_WINDOW_CASCADE),
+              MenuItem(u"&Tile", ID_WINDOW_TILE_HORZ),
+              MenuItem(u"&Arrange Icons", ID_WINDOW_ARRANGE)),
+        POPUP(u"&Help",
+              MenuItem(u"&Help Topics", ID_HELP_INDEX),
+              MenuItem(u"&Using Help", ID_HELP_USING),
+              MenuSeparator(),
+              MenuItem(u"&About StoreDesk...", ID_APP_ABOUT)));
+
+    PLATFORM_MENU(IDR_BARS_POPUP,
+        POPUP(u"Bars",
+              MenuItem(u"&Standard Bar", IDW_TOOLBAR_120),
+              MenuItem(u"S&tore Bar", IDW_TOOLBAR_119),
+              MenuItem(u"&Diagram Bar", IDW_TOOLBAR_117),
+              MenuItem(u"&Windows Bar", IDW_TOOLBAR_118),
+              MenuItem(u"&Zoom Bar", IDW_ZOOMBAR),
+              MenuSeparator(),
+              MenuItem(u"&Toolbars...", ID_VIEW_TOOLBARS_DLG)));
+
+    PLATFORM_ACCEL(IDR_MAINFRAME, {
+        {'N', FVIRTKEY | FCONTROL, ID_FILE_NEW},
+        {'O', FVIRTKEY | FCONTROL, ID_FILE_OPEN},
+        {'S', FVIRTKEY | FCONTROL, ID_FILE_SAVE},
+        {'P', FVIRTKEY | FCONTROL, ID_FILE_PRINT},
+        {'X', FVIRTKEY | FCONTROL, ID_EDIT_CUT},
+        {'C', FVIRTKEY | FCONTROL, ID_EDIT_COPY},
+        {'V', FVIRTKEY | FCONTROL, ID_EDIT_PASTE},
+        {'F', FVIRTKEY | FCONTROL, ID_OBJECT_FIND},
+        {'G', FVIRTKEY | FCONTROL, ID_STORE_GOTO_ADDRESS},
+        {VK_F1, FVIRTKEY, ID_HELP},
+        {VK_F1, FVIRTKEY | FSHIFT, ID_CONTEXT_HELP},
+    });
+
+    // The resource module, found by its fixed name through the module table.
+    platform::RegisterModule(STOREDESK_RESOURCE_MODULE, {{STOREDESK_RESOURCE_ENTRY, &RegisterModuleResources}});
+}
