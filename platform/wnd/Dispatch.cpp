@@ -575,6 +575,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
+    case 0x002E: // WM_VKEYTOITEM
+    case 0x002F: // WM_CHARTOITEM: an owner that does not answer leaves the list its own handling
+        return -1;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (c && c->origin) {

@@ -295,6 +295,43 @@ TEST_F(ListBoxTest, ExtendedSelectionByClicksWithShiftAndControl)
     EXPECT_EQ(list.SetCurSel(1), LB_ERR) << "SetCurSel is for single-selection lists";
 }
 
+TEST_F(ListBoxTest, TheOwnerSeesKeysFirstWithWantKeyboardInput)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<LRESULT(UINT, int)> answer; // empty: the owner does not handle the message
+        int selected;
+    };
+    const Case cases[] = {
+        {"unanswered: the list's own handling", nullptr, 2},
+        {"-1: the list's own handling", [](UINT, int) -> LRESULT { return -1; }, 2},
+        {"-2: handled by the owner", [](UINT, int) -> LRESULT { return -2; }, 1},
+        {"an index: that item", [](UINT, int) -> LRESULT { return 4; }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT);
+        Fill(6);
+        list.SetCurSel(1);
+        std::vector<std::pair<UINT, int>> asked;
+        host.onVKeyToItem = c.answer ? std::function<LRESULT(UINT, int)>([&](UINT vk, int caret) {
+            asked.emplace_back(vk, caret);
+            return c.answer(vk, caret);
+        })
+                                     : nullptr;
+        list.SetFocus();
+        platform::test::Key(list, VK_DOWN);
+        EXPECT_EQ(list.GetCurSel(), c.selected);
+        if (c.answer) {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], std::make_pair(UINT(VK_DOWN), 1));
+        }
+        host.onVKeyToItem = nullptr;
+        list.DestroyWindow();
+    }
+}
+
 TEST_F(ListBoxTest, ItemFromPointAnswersTheNearestItemAndWhetherItIsOutside)
 {
     struct Case

@@ -25,6 +25,15 @@ public:
     std::vector<UINT> notifies;
     // Answers to WM_NOTIFY by code (unlisted codes: 0).
     std::function<LRESULT(NMHDR*)> onNotify;
+    // Answers to WM_VKEYTOITEM (empty: the default answer).
+    std::function<LRESULT(UINT vk, int caret)> onVKeyToItem;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VKEYTOITEM && onVKeyToItem)
+            return onVKeyToItem(LOWORD(wParam), HIWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 
     BOOL Make(int w = 300, int h = 300)
     {
