@@ -2,12 +2,57 @@
 #include <platform/frame/FrameStrings.h>
 
 #include <platform/wnd/Bridge.h>
+#include <platform/wnd/detail/WndImpl.h>
 #include <platform/wnd/WinApp.h>
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+
+namespace {
+
+// The MDI client paints itself, unless the object attached to it (subclassing) handles
+// WM_PAINT: then its viewport shows the window's back buffer, painted through the usual pass.
+class MdiClientPainter : public QObject {
+public:
+    MdiClientPainter(HWND hClient, QObject* parent) : QObject(parent), m_hClient(hClient) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint && event->type() != QEvent::Resize)
+            return false;
+        auto* viewport = qobject_cast<QWidget*>(watched);
+        CWnd* wnd = CWnd::FromHandlePermanent(m_hClient);
+        platform::detail::WndEntry* e = platform::detail::Entry(m_hClient);
+        if (!viewport || !wnd || !e || !CCmdTarget::FindMessageEntry(wnd->GetMessageMap(), WM_PAINT))
+            return false;
+        try {
+            platform::detail::SyncSurfaceSize(e);
+            if (event->type() == QEvent::Resize || !m_painted) {
+                platform::detail::InvalidateRegion(e, QRect(QPoint(0, 0), viewport->size()), true);
+                m_painted = true;
+            }
+            if (event->type() == QEvent::Resize)
+                return false;
+            platform::detail::RunPaint(e);
+            if ((e = platform::detail::Entry(m_hClient)) != nullptr) {
+                QPainter painter(viewport);
+                painter.drawImage(QPoint(0, 0), platform::detail::SurfaceOf(e)->back);
+            }
+        } catch (...) {
+            platform::detail::BoundaryCatch();
+        }
+        return true;
+    }
+
+private:
+    HWND m_hClient;
+    bool m_painted = false;
+};
+
+} // namespace
 
 // ---- CMDIFrameWnd -------------------------------------------------------------------------------
 
@@ -56,6 +101,7 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
     mw->setCentralWidget(area);
     platform::SetClientWidget(m_hWnd, area);
     platform::SetClientWidget(h, area->viewport());
+    area->viewport()->installEventFilter(new MdiClientPainter(h, area));
     area->setBackground(QBrush(QColor(128, 128, 128)));
     HWND self = m_hWnd;
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [self](QMdiSubWindow* sub) {

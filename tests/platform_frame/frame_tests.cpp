@@ -143,6 +143,34 @@ TEST_F(FrameTest, ChildTitlesNumberTheFramesOfOneDocument)
     EXPECT_EQ(title, CString(u"Renamed:1"));
 }
 
+class CRedClient : public CWnd {
+protected:
+    afx_msg void OnPaint()
+    {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, RGB(255, 0, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRedClient, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, ASubclassedMdiClientPaintsTheBackground)
+{
+    QWidget* viewport = platform::detail::ClientWidgetOf(m_main->m_hWndMDIClient);
+    ASSERT_NE(viewport, nullptr);
+    QPoint middle(viewport->width() / 2, viewport->height() / 2);
+    EXPECT_NE(viewport->grab().toImage().pixel(middle), qRgb(255, 0, 0));
+    CRedClient client;
+    ASSERT_TRUE(client.SubclassWindow(m_main->m_hWndMDIClient));
+    client.Invalidate();
+    EXPECT_EQ(viewport->grab().toImage().pixel(middle), qRgb(255, 0, 0));
+    client.UnsubclassWindow();
+}
+
 // ---- bars ---------------------------------------------------------------------------------------
 
 class BarTest : public platform::test::AppFixture {
