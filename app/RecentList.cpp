@@ -3,11 +3,9 @@
 
 #include <res/StringIds.h>
 
-#include <platform/wnd/Menu.h>
 
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 

@@ -3,8 +3,6 @@
 #include <app/RecentList.h>
 #include <app/Units.h>
 
-#include <platform/frame/FrameIds.h>
-#include <platform/wnd/Menu.h>
 
 #include <filesystem>
 
