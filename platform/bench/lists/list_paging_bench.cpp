@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +195,29 @@ void BM_EndHomeJumps(benchmark::State& state)
     });
 }
 BENCHMARK(BM_EndHomeJumps);
+
+// LB_ADDSTRING of 10 000 strings into a shown list, unsorted and sorted (the list repaints
+// once afterwards).
+void BM_AddString10000(benchmark::State& state)
+{
+    Setup& s = Lists();
+    const DWORD sort = state.range(0) ? LBS_SORT : 0;
+    CListBox list;
+    list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_HASSTRINGS | sort, CRect(0, 0, 300, 300), &s.host, 2);
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < 10000; ++i)
+        texts.push_back(u"row " + QString::number((i * 7919) % 10000).toStdU16String());
+    for (auto _ : state) {
+        for (const auto& t : texts)
+            list.AddString(t.c_str());
+        list.UpdateWindow();
+        state.PauseTiming();
+        list.ResetContent();
+        state.ResumeTiming();
+    }
+    list.DestroyWindow();
+}
+BENCHMARK(BM_AddString10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
