@@ -280,6 +280,44 @@ TEST_F(BarTest, StatusPanesLayOutFromTheRightAndOwnerDrawPanesAreAsked)
     EXPECT_TRUE(b.status->SetPaneText(1, u"X"));
     EXPECT_FALSE(b.status->SetPaneText(7, u"X"));
     EXPECT_EQ(b.status->CommandToIndex(ID_INDICATOR_NUM), 2);
+
+    // An owner-drawn pane is drawn by DrawItem with its index and rectangle.
+    struct COwnerStatus : public CStatusBar {
+        std::vector<std::pair<UINT, CRect>> drawn;
+        void DrawItem(LPDRAWITEMSTRUCT lpDIS) override { drawn.emplace_back(lpDIS->itemID, CRect(lpDIS->rcItem)); }
+    };
+    auto* owner = new COwnerStatus;
+    owner->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(owner->Create(b.frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR + 1));
+    static const UINT ids[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    owner->SetIndicators(ids, 2);
+    owner->SetPaneInfo(1, ID_INDICATOR_CAPS, SBPS_OWNERDRAW, 40);
+    owner->MoveWindow(0, 0, 300, 20);
+    owner->Invalidate();
+    owner->UpdateWindow();
+    ASSERT_FALSE(owner->drawn.empty());
+    CRect pane;
+    owner->GetItemRect(1, &pane);
+    EXPECT_EQ(owner->drawn.back().first, 1u);
+    EXPECT_TRUE(pane.PtInRect(owner->drawn.back().second.TopLeft()));
+    EXPECT_TRUE(pane.PtInRect(CPoint(owner->drawn.back().second.right - 1, owner->drawn.back().second.bottom - 1)));
+}
+
+TEST_F(BarTest, AWideSeparatorLeavesRoomForAControlOverIt)
+{
+    Bars b = MakeFrame();
+    b.tools->SetButtonInfo(1, 34500, TBBS_SEPARATOR, 120);
+    CRect gap, next;
+    b.tools->GetItemRect(1, &gap);
+    b.tools->GetItemRect(2, &next);
+    EXPECT_EQ(gap.Width(), 120);
+    EXPECT_GE(next.left, gap.right);
+    EXPECT_EQ(b.tools->GetItemID(1), 34500u);
+    UINT id = 0, style = 0;
+    int width = 0;
+    b.tools->GetButtonInfo(1, id, style, width);
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(style & TBBS_SEPARATOR, UINT(TBBS_SEPARATOR));
 }
 
 TEST_F(BarTest, BarStateRoundTripsThroughTheProfileAndBadStateChangesNothing)
