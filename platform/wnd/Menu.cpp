@@ -452,6 +452,13 @@ void AddItems(QMenu* menu, HMENU hMenu, HWND owner);
 void AddPopup(QWidget* parentMenuOrBar, QMenu* sub, HMENU hSub, HWND owner)
 {
     (void)parentMenuOrBar;
+    // A closing menu ends its prompt.
+    QObject::connect(sub, &QMenu::aboutToHide, sub, [owner]() {
+        platform::CallGuarded([&]() {
+            if (owner && ::IsWindow(owner))
+                ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+        });
+    });
     QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, hSub, owner]() {
         platform::CallGuarded([&]() {
             if (owner && ::IsWindow(owner))
@@ -491,6 +498,14 @@ void AddItems(QMenu* menu, HMENU hMenu, HWND owner)
             QObject::connect(act, &QAction::triggered, act, [owner, id]() {
                 if (::IsWindow(owner))
                     ::PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+            });
+            // The item under the pointer is reported to the owner (its prompt in the status bar).
+            UINT flags = it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+            QObject::connect(act, &QAction::hovered, act, [owner, id, flags, hMenu]() {
+                platform::CallGuarded([&]() {
+                    if (::IsWindow(owner))
+                        ::SendMessage(owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(hMenu));
+                });
             });
         }
     }

@@ -13,7 +13,7 @@ void RegisterTestResources()
     PLATFORM_MENU(IDR_T_MAIN,
                   POPUP(u"&File", ITEM(u"&New", ID_FILE_NEW), SEPARATOR, ITEM(u"Recent File", ID_FILE_MRU_FILE1, MF_GRAYED),
                         SEPARATOR, ITEM(u"E&xit", ID_APP_EXIT)),
-                  POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
+                  POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE), ITEM(u"&App", ID_T_APP)));
     PLATFORM_MENU(IDR_T_DOC_A,
                   POPUP(u"&File", ITEM(u"&Close", ID_FILE_CLOSE)),
                   POPUP(u"Doc &A", ITEM(u"View", ID_T_VIEW), ITEM(u"Doc", ID_T_DOC), ITEM(u"Child", ID_T_CHILD),

@@ -6,6 +6,7 @@
 #include <platform/wnd/Bridge.h>
 
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -262,6 +263,19 @@ TEST_F(BarTest, ToolTipsComeFromTheCommandStringAndFlyByPromptsGoToTheStatusBar)
     b.tools->OnButtonHovered(0);
     EXPECT_EQ(b.status->GetPaneText(0), CString(u"Runs the application command"));
     b.frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    EXPECT_EQ(b.status->GetPaneText(0), CString(u"Ready"));
+
+    // The same for menu items under the pointer, until the menu closes.
+    QMenu* window = b.frame->GetMainWindowWidget()->menuBar()->actions().value(1)->menu();
+    ASSERT_NE(window, nullptr);
+    QAction* app = nullptr;
+    for (QAction* a : window->actions())
+        if (a->data().toUInt() == ID_T_APP)
+            app = a;
+    ASSERT_NE(app, nullptr);
+    app->hover();
+    EXPECT_EQ(b.status->GetPaneText(0), CString(u"Runs the application command"));
+    emit window->aboutToHide();
     EXPECT_EQ(b.status->GetPaneText(0), CString(u"Ready"));
 }
 
