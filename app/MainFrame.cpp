@@ -160,8 +160,6 @@ void CMainFrame::DockControlBarLeftOf(CControlBar* pBar, CControlBar* pLeftOf)
     n = (dw & CBRS_ALIGN_BOTTOM && n == 0) ? AFX_IDW_DOCKBAR_BOTTOM : n;
     n = (dw & CBRS_ALIGN_LEFT && n == 0) ? AFX_IDW_DOCKBAR_LEFT : n;
     n = (dw & CBRS_ALIGN_RIGHT && n == 0) ? AFX_IDW_DOCKBAR_RIGHT : n;
-    // The rectangle is in screen coordinates; the dock site takes it in its own.
-    ScreenToClient(&rect);
     DockControlBar(pBar, n, &rect);
 }
 
