@@ -21,6 +21,35 @@ namespace {
 const char16_t kToolBarClass[] = u"platform.ToolBar";
 const char16_t kStatusBarClass[] = u"msctls_statusbar32";
 
+// The toolbar widget: its size hint is what the bar's CalcDynamicLayout says (overrides
+// decide the bar's size); the Qt size is the base layout's answer.
+class ToolBarWidget : public Bridged<QToolBar> {
+public:
+    using Bridged<QToolBar>::Bridged;
+    QSize BaseSizeHint() const { return QToolBar::sizeHint(); }
+    QSize sizeHint() const override
+    {
+        QSize base = QToolBar::sizeHint();
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(m_hWnd));
+        if (m_inHint || !bar)
+            return base;
+        m_inHint = true;
+        CSize size(base.width(), base.height());
+        try {
+            bool horz = orientation() == Qt::Horizontal;
+            size = bar->CalcDynamicLayout(-1, horz ? (LM_HORZ | LM_HORZDOCK) : LM_VERTDOCK);
+        } catch (...) {
+            platform::detail::BoundaryCatch();
+        }
+        m_inHint = false;
+        return QSize(size.cx >= 32767 || size.cx <= 0 ? base.width() : size.cx,
+                     size.cy >= 32767 || size.cy <= 0 ? base.height() : size.cy);
+    }
+
+private:
+    mutable bool m_inHint = false;
+};
+
 void EnsureBarClasses()
 {
     static bool done = false;
@@ -32,7 +61,7 @@ void EnsureBarClasses()
     tb.name = kToolBarClass;
     tb.painted = false;
     tb.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
-        auto* w = new Bridged<QToolBar>(h, parent);
+        auto* w = new ToolBarWidget(h, parent);
         w->setMovable(true);
         w->setFloatable(true);
         return w;
@@ -174,7 +203,10 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL bHorz)
     return bHorz ? CSize(32767, s.height()) : CSize(s.width(), 32767);
 }
 
-CSize CControlBar::CalcDynamicLayout(int, DWORD nMode) { return CalcFixedLayout(FALSE, (nMode & 0x20) != 0 ? TRUE : TRUE); }
+CSize CControlBar::CalcDynamicLayout(int, DWORD nMode)
+{
+    return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
+}
 
 void CControlBar::CalcInsideRect(CRect& rect, BOOL) const { rect.DeflateRect(2, 2); }
 
@@ -471,7 +503,15 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage)
     Rebuild();
 }
 
-CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) { return CControlBar::CalcFixedLayout(bStretch, bHorz); }
+CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    // The buttons as Qt lays them out (never through the size hint, which asks the overrides).
+    auto* w = dynamic_cast<ToolBarWidget*>(GetToolBarWidget());
+    QSize s = w ? w->BaseSizeHint() : QSize(0, 0);
+    if (bStretch)
+        return bHorz ? CSize(32767, s.height()) : CSize(s.width(), 32767);
+    return CSize(s.width(), s.height());
+}
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
 {

@@ -350,6 +350,10 @@ void CFrameWnd::RecalcLayout(BOOL)
     if (m_bInRecalcLayout || !::IsWindow(m_hWnd))
         return;
     m_bInRecalcLayout = TRUE;
+    // Bars may want another size now (their layout overrides are asked again).
+    for (CControlBar* bar : m_listControlBars)
+        if (QWidget* w = platform::detail::WidgetOf(bar->GetSafeHwnd()))
+            w->updateGeometry();
     CRect rc;
     GetClientRect(&rc);
     // Frames without a main window (children, mini frames) stack their bars themselves.

@@ -120,7 +120,11 @@ QMdiArea* CMDIFrameWnd::GetMdiArea() const
 
 void CMDIFrameWnd::RecalcLayout(BOOL)
 {
-    // The MDI client is the main window's central widget: Qt lays it out.
+    // The MDI client is the main window's central widget: Qt lays it out. Bars may want
+    // another size now (their layout overrides are asked again).
+    for (CControlBar* bar : m_listControlBars)
+        if (QWidget* w = platform::detail::WidgetOf(bar->GetSafeHwnd()))
+            w->updateGeometry();
 }
 
 std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const

@@ -317,6 +317,36 @@ TEST_F(BarTest, StatusPanesLayOutFromTheRightAndOwnerDrawPanesAreAsked)
     EXPECT_TRUE(pane.PtInRect(CPoint(owner->drawn.back().second.right - 1, owner->drawn.back().second.bottom - 1)));
 }
 
+TEST_F(BarTest, ALayoutOverrideDecidesTheBarsSize)
+{
+    struct CTallBar : public CToolBar {
+        int m_cy = 40;
+        CSize CalcDynamicLayout(int nLength, DWORD nMode) override
+        {
+            CSize size = CToolBar::CalcDynamicLayout(nLength, nMode);
+            if (nMode & LM_HORZ)
+                size.cy = m_cy;
+            return size;
+        }
+    };
+    Bars b = MakeFrame();
+    auto* tall = new CTallBar;
+    tall->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(tall->Create(b.frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 9));
+    static const UINT one[] = {ID_T_APP};
+    tall->SetButtons(one, 1);
+    b.frame->DockControlBar(tall);
+    platform::test::PumpUntilIdle();
+    CRect rc;
+    tall->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Height(), 40);
+    tall->m_cy = 50;
+    b.frame->RecalcLayout();
+    platform::test::PumpUntilIdle();
+    tall->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Height(), 50);
+}
+
 TEST_F(BarTest, AWideSeparatorLeavesRoomForAControlOverIt)
 {
     Bars b = MakeFrame();
