@@ -160,17 +160,19 @@ void CComboBar::OnZoomChosen()
     ApplyZoomText(text);
 }
 
-CSize CComboBar::CalcDynamicLayout(int, DWORD nMode)
+CSize CComboBar::CalcDynamicLayout(int nLength, DWORD nMode)
 {
-    // LM_HORZ (0x04) asks for the horizontal layout. The toolbar's own part of the size is
-    // kept by the frame's layout; the bar answers the size recorded for the set at creation,
-    // corrected by how much the inside rectangle has changed since.
-    const BOOL bHorz = (nMode & 0x04) != 0;
+    // The frame's layout measures the loaded set itself (the zoom box's gap included), so
+    // the recorded size of a set is already in the framework's answer; only the change of
+    // the inside rectangle since the set was recorded is added.
+    const BOOL bHorz = (nMode & 0x04) != 0; // LM_HORZ
+    CSize size = CToolBar::CalcDynamicLayout(nLength, nMode);
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, bHorz);
     const CRect& recorded = bHorz ? m_rcInsideHorz : m_rcInsideVert;
-    const CSize& size = bHorz ? m_sizeHorz : m_sizeVert;
-    return CSize(size.cx + (recorded.Width() - inside.Width()), size.cy + (recorded.Height() - inside.Height()));
+    size.cx += recorded.Width() - inside.Width();
+    size.cy += recorded.Height() - inside.Height();
+    return size;
 }
 
 void CComboBar::OnSize(UINT nType, int cx, int cy)

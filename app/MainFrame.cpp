@@ -29,6 +29,8 @@ IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_SHOWWINDOW()
+    ON_MESSAGE(WM_MAINFRAME_ARRANGE_BARS, OnArrangeBars)
     ON_WM_PALETTECHANGED()
     ON_WM_QUERYNEWPALETTE()
     ON_MESSAGE(WM_STORE_SESSION_MODE, OnSessionMode)
@@ -128,11 +130,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         captioned[i]->EnableDocking(CBRS_ALIGN_ANY);
     }
     // 7. Docking places.
-    DockControlBar(&m_wndZoomBar, AFX_IDW_DOCKBAR_TOP);
-    DockControlBarLeftOf(&m_wndToolBar119, &m_wndZoomBar);
-    DockControlBar(&m_wndToolBar120, AFX_IDW_DOCKBAR_TOP);
-    DockControlBarLeftOf(&m_wndToolBar117, &m_wndToolBar120);
-    DockControlBarLeftOf(&m_wndToolBar118, &m_wndToolBar117);
+    DockBarsBesideEachOther();
     // 8. The status bar in its idle layout.
     if (!m_wndStatusBar.CreateWithIndicators(this, kIndicators, int(sizeof(kIndicators) / sizeof(kIndicators[0]))))
         return -1;
@@ -145,6 +143,38 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     // 12. The logo behind the MDI client.
     if (!m_wndLogo.Attach(m_hWndMDIClient, &Host()))
         return -1;
+    return 0;
+}
+
+void CMainFrame::DockBarsBesideEachOther()
+{
+    DockControlBar(&m_wndZoomBar, AFX_IDW_DOCKBAR_TOP);
+    DockControlBarLeftOf(&m_wndToolBar119, &m_wndZoomBar);
+    DockControlBar(&m_wndToolBar120, AFX_IDW_DOCKBAR_TOP);
+    DockControlBarLeftOf(&m_wndToolBar117, &m_wndToolBar120);
+    DockControlBarLeftOf(&m_wndToolBar118, &m_wndToolBar117);
+}
+
+void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CMDIFrameWnd::OnShowWindow(bShow, nStatus);
+    if (bShow && !m_bBarsArranged) {
+        m_bBarsArranged = TRUE;
+        PostMessage(WM_MAINFRAME_ARRANGE_BARS);
+    }
+}
+
+LRESULT CMainFrame::OnArrangeBars(WPARAM, LPARAM)
+{
+    // Before the window had its layout the bars could not find each other and each got a
+    // row of its own; now they are docked beside each other, then the visibility and the
+    // saved state are applied again, so the user's arrangement still wins.
+    DockBarsBesideEachOther();
+    ShowBarsByVisibility();
+    LoadBarState(kBarStateSection);
+    // The zoom bar's set again, now that the window lays it out: its size takes the box's gap.
+    m_wndZoomBar.LoadButtonSet(m_wndZoomBar.IsHorizontalSet());
+    RecalcLayout();
     return 0;
 }
 

@@ -71,6 +71,8 @@ public:
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnClose();
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+    afx_msg LRESULT OnArrangeBars(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSessionMode(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnStopLoading(WPARAM wParam, LPARAM lParam);
     afx_msg void OnWindowCascade();
@@ -90,6 +92,8 @@ protected:
     void DockControlBarLeftOf(CControlBar* pBar, CControlBar* pLeftOf);
     void ArrangeWindows(BOOL bTile);
     void ShowBarsByVisibility();
+    void DockBarsBesideEachOther();
+    BOOL m_bBarsArranged = FALSE;
 
     static CMainFrameHost* s_pHost;
 };

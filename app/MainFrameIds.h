@@ -34,6 +34,9 @@
 // ---- private messages of the main frame
 #define WM_STORE_SESSION_MODE 5899
 #define WM_STORE_STOP_LOADING 5901
+// Posted to itself by the main frame when it is first shown: the bars docked beside each
+// other once the window has its layout.
+#define WM_MAINFRAME_ARRANGE_BARS (WM_USER + 0x105)
 // The marker in wParam of the mouse move a child combo bar passes to its parent view.
 #define CHILD_BAR_MOUSEMOVE_MARK 272727
 
