@@ -25,6 +25,23 @@ TEST_F(MainFrameTest, CreatesTheBarsTheStatusBarAndTheLogoClient)
     pFrame->m_wndZoomBar.m_wndZoom.GetWindowText(zoom);
     EXPECT_EQ(zoom, CString(u"100%"));
     EXPECT_NE(CMainFrame::s_hResourceModule, nullptr);
+
+    // Two rows at the top: the zoom bar with 119 after it; 120, then 117, then 118.
+    auto rectOf = [](CWnd& w) {
+        CRect rc;
+        w.GetWindowRect(&rc);
+        return rc;
+    };
+    const CRect rZoom = rectOf(pFrame->m_wndZoomBar), r119 = rectOf(pFrame->m_wndToolBar119);
+    const CRect r120 = rectOf(pFrame->m_wndToolBar120), r117 = rectOf(pFrame->m_wndToolBar117),
+                r118 = rectOf(pFrame->m_wndToolBar118);
+    EXPECT_EQ(r119.top, rZoom.top);
+    EXPECT_GE(r119.left, rZoom.right);
+    EXPECT_EQ(r117.top, r120.top);
+    EXPECT_EQ(r118.top, r117.top);
+    EXPECT_GE(r117.left, r120.right);
+    EXPECT_GE(r118.left, r117.right);
+    EXPECT_NE(r120.top, rZoom.top);
 }
 
 TEST_F(MainFrameTest, WithoutTheResourceModuleTheMainWindowIsNotMade)
