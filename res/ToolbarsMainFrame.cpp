@@ -51,6 +51,51 @@ void RegisterToolbars_mainframe()
     PLATFORM_TOOLBAR(IDB_TOOLBAR_118, 16, 15, Strip(g_toolbar118Buttons), buttons);
     PLATFORM_TOOLBAR(IDB_ZOOMBAR_HORZ, 16, 15, Strip(g_zoomBarHorzButtons), buttons);
     PLATFORM_TOOLBAR(IDB_ZOOMBAR_VERT, 16, 15, Strip(g_zoomBarVertButtons), buttons);
+    // The buttons' prompts (status bar) and tips, "prompt\ntip", under their command ids.
+    PLATFORM_STRINGS({
+        {ID_FILE_NEW, u"Create a new store\nNew Store"},
+        {ID_FILE_OPEN, u"Open an existing store\nOpen Store"},
+        {ID_FILE_SAVE, u"Save the active document\nSave"},
+        {ID_EDIT_CUT, u"Cut the selection to the clipboard\nCut"},
+        {ID_EDIT_COPY, u"Copy the selection to the clipboard\nCopy"},
+        {ID_EDIT_PASTE, u"Insert the clipboard contents\nPaste"},
+        {ID_FILE_PRINT, u"Print the active document\nPrint"},
+        {ID_FILE_PRINT_PREVIEW, u"Show the printed pages\nPrint Preview"},
+        {ID_APP_ABOUT, u"Show the program, its version and its store engine\nAbout"},
+        {ID_CONTEXT_HELP, u"Show help for the item clicked next\nHelp on Item"},
+        {ID_HELP_INDEX, u"Show the help topics\nHelp Topics"},
+        {ID_STORE_CLASS_DIAGRAM, u"Show the dictionary as a class diagram\nClass Diagram"},
+        {ID_STORE_BROWSE, u"Browse the store by areas and address ranges\nBrowse Areas"},
+        {ID_STORE_OBJECT_FORM, u"Show the selected object as a form\nObject Form"},
+        {ID_STORE_ENTRY_LIST, u"Show the selected collection as a list\nEntry List"},
+        {ID_STORE_SHEET, u"Show the selected collection as a sheet\nSheet"},
+        {ID_OBJECT_NEW, u"Create a new object\nNew Object"},
+        {ID_OBJECT_DELETE, u"Delete the selected object\nDelete Object"},
+        {ID_OBJECT_REFRESH, u"Read the shown objects again from the store\nRefresh"},
+        {ID_OBJECT_FIND, u"Find an object by its values\nFind Object"},
+        {ID_STORE_GOTO_ADDRESS, u"Go to an object by its address\nGo to Address"},
+        {ID_STORE_STATISTICS, u"Show the statistics of the store\nStatistics"},
+        {ID_DIAGRAM_SELECT, u"Select and move diagram items\nSelect"},
+        {ID_DIAGRAM_LINK, u"Draw a link between two items\nLink"},
+        {ID_DIAGRAM_GROW, u"Add the objects the selected one refers to\nGrow"},
+        {ID_DIAGRAM_LAYOUT, u"Lay out the diagram again\nLayout"},
+        {ID_ALIGN_LEFT, u"Align the selected items on their left edges\nAlign Left"},
+        {ID_ALIGN_TOP, u"Align the selected items on their top edges\nAlign Top"},
+        {ID_ALIGN_RIGHT, u"Align the selected items on their right edges\nAlign Right"},
+        {ID_ALIGN_BOTTOM, u"Align the selected items on their bottom edges\nAlign Bottom"},
+        {ID_DIAGRAM_PROPERTIES, u"Show the properties of the selected item\nProperties"},
+        {ID_ZOOM_IN, u"Show the diagram larger\nZoom In"},
+        {ID_ZOOM_OUT, u"Show the diagram smaller\nZoom Out"},
+        {ID_ZOOM_FIT, u"Fit the diagram into the window\nFit to Window"},
+        {ID_ZOOM_ACTUAL, u"Show the diagram at its actual size\nActual Size"},
+        {ID_LAYER_UP, u"Bring the selected items forward\nBring Forward"},
+        {ID_LAYER_DOWN, u"Send the selected items backward\nSend Backward"},
+        {ID_VIEW_GRID, u"Show or hide the grid\nGrid"},
+        {ID_VIEW_SNAP, u"Snap items to the grid\nSnap to Grid"},
+        {ID_VIEW_RULERS, u"Show or hide the rulers\nRulers"},
+        {ID_ZOOM_PREVIOUS, u"Go back to the previous zoom\nPrevious Zoom"},
+        {ID_ZOOM_NEXT, u"Go forward to the next zoom\nNext Zoom"},
+    });
     PLATFORM_BITMAP(IDB_LOGO, u":/mainframe/logo.svg");
     PLATFORM_ICON(IDI_MAINFRAME, u":/mainframe/storedesk.svg");
 }
