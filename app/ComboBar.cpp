@@ -141,8 +141,9 @@ BOOL CComboBar::CreateZoomBar(CWnd* pParentWnd, CMainFrameHost* pHost)
 
 void CComboBar::ShowZoom(int nPercent)
 {
+    m_strShown = FormatZoom(nPercent);
     if (m_wndZoom.GetSafeHwnd())
-        m_wndZoom.SetWindowText(FormatZoom(nPercent));
+        m_wndZoom.SetWindowText(m_strShown);
 }
 
 void CComboBar::ApplyZoomText(const CString& strText)
@@ -157,6 +158,10 @@ void CComboBar::OnZoomChosen()
         return;
     CString text;
     m_wndZoom.GetLBText(sel, text);
+    // The box also reports the entry that matches the zoom it shows (when it loses the
+    // focus, for one); that is no choice of the user's and changes nothing.
+    if (text == m_strShown)
+        return;
     ApplyZoomText(text);
 }
 

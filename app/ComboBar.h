@@ -48,6 +48,7 @@ protected:
 
     CMainFrameHost* m_pHost = nullptr;
     BOOL m_bHorzSet = TRUE;
+    CString m_strShown; // the zoom text the box was last given
     BOOL m_bSwitching = FALSE;
     CRect m_rcInsideVert, m_rcInsideHorz;
     CSize m_sizeVert, m_sizeHorz;

@@ -152,7 +152,7 @@ TEST_F(MainFrameTest, ZoomBoxChoiceAndReturnApplyTheirText)
     ASSERT_NE(pChild, nullptr);
     CBarComboBox& box = pFrame->m_wndZoomBar.m_wndZoom;
     platform::test::PumpUntilIdle();
-    pChild->m_requests.clear();
+    EXPECT_TRUE(pChild->m_requests.empty()); // the shown zoom is not applied again
 
     box.SetCurSel(5); // "200%"
     pFrame->m_wndZoomBar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ZOOM_BOX, CBN_SELENDOK), LPARAM(box.GetSafeHwnd()));
