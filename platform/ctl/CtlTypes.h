@@ -2,6 +2,7 @@
 #pragma once
 
 #include <platform/wnd/CWnd.h>
+#include <platform/wnd/WinTypes.h>
 
 // ---- spin (up-down) controls -------------------------------------------------------------
 #define UDS_WRAP 0x0001
@@ -41,34 +42,7 @@ struct PBRANGE
     int iHigh;
 };
 
-// ---- scroll bars -------------------------------------------------------------------------
-#ifndef SIF_RANGE
-#define SIF_RANGE 0x0001
-#define SIF_PAGE 0x0002
-#define SIF_POS 0x0004
-#define SIF_DISABLENOSCROLL 0x0008
-#define SIF_TRACKPOS 0x0010
-#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
-struct tagSCROLLINFO
-{
-    UINT cbSize;
-    UINT fMask;
-    int nMin;
-    int nMax;
-    UINT nPage;
-    int nPos;
-    int nTrackPos;
-};
-typedef tagSCROLLINFO SCROLLINFO;
-typedef SCROLLINFO* LPSCROLLINFO;
-typedef const SCROLLINFO* LPCSCROLLINFO;
-#endif
-#ifndef ESB_ENABLE_BOTH
-#define ESB_ENABLE_BOTH 0x0000
-#define ESB_DISABLE_BOTH 0x0003
-#define ESB_DISABLE_LTUP 0x0001
-#define ESB_DISABLE_RTDN 0x0002
-#endif
+// Scroll bar records and flags (SCROLLINFO, SIF_*, ESB_*) are defined in platform/wnd/WinTypes.h.
 
 // ---- window class names --------------------------------------------------------------------
 #define WC_STATIC u"STATIC"
