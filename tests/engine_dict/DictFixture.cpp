@@ -1,6 +1,8 @@
 #include "DictFixture.h"
 
 #include <engine/core/StoreTypes.h>
+#include <engine/db/StoreTransaction.h>
+#include <engine/heap/Invariants.h>
 
 CString T(const char* s) { return engine::FromUtf8(s); }
 std::string U8(const CString& s) { return engine::ToUtf8(s); }
@@ -62,8 +64,12 @@ std::string DictTest::Dump() {
       "SELECT source, type FROM source_type ORDER BY source",
       "SELECT class, name FROM setting_memory ORDER BY class",
   };
+  return DumpRows(kQueries);
+}
+
+std::string DictTest::DumpRows(std::span<const char* const> queries) {
   std::string out;
-  for (const char* q : kQueries) {
+  for (const char* q : queries) {
     engine::Statement s = Db().Prepare(q);
     const int n = sqlite3_column_count(s.Handle());
     while (s.Step()) {
@@ -73,6 +79,41 @@ std::string DictTest::Dump() {
     out += "--\n";
   }
   return out;
+}
+
+int DictTest::CountWrites(const std::function<void()>& op) {
+  int n = 0;
+  {
+    StoreTransaction tx(T("count"), 0, 2);
+    tx.Begin();
+    engine::FaultInjection::StartCounting();
+    op();
+    n = engine::FaultInjection::WritesSeen();  // before the rollback's own bookkeeping
+    engine::FaultInjection::Disarm();
+  }
+  return n;
+}
+
+void DictTest::ExpectAllOrNothing(const char* what, const std::function<void()>& op,
+                                  const std::function<std::string()>& dump) {
+  const std::string before = dump();
+  const int writes = CountWrites(op);
+  ASSERT_EQ(dump(), before) << what;
+  ASSERT_GT(writes, 0) << what;
+  for (int n = 1; n <= writes; ++n) {
+    engine::FaultInjection::Arm(n, SQLITE_IOERR);
+    const int code = CodeOf(op);
+    const bool fired = engine::FaultInjection::Fired();
+    engine::FaultInjection::Disarm();
+    ASSERT_TRUE(fired) << what << ", write " << n;
+    EXPECT_EQ(code, kErrIO) << what << ", write " << n;
+    EXPECT_EQ(dump(), before) << what << ", write " << n;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(engine::CheckInvariants(Db(), &problems)) << what << ", write " << n << ": "
+                                                           << (problems.empty() ? "" : problems[0]);
+  }
+  op();
+  EXPECT_NE(dump(), before) << what << " writes when nothing fails";
 }
 
 void DictTest::AddEntry(const char* name, long long key, const char* type) {

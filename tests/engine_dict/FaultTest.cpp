@@ -24,39 +24,8 @@ class FaultTest : public DictTest {
     d.SetStoredPosition(T("k"), T("Person"), x, y);
   }
 
-  // The number of writes op makes (counted in a transaction that is rolled back).
-  int CountWrites(const std::function<void()>& op) {
-    int n = 0;
-    {
-      StoreTransaction tx(T("count"), 0, 2);
-      tx.Begin();
-      engine::FaultInjection::StartCounting();
-      op();
-      n = engine::FaultInjection::WritesSeen();  // before the rollback's own bookkeeping
-      engine::FaultInjection::Disarm();
-    }
-    return n;
-  }
-
   void ExpectAtomic(const char* what, const std::function<void()>& op) {
-    const std::string before = Dump();
-    const int writes = CountWrites(op);
-    ASSERT_EQ(Dump(), before) << what;
-    ASSERT_GT(writes, 0) << what;
-    for (int n = 1; n <= writes; ++n) {
-      engine::FaultInjection::Arm(n, SQLITE_IOERR);
-      const int code = CodeOf(op);
-      const bool fired = engine::FaultInjection::Fired();
-      engine::FaultInjection::Disarm();
-      ASSERT_TRUE(fired) << what << ", write " << n;
-      EXPECT_EQ(code, kErrIO) << what << ", write " << n;
-      EXPECT_EQ(Dump(), before) << what << ", write " << n;
-      std::vector<std::string> problems;
-      EXPECT_TRUE(engine::CheckInvariants(Db(), &problems)) << what << ", write " << n << ": "
-                                                             << (problems.empty() ? "" : problems[0]);
-    }
-    op();
-    EXPECT_NE(Dump(), before) << what << " writes when nothing fails";
+    ExpectAllOrNothing(what, op, [this] { return Dump(); });
   }
 };
 

@@ -12,38 +12,8 @@ namespace {
 
 class Dict2FaultTest : public Dict2Test {
  protected:
-  int CountWrites(const std::function<void()>& op) {
-    int n = 0;
-    {
-      StoreTransaction tx(T("count"), 0, 2);
-      tx.Begin();
-      engine::FaultInjection::StartCounting();
-      op();
-      n = engine::FaultInjection::WritesSeen();
-      engine::FaultInjection::Disarm();
-    }
-    return n;
-  }
-
   void ExpectAtomic(const char* what, const std::function<void()>& op) {
-    const std::string before = Dump2();
-    const int writes = CountWrites(op);
-    ASSERT_EQ(Dump2(), before) << what;
-    ASSERT_GT(writes, 0) << what;
-    for (int n = 1; n <= writes; ++n) {
-      engine::FaultInjection::Arm(n, SQLITE_IOERR);
-      const int code = CodeOf(op);
-      const bool fired = engine::FaultInjection::Fired();
-      engine::FaultInjection::Disarm();
-      ASSERT_TRUE(fired) << what << ", write " << n;
-      EXPECT_EQ(code, kErrIO) << what << ", write " << n;
-      EXPECT_EQ(Dump2(), before) << what << ", write " << n;
-      std::vector<std::string> problems;
-      EXPECT_TRUE(engine::CheckInvariants(Db(), &problems)) << what << ", write " << n << ": "
-                                                             << (problems.empty() ? "" : problems[0]);
-    }
-    op();
-    EXPECT_NE(Dump2(), before) << what << " writes when nothing fails";
+    ExpectAllOrNothing(what, op, [this] { return Dump2(); });
   }
 };
 

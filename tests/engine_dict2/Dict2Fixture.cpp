@@ -22,17 +22,7 @@ std::string Dict2Test::Dump2() {
       "SELECT diagram, kind, key1, name1, label1, key2, name2, label2, ord FROM odiagram_link ORDER BY diagram, ord",
       "SELECT ord, seg, low, high, max FROM range_selection ORDER BY ord",
   };
-  std::string out = Dump();
-  for (const char* q : kQueries) {
-    engine::Statement s = Db().Prepare(q);
-    const int n = sqlite3_column_count(s.Handle());
-    while (s.Step()) {
-      for (int c = 0; c < n; ++c) out += (s.IsNull(c) ? std::string("NULL") : s.Text(c)) + "|";
-      out += "\n";
-    }
-    out += "--\n";
-  }
-  return out;
+  return Dump() + DumpRows(kQueries);
 }
 
 std::string Dict2Test::Cond(const char* definition) {
