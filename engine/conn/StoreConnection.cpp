@@ -513,7 +513,8 @@ const char kMemberOfClass[] = "SELECT m.type_id, m.ord FROM member m JOIN type t
 
 } // namespace
 
-void StoreConnection::SetMemberFormat(S cls, S member, int mask, S text)
+template <class Write>
+void StoreConnection::WriteMember(S cls, S member, Write write)
 {
     auto s = m_db->Query(kMemberOfClass, cls, member);
     if (!s.Step())
@@ -522,51 +523,37 @@ void StoreConnection::SetMemberFormat(S cls, S member, int mask, S text)
     s.Reset();
     CheckWritable();
     engine::WriteScope scope(*m_db);
-    m_db->Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND ord = ?", mask, text, type, ord);
+    write(type, ord);
     scope.Commit();
     ResetShell();
+}
+
+void StoreConnection::SetMemberFormat(S cls, S member, int mask, S text)
+{
+    WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
+        m_db->Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND ord = ?", mask, text, type, ord);
+    });
 }
 
 void StoreConnection::ResetMemberFormat(S cls, S member)
 {
-    auto s = m_db->Query(kMemberOfClass, cls, member);
-    if (!s.Step())
-        return;
-    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
-    s.Reset();
-    CheckWritable();
-    engine::WriteScope scope(*m_db);
-    m_db->Run("UPDATE member SET fmt_mask = NULL, fmt_text = NULL WHERE type_id = ? AND ord = ?", type, ord);
-    scope.Commit();
-    ResetShell();
+    WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
+        m_db->Run("UPDATE member SET fmt_mask = NULL, fmt_text = NULL WHERE type_id = ? AND ord = ?", type, ord);
+    });
 }
 
 void StoreConnection::SetMemberLabel(S cls, S member, S label)
 {
-    auto s = m_db->Query(kMemberOfClass, cls, member);
-    if (!s.Step())
-        return;
-    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
-    s.Reset();
-    CheckWritable();
-    engine::WriteScope scope(*m_db);
-    m_db->Run("UPDATE member SET label = ? WHERE type_id = ? AND ord = ?", label, type, ord);
-    scope.Commit();
-    ResetShell();
+    WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
+        m_db->Run("UPDATE member SET label = ? WHERE type_id = ? AND ord = ?", label, type, ord);
+    });
 }
 
 void StoreConnection::ResetMemberLabel(S cls, S member)
 {
-    auto s = m_db->Query(kMemberOfClass, cls, member);
-    if (!s.Step())
-        return;
-    const std::int64_t type = s.Int64(0), ord = s.Int64(1);
-    s.Reset();
-    CheckWritable();
-    engine::WriteScope scope(*m_db);
-    m_db->Run("UPDATE member SET label = NULL WHERE type_id = ? AND ord = ?", type, ord);
-    scope.Commit();
-    ResetShell();
+    WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
+        m_db->Run("UPDATE member SET label = NULL WHERE type_id = ? AND ord = ?", type, ord);
+    });
 }
 
 // ---- named blocks

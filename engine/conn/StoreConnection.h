@@ -297,6 +297,10 @@ private:
         CString label;
     };
 
+    // Looks up member of class cls and calls write(type id, member ordinal) inside one write
+    // scope, then drops the label cache; does nothing when the class has no such member.
+    template <class Write>
+    void WriteMember(S cls, S member, Write write);
     void StartLoad();
     void LoadOne(StoreKey object, std::uint32_t typeId);
     bool IsLoaded(StoreKey key, std::uint32_t typeId) const;
