@@ -40,6 +40,27 @@ std::set<std::string> ElementNames(const std::string& item) {
   return out;
 }
 
+// Copies the stored positions and sizes of the elements in names from one item to another; a
+// copied position goes last in its key's order.
+void CopyPlaces(const std::string& from, const std::string& to, const std::set<std::string>& names) {
+  {
+    Stmt s("SELECT key, name, x, y FROM wpos WHERE item = ? ORDER BY ord");
+    s.Args(from);
+    while (s.Row()) {
+      if (!names.count(s.Text(1))) continue;
+      const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wpos WHERE item = ? AND key = ?", to, s.Text(0)) + 1;
+      dictdb::Exec("INSERT OR REPLACE INTO wpos (item, key, name, x, y, ord) VALUES (?, ?, ?, ?, ?, ?)", to, s.Text(0),
+                   s.Text(1), s.Int(2), s.Int(3), ord);
+    }
+  }
+  Stmt s("SELECT key, name, cx, cy FROM wsize WHERE item = ?");
+  s.Args(from);
+  while (s.Row())
+    if (names.count(s.Text(1)))
+      dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)", to, s.Text(0),
+                   s.Text(1), s.Int(2), s.Int(3));
+}
+
 }  // namespace
 
 void StoreDictionary::FillBrowseByNameB(int& n) {
@@ -77,24 +98,7 @@ void StoreDictionary::SetBrowseValueB(S target) {
   const std::set<std::string> names = ElementNames(t);
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
-  {
-    Stmt s("SELECT key, name, x, y FROM wpos WHERE item = ? ORDER BY ord");
-    s.Args(m_item);
-    while (s.Row()) {
-      if (!names.count(s.Text(1))) continue;
-      const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wpos WHERE item = ? AND key = ?", t, s.Text(0)) + 1;
-      dictdb::Exec("INSERT OR REPLACE INTO wpos (item, key, name, x, y, ord) VALUES (?, ?, ?, ?, ?, ?)", t, s.Text(0),
-                   s.Text(1), s.Int(2), s.Int(3), ord);
-    }
-  }
-  {
-    Stmt s("SELECT key, name, cx, cy FROM wsize WHERE item = ?");
-    s.Args(m_item);
-    while (s.Row())
-      if (names.count(s.Text(1)))
-        dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)", t, s.Text(0),
-                     s.Text(1), s.Int(2), s.Int(3));
-  }
+  CopyPlaces(m_item, t, names);
   {
     Stmt s("SELECT family, key, name, from_name, to_name, x0, y0, x1, y1, x2, y2, x3, y3 FROM wroute WHERE item = ?");
     s.Args(m_item);
@@ -135,24 +139,7 @@ void StoreDictionary::SetBrowseValueA(S target) {
     const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wparent WHERE item = ?", t) + 1;
     dictdb::Exec("INSERT INTO wparent (item, lower, upper, ord) VALUES (?, ?, ?, ?)", t, p.lower, p.upper, ord);
   }
-  {
-    Stmt s("SELECT key, name, x, y FROM wpos WHERE item = ? ORDER BY ord");
-    s.Args(m_item);
-    while (s.Row()) {
-      if (!added.count(s.Text(1))) continue;
-      const long long ord = dictdb::IntOr(0, "SELECT max(ord) FROM wpos WHERE item = ? AND key = ?", t, s.Text(0)) + 1;
-      dictdb::Exec("INSERT OR REPLACE INTO wpos (item, key, name, x, y, ord) VALUES (?, ?, ?, ?, ?, ?)", t, s.Text(0),
-                   s.Text(1), s.Int(2), s.Int(3), ord);
-    }
-  }
-  {
-    Stmt s("SELECT key, name, cx, cy FROM wsize WHERE item = ?");
-    s.Args(m_item);
-    while (s.Row())
-      if (added.count(s.Text(1)))
-        dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)", t, s.Text(0),
-                     s.Text(1), s.Int(2), s.Int(3));
-  }
+  CopyPlaces(m_item, t, added);
   dictm::Touch(t);
   scope.Done();
 }
