@@ -26,23 +26,6 @@ std::set<UINT>& KeysDown()
     return *s;
 }
 
-bool ProducesCharacter(const QKeyEvent* k)
-{
-    if (!k->text().isEmpty())
-        return true;
-    switch (k->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString CharsOf(const QKeyEvent* k)
 {
     QString t = k->text();
@@ -62,6 +45,23 @@ QString CharsOf(const QKeyEvent* k)
 } // namespace
 
 // ---- key codes ----------------------------------------------------------------------------------
+
+bool platform::detail::ProducesCharacter(const QKeyEvent* k)
+{
+    if (!k->text().isEmpty())
+        return true;
+    switch (k->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
 
 UINT platform::detail::VkFromQtKey(int key, Qt::KeyboardModifiers mods)
 {

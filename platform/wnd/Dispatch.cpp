@@ -460,23 +460,6 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 namespace {
 
-bool ProducesChar(const QKeyEvent* k)
-{
-    if (!k->text().isEmpty())
-        return true;
-    switch (k->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Qt::KeyboardModifiers CurrentModifiers()
 {
     Qt::KeyboardModifiers m;
@@ -583,7 +566,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (c && c->origin) {
             auto* k = static_cast<QKeyEvent*>(c->origin);
             // A key that produces a character reaches Qt with its WM_CHAR.
-            if (!ProducesChar(k) || RedispatchingInput())
+            if (!ProducesCharacter(k) || RedispatchingInput())
                 Forward(e, c);
         } else {
             SynthKey(e, QEvent::KeyPress, UINT(wParam), QString());

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDC;
+class QKeyEvent;
 class QScrollBar;
 
 namespace platform::detail {
@@ -139,6 +140,8 @@ bool IsInputEvent(QEvent::Type t);
 bool RedispatchingInput();
 
 // ---- input helpers ----------------------------------------------------------------------
+// A key press that also makes a character message (text, or Backspace, Tab, Return, Escape).
+bool ProducesCharacter(const QKeyEvent* k);
 UINT VkFromQtKey(int key, Qt::KeyboardModifiers mods);
 int QtKeyFromVk(UINT vk);
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
