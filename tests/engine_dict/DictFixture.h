@@ -4,6 +4,7 @@
 
 #include <engine/db/Db.h>
 #include <engine/dict/StoreDictionary.h>
+#include <tests/fixtures/ErrorCode.h>
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,6 @@ class DictTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   engine::Db& Db() { return engine::Db::Current(); }
-  // Runs body and expects a StoreException with that code (deleted here).
-  template <class F>
-  static int CodeOf(F&& body) {
-    try {
-      body();
-    } catch (StoreException* e) {
-      const int code = e->GetCode();
-      e->Delete();
-      return code;
-    }
-    return 0;
-  }
   // Every row of the store's dictionary and workspace tables, as text (to compare before/after).
   std::string Dump();
   // The rows of each query in turn, as text: the fields of a row joined by "|", a line a row,

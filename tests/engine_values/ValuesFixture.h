@@ -8,6 +8,7 @@
 #include <engine/heap/Heap.h>
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/values/StoreValueModel.h>
+#include <tests/fixtures/ErrorCode.h>
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 
 CString T(const std::string& s);
 std::string U8(const CString& s);
-
-// Runs body and gives the code of the StoreException it throws (0 when none; deleted here).
-template <class F>
-int CodeOf(F&& body) {
-  try {
-    body();
-  } catch (StoreException* e) {
-    const int code = e->GetCode();
-    e->Delete();
-    return code;
-  }
-  return 0;
-}
 
 class ValuesTest : public ::testing::Test {
  public:
