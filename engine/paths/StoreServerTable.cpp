@@ -196,37 +196,47 @@ std::optional<std::pair<std::string, std::string>> StoreServerPathResolver::Spli
     return std::make_pair(text.substr(0, marker), text.substr(marker + sep.size()));
 }
 
-std::optional<std::string> StoreServerPathResolver::Lexical(const std::string& serverPath)
+namespace {
+
+// The root directory of a server path's server and the path below it; nothing when the text is
+// not a server path, names no known server, or leaves the root.
+std::optional<std::pair<std::string, fs::path>> RootAndRelative(const std::string& serverPath)
 {
-    const auto parts = Split(serverPath);
+    const auto parts = StoreServerPathResolver::Split(serverPath);
     if (!parts)
         return std::nullopt;
-    const auto root = StoreServerTable::Instance().Root(parts->first);
+    auto root = StoreServerTable::Instance().Root(parts->first);
     if (!root)
         return std::nullopt;
-    const auto rel = RelativeBelowRoot(parts->second);
+    auto rel = RelativeBelowRoot(parts->second);
     if (!rel)
         return std::nullopt;
-    fs::path full = fs::path(*root) / *rel;
+    return std::make_pair(std::move(*root), std::move(*rel));
+}
+
+} // namespace
+
+std::optional<std::string> StoreServerPathResolver::Lexical(const std::string& serverPath)
+{
+    const auto at = RootAndRelative(serverPath);
+    if (!at)
+        return std::nullopt;
+    const auto& [root, rel] = *at;
+    fs::path full = fs::path(root) / rel;
     return full.lexically_normal().string();
 }
 
 std::optional<std::string> StoreServerPathResolver::Locate(const std::string& serverPath)
 {
-    const auto parts = Split(serverPath);
-    if (!parts)
+    const auto at = RootAndRelative(serverPath);
+    if (!at)
         return std::nullopt;
-    const auto root = StoreServerTable::Instance().Root(parts->first);
-    if (!root)
-        return std::nullopt;
-    const auto rel = RelativeBelowRoot(parts->second);
-    if (!rel)
-        return std::nullopt;
+    const auto& [root, rel] = *at;
     std::error_code ec;
-    const fs::path realRoot = fs::canonical(*root, ec);
+    const fs::path realRoot = fs::canonical(root, ec);
     if (ec)
         return std::nullopt;
-    const fs::path real = fs::canonical(fs::path(*root) / *rel, ec);
+    const fs::path real = fs::canonical(fs::path(root) / rel, ec);
     if (ec || !IsInside(realRoot, real))
         return std::nullopt;
     return real.string();
