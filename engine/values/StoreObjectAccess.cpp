@@ -888,15 +888,25 @@ BOOL StoreObjectAccess::OpenMemberObjectChecked(StoreKey object, const CString& 
   return TRUE;
 }
 
+namespace {
+
+// Finds the member entry of the stored object at element; false when its class has no such
+// member. Throws kErrInvalidKey when element is not a stored object.
+bool FindObjectSlot(Db& db, StoreKey element, const CString& entry, engine::SlotAt& s) {
+  ValueAt at;
+  if (!engine::DescribeValue(db, element, engine::Level::Outermost, at) || at.kind != ValueAt::Object)
+    engine::Throw(kErrInvalidKey, "No stored object at " + engine::KeyText(element) + ".");
+  return engine::FindSlot(db, element, U8(entry), s);
+}
+
+}  // namespace
+
 BOOL StoreObjectAccess::ReadEntryText(StoreKey element, const CString& className, const CString& entry,
                                       const CString& valueType, const CString& entryText, CString& text) {
   (void)className, (void)valueType, (void)entryText;
   Db& db = Db::Current();
-  ValueAt at;
-  if (!engine::DescribeValue(db, element, engine::Level::Outermost, at) || at.kind != ValueAt::Object)
-    engine::Throw(kErrInvalidKey, "No stored object at " + engine::KeyText(element) + ".");
   engine::SlotAt s;
-  if (!engine::FindSlot(db, element, U8(entry), s)) return FALSE;
+  if (!FindObjectSlot(db, element, entry, s)) return FALSE;
   bool raw = false;
   std::string t = engine::RenderSlot(db, s.address, s.member->type, engine::DisplayFormatOf(s.member), raw);
   StoreFormat::Cut(t, StoreSettings::GetSizeLimit());
@@ -908,11 +918,8 @@ BOOL StoreObjectAccess::ReadEntryNumber(StoreKey element, const CString& classNa
                                         const CString& valueType, const CString& entryText, double& v) {
   (void)className, (void)valueType, (void)entryText;
   Db& db = Db::Current();
-  ValueAt at;
-  if (!engine::DescribeValue(db, element, engine::Level::Outermost, at) || at.kind != ValueAt::Object)
-    engine::Throw(kErrInvalidKey, "No stored object at " + engine::KeyText(element) + ".");
   engine::SlotAt s;
-  if (!engine::FindSlot(db, element, U8(entry), s)) return FALSE;
+  if (!FindObjectSlot(db, element, entry, s)) return FALSE;
   const StoreTypeText& t = s.member->type;
   if (!t.HasDims() && t.base == StoreTypeText::Base::Scalar) {
     const StoreBuiltinType* bt = FindBuiltinType(t.name);
