@@ -13,6 +13,7 @@
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/types/StoreTypeText.h>
 #include <engine/values/StoreCollection.h>
+#include <engine/values/StoreObjectAccess.h>
 #include <engine/values/StoreValueModel.h>
 #include <engine/values/StoreValueRef.h>
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,7 +108,11 @@ void StoreConnection::StartLibrary()
         Fail(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
     engine::TempDirectory();   // the private temporary directory; kErrIO when it cannot be made
     StoreServerTable::Instance().Load();
+    if (const char* v = std::getenv("STORE_ALTERNATE_NAMES"); v && std::string(v) == "1")
+        g_useAlternateName = 1;
 }
+
+int& StoreConnection::g_useAlternateName = engine::g_useAlternateName;
 
 StoreConnection::StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath, int)
 {

@@ -36,6 +36,10 @@ public:
     // Checks the SQLite release, makes the private temporary directory, loads the server table.
     // Throws StoreException on failure.
     static void StartLibrary();
+    // The alternate-names switch (the same variable as engine::g_useAlternateName): while
+    // non-zero, entry lists and object names use member labels. StartLibrary sets it when
+    // STORE_ALTERNATE_NAMES is 1.
+    static int& g_useAlternateName;
     // Resolves and opens the store. mode: 1 shared, 2 exclusive, 3 shared with the store path
     // taken literally. storePath: the ':'-separated search path of bare names (null: the path the
     // last SetShellByParts kept; empty: $STORE_HOME/stores); secondPath: searched after it.

@@ -177,6 +177,7 @@ TEST_F(ServerProbe, PublicEntriesCarryNamesAndKinds)
 } // namespace
 
 #include <engine/conn/StoreConnection.h>
+#include <engine/values/StoreObjectAccess.h>
 
 namespace {
 
@@ -190,6 +191,23 @@ TEST(ServerTable, StartingTheLibraryReloadsTheTable)
     EXPECT_TRUE(StoreServerTable::Instance().Root("local").has_value());
     unsetenv("STORE_SERVERS");
     StoreServerTable::Instance().Load();
+}
+
+TEST(StartLibrary, AlternateNamesSwitchFollowsTheEnvironment)
+{
+    EXPECT_EQ(&StoreConnection::g_useAlternateName, &engine::g_useAlternateName) << "one variable";
+    StoreConnection::g_useAlternateName = 0;
+    {
+        ScopedEnv off("STORE_ALTERNATE_NAMES", "0");
+        StoreConnection::StartLibrary();
+        EXPECT_EQ(engine::g_useAlternateName, 0);
+    }
+    {
+        ScopedEnv on("STORE_ALTERNATE_NAMES", "1");
+        StoreConnection::StartLibrary();
+        EXPECT_EQ(engine::g_useAlternateName, 1);
+    }
+    StoreConnection::g_useAlternateName = 0;
 }
 
 } // namespace
