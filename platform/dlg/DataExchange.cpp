@@ -15,6 +15,23 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
 {
 }
 
+BOOL platform::RunDataExchange(CWnd* wnd, BOOL bSaveAndValidate,
+                               const std::function<void(CDataExchange*)>& exchange)
+{
+    CDataExchange dx(wnd, bSaveAndValidate);
+    try {
+        exchange(&dx);
+    } catch (CUserException* e) {
+        e->Delete();
+        return FALSE;
+    } catch (CException* e) {
+        e->ReportError();
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
     HWND h = nullptr;

@@ -3,6 +3,8 @@
 
 #include <platform/dlg/Dialog.h>
 
+#include <functional>
+
 class CDataExchange
 {
 public:
@@ -21,6 +23,12 @@ public:
     // throw CUserException (UpdateData returns FALSE).
     [[noreturn]] void Fail();
 };
+
+namespace platform {
+// The body of UpdateData for dialogs and form views: runs exchange on a CDataExchange of wnd.
+// A failed validation (CUserException) gives FALSE; any other CException is reported first.
+BOOL RunDataExchange(CWnd* wnd, BOOL bSaveAndValidate, const std::function<void(CDataExchange*)>& exchange);
+} // namespace platform
 
 // Text fields. A number that does not parse shows the layer's message, then Fail().
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);

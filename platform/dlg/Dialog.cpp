@@ -137,18 +137,7 @@ void CDialog::OnSetFont(CFont*) {}
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (CUserException* e) {
-        e->Delete();
-        return FALSE;
-    } catch (CException* e) {
-        e->ReportError();
-        e->Delete();
-        return FALSE;
-    }
-    return TRUE;
+    return platform::RunDataExchange(this, bSaveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 void CDialog::DoDataExchange(CDataExchange*) {}

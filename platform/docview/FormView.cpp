@@ -44,18 +44,7 @@ LRESULT CFormView::OnInitDialogMsg(WPARAM, LPARAM) { return TRUE; }
 
 BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
 {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-    } catch (CUserException* e) {
-        e->Delete();
-        return FALSE;
-    } catch (CException* e) {
-        e->ReportError();
-        e->Delete();
-        return FALSE;
-    }
-    return TRUE;
+    return platform::RunDataExchange(this, bSaveAndValidate, [this](CDataExchange* dx) { DoDataExchange(dx); });
 }
 
 void CFormView::DoDataExchange(CDataExchange*) {}
