@@ -4,6 +4,7 @@
 #include <engine/db/Db.h>
 #include <engine/db/Schema.h>
 #include <engine/heap/Heap.h>
+#include <engine/types/StoreTypeInfo.h>
 
 #include <algorithm>
 #include <cstring>
@@ -185,6 +186,9 @@ void RegisterInvariantCheck(const char* name, InvariantCheck check) {
 }
 
 bool CheckInvariants(Db& db, std::vector<std::string>* problems) {
+  // The value checks come with the type resolvers; install them here so that they run even in a
+  // process that has not used the type registry yet.
+  InstallTypeResolvers();
   std::vector<std::string> out;
   Heap& heap = Heap::Of(db);
   heap.DropCaches();

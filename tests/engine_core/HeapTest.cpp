@@ -449,5 +449,25 @@ TEST_F(StoreTest, AHeaderNamingAnUnknownTypeIsDamage) {
   EXPECT_NE(problems[0].find("unknown type 999"), std::string::npos) << problems[0];
 }
 
+TEST_F(StoreTest, TheCheckReadsReferenceSlotsWithoutEarlierTypeUse) {
+  // Nothing in this process needs to have asked for types: the check installs the value checks.
+  {
+    engine::WriteScope ws(*db);
+    db->Run("INSERT INTO member(type_id, ord, name, type_text, off, size) VALUES (?, 0, 'next', 'Record*', 0, 8)", kRecord);
+    ws.Commit();
+  }
+  const StoreKey a = H().Allocate(one, kRecord, 0);
+  const StoreKey b = H().Allocate(one, kRecord, 0);
+  std::uint64_t ref = b;
+  H().Write(a + engine::kBlockHeaderBytes, &ref, sizeof ref);
+  EXPECT_TRUE(Consistent(*db)) << "a reference to an object's start";
+  ref = b + engine::kBlockHeaderBytes + 4;
+  H().Write(a + engine::kBlockHeaderBytes, &ref, sizeof ref);
+  std::vector<std::string> problems;
+  EXPECT_FALSE(engine::CheckInvariants(*db, &problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("is not the start of an object"), std::string::npos) << problems[0];
+}
+
 }  // namespace
 }  // namespace coretest
