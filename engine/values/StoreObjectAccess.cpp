@@ -6,12 +6,14 @@
 #include <engine/heap/Heap.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/values/StoreCollection.h>
+#include <engine/values/StoreCondition.h>
 #include <engine/values/StoreValueModel.h>
 #include <engine/values/StoreValueRef.h>
 
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 using engine::BlockInfo;
 using engine::Db;
@@ -1014,14 +1016,35 @@ StoreCollection* StoreObjectAccess::LookupItem(const CString& name) {
   Db* db = Db::Workspace();
   if (!db) return new StoreCollection(0);
   std::string n = U8(name);
+  std::string definition;
   {
-    auto s = db->Query("SELECT value_key FROM root WHERE name = ?", n);
-    if (s.Step() && !s.IsNull(0)) return new StoreCollection(static_cast<StoreKey>(s.Int64(0)));
+    auto s = db->Query("SELECT form, value_key, type_name, definition FROM root WHERE name = ?", n);
+    if (s.Step()) {
+      if (!s.IsNull(1)) return new StoreCollection(static_cast<StoreKey>(s.Int64(1)));
+      if (s.Int(0) != 2) return new StoreCollection(0);
+      // a query-form entry: the extent of its class, narrowed by its definition when it has one
+      n = s.Text(2);
+      definition = s.Text(3);
+    }
   }
   const StoreTypeInfo* cls = Types(*db).Resolve(n);
   if (!cls || !(cls->IsClassLike() || cls->IsCollection())) return new StoreCollection(0);
+  std::optional<StoreCondition> cond;
+  if (!definition.empty()) {
+    auto d = db->Query("SELECT cond FROM definition WHERE name = ?", definition);
+    if (!d.Step()) engine::Throw(kErrNotFound, "Definition '" + definition + "' is not defined.");
+    const std::string text = d.IsNull(0) ? std::string() : d.Text(0);
+    try {
+      cond = StoreCondition::Parse(text);
+      // a saved query is looked up without named values: one that needs them cannot be applied
+      cond->Bind([](const std::string&) -> std::optional<StoreCondValue> { return std::nullopt; });
+    } catch (const StoreConditionError& e) {
+      engine::Throw(kErrNotFound, "Definition '" + definition + "': " + e.what());
+    }
+  }
   // the class's extent in address order
   StoreKey q = engine::QueryCollections::Create(*db, cls->Name());
+  try {
   for (std::uint32_t seg : Heap::Of(*db).SegmentNumbers()) {
     bool has = false;
     for (const auto& u : Heap::Of(*db).Usage(seg))
@@ -1032,9 +1055,20 @@ StoreCollection* StoreObjectAccess::LookupItem(const CString& name) {
     std::uint32_t typeId;
     unsigned cnt;
     while (walker.NextBlock(obj, typeId, cnt)) {
-      if (typeId == cls->Id() && cnt == 0) engine::QueryCollections::Append(*db, q, obj);
+      if (typeId == cls->Id() && cnt == 0 &&
+          (!cond || cond->Evaluate([&](std::size_t i, std::vector<StoreCondValue>& out) {
+            engine::PathValues(*db, obj, cond->Paths()[i], out);
+          })))
+        engine::QueryCollections::Append(*db, q, obj);
       walker.Step();
     }
+  }
+  } catch (const StoreConditionError& e) {
+    engine::QueryCollections::Release(*db, q);
+    engine::Throw(kErrNotFound, "Definition '" + definition + "': " + e.what());
+  } catch (...) {
+    engine::QueryCollections::Release(*db, q);
+    throw;
   }
   auto* c = new StoreCollection(q);
   c->SetOwnsQuery(true);

@@ -4,6 +4,8 @@
 #include <engine/conn/StoreHeapAccess.h>
 #include <engine/db/Db.h>
 #include <engine/demo/StoreDemo.h>
+#include <engine/values/StoreCollection.h>
+#include <engine/values/StoreObjectAccess.h>
 
 #include <filesystem>
 #include <functional>
@@ -202,6 +204,22 @@ TEST(DemoStore, DefinitionPartsChoicesAndObjectLists)
     }
     EXPECT_TRUE(marked);
     EXPECT_EQ(first.GetCount(), entries.GetCount());
+}
+
+TEST(DemoStore, SavedQueriesLookUpAsTheirClassesExtent)
+{
+    auto c = OpenStore(SharedStores::Get().Demo());
+    StoreObjectAccess access;
+    std::unique_ptr<StoreCollection> people(access.LookupItem(T("Person")));
+    std::unique_ptr<StoreCollection> all(access.LookupItem(T("AllPeople")));
+    ASSERT_GT(people->GetCount(), 0u);
+    EXPECT_EQ(all->GetCount(), people->GetCount()) << "a saved query over a class without a definition";
+    std::unique_ptr<StoreCollection> slot(access.LookupItem(T("Empty slot")));
+    EXPECT_EQ(slot->GetCount(), 0u);
+    // a saved query whose definition needs named values cannot be applied without them
+    std::string message;
+    EXPECT_EQ(FailureCode([&] { delete access.LookupItem(T("Well paid")); }, &message), kErrNotFound);
+    EXPECT_NE(message.find("HighEarners"), std::string::npos) << message;
 }
 
 } // namespace
