@@ -30,6 +30,8 @@ class MediaCodecA {
   // Decodes a BMP payload into a picture; typeOf resolves the payload's type to check it.
   int OpenPicture(int, int h, TypeResolver typeOf);
   int OpenPicture(int, int h, StoreHandle type);
+  // The call without a resolver (OpenPicture(0, h, 0)): the payload's own bytes decide.
+  int OpenPicture(int, int h, int noResolver) { return OpenPicture(0, h, static_cast<StoreHandle>(noResolver)); }
   // A frame: its own copy of the picture's pixels.
   int OpenFrame(int, int picture, int = 0);
   // Converts a frame; format 2 = 24-bit bottom-up rows padded to 4 bytes; 0 for another format.

@@ -59,6 +59,10 @@ TEST_F(CodecTest, CodecADecodesAndWritesAPicture) {
     ASSERT_NE(h, 0);
     int pic = codec.OpenPicture(0, h, &StoreRuntime::TypeOf);
     ASSERT_NE(pic, 0);
+    const int unresolved = codec.OpenPicture(0, h, 0);  // the front end's call without a resolver
+    ASSERT_NE(unresolved, 0);
+    EXPECT_EQ(codec.GetPicture(unresolved)->pixels, picture.pixels);
+    codec.ReleasePicture(unresolved);
     int frame = codec.OpenFrame(0, pic);
     codec.ReleasePicture(pic);  // the frame has its own copy
     int converted = codec.ConvertFrame(frame, 0, 2, 0, 0);
