@@ -110,6 +110,14 @@ void AppFixture::SetUp()
     TimerClock::SetManual(true);
     m_boxes = std::make_unique<MessageBoxScript>();
     m_help = std::make_unique<HelpRecorder>();
+    m_dialogs = std::make_unique<DialogDriver>();
+    // The fixture's driver cancels a modal dialog that has no script; the test fails there.
+    m_driverHook = platform::SetModalHook([this](UINT id, CWnd* dlg) {
+        const size_t before = m_dialogs->Unscripted().size();
+        m_driverHook(id, dlg);
+        if (m_dialogs->Unscripted().size() > before)
+            ADD_FAILURE() << "unscripted modal dialog (template " << id << ")";
+    });
     m_windowsAtStart = LiveWindows();
 }
 
@@ -124,6 +132,8 @@ void AppFixture::TearDown()
     }
     PumpUntilIdle();
     AfxUnlockTempMaps(TRUE);
+    platform::SetModalHook(std::move(m_driverHook));
+    m_dialogs.reset();
     m_help.reset();
     m_boxes.reset();
     TimerClock::SetManual(false);

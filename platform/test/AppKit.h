@@ -5,6 +5,7 @@
 
 #include <platform/wnd/CWnd.h>
 #include <platform/wnd/WinApp.h>
+#include <platform/test/DialogDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,9 @@ private:
 };
 
 // Offscreen, Fusion, pinned fonts and palette, C locale, a temporary profile root, the
-// manual timer clock, message boxes armed (an unscripted box fails the test), help recorded.
+// manual timer clock, message boxes armed (an unscripted box fails the test), help recorded,
+// modal dialogs driven by m_dialogs (a modal dialog without a script fails the test at once
+// and is cancelled; a DialogDriver the test makes itself takes over while it lives).
 // TearDown destroys windows the test left and checks that none leaked.
 class AppFixture : public ::testing::Test {
 protected:
@@ -76,8 +79,10 @@ protected:
 
     std::unique_ptr<MessageBoxScript> m_boxes;
     std::unique_ptr<HelpRecorder> m_help;
+    std::unique_ptr<DialogDriver> m_dialogs;
 
 private:
+    platform::ModalHook m_driverHook;
     std::unique_ptr<QTemporaryDir> m_profileDir;
     size_t m_windowsAtStart = 0;
 };
