@@ -1,10 +1,34 @@
+#include <app/About.h>
 #include <app/Fonts.h>
+#include <app/MainFrame.h>
+#include <app/MainFrameHost.h>
+#include <app/MainFrameIds.h>
 #include <app/Settings.h>
+#include <app/Splash.h>
 #include <app/StoreApp.h>
+#include <app/StoreDocTemplate.h>
+#include <diagrams/DiagramDoc.h>
+#include <documents/ObjectDoc.h>
+#include <documents/StoreDoc.h>
+#include <res/StringIds.h>
 
+#include <platform/disp/ControlRegistry.h>
+
+#include <engine/core/StoreException.h>
 #include <engine/vocabulary.h>
 
+#include <cstdlib>
+
+BOOL g_bWinNT = FALSE;
+BOOL g_bWin95 = FALSE;
+
 IMPLEMENT_DYNAMIC(CStoreApp, CWinApp)
+
+BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+END_MESSAGE_MAP()
+
+const LPCTSTR CStoreApp::s_lockedControls[3] = {u"StoreDesk.Sheet", u"StoreDesk.Grid", u"StoreDesk.MediaPlayer"};
 
 namespace {
 
@@ -20,22 +44,192 @@ int FindMarker(LPCTSTR lpszName, const char* marker)
 CStoreApp::CStoreApp()
     : CWinApp(nullptr)
 {
+    std::srand(static_cast<unsigned>(::GetTickCount()));
+    m_bDiagramServerMode = FALSE;
+    m_bListServerMode = FALSE;
+    m_bOpenedByTemplate = FALSE;
+    g_bWin95 = FALSE;
+    g_bWinNT = FALSE;
+    OSVERSIONINFO info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (::GetVersionEx(&info)) {
+        g_bWin95 = info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS;
+        g_bWinNT = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+        m_bNewShell = info.dwMajorVersion >= 4;
+    }
     m_strDefaultFace = AppFonts::kFace1;
+    m_nPagesAcross = 1;
+    m_nPagesDown = 1;
+    m_bPageGridSet = FALSE;
+    m_pCurrentStoreDoc = nullptr;
+    m_bClosingAll = FALSE;
     m_bUseSheetControl = 0;
 }
 
 CStoreApp::~CStoreApp()
 {
+    for (LPCTSTR name : s_lockedControls)
+        AfxOleUnlockControl(name);
     // settings that were never read are not written over the user's
     if (m_bSettingsLoaded)
         SaveAppSettings();
+    CStoreAppFrameHost& host = DefaultFrameHost();
+    host.m_pfnCloseSplash = nullptr;
 }
 
 BOOL CStoreApp::InitInstance()
 {
+    CStoreEngineStartup& engine = *m_pEngine;
+    if (engine.Available() == 0)
+        return FALSE;
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDP_OLE_INIT_FAILED);
+        return FALSE;
+    }
+    Enable3dControls();
+    SetDialogBkColor(RGB(192, 192, 192), RGB(0, 0, 0));
+
+    m_bEmbedded = RunEmbedded() || RunAutomated();
+    const CString strStoreName = StoreNameFromCommandLine(m_lpCmdLine);
+    if (!m_bEmbedded && strStoreName.IsEmpty())
+        CreateSplash();
+
+    AfxEnableControlContainer();
+    for (LPCTSTR name : s_lockedControls)
+        AfxOleLockControl(name);
+
+    if (g_bWinNT || g_bWin95)
+        SetRegistryKey(u"StoreDesk");
+
     if (!InitSettingsAndFonts())
         return FALSE;
+    RegisterTemplates();
+
+    DefaultFrameHost().m_pfnCloseSplash = [] {
+        if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+            pApp->CloseSplash();
+    };
+    auto* pMainFrame = new CMainFrame;
+    if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr)) {
+        if (!::IsWindow(pMainFrame->GetSafeHwnd()))
+            delete pMainFrame;
+        return FALSE;
+    }
+    m_pMainWnd = pMainFrame;
+
+    try {
+        engine.StartLibrary();
+    } catch (const StoreException& e) {
+        AfxMessageBox(e.GetMessage(), MB_ICONHAND, 0);
+        return FALSE;
+    }
+    engine.InitializeRuntime();
+    engine.InitializeCollections();
+    if (!AcceptStoreRelease(engine)) {
+        CString text;
+        text.LoadString(IDS_STARTUP_RELEASE_REFUSED);
+        AfxMessageBox(text, MB_ICONHAND, 0);
+        return FALSE;
+    }
+    engine.SetStartupOption(0);
+    engine.InitializeSecond();
+    engine.InitializeThird();
+    engine.EnableStartupOption(1);
+    engine.SetFirstTimeout(5000);
+    engine.SetSecondTimeout(5000);
+
+    m_listServer.ConnectTemplate(u"{5D2C7A40-1B64-4E0F-9A53-7C1D20A1B001}", m_pTemplates[5], TRUE);
+    m_diagramServer.ConnectTemplate(u"{5D2C7A40-1B64-4E0F-9A53-7C1D20A1B002}", m_pTemplates[6], TRUE);
+    COleTemplateServer::RegisterAll();
+    if (m_bEmbedded)
+        return TRUE;
+    m_listServer.UpdateRegistry(OAT_INPLACE_SERVER);
+    m_diagramServer.UpdateRegistry(OAT_INPLACE_SERVER);
+
+    pMainFrame->ShowWindow(m_nCmdShow);
+    pMainFrame->UpdateWindow();
+    if (!strStoreName.IsEmpty())
+        OpenStoreByName(strStoreName);
     return TRUE;
+}
+
+void CStoreApp::CreateSplash()
+{
+    auto* pSplash = new CSplashDlg;
+    if (pSplash->Create(nullptr))
+        m_pSplash = pSplash;
+    else if (!::IsWindow(pSplash->GetSafeHwnd()))
+        delete pSplash;
+}
+
+void CStoreApp::RegisterTemplates()
+{
+    m_pTemplates[0] = new CMultiDocTemplate(IDR_STORETYPE, RUNTIME_CLASS(CStoreDoc), RUNTIME_CLASS(CSplitChildFrame),
+                                            RUNTIME_CLASS(CStoreView));
+    m_pTemplates[1] = new CMultiDocTemplate(IDR_STORETYPE, RUNTIME_CLASS(CDiagramDoc), RUNTIME_CLASS(CChildFrame),
+                                            RUNTIME_CLASS(CDiagramView));
+    m_pTemplates[2] = new CMultiDocTemplate(IDR_STORETYPE, RUNTIME_CLASS(CReadOnlyDiagramDoc),
+                                            RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CDiagramView));
+    m_pTemplates[3] = new CMultiDocTemplate(IDR_STORETYPE, RUNTIME_CLASS(CObjectDoc), RUNTIME_CLASS(CEntryChildFrame),
+                                            RUNTIME_CLASS(CEntryView));
+    m_pTemplates[4] = new CMultiDocTemplate(IDR_BROWSETYPE, RUNTIME_CLASS(CBrowseDoc), RUNTIME_CLASS(CBrowseFrame),
+                                            RUNTIME_CLASS(CRangeView));
+    m_pTemplates[5] = new CStoreDocTemplate(IDR_LISTSERVERTYPE, RUNTIME_CLASS(CStoreDoc),
+                                            RUNTIME_CLASS(CSplitChildFrame), RUNTIME_CLASS(CBoundView2));
+    m_pTemplates[5]->SetServerInfo(794, 795, RUNTIME_CLASS(CInPlaceFrame), RUNTIME_CLASS(CBoundView2));
+    m_pTemplates[6] = new CStoreDocTemplate(IDR_DIAGRAMSERVERTYPE, RUNTIME_CLASS(CStoreDoc),
+                                            RUNTIME_CLASS(CSplitChildFrame), RUNTIME_CLASS(CZoomDiagramView));
+    m_pTemplates[6]->SetServerInfo(796, 797, RUNTIME_CLASS(CInPlaceFrame), RUNTIME_CLASS(CZoomDiagramView));
+    for (CDocTemplate* pTemplate : m_pTemplates)
+        platform::DocManager::Get().AddDocTemplate(pTemplate);
+}
+
+CString CStoreApp::StoreNameFromCommandLine(LPCTSTR lpszCmdLine)
+{
+    CString text(lpszCmdLine ? lpszCmdLine : u"");
+    text.Trim();
+    for (LPCTSTR sw : {u"-Embedding", u"/Embedding", u"-Automation", u"/Automation"})
+        if (text.CompareNoCase(sw) == 0)
+            return CString();
+    if (text.GetLength() >= 2 && text[0] == u'"' && text[text.GetLength() - 1] == u'"')
+        text = text.Mid(1, text.GetLength() - 2);
+    return text;
+}
+
+void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
+{
+    CString text;
+    AfxFormatString1(text, IDS_STARTUP_OPEN_LATER, lpszName);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0);
+}
+
+BOOL CStoreApp::CanModifyStore()
+{
+    return m_pCurrentStoreDoc != nullptr && m_pCurrentStoreDoc->CanModify();
+}
+
+void CStoreApp::CloseSplash()
+{
+    // the splash deletes itself once its closing timer has run
+    if (CSplashDlg* pSplash = m_pSplash) {
+        m_pSplash = nullptr;
+        pSplash->StartClosing();
+    }
+}
+
+void CStoreApp::OnAppAbout()
+{
+    CAboutDlg::Show(g_bWinNT, g_bWin95, m_pMainWnd);
+}
+
+int CStoreApp::ZoomFromText(const CString& strText)
+{
+    return CMainFrame::ZoomFromText(strText);
+}
+
+int CStoreApp::GetCurrentZoom()
+{
+    return CMainFrame::GetCurrentZoom();
 }
 
 int CStoreApp::ExitInstance()

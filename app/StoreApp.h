@@ -6,6 +6,7 @@
 #include <platform/framework.h>
 
 #include <app/RecentList.h>
+#include <app/Startup.h>
 
 #include <memory>
 
@@ -28,6 +29,14 @@ public:
     virtual void NotifyDiagramDocs() = 0;
 };
 
+class CSplashDlg;
+class CStoreDoc;
+
+// The platform the program runs on: the full desktop interface (NT), the compact one (95),
+// or neither (this platform: the profile is an INI file).
+extern BOOL g_bWinNT;
+extern BOOL g_bWin95;
+
 class CStoreApp : public CWinApp {
     DECLARE_DYNAMIC(CStoreApp)
 public:
@@ -38,8 +47,39 @@ public:
     CStoreApp& operator=(const CStoreApp&) = delete;
 
     // ---- start-up and shut-down
+    enum { kTemplateCount = 7 };
+    BOOL m_bNewShell = FALSE;
+    CDocTemplate* m_pTemplates[kTemplateCount] = {};
+    COleTemplateServer m_listServer;
+    COleTemplateServer m_diagramServer;
+    CSplashDlg* m_pSplash = nullptr;
+    BOOL m_bEmbedded = FALSE;
+    BOOL m_bOpenedByTemplate = FALSE;
+    BOOL m_bListServerMode = FALSE;
+    BOOL m_bDiagramServerMode = FALSE;
+    int m_nPagesAcross = 1;
+    int m_nPagesDown = 1;
+    BOOL m_bPageGridSet = FALSE;
+    CStoreDoc* m_pCurrentStoreDoc = nullptr;
+    BOOL m_bClosingAll = FALSE;
+
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The store's name or path in a command line: empty for blanks only and for the embedding
+    // and automation switches; one pair of surrounding double quotes is removed.
+    static CString StoreNameFromCommandLine(LPCTSTR lpszCmdLine);
+    // Opens the store with the given name or path.
+    virtual void OpenStoreByName(LPCTSTR lpszName);
+    // TRUE when a current store document exists and may be changed.
+    virtual BOOL CanModifyStore();
+    // The splash starts closing (the main frame calls it after painting its logo).
+    void CloseSplash();
+    afx_msg void OnAppAbout();
+    // The zoom rules of the main frame.
+    int ZoomFromText(const CString& strText);
+    int GetCurrentZoom();
+    // The engine's start-up calls (tests put a recording table in their place).
+    CStoreEngineStartup* m_pEngine = &DefaultEngineStartup();
     // Reads the settings, makes the fonts and the recent list of the File menu.
     BOOL InitSettingsAndFonts();
     BOOL m_bSettingsLoaded = FALSE;
@@ -137,7 +177,19 @@ private:
     void ReadTextList(CStringList& list, LPCTSTR lpszSection, LPCTSTR lpszCountEntry, LPCTSTR lpszEntryFormat);
     void WriteTextList(const CStringList& list, LPCTSTR lpszSection, LPCTSTR lpszCountEntry, LPCTSTR lpszEntryFormat);
     void DeleteUserFonts();
+    // Creates and shows the splash window.
+    virtual void CreateSplash();
+    void RegisterTemplates();
+    // The hosted controls whose class objects stay loaded for the whole run.
+    static const LPCTSTR s_lockedControls[3];
+
+    DECLARE_MESSAGE_MAP()
 };
+
+// The program's main routine: the framework's sequence inside the engine's guard. An
+// exception that escapes is reported on the standard error stream and the exit code reached
+// so far is returned.
+int RunApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 
 inline CStoreApp* GetStoreApp()
 {

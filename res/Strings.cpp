@@ -7,6 +7,17 @@ void RegisterResources_storedesk()
 {
     PLATFORM_STRINGS({
         {AFX_IDS_APP_TITLE, u"StoreDesk"},
+        // ---- 1. application shell: start-up and the document templates ----
+        {IDP_OLE_INIT_FAILED, u"The object services could not be started. StoreDesk cannot run."},
+        {IDR_STORETYPE, u"\nStore\nStore\n\n\n\n"},
+        {IDR_BROWSETYPE, u"\nBrowse\nBrowse\n\n\n\n"},
+        {IDR_LISTSERVERTYPE, u"\nStore list\nStore list\n\n\nStoreDesk.List\nStoreDesk store list"},
+        {IDR_DIAGRAMSERVERTYPE, u"\nStore diagram\nStore diagram\n\n\nStoreDesk.Diagram\nStoreDesk store diagram"},
+        {IDS_STARTUP_RELEASE_REFUSED, u"This release of the store engine cannot be used by StoreDesk."},
+        {IDS_STARTUP_REPLACE_STORE, u"Another store is open. Close it and open the new one?"},
+        {IDS_STARTUP_OPEN_LATER, u"The store \"%1\" cannot be opened yet: opening stores is not available in this version."},
+        {IDS_STARTUP_FAILED, u"StoreDesk stopped: %1"},
+        {IDS_STARTUP_UNKNOWN_FAILURE, u"an unexpected failure"},
         // ---- 1. application shell ----
         {IDS_APP_SHORT_NAME, u"StoreDesk"},
         {IDS_APP_DESCRIPTION, u"A desktop front end to an object store"},

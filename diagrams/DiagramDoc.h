@@ -1,0 +1,37 @@
+// The diagram documents (editable and read-only), their child frame and views (the diagram
+// view and the zoomable view of the diagram server). Only what the document templates need
+// is here so far.
+#pragma once
+
+#include <platform/framework.h>
+
+class CDiagramDoc : public CDocument {
+    DECLARE_DYNCREATE(CDiagramDoc)
+public:
+    CDiagramDoc() = default;
+};
+
+class CReadOnlyDiagramDoc : public CDiagramDoc {
+    DECLARE_DYNCREATE(CReadOnlyDiagramDoc)
+public:
+    CReadOnlyDiagramDoc() = default;
+};
+
+class CChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CChildFrame)
+public:
+    CChildFrame() = default;
+};
+
+class CDiagramView : public CView {
+    DECLARE_DYNCREATE(CDiagramView)
+public:
+    CDiagramView() = default;
+    void OnDraw(CDC*) override {}
+};
+
+class CZoomDiagramView : public CDiagramView {
+    DECLARE_DYNCREATE(CZoomDiagramView)
+public:
+    CZoomDiagramView() = default;
+};

@@ -1,0 +1,43 @@
+// The object document with its entry child frame and entry view, and the browse document
+// with its frame and range view. Only what the document templates need is here so far.
+#pragma once
+
+#include <platform/framework.h>
+
+class CObjectDoc : public CDocument {
+    DECLARE_DYNCREATE(CObjectDoc)
+public:
+    CObjectDoc() = default;
+};
+
+class CEntryChildFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CEntryChildFrame)
+public:
+    CEntryChildFrame() = default;
+};
+
+class CEntryView : public CView {
+    DECLARE_DYNCREATE(CEntryView)
+public:
+    CEntryView() = default;
+    void OnDraw(CDC*) override {}
+};
+
+class CBrowseDoc : public CDocument {
+    DECLARE_DYNCREATE(CBrowseDoc)
+public:
+    CBrowseDoc() = default;
+};
+
+class CBrowseFrame : public CMDIChildWnd {
+    DECLARE_DYNCREATE(CBrowseFrame)
+public:
+    CBrowseFrame() = default;
+};
+
+class CRangeView : public CView {
+    DECLARE_DYNCREATE(CRangeView)
+public:
+    CRangeView() = default;
+    void OnDraw(CDC*) override {}
+};
