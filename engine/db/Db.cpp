@@ -549,6 +549,12 @@ void Db::CheckWritable() const {
   }
 }
 
+bool Db::IsAborted() const {
+  for (const Level& l : m_levels)
+    if (l.aborted) return true;
+  return false;
+}
+
 int Db::BeginLevel(LevelKind kind, LevelMode mode, int* endedWord) {
   if (kind == LevelKind::Operation && mode == LevelMode::ReadWrite) CheckWritable();
   if (kind == LevelKind::Transaction && mode == LevelMode::ReadWrite)

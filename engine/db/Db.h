@@ -179,6 +179,9 @@ class Db {
   bool InTransaction() const;
   // Throws kErrReadOnly / kErrAborted when a write may not start now.
   void CheckWritable() const;
+  // True while an aborted transaction level is on the stack (whatever the store's access):
+  // no write, not even to the workspace, may start inside it.
+  bool IsAborted() const;
 
   // Runs PRAGMA quick_check; a failure throws kErrNotAStore.
   void QuickCheck();

@@ -7,6 +7,9 @@ void Fail(int code, const std::string& message) { engine::Throw(code, std::strin
 Stmt::Stmt(const char* sql) : m_s(engine::Db::Current().Prepare(sql)) {}
 
 WorkspaceScope::WorkspaceScope() : m_db(engine::Db::Current().Handle()) {
+  // Working copies take part in the caller's transaction: once it is aborted they are not written
+  // either (a read-only store alone does not refuse them).
+  if (engine::Db::Current().IsAborted()) engine::Throw(kErrAborted);
   const int rc = sqlite3_exec(m_db, "SAVEPOINT dict_workspace", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) engine::Db::Current().ThrowSqlite(rc, "SAVEPOINT");
   m_open = true;

@@ -61,4 +61,24 @@ TEST_F(FaultTest, ItemWritesAreAllOrNothing) {
   std::filesystem::remove_all(made);
 }
 
+TEST_F(FaultTest, WorkingCopyWritesAfterAnAbortAreRefused) {
+  const std::string before = Dump();
+  StoreDictionary d(T("Old"));
+  const std::pair<const char*, std::function<void()>> writes[] = {
+      {"an element", [&] { d.StoreNode(T("Pair")); }},
+      {"a position", [&] { int x = 5, y = 6; d.SetStoredPosition(T("k"), T("Employee"), x, y); }},
+      {"a parent link", [&] { d.SetDiagramByPair(T("Company"), T("Person")); }},
+      {"a new item's copy", [&] { StoreDictionary(T("Fresh")).StoreNode(T("Person")); }},
+  };
+  {
+    StoreTransaction tx(T("aborted"), 0, 2);
+    tx.Begin();
+    StoreTransaction::AbortCurrent();
+    for (const auto& [what, write] : writes) EXPECT_EQ(CodeOf(write), kErrAborted) << what;
+  }
+  EXPECT_EQ(Dump(), before) << "nothing written after the abort";
+  writes[1].second();  // the transaction is gone: working copies are written again
+  EXPECT_NE(Dump(), before);
+}
+
 }  // namespace
