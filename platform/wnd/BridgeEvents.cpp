@@ -461,17 +461,11 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
     if (!e || e->destroying)
         return false;
     HWND h = e->hwnd;
-    switch (ev->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
+    if (IsInputEvent(ev->type())) {
         *handled = HandleInput(b, e, ev);
         return true;
+    }
+    switch (ev->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
         bool r = b->BaseEvent(ev);
