@@ -24,16 +24,27 @@ int _tcscmp(LPCTSTR a, LPCTSTR b)
     return _tcsncmp(a, b, SIZE_MAX);
 }
 
-int _tcsncmp(LPCTSTR a, LPCTSTR b, size_t n)
+namespace {
+
+// Compares at most n units of a and b after fold, up to the first NUL.
+template <class Fold>
+int CompareUnits(LPCTSTR a, LPCTSTR b, size_t n, Fold fold)
 {
     for (size_t i = 0; i < n; ++i) {
-        const char16_t ca = a[i], cb = b[i];
+        const char16_t ca = fold(a[i]), cb = fold(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
         if (!ca)
             return 0;
     }
     return 0;
+}
+
+} // namespace
+
+int _tcsncmp(LPCTSTR a, LPCTSTR b, size_t n)
+{
+    return CompareUnits(a, b, n, [](char16_t c) { return c; });
 }
 
 int _tcsicmp(LPCTSTR a, LPCTSTR b)
@@ -43,14 +54,7 @@ int _tcsicmp(LPCTSTR a, LPCTSTR b)
 
 int _tcsnicmp(LPCTSTR a, LPCTSTR b, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) {
-        const char16_t ca = QChar(a[i]).toCaseFolded().unicode(), cb = QChar(b[i]).toCaseFolded().unicode();
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (!ca)
-            return 0;
-    }
-    return 0;
+    return CompareUnits(a, b, n, [](char16_t c) { return char16_t(QChar(c).toCaseFolded().unicode()); });
 }
 
 LPCTSTR _tcschr(LPCTSTR s, TCHAR ch)
