@@ -456,19 +456,9 @@ TEST(ReadOnlyStore, WorkingCopiesStayEditableWhileTheStoreRefusesWrites) {
     CString rel, from, to;
     EXPECT_TRUE(d.FindRelationship(rel, from, to));
     StoreDictionary schema;
-    auto code = [](auto&& f) {
-      try {
-        f();
-      } catch (StoreException* e) {
-        const int c = e->GetCode();
-        e->Delete();
-        return c;
-      }
-      return 0;
-    };
-    EXPECT_EQ(code([&] { schema.DeclareTypes(T("class Other { int32 x; }")); }), kErrReadOnly);
-    EXPECT_EQ(code([&] { schema.SetIconSpec(T("Person"), T("res:1")); }), kErrReadOnly);
-    EXPECT_EQ(code([&] { schema.SetShellByPair(T("a"), T("Person")); }), kErrReadOnly);
+    EXPECT_EQ(CodeOf([&] { schema.DeclareTypes(T("class Other { int32 x; }")); }), kErrReadOnly);
+    EXPECT_EQ(CodeOf([&] { schema.SetIconSpec(T("Person"), T("res:1")); }), kErrReadOnly);
+    EXPECT_EQ(CodeOf([&] { schema.SetShellByPair(T("a"), T("Person")); }), kErrReadOnly);
     // inside a read-only transaction too
     StoreTransaction tx(T("read"), 0, 1);
     tx.Begin();

@@ -128,17 +128,7 @@ TEST_F(DemoRecordsTest, EditCopiesWorkOnAReadOnlyStoreAndStoredWritesAreRefused)
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(U8(copy->m_strCondition), "(salary > :minSalary and department.name like :dept and staffNo > 10010)");
   EXPECT_EQ(copy->m_numberValues.count(T("minSalary")), 1u) << "the copy's named values are its definition's";
-  auto code = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (StoreException* e) {
-      const int c = e->GetCode();
-      e->Delete();
-      return c;
-    }
-    return 0;
-  };
-  EXPECT_EQ(code([&] { d.FillDefinitionByPairC(T("~edit:HighEarners"), T("HighEarners")); }), kErrReadOnly);
+  EXPECT_EQ(CodeOf([&] { d.FillDefinitionByPairC(T("~edit:HighEarners"), T("HighEarners")); }), kErrReadOnly);
   const StoreDefinitionRecord* high = m_conn->GetDefinition(CString(), T("HighEarners"));
   ASSERT_NE(high, nullptr);
   EXPECT_EQ(U8(high->m_strCondition), "(salary > :minSalary and department.name like :dept)");
