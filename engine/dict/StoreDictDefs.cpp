@@ -4,9 +4,11 @@
 
 #include <engine/dict/StoreDictDb.h>
 #include <engine/dict/StoreDictOps.h>
+#include <engine/vocabulary.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 using namespace dicto;
 using dictdb::Stmt;
@@ -26,22 +28,35 @@ std::string LayoutClass(const std::string& layout) {
   return dictm::Unalias(sep == std::string::npos ? layout : layout.substr(0, sep));
 }
 
-bool IsPathDefinition(const std::string& name) {
-  return dictdb::Exists("SELECT 1 FROM definition WHERE name = ? AND kind = 1", name);
+// An edit copy (the edit prefix and the definition's name) lives in the session's own tables.
+bool IsEditCopy(const std::string& name) { return name.rfind(kEditPrefix, 0) == 0; }
+const char* Sql(const std::string& name, const char* edit, const char* stored) {
+  return IsEditCopy(name) ? edit : stored;
 }
 
-// The stored entries of a path definition, or (none stored) the default entry list of the
-// class the name stands for: one single-name path per member, inherited first, flags 0.
+bool IsPathDefinition(const std::string& name) {
+  return dictdb::Exists(Sql(name, "SELECT 1 FROM tdefinition WHERE name = ? AND kind = 1",
+                            "SELECT 1 FROM definition WHERE name = ? AND kind = 1"),
+                        name);
+}
+
+// The stored entries of a path definition (an edit copy's own), or (none stored) the default
+// entry list of the class the name stands for: one single-name path per member, inherited first,
+// flags 0.
 std::vector<PathEntry> Entries(const std::string& definition) {
   std::vector<PathEntry> out;
   if (IsPathDefinition(definition)) {
-    Stmt s("SELECT path, coalesce(flags, 0) FROM def_entry WHERE definition = ? ORDER BY ord");
+    Stmt s(Sql(definition, "SELECT path, coalesce(flags, 0) FROM tdef_entry WHERE definition = ? ORDER BY ord",
+               "SELECT path, coalesce(flags, 0) FROM def_entry WHERE definition = ? ORDER BY ord"));
     s.Args(definition);
     while (s.Row()) out.push_back({Split(s.Text(0), kUnit), static_cast<int>(s.Int(1))});
     return out;
   }
-  if (dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", definition)) return out;  // a query definition
-  for (const dictm::MemberRow& m : dictm::MembersOf(LayoutClass(definition))) out.push_back({{m.name}, 0});
+  if (dictdb::Exists(Sql(definition, "SELECT 1 FROM tdefinition WHERE name = ?", "SELECT 1 FROM definition WHERE name = ?"),
+                     definition))
+    return out;  // a query definition
+  const std::string plain = IsEditCopy(definition) ? definition.substr(std::strlen(kEditPrefix)) : definition;
+  for (const dictm::MemberRow& m : dictm::MembersOf(LayoutClass(plain))) out.push_back({{m.name}, 0});
   return out;
 }
 
@@ -93,8 +108,10 @@ BOOL StoreDictionary::NextDefinition(S definition, L& path, int& flags) {
 }
 
 BOOL StoreDictionary::GetDefinitionFlags(S definition, int& flags) {
-  Stmt s("SELECT coalesce(flags, 0) FROM definition WHERE name = ?");
-  s.Args(U(definition));
+  const std::string d = U(definition);
+  Stmt s(Sql(d, "SELECT coalesce(flags, 0) FROM tdefinition WHERE name = ?",
+             "SELECT coalesce(flags, 0) FROM definition WHERE name = ?"));
+  s.Args(d);
   if (!s.Row()) return FALSE;
   flags = static_cast<int>(s.Int(0));
   return TRUE;

@@ -65,6 +65,28 @@ TEST_F(DefinitionTest, EntriesKeepTheirOrderFlagsAndWords) {
   EXPECT_EQ(Texts(names), (std::vector<std::string>{"Empty", "Person->Compact"}));
 }
 
+TEST_F(DefinitionTest, EditCopiesAnswerWithTheirOwnEntries) {
+  StoreDictionary d;
+  d.AddDefinitionEntry(T("Person->Compact"), List({"name"}), 1);
+  d.AddDefinitionEntry(T("Person->Compact"), List({"employer", "name"}), 2);
+  d.SetDefinitionFlags(T("Person->Compact"), 6);
+  d.FillDefinitionByPairC(T("Person->Compact"), T("~edit:Person->Compact"));
+  const std::string before = Dump();
+  EXPECT_EQ(Paths(d, "~edit:Person->Compact"), (std::vector<std::string>{"name/1", "employer.name/2"}));
+  int flags = kNotSet;
+  ASSERT_TRUE(d.GetDefinitionFlags(T("~edit:Person->Compact"), flags));
+  EXPECT_EQ(flags, 6);
+  List prefix({"", "employer"});
+  CStringList rest;
+  flags = kNotSet;
+  ASSERT_TRUE(d.TestListByName(T("~edit:Person->Compact"), prefix, rest, flags));
+  EXPECT_EQ(Texts(rest), (std::vector<std::string>{"name"}));
+  EXPECT_EQ(flags, 2);
+  EXPECT_EQ(Dump(), before) << "lookups write nothing";
+  EXPECT_FALSE(d.GetDefinitionFlags(T("~edit:Person->Other"), flags)) << "no edit copy of that name";
+  EXPECT_EQ(Paths(d, "~edit:Person->Other").size(), 7u) << "its class's default list";
+}
+
 TEST_F(DefinitionTest, LayoutsAnswerByPrefixAndColumn) {
   StoreDictionary d;
   for (const auto& p : std::vector<std::vector<std::string>>{{"name"}, {"employer", "name"}, {"employer", "staff"},
