@@ -11,7 +11,7 @@ IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 namespace {
-BOOL CreateControl(CWnd* self, LPCTSTR cls, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+BOOL CreateChild(CWnd* self, LPCTSTR cls, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     platform::RegisterControlClasses();
     return self->CreateEx(0, cls, text, style, rect, parent, id);
@@ -21,7 +21,7 @@ BOOL CreateControl(CWnd* self, LPCTSTR cls, LPCTSTR text, DWORD style, const REC
 // ---- CStatic ------------------------------------------------------------------------------------
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, WC_STATIC, lpszText, dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, WC_STATIC, lpszText, dwStyle, rect, pParentWnd, nID);
 }
 HICON CStatic::SetIcon(HICON hIcon)
 {
@@ -35,7 +35,7 @@ HICON CStatic::GetIcon() const
 // ---- CButton ------------------------------------------------------------------------------------
 BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, WC_BUTTON, lpszCaption, dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, WC_BUTTON, lpszCaption, dwStyle, rect, pParentWnd, nID);
 }
 int CButton::GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
 void CButton::SetCheck(int nCheck) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck)); }
@@ -61,7 +61,7 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 // ---- CEdit --------------------------------------------------------------------------------------
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, WC_EDIT, u"", dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, WC_EDIT, u"", dwStyle, rect, pParentWnd, nID);
 }
 DWORD CEdit::GetSel() const { return static_cast<DWORD>(SendMessage(EM_GETSEL)); }
 void CEdit::GetSel(int& nStartChar, int& nEndChar) const
@@ -131,7 +131,7 @@ BOOL CEdit::SetTabStops(const int& cxEachStop)
 // ---- CComboBox ----------------------------------------------------------------------------------
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, WC_COMBOBOX, u"", dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, WC_COMBOBOX, u"", dwStyle, rect, pParentWnd, nID);
 }
 int CComboBox::GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
 int CComboBox::GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
@@ -200,7 +200,7 @@ int CComboBox::GetItemHeight(int nIndex) const { return static_cast<int>(SendMes
 // ---- CProgressCtrl ------------------------------------------------------------------------------
 BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, PROGRESS_CLASS, u"", dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, PROGRESS_CLASS, u"", dwStyle, rect, pParentWnd, nID);
 }
 void CProgressCtrl::SetRange(short nLower, short nUpper) { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(nLower, nUpper)); }
 void CProgressCtrl::SetRange32(int nLower, int nUpper)
@@ -223,7 +223,7 @@ int CProgressCtrl::StepIt() { return static_cast<int>(SendMessage(PBM_STEPIT)); 
 // ---- CSpinButtonCtrl ----------------------------------------------------------------------------
 BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, UPDOWN_CLASS, u"", dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, UPDOWN_CLASS, u"", dwStyle, rect, pParentWnd, nID);
 }
 void CSpinButtonCtrl::SetRange(short nLower, short nUpper) { SendMessage(UDM_SETRANGE, 0, MAKELPARAM(nUpper, nLower)); }
 void CSpinButtonCtrl::SetRange32(int nLower, int nUpper)
@@ -257,7 +257,7 @@ BOOL CSpinButtonCtrl::SetAccel(int nAccel, UDACCEL* pAccel)
 // ---- CScrollBar ---------------------------------------------------------------------------------
 BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CreateControl(this, WC_SCROLLBAR, u"", dwStyle, rect, pParentWnd, nID);
+    return CreateChild(this, WC_SCROLLBAR, u"", dwStyle, rect, pParentWnd, nID);
 }
 int CScrollBar::GetScrollPos() const { return static_cast<int>(SendMessage(SBM_GETPOS)); }
 int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw)

@@ -3,6 +3,7 @@
 #include <platform/disp/ControlRegistry.h>
 #include <platform/gdi/GdiObjects.h>
 #include <platform/wnd/Bridge.h>
+#include <platform/wnd/ControlSite.h>
 #include <platform/wnd/WinApp.h>
 
 #include <QFont>
@@ -115,7 +116,7 @@ TCHAR MnemonicOf(const CString& text)
 namespace {
 ActiveXCreator& TheActiveXCreator()
 {
-    static ActiveXCreator creator;
+    static ActiveXCreator creator = &CreateHostedControl;
     return creator;
 }
 

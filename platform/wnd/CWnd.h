@@ -57,6 +57,11 @@ const WndClass* FindWndClass(LPCTSTR name);
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
 
 // ---- CWnd ---------------------------------------------------------------------------------------
+namespace platform::detail {
+// The dispatch interface of the control a window hosts; throws COleException(E_FAIL) without one.
+IDispatch* HostedDispatch(const CWnd* pWnd);
+} // namespace platform::detail
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
@@ -239,6 +244,28 @@ public:
     // ---- message boxes and help
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+
+    // ---- hosted controls (made by platform::ControlRegistry; the window is their site)
+    // FALSE, and no window, for a CLSID or name that is not registered.
+    BOOL CreateControl(REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    BOOL CreateControl(LPCTSTR pszProgID, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    // The hosted control's interface (borrowed), NULL when the window hosts none.
+    LPUNKNOWN GetControlUnknown();
+    // Calls on the hosted control (as COleDispatchDriver's); COleException(E_FAIL) without one.
+    template <class P, class... A>
+    void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, P pbParamInfo, A&&... args)
+    {
+        platform::DispatchInvoke(platform::detail::HostedDispatch(this), dwDispID, wFlags, vtRet, pvRet, pbParamInfo,
+                                 std::forward<A>(args)...);
+    }
+    void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
+    template <class V>
+    void SetProperty(DISPID dwDispID, VARTYPE vtProp, V&& value)
+    {
+        platform::DispatchSetProperty(platform::detail::HostedDispatch(this), dwDispID, vtProp, std::forward<V>(value));
+    }
 
     // ---- framework handlers (each passes the message on to DefWindowProc)
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -5,6 +5,7 @@
 #include <platform/core/CString.h>
 #include <platform/core/Object.h>
 #include <platform/wnd/WinTypes.h>
+#include <platform/disp/EventSink.h>
 
 class CCmdTarget;
 class CCmdUI;
@@ -51,6 +52,9 @@ public:
 
     // Finds a message entry in the map chain of `map` (cached per map and message).
     static const platform::MsgEntry* FindMessageEntry(const platform::MsgMap* map, UINT message);
+
+    // The event-sink map of the object's class (hosted controls' events), NULL without one.
+    PLATFORM_EVENTSINK_ROOT()
 };
 
 // The state of one user-interface item (menu item, button, indicator) as its command's
