@@ -17,7 +17,8 @@ struct Block {
 
 struct BlockTable {
     std::mutex lock;
-    std::unordered_map<void*, Block*> fixed;  // by address
+    std::unordered_map<void*, Block*> fixed;     // by address
+    std::unordered_map<void*, Block*> moveable;  // by address (their handles are ids)
     size_t live = 0;
 };
 
@@ -68,6 +69,7 @@ HGLOBAL GlobalAlloc(UINT flags, size_t bytes)
             --t.live;
             return nullptr;
         }
+        t.moveable.emplace(data, b);
         return UlongToHandle(b->id);
     }
     t.fixed.emplace(data, b);
@@ -134,9 +136,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags)
         return nullptr;
     if (bytes > b->size && ((flags | b->flags) & GMEM_ZEROINIT))
         std::memset(static_cast<char*>(data) + b->size, 0, bytes - b->size);
-    if (!b->id && data != b->data) {
-        t.fixed.erase(b->data);
-        t.fixed.emplace(data, b);
+    if (data != b->data) {
+        auto& byAddress = b->id ? t.moveable : t.fixed;
+        byAddress.erase(b->data);
+        byAddress.emplace(data, b);
     }
     b->data = data;
     b->size = bytes;
@@ -150,9 +153,10 @@ HGLOBAL GlobalFree(HGLOBAL h)
     Block* b = Find(t, h);
     if (!b)
         return h;
-    if (b->id)
+    if (b->id) {
         platform::detail::Handles::Remove(b->id);
-    else
+        t.moveable.erase(b->data);
+    } else
         t.fixed.erase(b->data);
     std::free(b->data);
     delete b;
@@ -167,7 +171,10 @@ HGLOBAL GlobalHandle(LPCVOID p)
     auto it = t.fixed.find(const_cast<void*>(p));
     if (it != t.fixed.end())
         return it->first;
-    return nullptr; // moveable blocks are found by their handle only
+    auto mv = t.moveable.find(const_cast<void*>(p));
+    if (mv != t.moveable.end())
+        return UlongToHandle(mv->second->id);
+    return nullptr;
 }
 
 size_t platform::test::LiveGlobalBlocks()

@@ -29,6 +29,8 @@ UINT GlobalFlags(HGLOBAL h);
 HGLOBAL GlobalReAlloc(HGLOBAL h, size_t bytes, UINT flags);
 // NULL on success; the handle itself when it names no block.
 HGLOBAL GlobalFree(HGLOBAL h);
+// The handle of the block that starts at p (a fixed or a moveable block's address, as
+// GlobalLock returned it); NULL for any other address.
 HGLOBAL GlobalHandle(LPCVOID p);
 
 namespace platform::test {
