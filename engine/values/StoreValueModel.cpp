@@ -1118,6 +1118,15 @@ bool ValueWriter::SetFromText(Db& db, StoreKey object, std::string_view member, 
     SetText(db, object, member, text);
     return true;
   }
+  // A compound is written from text only through its value list: its one-line rendering
+  // ({street: .., city: ..}) is cut and shortened, so it is no text to read back.
+  const StoreTypeText& t = s.member->type;
+  if (t.base == StoreTypeText::Base::Class && !t.pointer && !t.HasDims()) {
+    const StoreTypeInfo* c = Types(db).Resolve(t.name);
+    if (c && c->IsCompound() && c->Values().empty())
+      Throw(kErrWrongKind, "Member '" + s.member->name + "' holds a " + c->Name() +
+                               " without a value list; set its fields one by one.");
+  }
   std::vector<unsigned char> bytes;
   if (!Encode(db, *s.member, text, bytes)) return false;
   SetBytes(db, object, member, bytes.data(), bytes.size());

@@ -360,6 +360,18 @@ TEST_F(ObjectAccessTest, EncodingAndEditableTexts) {
   EXPECT_EQ(U8(access.GetPanelByParts(T("Person"), T("height"), 0, &obj, nullptr)), "1.7");
   EXPECT_TRUE(W::SetFromText(Db(), alice, "scores", "1") == false) << "arrays are not set from one text";
   EXPECT_TRUE(W::SetFromText(Db(), alice, "first", "Alicia"));
+  EXPECT_TRUE(W::SetFromText(Db(), alice, "home.country", "FR")) << "a compound with a value list";
+  auto homeBytes = [&] {
+    engine::SlotAt h;
+    EXPECT_TRUE(engine::FindSlot(Db(), alice, "home", h));
+    std::string raw(h.member ? h.member->size : 0, '\0');
+    if (h.member) engine::Heap::Of(Db()).Read(h.address, raw.data(), raw.size());
+    return raw;
+  };
+  const std::string homeBefore = homeBytes();
+  EXPECT_EQ(CodeOf([&] { W::SetFromText(Db(), alice, "home", "{street: Elm 2, city: Oslo}"); }), kErrWrongKind)
+      << "a compound without a value list has no text form";
+  EXPECT_EQ(homeBytes(), homeBefore) << "and nothing is written";
   CString first, second;
   StoreObjectAccess::ReadEntryTexts(alice, first, second);
   EXPECT_EQ(U8(first), "Alicia Adams") << "a write drops the cached label";
