@@ -177,9 +177,13 @@ private:
     void ReadTextList(CStringList& list, LPCTSTR lpszSection, LPCTSTR lpszCountEntry, LPCTSTR lpszEntryFormat);
     void WriteTextList(const CStringList& list, LPCTSTR lpszSection, LPCTSTR lpszCountEntry, LPCTSTR lpszEntryFormat);
     void DeleteUserFonts();
+    void RegisterTemplates();
+
+protected:
     // Creates and shows the splash window.
     virtual void CreateSplash();
-    void RegisterTemplates();
+
+private:
     // The hosted controls whose class objects stay loaded for the whole run.
     static const LPCTSTR s_lockedControls[3];
 
