@@ -15,6 +15,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <memory>
 #include <string>
@@ -320,6 +321,51 @@ TEST_F(StartupTest, MainWindowWithSplashRendered)
         platform::test::Grab(pSplash).save(QDir(dir).filePath(u"splash.png"_qs));
     }
     pSplash->DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// The main routine over an application whose start-up fails in the given way.
+class FailingApp : public CWinApp {
+public:
+    enum Mode { Refuses, ThrowsStd, ThrowsStore } m_mode;
+    explicit FailingApp(Mode mode) : CWinApp(u"FailingApp"), m_mode(mode) {}
+    BOOL InitInstance() override
+    {
+        if (m_mode == ThrowsStd)
+            throw std::runtime_error("disk on fire");
+        if (m_mode == ThrowsStore)
+            throw StoreException(3, CString(u"store lost"));
+        return FALSE;
+    }
+    int ExitInstance() override { return 42; }
+};
+
+TEST_F(StartupTest, MainRoutineReportsWhatEndedIt)
+{
+    struct Case {
+        FailingApp::Mode mode;
+        int exitCode;
+        const char* stderrText; // nullptr: nothing is reported
+    } cases[] = {
+        {FailingApp::Refuses, 42, nullptr},
+        {FailingApp::ThrowsStd, -1, "disk on fire"},
+        {FailingApp::ThrowsStore, -1, "store lost"},
+    };
+    for (const Case& c : cases) {
+        FailingApp app(c.mode);
+        std::u16string cmdLine;
+        testing::internal::CaptureStderr();
+        const int code = RunApplication(nullptr, nullptr, cmdLine.data(), SW_HIDE);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.exitCode) << int(c.mode);
+        if (c.stderrText)
+            EXPECT_NE(err.find(c.stderrText), std::string::npos) << err;
+        else
+            EXPECT_EQ(err.find("StoreDesk stopped"), std::string::npos) << err;
+    }
 }
 
 } // namespace
