@@ -299,12 +299,41 @@ BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 namespace {
 
+// The document manager for the application object's calls; a recent-file list asked for
+// before the document classes were in use is made now.
+platform::DocManager& AppManager()
+{
+    platform::DocManager& m = platform::DocManager::Get();
+    platform::DocManagerLink& link = platform::AppDocManager();
+    if (link.pendingMaxMRU >= 0) {
+        const UINT n = static_cast<UINT>(link.pendingMaxMRU);
+        link.pendingMaxMRU = -1;
+        m.LoadStdProfileSettings(n);
+    }
+    return m;
+}
+
+void InstallAppLink()
+{
+    platform::DocManagerLink& app = platform::AppDocManager();
+    app.addDocTemplate = [](CDocTemplate* t) { AppManager().AddDocTemplate(t); };
+    app.firstTemplatePosition = []() -> POSITION { return AppManager().GetFirstDocTemplatePosition(); };
+    app.nextTemplate = [](POSITION& pos) -> CDocTemplate* { return AppManager().GetNextDocTemplate(pos); };
+    app.openDocumentFile = [](LPCTSTR name) -> CDocument* { return AppManager().OpenDocumentFile(name); };
+    app.addToRecentFileList = [](LPCTSTR name) { AppManager().AddToRecentFileList(name); };
+    app.loadStdProfileSettings = [](UINT n) {
+        platform::AppDocManager().pendingMaxMRU = -1;
+        AppManager().LoadStdProfileSettings(n);
+    };
+}
+
 void InstallLink()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    InstallAppLink();
     platform::RegisterFrameStrings();
     auto& link = platform::DocView();
     link.viewDocument = [](CView* v) -> CDocument* { return v ? v->GetDocument() : nullptr; };

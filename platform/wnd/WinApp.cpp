@@ -448,3 +448,54 @@ void CWinApp::OnAppExit()
     if (CWnd* main = GetMainWnd(); main && ::IsWindow(main->m_hWnd))
         main->SendMessage(WM_CLOSE);
 }
+
+// ---- documents ----------------------------------------------------------------------------------
+
+platform::DocManagerLink& platform::AppDocManager()
+{
+    static DocManagerLink link;
+    return link;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (auto fn = platform::AppDocManager().addDocTemplate)
+        fn(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const
+{
+    auto fn = platform::AppDocManager().firstTemplatePosition;
+    return fn ? fn() : nullptr;
+}
+
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
+{
+    auto fn = platform::AppDocManager().nextTemplate;
+    if (!fn || !pos) {
+        pos = nullptr;
+        return nullptr;
+    }
+    return fn(pos);
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    auto fn = platform::AppDocManager().openDocumentFile;
+    return fn ? fn(lpszFileName) : nullptr;
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (auto fn = platform::AppDocManager().addToRecentFileList)
+        fn(lpszPathName);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU)
+{
+    platform::DocManagerLink& link = platform::AppDocManager();
+    if (link.loadStdProfileSettings)
+        link.loadStdProfileSettings(nMaxMRU);
+    else
+        link.pendingMaxMRU = static_cast<int>(nMaxMRU);
+}

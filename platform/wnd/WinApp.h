@@ -6,6 +6,24 @@
 #include <platform/wnd/CWnd.h>
 
 class QSettings;
+class CDocTemplate;
+class CDocument;
+
+namespace platform {
+// How the application object reaches the document manager (installed by the document/view
+// classes, which sit above the window layer). Until it is installed the template calls find
+// nothing, and a LoadStdProfileSettings request waits for it (pendingMaxMRU).
+struct DocManagerLink {
+    void (*addDocTemplate)(CDocTemplate* pTemplate) = nullptr;
+    POSITION (*firstTemplatePosition)() = nullptr;
+    CDocTemplate* (*nextTemplate)(POSITION& pos) = nullptr;
+    CDocument* (*openDocumentFile)(LPCTSTR lpszFileName) = nullptr;
+    void (*addToRecentFileList)(LPCTSTR lpszPathName) = nullptr;
+    void (*loadStdProfileSettings)(UINT nMaxMRU) = nullptr;
+    int pendingMaxMRU = -1;
+};
+DocManagerLink& AppDocManager();
+} // namespace platform
 
 class CWinThread : public CCmdTarget {
     DECLARE_DYNAMIC(CWinThread)
@@ -76,6 +94,15 @@ public:
     CString GetProfileFilePath();
     // Writes pending settings to the file.
     void SyncProfile();
+
+    // ---- documents (the document manager's)
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    // The recent-file list with nMaxMRU entries, read from the profile.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
 
     // ---- message boxes and help
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
