@@ -78,6 +78,10 @@ INT_PTR CDialog::DoModal()
         m_bModal = FALSE;
         return -1;
     }
+    // While the dialog runs its owner reports itself disabled (Qt's modality keeps input away;
+    // disabling the owner's widget would grey the dialog with it).
+    const HWND hOwner = owner ? owner->GetSafeHwnd() : nullptr;
+    const BOOL ownerWasDisabled = hOwner ? platform::SetDisabledFlag(hOwner, TRUE) : TRUE;
     if (!m_bEnded) {
         if (QWidget* w = platform::detail::WidgetOf(m_hWnd))
             w->setWindowModality(Qt::ApplicationModal);
@@ -96,6 +100,8 @@ INT_PTR CDialog::DoModal()
             loop.exec();
         m_pLoop = nullptr;
     }
+    if (!ownerWasDisabled && ::IsWindow(hOwner))
+        platform::SetDisabledFlag(hOwner, FALSE);
     const int result = m_nModalResult;
     if (m_hWnd)
         DestroyWindow();

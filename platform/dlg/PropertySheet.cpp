@@ -642,6 +642,9 @@ INT_PTR CPropertySheet::DoModal()
         m_bModal = false;
         return -1;
     }
+    // the owner reports itself disabled while the sheet runs (see CDialog::DoModal)
+    const HWND hOwner = ::GetParent(m_hWnd);
+    const BOOL ownerWasDisabled = hOwner ? platform::SetDisabledFlag(hOwner, TRUE) : TRUE;
     if (QWidget* w = platform::detail::WidgetOf(m_hWnd))
         w->setWindowModality(Qt::ApplicationModal);
     ShowWindow(SW_SHOW);
@@ -657,6 +660,8 @@ INT_PTR CPropertySheet::DoModal()
     if (m_nResult == -1)
         loop.exec();
     m_pLoop = nullptr;
+    if (!ownerWasDisabled && ::IsWindow(hOwner))
+        platform::SetDisabledFlag(hOwner, FALSE);
     for (CPropertyPage* p : m_pages)
         if (p->GetSafeHwnd())
             p->DestroyWindow();

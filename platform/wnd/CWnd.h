@@ -425,6 +425,9 @@ namespace platform {
 // Calls fn at a boundary between Qt and the program's code (signal slots, control events):
 // exceptions are caught and reported as for messages.
 void CallGuarded(const std::function<void()>& fn);
+// Sets or clears WS_DISABLED alone: the widget stays enabled (its owned windows, as a modal
+// dialog, are not greyed) and no WM_ENABLE is sent. Returns whether it was disabled before.
+BOOL SetDisabledFlag(HWND hWnd, BOOL bDisabled);
 // The number of live windows (leak checks).
 size_t LiveWindows();
 // Installed by the menu classes: how a menu handle becomes its object in handler arguments.

@@ -1380,6 +1380,19 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 
 BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
 
+BOOL platform::SetDisabledFlag(HWND hWnd, BOOL bDisabled)
+{
+    WndEntry* e = Entry(hWnd);
+    if (!e)
+        return FALSE;
+    const BOOL wasDisabled = (e->style & WS_DISABLED) ? TRUE : FALSE;
+    if (bDisabled)
+        e->style |= WS_DISABLED;
+    else
+        e->style &= ~WS_DISABLED;
+    return wasDisabled;
+}
+
 BOOL IsWindowEnabled(HWND hWnd)
 {
     WndEntry* e = Entry(hWnd);

@@ -4,6 +4,9 @@
 #include <platform/dlg/dlg.h>
 #include <platform/res/DialogTable.h>
 #include <platform/testkit.h>
+#include <platform/wnd/Bridge.h>
+
+#include <QWidget>
 
 #include <gtest/gtest-spi.h>
 
@@ -54,6 +57,31 @@ TEST_F(ModalFixtureTest, ScriptedModalDialogsRunThroughTheFixtureOrTheTestsOwnDr
     }
     EXPECT_EQ(m_dialogs->Runs(), std::vector<UINT>{IDD_PLAIN});
     EXPECT_TRUE(m_dialogs->Unscripted().empty());
+}
+
+TEST_F(ModalFixtureTest, OwnerReportsDisabledWhileTheDialogRunsWithoutGreyingIt)
+{
+    for (const BOOL ownerDisabledBefore : {FALSE, TRUE}) {
+        SCOPED_TRACE(ownerDisabledBefore);
+        CWnd owner;
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+        owner.EnableWindow(!ownerDisabledBefore);
+        BOOL ownerEnabled = TRUE, dialogEnabled = FALSE, dialogWidgetEnabled = FALSE;
+        m_dialogs->OnModal(IDD_PLAIN, [&](CWnd* dlg) {
+            ownerEnabled = owner.IsWindowEnabled();
+            dialogEnabled = dlg->IsWindowEnabled();
+            QWidget* w = platform::detail::WidgetOf(dlg->GetSafeHwnd());
+            dialogWidgetEnabled = w && w->isEnabled();
+            static_cast<CDialog*>(dlg)->EndDialog(IDOK);
+        });
+        CDialog dlg(IDD_PLAIN, &owner);
+        EXPECT_EQ(dlg.DoModal(), INT_PTR(IDOK));
+        EXPECT_FALSE(ownerEnabled);
+        EXPECT_TRUE(dialogEnabled);
+        EXPECT_TRUE(dialogWidgetEnabled);
+        EXPECT_EQ(owner.IsWindowEnabled(), !ownerDisabledBefore); // as it was before
+        owner.DestroyWindow();
+    }
 }
 
 } // namespace
