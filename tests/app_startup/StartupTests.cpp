@@ -3,7 +3,9 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
+#include <app/About.h>
 #include <app/MainFrame.h>
+#include <app/MainFrameIds.h>
 #include <app/Splash.h>
 #include <app/StoreApp.h>
 #include <app/StoreDocTemplate.h>
@@ -108,6 +110,10 @@ protected:
             m_app->m_pMainWnd = nullptr;
         }
         platform::test::PumpUntilIdle();
+        // closing the main window posts the quit message; the next start must not see it
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         m_app->ExitInstance();
         m_app.reset();
         platform::DocManager::Get().Reset();
@@ -366,6 +372,35 @@ TEST_F(StartupTest, MainRoutineReportsWhatEndedIt)
         else
             EXPECT_EQ(err.find("StoreDesk stopped"), std::string::npos) << err;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, PlacementWrittenAtCloseIsRestoredAtTheNextStart)
+{
+    WINDOWPLACEMENT before{};
+    {
+        TestApp& app = StartApp(u"x");
+        ASSERT_TRUE(app.InitInstance());
+        app.m_pMainWnd->MoveWindow(30, 40, 800, 600);
+        platform::test::PumpUntilIdle();
+        before.length = sizeof(before);
+        ASSERT_TRUE(static_cast<CFrameWnd*>(app.m_pMainWnd)->GetWindowPlacement(&before));
+        EndApp();
+    }
+    m_engine = RecordingEngine();
+    TestApp& app = StartApp(u"x");
+    ASSERT_TRUE(app.InitInstance());
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(wp);
+    ASSERT_TRUE(static_cast<CFrameWnd*>(app.m_pMainWnd)->GetWindowPlacement(&wp));
+    EXPECT_EQ(wp.rcNormalPosition.left, before.rcNormalPosition.left);
+    EXPECT_EQ(wp.rcNormalPosition.top, before.rcNormalPosition.top);
+    EXPECT_EQ(wp.rcNormalPosition.right, before.rcNormalPosition.right);
+    EXPECT_EQ(wp.rcNormalPosition.bottom, before.rcNormalPosition.bottom);
+    EXPECT_NE(wp.rcNormalPosition.left, 0);
 }
 
 } // namespace
