@@ -63,8 +63,8 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg);
 HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 
-// How template entries of hosted controls are created (the window layer's control site
-// installs it: CWnd::CreateControl with the entry's CLSID, text, style, rectangle and id).
+// How template entries of hosted controls are created (by default the window layer's control
+// site: CWnd::CreateControl with the entry's CLSID, text, style, rectangle and id).
 using ActiveXCreator = std::function<BOOL(const GUID& clsid, LPCTSTR text, DWORD style, const RECT& rect,
                                           CWnd* parent, UINT id)>;
 void SetActiveXCreator(ActiveXCreator creator);
