@@ -155,6 +155,11 @@ public:
     void BroadcastDisplaySettings();
     CDisplaySettingsTargets* m_pDisplayTargets = nullptr;
 
+    // ---- open documents and frames: the registries and the open operations
+    // (bodies in app/Registries.cpp)
+
+    // ---- change broadcasts and named pictures (bodies in app/Broadcasts.cpp)
+
     // ---- recent list
     CAppRecentFileList* GetRecentFileList() { return m_pRecentFileList.get(); }
     std::unique_ptr<CAppRecentFileList> m_pRecentFileList;

@@ -1,7 +1,5 @@
 #include <documents/StoreDoc.h>
 
 IMPLEMENT_DYNCREATE(CStoreDoc, CDocument)
-IMPLEMENT_DYNCREATE(CSplitChildFrame, CMDIChildWnd)
-IMPLEMENT_DYNCREATE(CStoreView, CView)
 IMPLEMENT_DYNCREATE(CBoundView2, CView)
 IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)

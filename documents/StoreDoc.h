@@ -5,6 +5,9 @@
 
 #include <platform/framework.h>
 
+#include <diagrams/SplitChildFrame.h>
+#include <documents/StoreView.h>
+
 class CStoreDoc : public CDocument {
     DECLARE_DYNCREATE(CStoreDoc)
 public:
@@ -14,19 +17,6 @@ public:
     int m_nDiagramKind = 1;
     // TRUE while the document's store may be changed.
     virtual BOOL CanModify() { return TRUE; }
-};
-
-class CSplitChildFrame : public CMDIChildWnd {
-    DECLARE_DYNCREATE(CSplitChildFrame)
-public:
-    CSplitChildFrame() = default;
-};
-
-class CStoreView : public CView {
-    DECLARE_DYNCREATE(CStoreView)
-public:
-    CStoreView() = default;
-    void OnDraw(CDC*) override {}
 };
 
 class CBoundView2 : public CView {

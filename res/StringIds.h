@@ -68,4 +68,23 @@ void RegisterResources_mainframe();
 void RegisterDialogs_shell();
 void RegisterImages_shell();
 
+// Texts, templates and pictures of the further subsystems, one file each (res/Res<name>.cpp).
+void RegisterResources_Diagram();
+void RegisterResources_Hierarchy();
+void RegisterResources_StoreDoc();
+void RegisterResources_StoreView();
+void RegisterResources_StoreList();
+void RegisterResources_Registries();
+void RegisterResources_FormBase();
+void RegisterResources_StoredForm();
+
 void RegisterResources_storedesk();
+
+#include <res/IdsDiagram.h>
+#include <res/IdsHierarchy.h>
+#include <res/IdsStoreDoc.h>
+#include <res/IdsStoreView.h>
+#include <res/IdsStoreList.h>
+#include <res/IdsRegistries.h>
+#include <res/IdsFormBase.h>
+#include <res/IdsStoredForm.h>

@@ -57,6 +57,14 @@ void RegisterResources_storedesk()
     RegisterDialogs_shell();
     RegisterResources_mainframe();
     RegisterImages_shell();
+    RegisterResources_Diagram();
+    RegisterResources_Hierarchy();
+    RegisterResources_StoreDoc();
+    RegisterResources_StoreView();
+    RegisterResources_StoreList();
+    RegisterResources_Registries();
+    RegisterResources_FormBase();
+    RegisterResources_StoredForm();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},
         {u"FileDescription", u"StoreDesk"},

@@ -1,0 +1,3 @@
+#include <diagrams/SplitChildFrame.h>
+
+IMPLEMENT_DYNCREATE(CSplitChildFrame, CMDIChildWnd)

@@ -1,0 +1,3 @@
+#include <documents/StoreView.h>
+
+IMPLEMENT_DYNCREATE(CStoreView, CView)

@@ -1,0 +1,4 @@
+// Ids of the catalogue's texts and templates for the diagram framework: shapes, placement, picks and marks (ranges 24000-24099).
+#pragma once
+
+#include <platform/res/ids.h>
