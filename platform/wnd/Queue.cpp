@@ -36,6 +36,9 @@ int g_localDepth = 0;
 int g_redispatch = 0;
 Queued g_last; // the message GetMessage/PeekMessage handed out last
 bool g_wakePending = false;
+int g_runLoopDepth = 0;
+bool g_quitPending = false;
+int g_quitCode = 0;
 DWORD g_messageTime = 0;
 
 QElapsedTimer& Clock()
@@ -221,6 +224,19 @@ void platform::detail::WakeQueue()
     QCoreApplication::postEvent(d, new QEvent(kWakeType));
 }
 
+void platform::detail::SetRunLoopActive(bool active) { g_runLoopDepth += active ? 1 : -1; }
+
+bool platform::detail::TakePendingQuit(int* exitCode, bool remove)
+{
+    if (!g_quitPending)
+        return false;
+    if (exitCode)
+        *exitCode = g_quitCode;
+    if (remove)
+        g_quitPending = false;
+    return true;
+}
+
 bool platform::detail::QueueEmpty()
 {
     std::lock_guard<std::mutex> lock(g_postLock);
@@ -261,7 +277,14 @@ void platform::detail::DispatchPosted()
         if (q.msg.hwnd == nullptr && q.msg.message == WM_QUIT) {
             if (CWinThread* t = AfxGetThread())
                 t->m_nExitCode = int(q.msg.wParam);
-            QCoreApplication::exit(int(q.msg.wParam));
+            if (g_runLoopDepth > 0) {
+                QCoreApplication::exit(int(q.msg.wParam));
+            } else {
+                // Outside the run loop Qt would remember the exit and end every later
+                // event loop at once (modal dialogs included): keep it for the next loop.
+                g_quitPending = true;
+                g_quitCode = int(q.msg.wParam);
+            }
             return;
         }
         if (q.msg.hwnd && !Entry(q.msg.hwnd))
@@ -306,6 +329,10 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
             g_last = std::move(q);
             return lpMsg->message == WM_QUIT ? FALSE : TRUE;
         }
+        if (int code = 0; platform::detail::TakePendingQuit(&code, true)) {
+            *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(code), 0, 0, {0, 0}};
+            return FALSE;
+        }
         if (!QCoreApplication::instance())
             return FALSE;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
@@ -317,8 +344,16 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
     LocalScope scope;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     Queued q;
-    if (!TakeNext(&q, (wRemoveMsg & PM_REMOVE) != 0, Filter{hWnd, wMsgFilterMin, wMsgFilterMax}))
-        return FALSE;
+    const Filter filter{hWnd, wMsgFilterMin, wMsgFilterMax};
+    if (!TakeNext(&q, (wRemoveMsg & PM_REMOVE) != 0, filter)) {
+        int code = 0;
+        const MSG quit{nullptr, WM_QUIT, 0, 0, 0, {0, 0}};
+        if (!filter.Accepts(quit) || !platform::detail::TakePendingQuit(&code, (wRemoveMsg & PM_REMOVE) != 0))
+            return FALSE;
+        *lpMsg = quit;
+        lpMsg->wParam = WPARAM(code);
+        return TRUE;
+    }
     *lpMsg = q.msg;
     if (wRemoveMsg & PM_REMOVE)
         g_last = std::move(q);

@@ -109,9 +109,17 @@ int CWinThread::Run()
     platform::SetErrorReporter(&ErrorReporterBox);
     ConnectIdle();
     ResetIdle();
+    int pendingCode = 0;
+    if (platform::detail::TakePendingQuit(&pendingCode, true)) {
+        // the quit message came before the loop started
+        m_nExitCode = pendingCode;
+        return ExitInstance();
+    }
     if (!QueueEmpty())
         WakeQueue();
+    platform::detail::SetRunLoopActive(true);
     m_nExitCode = QCoreApplication::exec();
+    platform::detail::SetRunLoopActive(false);
     return ExitInstance();
 }
 

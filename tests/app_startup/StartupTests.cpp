@@ -404,3 +404,30 @@ TEST_F(StartupTest, PlacementWrittenAtCloseIsRestoredAtTheNextStart)
 }
 
 } // namespace
+
+namespace {
+
+// A modal dialog runs in a process where an earlier main frame was created and closed.
+TEST_F(StartupTest, AboutBoxRunsAfterAnEarlierMainFrameClosed)
+{
+    {
+        TestApp& app = StartApp(u"x");
+        ASSERT_TRUE(app.InitInstance());
+        platform::test::PumpUntilIdle();
+        EndApp();
+    }
+    m_engine = RecordingEngine();
+    TestApp& app = StartApp(u"x");
+    ASSERT_TRUE(app.InitInstance());
+    platform::test::PumpUntilIdle();
+    int shown = 0;
+    platform::test::DialogDriver driver;
+    driver.OnModal(CAboutDlg::IDD, [&](CWnd* pDlg) {
+        ++shown;
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    });
+    app.OnAppAbout();
+    EXPECT_EQ(shown, 1);
+}
+
+} // namespace

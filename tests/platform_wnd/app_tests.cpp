@@ -421,3 +421,31 @@ TEST_F(WndApp, TreeQueriesAndVisibility)
 }
 
 } // namespace
+
+namespace {
+
+// A quit message handled while no run loop runs ends neither this nor any later local loop:
+// it waits for PeekMessage or the next run loop, which then returns its code at once.
+TEST_F(WndApp, QuitOutsideTheRunLoopStaysPendingForTheNextLoop)
+{
+    ::PostQuitMessage(9);
+    PumpUntilIdle();
+    bool ran = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        ran = true;
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_TRUE(ran);
+
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_QUIT));
+    EXPECT_EQ(int(msg.wParam), 9);
+    CWinApp app;
+    EXPECT_EQ(app.Run(), 9);
+    EXPECT_FALSE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+} // namespace

@@ -128,6 +128,12 @@ void DispatchPosted();
 void WakeQueue();
 bool QueueEmpty();
 int LocalLoopDepth();
+// The application's run loop is running (CWinThread::Run). A quit message that arrives while
+// it is not (a test pumping events, a start-up that has not reached the loop) is kept pending
+// for the next run loop or PeekMessage instead of ending Qt's event loops for the process.
+void SetRunLoopActive(bool active);
+// Takes a pending quit message: TRUE and its exit code when one was pending.
+bool TakePendingQuit(int* exitCode, bool remove);
 // Puts a timer tick into the queue (used while a local loop runs).
 void QueueTimer(HWND h, UINT_PTR id);
 // Input events are queued as messages while a local loop runs; false while one is being
