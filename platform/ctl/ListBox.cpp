@@ -750,8 +750,8 @@ struct List
         }
         target = std::clamp(target, 0, n - 1);
         // extended lists: a move without shift or ctrl selects the caret row only; with ctrl
-        // only the caret moves
-        const bool changed = UserSelect(target, shift, ctrl && !toggle, toggle || ((style & LBS_EXTENDEDSEL) && ctrl));
+        // only the caret moves, and ctrl with the space bar toggles the caret row
+        const bool changed = UserSelect(target, shift, ctrl, toggle);
         if (!::IsWindow(h))
             return;
         if (ctrl && (style & LBS_EXTENDEDSEL) && !toggle)

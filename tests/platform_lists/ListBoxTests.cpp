@@ -295,6 +295,43 @@ TEST_F(ListBoxTest, ExtendedSelectionByClicksWithShiftAndControl)
     EXPECT_EQ(list.SetCurSel(1), LB_ERR) << "SetCurSel is for single-selection lists";
 }
 
+TEST_F(ListBoxTest, ExtendedSelectionByKeysWithShiftAndControl)
+{
+    Make(LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOTIFY);
+    Fill(8);
+    auto selected = [&] {
+        std::vector<int> out(static_cast<size_t>(std::max(0, list.GetSelCount())));
+        list.GetSelItems(static_cast<int>(out.size()), out.data());
+        return out;
+    };
+    list.SetFocus();
+    platform::test::Click(list, CPoint(10, 2 * 20 + 5));
+    // shift with the arrows extends from the anchor, both ways, and shrinks back
+    platform::test::Key(list, VK_DOWN, MK_SHIFT);
+    platform::test::Key(list, VK_DOWN, MK_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(list.GetAnchorIndex(), 2);
+    EXPECT_EQ(list.GetCaretIndex(), 4);
+    platform::test::Key(list, VK_UP, MK_SHIFT);
+    platform::test::Key(list, VK_UP, MK_SHIFT);
+    platform::test::Key(list, VK_UP, MK_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{1, 2}));
+    // shift+End runs to the last row
+    platform::test::Key(list, VK_END, MK_SHIFT);
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+    // control moves the caret only; the space bar with control toggles the caret row
+    platform::test::Key(list, VK_UP, MK_CONTROL);
+    EXPECT_EQ(list.GetCaretIndex(), 6);
+    EXPECT_EQ(list.GetSelCount(), 6);
+    platform::test::Key(list, VK_SPACE, MK_CONTROL);
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3, 4, 5, 7}));
+    // a plain arrow selects the caret row alone and makes it the anchor
+    platform::test::Key(list, VK_UP);
+    EXPECT_EQ(selected(), (std::vector<int>{5}));
+    EXPECT_EQ(list.GetAnchorIndex(), 5);
+    EXPECT_EQ(host.Count(LBN_SELCHANGE), 9);
+}
+
 TEST_F(ListBoxTest, TheOwnerSeesKeysFirstWithWantKeyboardInput)
 {
     struct Case
