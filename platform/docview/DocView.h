@@ -56,11 +56,18 @@ private:
     UINT m_nToPage = 0xFFFF;
 };
 
+class QPrintPreviewDialog;
+
 namespace platform {
 // Answers the print dialog instead of showing it (tests): FALSE cancels the job; the hook may
 // set the page range. Returns the previous hook.
 using PrintDialogHook = std::function<BOOL(CPrintInfo* pInfo)>;
 PrintDialogHook SetPrintDialogHook(PrintDialogHook hook);
+// Receives the print preview window instead of running it (tests): the preview is built and
+// its pages laid out when the hook is called; closing it is the hook's business. Returns the
+// previous hook.
+using PrintPreviewHook = std::function<void(QPrintPreviewDialog* pPreview)>;
+PrintPreviewHook SetPrintPreviewHook(PrintPreviewHook hook);
 } // namespace platform
 
 class CDocument : public CCmdTarget {

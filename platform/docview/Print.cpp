@@ -7,8 +7,18 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <QPrintPreviewWidget>
+
 namespace {
 platform::PrintDialogHook g_printHook;
+platform::PrintPreviewHook g_previewHook;
+}
+
+platform::PrintPreviewHook platform::SetPrintPreviewHook(PrintPreviewHook hook)
+{
+    PrintPreviewHook previous = std::move(g_previewHook);
+    g_previewHook = std::move(hook);
+    return previous;
 }
 
 platform::PrintDialogHook platform::SetPrintDialogHook(PrintDialogHook hook)
@@ -102,5 +112,16 @@ void CView::OnFilePrintPreview()
             PrintOn(p, &info);
         });
     });
+    if (QPrintPreviewWidget* pages = preview.findChild<QPrintPreviewWidget*>()) {
+        // one preview page: the single-page view; more: pages side by side
+        pages->setViewMode(info.m_nNumPreviewPages == 1 ? QPrintPreviewWidget::SinglePageView
+                                                        : QPrintPreviewWidget::FacingPagesView);
+        if (g_previewHook)
+            pages->updatePreview();
+    }
+    if (g_previewHook) {
+        g_previewHook(&preview);
+        return;
+    }
     preview.exec();
 }

@@ -244,6 +244,10 @@ TEST_F(DocTest, AFormViewWithoutItsTemplateFailsWithoutAFrameOrDocumentLeft)
 
 #include <platform/gdi/Printing.h>
 
+#include <QPrintPreviewDialog>
+
+#include <algorithm>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 
 namespace {
@@ -309,6 +313,36 @@ TEST_F(DocTest, PrintingRunsThePageLoopUntilAViewEndsItAndCancelPrintsNothing)
     EXPECT_EQ(view->m_log, std::vector<std::string>{"prepare printing"});
     platform::SetPrintDialogHook(previous);
     platform::SetPrinterFactory({});
+}
+
+TEST_F(DocTest, PrintPreviewRunsThePageLoopInPreviewModeWithoutTheDialog)
+{
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CPrintView));
+    platform::DocManager::Get().AddDocTemplate(t);
+    CDocument* doc = t->OpenDocumentFile(nullptr);
+    auto* view = dynamic_cast<CPrintView*>(FirstView(doc));
+    ASSERT_NE(view, nullptr);
+    view->m_nStopAfter = 99;
+    int dialogs = 0;
+    platform::PrintDialogHook previousDialog = platform::SetPrintDialogHook([&](CPrintInfo*) {
+        ++dialogs;
+        return TRUE;
+    });
+    int pageCount = -1;
+    platform::PrintPreviewHook previous = platform::SetPrintPreviewHook([&](QPrintPreviewDialog* preview) {
+        if (auto* pages = preview->findChild<QPrintPreviewWidget*>()) {
+            pageCount = pages->pageCount();
+            EXPECT_EQ(pages->viewMode(), QPrintPreviewWidget::SinglePageView);
+        }
+    });
+    view->OnFilePrintPreview();
+    EXPECT_EQ(dialogs, 0) << "the preview shows no print dialog";
+    EXPECT_EQ(pageCount, 4);
+    ASSERT_FALSE(view->m_log.empty());
+    EXPECT_EQ(view->m_log.front(), "prepare printing");
+    EXPECT_EQ(std::count(view->m_log.begin(), view->m_log.end(), "draw"), 4);
+    platform::SetPrintPreviewHook(previous);
+    platform::SetPrintDialogHook(previousDialog);
 }
 
 } // namespace
