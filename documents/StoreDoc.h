@@ -1,22 +1,164 @@
-// The store document with its split child frame and its views (the list view, the bound
-// list view of the list server and the in-place frame of both servers). Only what the
-// document templates and the start-up need is here so far.
+// The store document: bound to one stored item of the store's dictionary and showing it through
+// a switchable diagram content model. The first store document (the primary one) opens the
+// store and owns the one connection in g_session; further store documents use it.
+//
+// Also here: the bound list view of the list server and the in-place frame of both servers.
 #pragma once
 
 #include <platform/framework.h>
 
-#include <diagrams/SplitChildFrame.h>
-#include <documents/StoreView.h>
+class CDiagramContent;
+class CDiagramException;
+class CStoreApp;
+class CStoreConnection;
+class CStoreView;
+class CStoreListView;
+class CSplitChildFrame;
+class CZoomDiagramView;
+class CBoundView2;
+class CViewFonts;
 
 class CStoreDoc : public CDocument {
     DECLARE_DYNCREATE(CStoreDoc)
 public:
-    CStoreDoc() = default;
-    // The diagram kind the document shows (copied from the application's default kind when
-    // a server template opens it).
-    int m_nDiagramKind = 1;
-    // TRUE while the document's store may be changed.
-    virtual BOOL CanModify() { return TRUE; }
+    // Not set: the value of the kind fields and of the browse count before they are known.
+    static constexpr int kNotSet = -2222;
+    // Highest browse count an item may report and still be opened.
+    static constexpr int kBrowseLimit = 10;
+
+    // The primary document: not yet bound to a store; registers with the application.
+    CStoreDoc();
+    // A further document on the item name (empty: a generated name), made from the store's
+    // stored item, else from the item secondName. Throws (a CDiagramException, shown) when the
+    // item cannot be made.
+    CStoreDoc(const CString& name, const CString& secondName);
+    ~CStoreDoc() override;
+
+    CStoreDoc(const CStoreDoc&) = delete;
+    CStoreDoc& operator=(const CStoreDoc&) = delete;
+
+    // ---- opening
+    // Opens the store or layout file of that name. A name with the file marker imports the file
+    // and makes no connection. Refuses (CDiagramException, shown) while g_session already holds
+    // a connection. Throws on failure; the connection is then gone and g_session is NULL.
+    void OpenStore(LPCTSTR lpszStoreName);
+    // Resolves the kind (override, stored kind, application default) and creates the content
+    // model, deleting the model held before. Throws on failure; the earlier model is then kept.
+    void CreateContentModel(BOOL bRebuild);
+
+    // ---- the framework's document operations
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    void OnCloseDocument() override;
+    void Serialize(CArchive& ar) override;
+    // A new embedding: picks a store, opens it and creates the model. FALSE when cancelled.
+    virtual BOOL OnNewEmbedding(LPCTSTR lpszStoreName = nullptr);
+
+    // ---- views and frame
+    CStoreView* GetStoreView() const;
+    CView* GetBoundView() const;
+    CStoreListView* GetStoreListView() const;
+    CSplitChildFrame* GetDiagramFrame() const;
+    void SetBoundView(CBoundView2* pView) { m_pBoundView = pView; }
+    void SetZoomView(CZoomDiagramView* pView) { m_pZoomView = pView; }
+
+    // ---- names
+    CString GetObjectName() const { return m_strItemName; }
+    CString GetBoundItemName() const { return m_strObjectName; }
+    // TRUE when the name equals the item name or the bound item name (exact comparison).
+    BOOL IsBoundTo(const CString& name) const;
+    // The second name the named constructor was given (empty for the primary document).
+    const CString& GetSecondName() const { return m_strSecondName; }
+    CStringList* GetNameList() { return &m_nameList; }
+    // Empties the name list, lets the content model append its node names and tells the
+    // connection whether fewer than 200 names are listed.
+    void RebuildNameList();
+    BOOL IsLoadPending() const { return m_nLoadCursor != 0; }
+    // TRUE while the store view loads the stored objects step by step.
+    BOOL IsLoading() const;
+    BOOL IsLoadingNames() const;
+
+    // ---- state
+    BOOL IsPrimary() const { return m_bPrimary; }
+    BOOL IsFileMode() const { return m_bFileMode; }
+    BOOL IsReadOnlyStore() const { return m_bReadOnlyStore; }
+    int GetKind() const { return m_nKind; }
+    CDiagramContent* GetContent() const { return m_pContent; }
+    // TRUE while the store may be changed through this document: neither a file nor read-only.
+    virtual BOOL CanModify() { return !m_bFileMode && !m_bReadOnlyStore; }
+
+    // ---- content model services for the views
+    // The model's extent, or (800, 900) without a model.
+    CSize* GetContentExtent(CSize* pSize);
+    CSize* ComputeContentExtent(CSize* pSize);
+    void DrawContent(CDC* pDC, CViewFonts* pFonts);
+    // What the model answers for the name (FALSE without a model).
+    BOOL ModelHasItem(const CString& name);
+    // Hands the link to the model's link operation and updates every view.
+    void ApplyToModel(const CString& name, const CString& from, const CString& to);
+
+    // ---- refresh ends of the application's broadcasts
+    void RefreshStoreList();
+    void RedrawStoreList();
+    void RefreshAll();
+    void RefreshObject(const CString& name);
+    void OnSchemaChanged(LPCTSTR lpszName, LPCTSTR lpszDetail);
+    void OnIconChanged(const CString& name);
+    void ApplyDisplaySettings();
+
+    // ---- the fields, in order
+    CStoreConnection** m_ppConnection = nullptr;
+    BOOL m_bPrimary = FALSE;
+    CStringList m_nameList{100};
+    POSITION m_namePos = nullptr;
+    BOOL m_bNameStepOk = FALSE;
+    CString m_strItemName;
+    BOOL m_bGeneratedName = FALSE;
+    BOOL m_bRefreshSuspended = FALSE;
+    BOOL m_bInCommandRouting = FALSE;
+    BOOL m_bSaveToFile = FALSE;
+    CStoreApp* m_pApp = nullptr;
+    CString m_strEmbedStorePath;
+    CString m_strEmbedItemFile;
+    CString m_strEmbedSourceName;
+    CString m_strEmbedElementName;
+    CString m_strEmbedSheetSetting;
+    CString m_strEmbedItemName;
+    int m_nKindOverride = kNotSet;
+    int m_nKind = kNotSet;
+    CString m_strObjectName;
+    BOOL m_bLoadByName = FALSE;
+    BOOL m_bFileMode = FALSE;
+    BOOL m_bReadOnlyStore = FALSE;
+    BOOL m_bLoadFromStart = FALSE;
+    int m_nLoadedCount = 0;
+    int m_nLoadCursor = 0;
+    CDiagramContent* m_pContent = nullptr;
+    CBoundView2* m_pBoundView = nullptr;
+    CZoomDiagramView* m_pZoomView = nullptr;
+    CFrameWnd* m_pServerFrame = nullptr;
+    CView* m_pServerView = nullptr;
+    BOOL m_bNewEmbedding = FALSE;
+    // The second name of the named constructor (the hierarchy takes over its nodes from it).
+    CString m_strSecondName;
+    // The earlier name of m_nKind, kept for the callers that still use it.
+    int& m_nDiagramKind = m_nKind;
+
+    // ---- texts of the document (the catalogue's)
+    // The fixed default item name of a store.
+    static CString DefaultItemName();
+    // TRUE when the store name names a layout file, not a store.
+    static BOOL HasFileMarker(const CString& storeName);
+
+protected:
+    // Builds the model of the kind on the bound item (throws when the kind cannot be built).
+    virtual CDiagramContent* NewContentModel(int nKind);
+    // Removes a temporary item file; a failure to remove it is ignored.
+    static void RemoveItemFile(const CString& path);
+
+private:
+    void InitCommon();
+    void DeleteContentModel();
 };
 
 class CBoundView2 : public CView {
@@ -31,3 +173,7 @@ class CInPlaceFrame : public CFrameWnd {
 public:
     CInPlaceFrame() = default;
 };
+
+// The frame and views that the document templates name together with the document.
+#include <diagrams/SplitChildFrame.h>
+#include <documents/StoreView.h>
