@@ -31,6 +31,17 @@ public:
 
 class CSplashDlg;
 class CStoreDoc;
+class CFormChildFrame;
+class CEntryChildFrame;
+class CBrowseFrame;
+class CDiagramDoc;
+class CReadOnlyDiagramDoc;
+class CBrowseDoc;
+class CBrowseFrame;
+class CEntryChildFrame;
+class CFormChildFrame;
+class CInspectorFrame;
+class StoreValueRef;
 
 // The platform the program runs on: the full desktop interface (NT), the compact one (95),
 // or neither (this platform: the profile is an INI file).
@@ -156,9 +167,244 @@ public:
     CDisplaySettingsTargets* m_pDisplayTargets = nullptr;
 
     // ---- open documents and frames: the registries and the open operations
-    // (bodies in app/Registries.cpp)
+    // (bodies in app/Registries.cpp, app/OpenObjects.cpp, app/OpenDocuments.cpp,
+    // app/AppCommands.cpp, app/ObjectLinks.cpp)
+    //
+    // The primary store document is m_pCurrentStoreDoc (start-up section); m_bClosingAll is TRUE
+    // only while closing the primary tears everything down. The lists never own what they
+    // point to: windows destroy themselves and the framework deletes the documents.
+    CPtrList m_storeDocs{10};             // further CStoreDoc objects, in the order constructed
+    CPtrList m_diagramFrames{10};         // CFrameWnd of object diagrams (CDiagramDoc)
+    CPtrList m_readOnlyDiagramFrames{10}; // CFrameWnd of read-only object diagrams
+    CPtrList m_entryFrames{10};           // CEntryChildFrame of object documents
+    CPtrList m_objectForms{10};           // CFormChildFrame (stored-object forms), in the order opened
+    CPtrList m_inspectors{10};            // CInspectorFrame windows
+    CBrowseFrame* m_pBrowseFrame = nullptr;
+    // Numbers of the generated names of new diagram and read-only diagram documents.
+    int m_nDiagramNameCounter = 0;
+    int m_nReadOnlyDiagramNameCounter = 0;
+    // The next number for a generated diagram name (bReadOnly: the read-only counter).
+    int NextDiagramNumber(BOOL bReadOnly = FALSE);
 
-    // ---- change broadcasts and named pictures (bodies in app/Broadcasts.cpp)
+    // Lookup and registration.
+    CStoreDoc* FindStoreDoc(const CString& strName);
+    BOOL StoreDocHasItem(const CString& strDocName, const CString& strItemName);
+    void AddStoreDoc(CStoreDoc* pDoc);
+    BOOL IsObjectFormOpen(StoreValueRef* pObject, const CString& strClass, const CString& strName);
+    BOOL HasNoFormFor(StoreValueRef* pObject);
+    // Activates the first form that shows the object (by the object alone when strText is
+    // empty, else by object, name and text); TRUE when one was found.
+    BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText);
+    void AddInspector(CInspectorFrame* pFrame);
+    void RemoveInspector(CInspectorFrame* pFrame);
+    // The parent frame of the document's first view, or null.
+    static CFrameWnd* GetDocFrame(CDocument* pDoc);
+    // TRUE when a further store document (not the primary) is bound to the item name.
+    BOOL IsStoreItemOpen(const CString& strItemName);
+    BOOL HasBrowser();
+    // TRUE when the open operations may run: a primary exists, it does not load (else the
+    // loading box) and a connection exists (else the no-connection box).
+    BOOL CanOpenObjects();
+
+    // Opening. The context frame is the form the object was reached from, or null.
+    void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CFormChildFrame* pContextFrame,
+                    StoreValueRef* pContextObject, CString strEntry);
+    void ShowObjectForm(CString strName, StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+                        StoreValueRef* pContextObject, CString strEntry);
+    // Creates, registers and announces the form frame; the registered frame or null.
+    CFormChildFrame* OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
+                                    StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+                                    StoreValueRef* pContextObject, const CString& strEntry);
+    void RecordFormRelation(CFormChildFrame* pContextFrame, StoreValueRef* pObject, const CString& strType,
+                            StoreValueRef* pContextObject, const CString& strEntry);
+    void ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame);
+    void CloseFormFrame(CFrameWnd* pFrame);
+    void CloseFormsOf(StoreValueRef* pObject);
+    CDiagramDoc* NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CFormChildFrame* pContextFrame);
+    CDiagramDoc* NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& strClass, int nValue = 0);
+    void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass);
+    void OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
+                       const CString& strName, const CString* pDisplayName = nullptr);
+    void OpenInspector(StoreValueRef* pObject);
+    void OpenBrowser();
+    void BrowseObject(const CString& strName);
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    void AddToRecentFileList(LPCTSTR lpszPathName) override;
+    CStoreDoc* OpenStoreDoc(const CString& strFirst, const CString& strItemName);
+    // The close-store command: asks, and on Yes closes the primary's frame.
+    void CloseCurrentStoreDoc();
+
+    // Closing.
+    BOOL CanCloseStoreDoc(CStoreDoc* pDoc);
+    BOOL CanCloseDiagramDoc(CDocument* pDoc);
+    BOOL CanCloseBrowseDoc(CDocument* pDoc);
+    virtual BOOL SaveAllModified();
+    void OnStoreDocClosing(CStoreDoc* pDoc);
+    void RemoveDiagramDoc(CDiagramDoc* pDoc);
+    void RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc* pDoc);
+    void RemoveBrowseDoc(CBrowseDoc* pDoc);
+    void RemoveEntryFrame(CEntryChildFrame* pFrame);
+    void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
+    void RemoveObjectForm(CFormChildFrame* pFrame);
+    // The application's part of closing the main frame: TRUE when the main frame may close.
+    BOOL OnMainFrameClose();
+    void PrepareWindowArrange();
+    void CloseFrame(CFrameWnd* pFrame);
+
+    // Commands of the open operations.
+    afx_msg void OnOpenStoreItem();
+    afx_msg void OnShowStoreDoc();
+    afx_msg void OnNewObjectDiagram();
+    afx_msg void OnBrowserOpen();
+    afx_msg void OnBrowserSave();
+    afx_msg void OnCloseStore();
+    afx_msg void OnSaveAll();
+    afx_msg void OnStopLoading();
+    afx_msg void OnOpenObjectByName();
+    afx_msg void OnDefinitionProperties();
+    afx_msg void OnUpdateWritableStore(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateHasStoreDoc(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+
+    // Application services: context menus, tests on names, the kind questions.
+    CString m_strMenuName;        // the defined name the last context menu was shown for
+    CString m_strMenuSecondName;  // the second name of the last object menu
+    // (m_bInDefinitionRefresh is kept with the change broadcasts)
+    void SetInDefinitionRefresh(BOOL bValue) { m_bInDefinitionRefresh = bValue; }
+    void TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative,
+                         const CString* pSecondName = nullptr, const CPoint* pPoint = nullptr);
+    void TrackFormMenu(const CString& strName);
+    BOOL IsObjectTypeName(const CString& strText);
+    void GetPrintPageGrid(CSize* pSize);
+    int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked);
+    BOOL ConfirmKindForLargeStore(const CString& strKindName, int nKind);
+    // The number of stored objects the kind questions count.
+    int CountStoredObjects();
+
+    // Object links, entry definitions and connection services.
+    CString FormatObjectTitle(CString& strOut, StoreValueRef* pObject);
+    CString FormatObjectTitle(StoreValueRef* pObject)
+    {
+        CString strOut;
+        return FormatObjectTitle(strOut, pObject);
+    }
+    void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass);
+    int QueryNodeState(const CString& strContentName, const CString& strNodeName);
+    int ApplySessionTuning();
+    int GetIncrementalLoadOption();
+    void ReleaseHeldObject();
+
+    // ---- change broadcasts and named pictures (bodies in app/Broadcasts.cpp and
+    // app/NamedPictures.cpp)
+
+    // The picture cached for a stored name: kind 1 the name's own stored picture, 2 the
+    // picture of a name it is linked to, 3 the default picture (icon 165). Kind 0 marks a
+    // record whose lookup is still running (a link back to the name finds no picture there).
+    struct CPictureCacheEntry {
+        HICON m_hIcon = nullptr;
+        int m_nKind = 0;
+    };
+    enum { kPictureDefault = 165 };
+    // Stored name (exact, case-sensitive) -> CPictureCacheEntry*; the records are owned by
+    // the map (freed when it is emptied or destroyed), the icons are never destroyed by it.
+    class CPictureCacheMap : public CMapStringToPtr {
+    public:
+        CPictureCacheMap() = default;
+        ~CPictureCacheMap() override;
+        void FreeRecords();
+    };
+    CPictureCacheMap m_pictureCache;
+    // TRUE only while the broadcast after a changed entry definition runs.
+    BOOL m_bInDefinitionRefresh = FALSE;
+    BOOL InDefinitionRefresh() const { return m_bInDefinitionRefresh; }
+    BOOL GetShowPictures() const { return m_bShowPictures != 0 ? TRUE : FALSE; }
+
+    // The icon of a stored name, never null. pContext names the item whose links are
+    // followed (null or empty: the default item).
+    HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr);
+    // Drops the name's record and the linked (non-kind-1) records of the names below it.
+    void ForgetPicture(const CString& strName);
+    void ClearPictureCache();
+    // The kind of the name's cached record; 0 when it has none.
+    int GetCachedPictureKind(const CString& strName) const;
+
+    // The broadcasts: each walks the registries in its fixed order (see app/Broadcasts.cpp).
+    void OnSchemaChanged(const CString* pName, const CString* pDetail, BOOL bAll);
+    void OnIconChanged(CString strName, BOOL bStoreDocs);
+    void BroadcastSheetSettingStored(CString& strKey);
+    void BroadcastSheetSettingSaved(CString& strKey);
+    void BroadcastSheetSettingListChanged(CString& strKey);
+    BOOL IsSheetSettingInUse(CString& strName);
+    void RefreshAllListViews();
+    void ReloadAllStoreDocs();
+    void RefreshAllStoreDocs();
+    void SyncAllObjectMembers();
+    void MarkAllStoreDocsModified();
+    // Adds the link (name, from, to) to the content model of every store document and
+    // updates its views.
+    void ApplyToAllDiagrams(const CString& strLink, const CString& strFrom, const CString& strTo);
+
+    afx_msg void OnToggleShowPictures();
+    afx_msg void OnUpdateShowPictures(CCmdUI* pCmdUI);
+    afx_msg void OnRefreshAll();
+    afx_msg void OnCloseObjectWindows();
+    afx_msg void OnMarkModified();
+
+    // One broadcast as a registered window receives it.
+    enum BroadcastCode {
+        kBroadcastSchemaChanged,
+        kBroadcastIconChanged,
+        kBroadcastSheetSettingStored,
+        kBroadcastSheetSettingSaved,
+        kBroadcastSheetSettingListChanged,
+        kBroadcastSheetSettingInUse,
+        kBroadcastRedrawStoreList,
+        kBroadcastReloadStoreDoc,
+        kBroadcastRefreshStoreList,
+        kBroadcastSyncObjectMembers,
+        kBroadcastMarkModified,
+        kBroadcastApplyLink,
+        kBroadcastCount
+    };
+    struct CBroadcast {
+        BroadcastCode m_nCode = kBroadcastSchemaChanged;
+        const CString* m_pName = nullptr;    // the changed name, setting key or link name
+        const CString* m_pDetail = nullptr;  // detail of a schema change; the link's from name
+        const CString* m_pExtra = nullptr;   // the link's to name
+        BOOL m_bAll = FALSE;                 // schema change: diagrams too; icon: store documents too
+    };
+    // Which registries one broadcast reaches, and how.
+    struct CBroadcastReach {
+        BOOL m_bNeedsPrimary;  // nothing at all without a primary store document
+        BOOL m_bWaitCursor;
+        BOOL m_bStoreDocs;
+        BOOL m_bFormFrames;
+        BOOL m_bEntryFrames;
+        BOOL m_bBrowseFrame;
+        BOOL m_bDiagrams;      // schema changes: only when m_bAll
+    };
+    static const CBroadcastReach& GetBroadcastReach(BroadcastCode nCode);
+
+protected:
+    // Walks the registries for one broadcast; TRUE when a query was answered TRUE.
+    BOOL Broadcast(const CBroadcast& b);
+    // The ends of the broadcasts per registry; a query's answer is the return value.
+    virtual BOOL ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b);
+    virtual BOOL ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b);
+    virtual BOOL ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b);
+    virtual void ReachBrowseFrame(CBrowseFrame* pFrame, const CBroadcast& b);
+    // An object-diagram frame (bReadOnly FALSE) or a read-only one; its active document.
+    virtual void ReachDiagramFrame(CFrameWnd* pFrame, BOOL bReadOnly, const CBroadcast& b);
+    // The icon of a stored icon specification ("res:" and a resource id, or an icon file);
+    // null when there is none.
+    virtual HICON LoadPictureSpec(const CString& strSpec);
+    // OnCloseObjectWindows: WM_CLOSE (synchronously) or DestroyWindow on one registered window.
+    virtual void CloseRegisteredWindow(CWnd* pWnd, BOOL bSendClose);
+
+public:
 
     // ---- recent list
     CAppRecentFileList* GetRecentFileList() { return m_pRecentFileList.get(); }
