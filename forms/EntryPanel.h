@@ -1,0 +1,98 @@
+// The base of every entry panel of an object form, and the icon static the panels, the form's
+// page arrows and several dialogs use.
+//
+// A panel is a modeless child dialog (template 154) inside the form. The base keeps the
+// description of the entry, paints the caption at the left of its row (markers, the caption
+// text, the entry name in the value font, an optional second line) and measures it; the kinds
+// add their controls to the right of the caption and read the value through the store.
+#pragma once
+
+#include <platform/framework.h>
+#include <platform/dlg/dlg.h>
+
+class StoreValueRef;
+class StoreObjectAccess;
+class CStoreConnection;
+class CObjectFormDlg;
+
+class CEntryPanel : public CDialog
+{
+    DECLARE_DYNAMIC(CEntryPanel)
+public:
+    enum { IDD = 154 };
+
+    // The form's panel factory supplies the arguments; every kind passes them through. Runs
+    // the dictionary queries of the entry (exceptions from them propagate to the caller).
+    // Without an open connection (a store opened as a file) nothing is queried and a
+    // StoreException with code kErrNoConnection and the catalogue's message is thrown.
+    CEntryPanel(int bSecondary, CString objectName, CString className, CString entryName, CString typeText,
+                CString valuePath, StoreValueRef* pObjectRef, CWnd* pForm);
+    ~CEntryPanel() override;
+
+    CEntryPanel(const CEntryPanel&) = delete;
+    CEntryPanel& operator=(const CEntryPanel&) = delete;
+
+    // ---- the thirteen operations of a panel, in slot order
+    virtual void OnPaletteChanged(CWnd* pFocusWnd);
+    virtual BOOL OnQueryNewPalette();
+    virtual void RealizePalette();
+    virtual void OnAppFontChanged();
+    virtual BOOL CanStoreValueAsObject();
+    virtual void StoreValueAsObject();
+    virtual BOOL NeedsReload(int nHint);
+    virtual void Reload() = 0;
+    virtual void LoadValue() = 0;
+    virtual void PanelHook() = 0;
+    virtual int GetControlWidth() = 0;
+    virtual int GetLabelWidth(CFont* pCaptionFont, CFont* pValueFont);
+    // Places the panel with its top edge at top + 1 in the form and its control column at x;
+    // answers the vertical space the panel takes.
+    virtual int Layout(int x, int top) = 0;
+
+    // ---- the caption
+    // Markers, caption and suffix as painted and measured.
+    CString GetCaptionText() const;
+    // The entry name, followed by the value marker when the entry has one.
+    CString GetValueText() const;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    // ---- fields, in declaration order
+    int m_nValueTextHeight = 0;
+    BOOL m_bClassDefined = FALSE;
+    BOOL m_bSecondary = FALSE;
+    BOOL m_bValueMarker = FALSE;
+    int m_nOuterMarker = 0;
+    int m_nInnerMarker = 0;
+    CFont* m_pValueFont = nullptr;
+    CFont* m_pCaptionFont = nullptr;
+    CString m_strClassName;
+    CString m_strEntryName;
+    CString m_strTypeText;
+    CString m_strCaption;
+    CString m_strValuePath;
+    CString m_strSecondLine;
+    StoreValueRef* m_pObjectRef = nullptr;  // not owned
+    int m_nRawFlag = 0;
+    int m_nControlWidth = 0;
+    StoreObjectAccess* m_pAccess = nullptr;
+    CStoreConnection* m_pConnection = nullptr;
+    int m_nCaptionTop = 0;
+    CString m_strObjectName;
+    BOOL m_bValueHidden = FALSE;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The static control of every icon (style SS_ICON); the icon is set with SetIcon.
+class CIconStatic : public CStatic
+{
+    DECLARE_DYNAMIC(CIconStatic)
+public:
+    CIconStatic() = default;
+};

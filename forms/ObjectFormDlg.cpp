@@ -1,0 +1,507 @@
+#include <forms/ObjectFormDlg.h>
+
+#include <app/Fonts.h>
+#include <app/StoreApp.h>
+#include <engine/db/StoreTransaction.h>
+#include <engine/heap/StoreDatabase.h>
+#include <store/StoreConnection.h>
+#include <res/StringIds.h>
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CObjectFormDlg, CDialog)
+IMPLEMENT_DYNCREATE(CFormChildFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CObjectFormDlg, CDialog)
+    ON_COMMAND(CObjectFormDlg::IDC_SHOW_ALL, OnToggleShowAll)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_SETCURSOR()
+    ON_COMMAND(CObjectFormDlg::IDC_HELP_BUTTON, OnHelpButton)
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CFormChildFrame, CMDIChildWnd)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateWindowNew)
+    ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+namespace {
+
+void HidePanel(CEntryPanel* pPanel)
+{
+    if (pPanel->GetSafeHwnd())
+        pPanel->ShowWindow(SW_HIDE);
+}
+
+CFont* AppFont(int nIndex)
+{
+    if (auto* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+        if (pApp->m_fonts[nIndex].GetSafeHandle())
+            return &pApp->m_fonts[nIndex];
+    return nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CObjectFormDlg
+
+CObjectFormDlg::CObjectFormDlg(CWnd* pParentFrame) : CDialog(IDD, pParentFrame), m_pParentFrame(pParentFrame) {}
+
+CObjectFormDlg::~CObjectFormDlg()
+{
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;) {
+        auto* pPanel = static_cast<CEntryPanel*>(m_panels.GetNext(pos));
+        if (pPanel->GetSafeHwnd())
+            pPanel->DestroyWindow();
+        delete pPanel;
+    }
+    m_panels.RemoveAll();
+}
+
+CFont* CObjectFormDlg::GetFormCaptionFont() { return AppFont(AppFonts::kFontForm); }
+CFont* CObjectFormDlg::GetFormValueFont() { return AppFont(AppFonts::kFontFormBold); }
+
+CFormChildFrame* CObjectFormDlg::GetFormFrame() const { return dynamic_cast<CFormChildFrame*>(m_pParentFrame); }
+
+void CObjectFormDlg::AddPanel(CEntryPanel* pPanel)
+{
+    if (pPanel)
+        m_panels.AddTail(pPanel);
+}
+
+void CObjectFormDlg::ResetPaging()
+{
+    m_bHasPrevPage = FALSE;
+    m_bHasNextPage = FALSE;
+    std::fill(std::begin(m_pageBounds), std::end(m_pageBounds), nullptr);
+    m_nLastPage = 0;
+    m_nPage = 0;
+}
+
+void CObjectFormDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_HELP_BUTTON, m_btnHelp);
+    DDX_Control(pDX, IDC_SHOW_ALL, m_btnShowAll);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
+BOOL CObjectFormDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    CWinApp* pApp = AfxGetApp();
+    const CRect empty(0, 0, 0, 0);
+    m_wndPrevArrow.Create(u"", WS_CHILD | WS_VISIBLE | SS_ICON, empty, this, 0xFFFF);
+    m_wndNextArrow.Create(u"", WS_CHILD | WS_VISIBLE | SS_ICON, empty, this, 0xFFFF);
+    if (pApp) {
+        m_wndPrevArrow.SetIcon(pApp->LoadIcon(IDI_PREV_PAGE));
+        m_wndNextArrow.SetIcon(pApp->LoadIcon(IDI_NEXT_PAGE));
+    }
+
+    ResetPaging();
+
+    int nAvailable = ::GetSystemMetrics(SM_CYFULLSCREEN);
+    if (auto* pChild = dynamic_cast<CMDIChildWnd*>(m_pParentFrame)) {
+        if (CMDIFrameWnd* pMain = pChild->GetMDIFrame(); pMain && ::IsWindow(pMain->m_hWndMDIClient)) {
+            CRect rc;
+            ::GetClientRect(pMain->m_hWndMDIClient, &rc);
+            nAvailable = rc.Height();
+        }
+    }
+    m_nPageHeight = nAvailable - 90;
+
+    CreatePanels(this);
+    m_btnShowAll.SetWindowText(platform::res::LoadText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
+    if (!m_bHasSecondary)
+        m_btnShowAll.ShowWindow(SW_HIDE);
+    m_nIDHelp = CEntryPanel::IDD;
+    return TRUE;
+}
+
+void CObjectFormDlg::CreatePanels(CWnd* pParent)
+{
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;) {
+        auto* pPanel = static_cast<CEntryPanel*>(m_panels.GetNext(pos));
+        pPanel->Create(CEntryPanel::IDD, pParent);
+    }
+}
+
+void CObjectFormDlg::ApplyAppFont()
+{
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;)
+        static_cast<CEntryPanel*>(m_panels.GetNext(pos))->OnAppFontChanged();
+}
+
+void CObjectFormDlg::Refresh(int)
+{
+    BeginWaitCursor();
+    Relayout(TRUE);
+    if (CFormChildFrame* pFrame = GetFormFrame())
+        pFrame->UpdateTitle();
+    EndWaitCursor();
+}
+
+void CObjectFormDlg::RefreshIfNeeded(int nHint)
+{
+    BeginWaitCursor();
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;) {
+        if (static_cast<CEntryPanel*>(m_panels.GetNext(pos))->NeedsReload(nHint)) {
+            Relayout(TRUE);
+            break;
+        }
+    }
+    EndWaitCursor();
+}
+
+void CObjectFormDlg::LayoutPanels(CSize* pSize)
+{
+    CFont* pCaptionFont = GetFormCaptionFont();
+    CFont* pValueFont = GetFormValueFont();
+    int maxLabel = 0;
+    int maxCtrl = 0;
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;) {
+        auto* pPanel = static_cast<CEntryPanel*>(m_panels.GetNext(pos));
+        if (!IsPanelShown(pPanel))
+            continue;
+        maxLabel = std::max(maxLabel, pPanel->GetLabelWidth(pCaptionFont, pValueFont));
+        maxCtrl = std::max(maxCtrl, pPanel->GetControlWidth());
+    }
+
+    // The page is always one the table describes.
+    m_nLastPage = std::clamp(m_nLastPage, 0, int(kMaxPage));
+    m_nPage = std::clamp(m_nPage, 0, m_nLastPage);
+    const int page = m_nPage;
+
+    int top = 5;
+    const POSITION end = m_pageBounds[page + 1];
+    for (POSITION pos = end; pos;)
+        HidePanel(static_cast<CEntryPanel*>(m_panels.GetNext(pos)));
+
+    POSITION pos = m_panels.GetHeadPosition();
+    if (page > 0) {
+        const POSITION start = m_pageBounds[page];
+        while (pos && pos != start)
+            HidePanel(static_cast<CEntryPanel*>(m_panels.GetNext(pos)));
+    }
+
+    BOOL bPlacedOne = FALSE;
+    while (pos && pos != end) {
+        const POSITION current = pos;
+        CEntryPanel* pPanel = static_cast<CEntryPanel*>(m_panels.GetNext(pos));
+        if (!IsPanelShown(pPanel)) {
+            HidePanel(pPanel);
+            continue;
+        }
+        const int t = top + pPanel->Layout(maxLabel + 10, top);
+        // A page always keeps its first panel, even one taller than the page; the last page
+        // the table describes keeps every panel that is left.
+        if (t > m_nPageHeight && bPlacedOne && page < kMaxPage) {
+            // The pages after this one are known no longer: they are found again from here.
+            m_nLastPage = page + 1;
+            m_pageBounds[page + 2] = nullptr;
+            m_pageBounds[page + 1] = current;
+            for (POSITION rest = current; rest;)
+                HidePanel(static_cast<CEntryPanel*>(m_panels.GetNext(rest)));
+            break;
+        }
+        top = t;
+        bPlacedOne = TRUE;
+        if (pPanel->GetSafeHwnd())
+            pPanel->ShowWindow(SW_SHOWNOACTIVATE);
+    }
+
+    m_bHasPrevPage = page > 0;
+    m_bHasNextPage = page != m_nLastPage;
+    ShowArrow(m_wndPrevArrow, m_bHasPrevPage);
+    ShowArrow(m_wndNextArrow, m_bHasNextPage);
+
+    if (pSize) {
+        pSize->cx = maxLabel + maxCtrl + 20;
+        pSize->cy = top;
+    }
+}
+
+void CObjectFormDlg::ShowArrow(CIconStatic& arrow, BOOL bShow)
+{
+    if (arrow.GetSafeHwnd())
+        arrow.ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CObjectFormDlg::Relayout(BOOL bReload)
+{
+    if (bReload)
+        for (POSITION pos = m_panels.GetHeadPosition(); pos;)
+            static_cast<CEntryPanel*>(m_panels.GetNext(pos))->Reload();
+
+    CSize size(0, 0);
+    LayoutPanels(&size);
+    int cx = std::max<int>(size.cx, kMinWidth);
+    int cy = std::max<int>(size.cy, kMinHeight);
+
+    CWnd* pFocus = CWnd::GetFocus();
+    ::SetFocus(nullptr);
+
+    CRect rcHelp(0, 0, 0, 0), rcShowAll(0, 0, 0, 0);
+    if (m_btnHelp.GetSafeHwnd())
+        m_btnHelp.GetWindowRect(&rcHelp);
+    if (m_btnShowAll.GetSafeHwnd())
+        m_btnShowAll.GetWindowRect(&rcShowAll);
+    const CSize h = rcHelp.Size();
+    const CSize s = rcShowAll.Size();
+    const int y = m_bHasSecondary ? cy + 25 : cy + 15;
+    const int x = m_bHasSecondary ? cx / 2 - s.cx / 2 : cx / 2;
+    if (m_btnHelp.GetSafeHwnd())
+        m_btnHelp.MoveWindow(x + 10, y, h.cx, h.cy, TRUE);
+    if (m_btnOK.GetSafeHwnd())
+        m_btnOK.MoveWindow(x - h.cx - 10, y, h.cx, h.cy, TRUE);
+    if (m_btnShowAll.GetSafeHwnd())
+        m_btnShowAll.MoveWindow(cx - s.cx - 5, cy + 1, s.cx, s.cy, TRUE);
+
+    cy += kButtonRow;
+    if (m_wndPrevArrow.GetSafeHwnd())
+        m_wndPrevArrow.MoveWindow(0, cy - 32, 32, 32, TRUE);
+    if (m_wndNextArrow.GetSafeHwnd())
+        m_wndNextArrow.MoveWindow(cx - 32, cy - 32, 32, 32, TRUE);
+
+    if (CFormChildFrame* pFrame = GetFormFrame())
+        pFrame->FitToForm(cx, cy);
+    MoveWindow(0, 0, cx, cy, TRUE);
+
+    if (pFocus && ::IsWindow(pFocus->GetSafeHwnd()))
+        pFocus->SetFocus();
+    if (bReload)
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CObjectFormDlg::BroadcastPaletteChanged(CWnd* pFocusWnd)
+{
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;)
+        static_cast<CEntryPanel*>(m_panels.GetNext(pos))->OnPaletteChanged(pFocusWnd);
+}
+
+BOOL CObjectFormDlg::BroadcastQueryNewPalette()
+{
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;)
+        if (static_cast<CEntryPanel*>(m_panels.GetNext(pos))->OnQueryNewPalette())
+            return TRUE;
+    return FALSE;
+}
+
+void CObjectFormDlg::BroadcastRealizePalette()
+{
+    for (POSITION pos = m_panels.GetHeadPosition(); pos;)
+        static_cast<CEntryPanel*>(m_panels.GetNext(pos))->RealizePalette();
+}
+
+BOOL CObjectFormDlg::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_bRouting)
+        return FALSE;
+    if (CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    BOOL bHandled = FALSE;
+    m_bRouting = TRUE;
+    for (POSITION pos = m_panels.GetHeadPosition(); pos && !bHandled;)
+        bHandled = static_cast<CEntryPanel*>(m_panels.GetNext(pos))->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    m_bRouting = FALSE;
+    return bHandled;
+}
+
+void CObjectFormDlg::OnOK()
+{
+    if (CFormChildFrame* pFrame = GetFormFrame())
+        pFrame->OnFormOK();
+}
+
+void CObjectFormDlg::OnCancel()
+{
+    if (CFormChildFrame* pFrame = GetFormFrame())
+        pFrame->OnFormCancel();
+}
+
+void CObjectFormDlg::OnToggleShowAll()
+{
+    ResetPaging();
+    m_bShowAll = !m_bShowAll;
+    Refresh(0);
+    if (m_btnShowAll.GetSafeHwnd())
+        m_btnShowAll.SetWindowText(platform::res::LoadText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
+}
+
+void CObjectFormDlg::OnHelpButton()
+{
+    WinHelp(kHelpContext, HELP_CONTEXT);
+}
+
+void CObjectFormDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CDialog::OnLButtonDown(nFlags, point);
+    ClientToScreen(&point);
+    CRect rc;
+    if (m_bHasPrevPage && m_wndPrevArrow.GetSafeHwnd()) {
+        m_wndPrevArrow.GetWindowRect(&rc);
+        if (rc.PtInRect(point)) {
+            --m_nPage;
+            Refresh(0);
+            return;
+        }
+    }
+    if (m_bHasNextPage && m_wndNextArrow.GetSafeHwnd()) {
+        m_wndNextArrow.GetWindowRect(&rc);
+        if (rc.PtInRect(point)) {
+            ++m_nPage;
+            Refresh(0);
+        }
+    }
+}
+
+BOOL CObjectFormDlg::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    if (pWnd == this && message == WM_MOUSEMOVE) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        CRect rc;
+        CWinApp* pApp = AfxGetApp();
+        if (m_bHasPrevPage && m_wndPrevArrow.GetSafeHwnd()) {
+            m_wndPrevArrow.GetWindowRect(&rc);
+            if (rc.PtInRect(pt)) {
+                if (pApp)
+                    ::SetCursor(pApp->LoadCursor(IDC_PREV_PAGE));
+                return TRUE;
+            }
+        }
+        if (m_bHasNextPage && m_wndNextArrow.GetSafeHwnd()) {
+            m_wndNextArrow.GetWindowRect(&rc);
+            if (rc.PtInRect(pt)) {
+                if (pApp)
+                    ::SetCursor(pApp->LoadCursor(IDC_NEXT_PAGE));
+                return TRUE;
+            }
+        }
+    }
+    return CDialog::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CObjectFormDlg::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_pParentFrame && m_pParentFrame->GetSafeHwnd())
+        m_pParentFrame->SendMessage(WM_RBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+// ---------------------------------------------------------------------------
+// CFormChildFrame
+
+CFormChildFrame::CFormChildFrame() = default;
+
+CFormChildFrame::CFormChildFrame(const CString& strName) : m_strObjectName(strName) {}
+
+CFormChildFrame::~CFormChildFrame()
+{
+    delete m_pForm;
+    m_pForm = nullptr;
+}
+
+void CFormChildFrame::UpdateTitle() {}
+
+BOOL CFormChildFrame::ShowsObject(StoreValueRef* pObject, const CString&, const CString& strName, BOOL)
+{
+    if (!g_session || !m_pObjectRef || !pObject)
+        return FALSE;
+    StoreAccessScope scope(2);
+    StoreDatabase* pDatabase = g_session->GetDatabase();
+    const BOOL bSame = pDatabase && pDatabase->Contains(m_pObjectRef, pObject);
+    scope.Complete();
+    return bSame && m_strObjectName == strName;
+}
+
+void CFormChildFrame::ApplyDisplaySettings() {}
+
+void CFormChildFrame::OnStoreChange(int, BOOL) {}
+
+void CFormChildFrame::OnFormCancel()
+{
+    DestroyWindow();
+}
+
+void CFormChildFrame::OnFormOK()
+{
+    DestroyWindow();
+}
+
+BOOL CFormChildFrame::CreateFrame(CString strTitle, const RECT& rect, CMDIFrameWnd* pMDIFrame, CCreateContext* pContext)
+{
+    const BOOL bCreated = CMDIChildWnd::Create(nullptr, strTitle, kFrameStyle, rect, pMDIFrame, pContext);
+    if (!bCreated)
+        return FALSE;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp) {
+        if (HICON hIcon = pApp->LoadIcon(IDI_FORM))
+            SetIcon(hIcon, FALSE);
+        CMenu menu;
+        if (menu.LoadMenu(IDR_FORM_MENU))
+            m_hMenuShared = menu.Detach();
+    }
+    OnUpdateFrameMenu(TRUE, this, nullptr);
+    if (CMDIFrameWnd* pMain = GetMDIFrame())
+        pMain->DrawMenuBar();
+    UpdateTitle();
+    m_nIDHelp = kHelpContext;
+    return bCreated;
+}
+
+void CFormChildFrame::OnFormRButtonDown(UINT, int, int) {}
+
+void CFormChildFrame::FitToForm(int cx, int cy)
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof(WINDOWPLACEMENT);
+    if (!GetWindowPlacement(&wp))
+        return;
+    CRect rc(0, 0, cx, cy);
+    CalcWindowRect(&rc);
+    wp.rcNormalPosition.right = wp.rcNormalPosition.left + rc.Width();
+    wp.rcNormalPosition.bottom = wp.rcNormalPosition.top + rc.Height();
+    SetWindowPlacement(&wp);
+}
+
+BOOL CFormChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    // The MDI child window class of the window layer stands for the registered class (it is
+    // what puts the frame into the MDI client); the icon is set once the frame exists.
+    return CMDIChildWnd::PreCreateWindow(cs);
+}
+
+BOOL CFormChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
+{
+    const BOOL bResult = CMDIChildWnd::OnCreateClient(lpcs, pContext);
+    if (m_pForm)
+        m_pForm->Create(CObjectFormDlg::IDD, this);
+    return bResult;
+}
+
+BOOL CFormChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_bRouting)
+        return FALSE;
+    if (CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (!m_pForm || !m_pForm->GetSafeHwnd())
+        return FALSE;
+    m_bRouting = TRUE;
+    const BOOL bHandled = m_pForm->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    m_bRouting = FALSE;
+    return bHandled;
+}
+
+void CFormChildFrame::OnUpdateWindowNew(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+void CFormChildFrame::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    OnFormRButtonDown(nFlags, point.x, point.y);
+}
