@@ -1,0 +1,563 @@
+// The diagram framework's bases: shapes and their collections, the content model's shared
+// protocol (picks, selection, store marks, layout records) and the framework's exception.
+#include <diagrams/DiagramContent.h>
+
+#include <app/StoreApp.h>
+#include <engine/dict/StoreDictionary.h>
+#include <res/IdsDiagram.h>
+
+const CString g_strKindKeys[6] = {CString(), CString(_T("kind1")), CString(_T("kind2")),
+                                  CString(_T("kind3")), CString(_T("kind4")), CString(_T("kind5"))};
+
+int NormalizeDiagramKind(int nKind)
+{
+    return nKind >= 1 && nKind <= 4 ? nKind : 5;
+}
+
+// ---------------------------------------------------------------------------------------------
+IMPLEMENT_DYNAMIC(CDiagramException, CException)
+
+CDiagramException::CDiagramException(CString strMessage)
+    : CException(FALSE), m_strMessage(std::move(strMessage))
+{
+}
+
+BOOL CDiagramException::GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext) const
+{
+    if (pnHelpContext)
+        *pnHelpContext = 0;
+    if (!buf || max == 0)
+        return FALSE;
+    lstrcpyn(buf, m_strMessage, static_cast<int>(max));
+    return !m_strMessage.IsEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+IMPLEMENT_DYNAMIC(CDiagramShape, CObject)
+
+CDiagramShape::CDiagramShape(CString strOwner)
+    : m_bRemoved(FALSE), m_bSelected(FALSE), m_bChosen(FALSE), m_nMarks(0), m_bRegistered(FALSE),
+      m_bFlagged(FALSE), m_bActive(FALSE), m_strOwner(std::move(strOwner)), m_bPicked(FALSE), m_bIsNode(FALSE)
+{
+}
+
+CDiagramShape::~CDiagramShape() = default;
+
+void CDiagramShape::ClearPick()
+{
+    m_bPicked = FALSE;
+}
+
+void CDiagramShape::Unpick(CDC*, CViewFonts*)
+{
+    m_bPicked = FALSE;
+}
+
+void CDiagramShape::QueryStoreMark(CString strSelected)
+{
+    StoreDictionary dict(m_strOwner);
+    CString strOther = m_strName;
+    CStringList list;
+    list.AddTail(CDiagramContent::RelationName(CDiagramContent::RelQueryMark));
+    if (!strOther.IsEmpty() && dict.FindLink(strSelected, strOther, list))
+        m_nMarks = 1;
+}
+
+void CDiagramShape::Select()
+{
+    m_bChosen = TRUE;
+    m_bSelected = TRUE;
+    if (!CDiagramContent::CanWriteStore())
+        return;
+    StoreDictionary dict(m_strOwner);
+    dict.SetMemberFilter(m_strName);
+}
+
+CPoint* CDiagramShape::GetPosition(CPoint* pOut)
+{
+    *pOut = CPoint(0, 0);
+    return pOut;
+}
+
+CSize* CDiagramShape::GetSize(CSize* pOut)
+{
+    *pOut = CSize(0, 0);
+    return pOut;
+}
+
+void CDiagramShape::MoveTo(POINT) {}
+
+BOOL CDiagramShape::ContainsPoint(const POINT& pt)
+{
+    if (!m_bIsNode)
+        return FALSE;
+    CPoint pos;
+    CSize size;
+    GetPosition(&pos);
+    GetSize(&size);
+    return pt.x >= pos.x && pt.x < pos.x + size.cx && pt.y >= pos.y && pt.y < pos.y + size.cy;
+}
+
+CDiagramShape* CDiagramShape::GetFromNode() const
+{
+    return nullptr;
+}
+
+CDiagramShape* CDiagramShape::GetToNode() const
+{
+    return nullptr;
+}
+
+BOOL CDiagramShape::IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const
+{
+    if (m_bIsNode || m_strName != strName)
+        return FALSE;
+    const CDiagramShape* pFrom = GetFromNode();
+    const CDiagramShape* pTo = GetToNode();
+    return pFrom && pTo && pFrom->m_strName == strFrom && pTo->m_strName == strTo;
+}
+
+// ---------------------------------------------------------------------------------------------
+void CDiagramShapeList::DeleteAll()
+{
+    POSITION pos = GetHeadPosition();
+    while (pos)
+        delete GetNext(pos);
+    RemoveAll();
+    ForgetPicks();
+}
+
+// The count follows the shapes' own flags, so a pick counted twice or a removed shape never
+// leaves a stale current pick behind.
+void CDiagramShapeList::AddPick(CDiagramShape*)
+{
+    RecountPicks();
+}
+
+void CDiagramShapeList::ReleasePick(CDiagramShape*)
+{
+    RecountPicks();
+}
+
+void CDiagramShapeList::ForgetPicks()
+{
+    m_nPicked = 0;
+    m_pCurrentPick = nullptr;
+}
+
+void CDiagramShapeList::RecountPicks()
+{
+    m_nPicked = 0;
+    m_pCurrentPick = nullptr;
+    CDiagramShape* pOnly = nullptr;
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && p->m_bPicked && !p->m_bRemoved) {
+            ++m_nPicked;
+            pOnly = p;
+        }
+    }
+    if (m_nPicked == 1)
+        m_pCurrentPick = pOnly;
+}
+
+CDiagramShape* CDiagramShapeList::FindByName(const CString& strName) const
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && p->m_strName == strName)
+            return p;
+    }
+    return nullptr;
+}
+
+CDiagramShape* CDiagramShapeList::FindLink(const CString& strName, const CString& strFrom,
+                                           const CString& strTo) const
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && p->IsLinkBetween(strName, strFrom, strTo))
+            return p;
+    }
+    return nullptr;
+}
+
+BOOL CDiagramShapeList::ContainsName(const CString& strName) const
+{
+    return FindByName(strName) != nullptr;
+}
+
+CDiagramShape* CDiagramShapeList::HitTestFirst(const POINT& pt) const
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && !p->m_bRemoved && p->ContainsPoint(pt))
+            return p;
+    }
+    return nullptr;
+}
+
+CDiagramShape* CDiagramShapeList::HitTestLast(const POINT& pt) const
+{
+    POSITION pos = GetTailPosition();
+    while (pos) {
+        CDiagramShape* p = GetPrev(pos);
+        if (p && !p->m_bRemoved && p->ContainsPoint(pt))
+            return p;
+    }
+    return nullptr;
+}
+
+void CDiagramShapeList::UnpickAll(CDC* pDC, CViewFonts* pFonts)
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && p->m_bPicked)
+            p->Unpick(pDC, pFonts);
+    }
+    ForgetPicks();
+}
+
+void CDiagramShapeList::ClearAllPicks()
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p)
+            p->ClearPick();
+    }
+    ForgetPicks();
+}
+
+void CDiagramShapeList::ClearAllMarks()
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p)
+            p->ClearMarks();
+    }
+}
+
+void CDiagramShapeList::QueryMarks(const CString& strSelected)
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && !p->m_bRemoved)
+            p->QueryStoreMark(strSelected);
+    }
+}
+
+void CDiagramShapeList::SaveAll()
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p && !p->m_bRemoved)
+            p->SaveGeometry();
+    }
+}
+
+void CDiagramShapeList::CollectNames(CStringList* pOut) const
+{
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = GetNext(pos);
+        if (p)
+            pOut->AddTail(p->m_strName);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+IMPLEMENT_DYNAMIC(CDiagramContent, CObject)
+
+BOOL (*CDiagramContent::s_pfnCanWriteStore)() = nullptr;
+
+CDiagramContent::CDiagramContent(CString strName)
+    : m_nKind(0), m_strName(std::move(strName)), m_bSelected(FALSE), m_pSelected(nullptr), m_bHideLinks1(FALSE),
+      m_bHideLinks2(FALSE), m_bHideLinks3(FALSE), m_bHideLinks4(FALSE), m_nPlaceY(0), m_nPlaceLimit(0), m_nPlaceX(0),
+      m_nPlaceRowHeight(0)
+{
+}
+
+CDiagramContent::~CDiagramContent() = default;
+
+BOOL CDiagramContent::HasLinkFilter1() { return TRUE; }
+BOOL CDiagramContent::HasLinkFilter2() { return TRUE; }
+BOOL CDiagramContent::HasLinkFilter3() { return TRUE; }
+BOOL CDiagramContent::HasLinkFilter4() { return TRUE; }
+BOOL CDiagramContent::HasItemTree() { return FALSE; }
+void CDiagramContent::AddItemByName(CString, CObject*) {}
+void CDiagramContent::SelectInItemTree(CDiagramShape*) {}
+void CDiagramContent::SyncItemTree() {}
+BOOL CDiagramContent::IsConcreteKind() { return FALSE; }
+void CDiagramContent::OnStoreChanged() {}
+
+BOOL CDiagramContent::PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+{
+    if (pShape)
+        pShape->Pick(pDC, pFonts);
+    return FALSE;
+}
+
+BOOL CDiagramContent::UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+{
+    if (pShape)
+        pShape->Unpick(pDC, pFonts);
+    return FALSE;
+}
+
+CSize* CDiagramContent::GetExtent(CSize* pOut)
+{
+    return ComputeExtent(pOut);
+}
+
+void CDiagramContent::SplitByNames(CStringList*, CNodeGroup*, CNodeGroup*) {}
+
+BOOL CDiagramContent::CanWriteStore()
+{
+    if (s_pfnCanWriteStore)
+        return s_pfnCanWriteStore();
+    CStoreApp* pApp = GetStoreApp();
+    return pApp && pApp->CanModifyStore();
+}
+
+CString CDiagramContent::RelationName(int nUse)
+{
+    // Fixed texts the dictionary receives with the relation queries, one per use.
+    static const LPCTSTR kNames[] = {_T("mark"),      _T("mark.links"), _T("mark.apply"), _T("mark.remove"),
+                                     _T("mark.clear"), _T("band.first"), _T("band.next")};
+    if (nUse < 0 || nUse >= static_cast<int>(sizeof kNames / sizeof kNames[0]))
+        nUse = 0;
+    return CString(kNames[nUse]);
+}
+
+void CDiagramContent::DropStaleSelection()
+{
+    if (m_pSelected && m_pSelected->m_bRemoved) {
+        m_pSelected = nullptr;
+        m_bSelected = FALSE;
+    }
+}
+
+// ---- shared implementations
+
+void CDiagramContent::RegisterNodeInStore(CDiagramShape* pNode)
+{
+    if (!pNode || !pNode->m_bIsNode)
+        return;
+    pNode->SetRegistered();
+    if (!CanWriteStore())
+        return;
+    StoreDictionary dict(m_strName);
+    dict.StoreNode(pNode->m_strName);
+}
+
+CDiagramShape* CDiagramContent::SelectNode(CDiagramShape* pNode)
+{
+    if (!pNode || !pNode->m_bIsNode || m_bSelected)
+        return nullptr;
+    pNode->Select();
+    m_bSelected = TRUE;
+    m_pSelected = pNode;
+    return pNode;
+}
+
+void CDiagramContent::ClearSelectionIn(CDiagramShapeList& nodes, CDiagramShapeList& links)
+{
+    m_bSelected = FALSE;
+    if (!m_pSelected)
+        return;
+    m_pSelected->ClearSelected();
+    m_pSelected = nullptr;
+    nodes.ClearAllMarks();
+    links.ClearAllMarks();
+}
+
+void CDiagramContent::PickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+{
+    if (!pShape)
+        return;
+    pShape->Pick(pDC, pFonts);
+    list.AddPick(pShape);
+}
+
+void CDiagramContent::UnpickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+{
+    if (!pShape)
+        return;
+    pShape->Unpick(pDC, pFonts);
+    list.ReleasePick(pShape);
+}
+
+BOOL CDiagramContent::SelectAndPickIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pShape,
+                                      CDC* pDC, CViewFonts* pFonts)
+{
+    if (!pShape)
+        return FALSE;
+    PickIn(pShape->m_bIsNode ? nodes : links, pShape, pDC, pFonts);
+    if (m_bSelected)
+        return FALSE;
+    pShape->SetSelected();
+    m_bSelected = TRUE;
+    m_pSelected = pShape;
+    nodes.QueryMarks(pShape->m_strName);
+    RaiseLinkMarks(links, pShape->m_strName);
+    return TRUE;
+}
+
+BOOL CDiagramContent::UnpickAllIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDC* pDC, CViewFonts* pFonts)
+{
+    nodes.UnpickAll(pDC, pFonts);
+    links.UnpickAll(pDC, pFonts);
+    return FALSE;
+}
+
+BOOL CDiagramContent::UnpickAllOfClassIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pShape,
+                                         CDC* pDC, CViewFonts* pFonts)
+{
+    if (pShape && !pShape->m_bIsNode)
+        links.UnpickAll(pDC, pFonts);
+    else
+        nodes.UnpickAll(pDC, pFonts);
+    return FALSE;
+}
+
+CDiagramShape* CDiagramContent::HitTestIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const POINT& pt)
+{
+    if (CDiagramShape* pLink = links.HitTestFirst(pt))
+        return pLink;
+    return nodes.HitTestLast(pt);
+}
+
+namespace {
+// Applies fn to the link of the model that each entry of a mark's list names.
+template <class Fn>
+void ForEachMarkedLink(CDiagramShapeList& links, const CStringList& list, Fn fn)
+{
+    POSITION pos = list.GetHeadPosition();
+    while (pos) {
+        const CString& entry = list.GetNext(pos);
+        CString strName, strFrom, strTo, strFourth;
+        StoreDictionary::SplitLinkEntry(entry, strName, strFrom, strTo, strFourth);
+        // a kind that cannot find the link skips the mark change
+        if (CDiagramShape* pLink = links.FindLink(strName, strFrom, strTo))
+            fn(pLink);
+    }
+}
+} // namespace
+
+void CDiagramContent::RaiseLinkMarks(CDiagramShapeList& links, const CString& strSelected)
+{
+    StoreDictionary dict(m_strName);
+    CString strOther;
+    CStringList list;
+    list.AddTail(RelationName(RelRaiseLinks));
+    // The dictionary reports the marked elements one by one; a cursor never repeats a row.
+    while (dict.FindLink(strSelected, strOther, list))
+        ForEachMarkedLink(links, list, [](CDiagramShape* p) { p->AddMark(); });
+}
+
+void CDiagramContent::ReportPickedLinks(CDiagramShapeList&) {}
+
+void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode)
+{
+    (void)nodes;
+    if (!pNode || !pNode->m_bIsNode || !m_pSelected)
+        return;
+    const BOOL bWrite = CanWriteStore();
+    StoreDictionary dict(m_strName);
+    if (bWrite) {
+        dict.ResetDiagram();
+        ReportPickedLinks(links);
+    }
+    CStringList list;
+    list.AddTail(RelationName(RelApplyMark));
+    const CString strSelected = m_pSelected->m_strName;
+    if (!dict.PreviewMark(strSelected, pNode->m_strName, list)) {
+        CString strText;
+        strText.LoadString(IDS_DIAGRAM_MARK_REFUSED);
+        AfxMessageBox(strText, MB_OK, 0);
+        return;
+    }
+    ForEachMarkedLink(links, list, [](CDiagramShape* p) { p->AddMark(); });
+    // On a store that may not be changed the mark is drawn only.
+    if (bWrite)
+        dict.ApplyMark(strSelected, pNode->m_strName, list);
+    pNode->AddMark();
+}
+
+void CDiagramContent::RemoveStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode)
+{
+    (void)nodes;
+    if (!pNode || !pNode->m_bIsNode || !m_pSelected)
+        return;
+    const CString strSelected = m_pSelected->m_strName;
+    StoreDictionary dict(m_strName);
+    CString strOther = pNode->m_strName;
+    CStringList list;
+    list.AddTail(RelationName(RelRemoveMark));
+    if (dict.FindLink(strSelected, strOther, list))
+        ForEachMarkedLink(links, list, [](CDiagramShape* p) { p->LowerMark(); });
+    pNode->LowerMark();
+    if (CanWriteStore())
+        dict.RemoveMark(strSelected, pNode->m_strName);
+}
+
+void CDiagramContent::RemoveAllStoreMarksIn(CDiagramShapeList& nodes, CDiagramShapeList& links,
+                                            const CString& strName)
+{
+    const BOOL bWrite = CanWriteStore();
+    StoreDictionary dict(m_strName);
+    CString strOther;
+    CStringList list;
+    list.AddTail(RelationName(RelRemoveAll));
+    while (dict.FindLink(strName, strOther, list)) {
+        ForEachMarkedLink(links, list, [](CDiagramShape* p) { p->LowerMark(); });
+        if (CDiagramShape* pOther = nodes.FindByName(strOther))
+            pOther->LowerMark();
+        if (bWrite) {
+            StoreDictionary second(m_strName);
+            second.RemoveMark(strName, strOther);
+        }
+    }
+}
+
+void CDiagramContent::SaveLayoutOf(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strNodeKey)
+{
+    links.SaveAll();
+    {
+        StoreDictionary dict(m_strName);
+        dict.BeginLayout(strNodeKey);
+        nodes.SaveAll();
+    }
+    StoreDictionary dict(m_strName);
+    int nKind = m_nKind;
+    dict.CommitLayout(&nKind);
+}
+
+CSize CDiagramContent::NodesExtent(const CDiagramShapeList& nodes)
+{
+    CSize extent(0, 0);
+    POSITION pos = nodes.GetHeadPosition();
+    while (pos) {
+        CDiagramShape* p = nodes.GetNext(pos);
+        if (!p || p->m_bRemoved || !p->m_bIsNode)
+            continue;
+        CPoint at;
+        CSize size;
+        p->GetPosition(&at);
+        p->GetSize(&size);
+        if (at.x == -2222)
+            continue;
+        extent.cx = std::max<LONG>(extent.cx, at.x + size.cx);
+        extent.cy = std::max<LONG>(extent.cy, at.y + size.cy);
+    }
+    return extent;
+}

@@ -1,0 +1,324 @@
+// The diagram framework: the abstract content model that every diagram kind derives from, the
+// abstract shape (node or link) of a diagram, the framework's exception, the layout keys of the
+// kinds and the font set handed to every drawing operation.
+//
+// A store document owns one content model, bound to one stored item; the model owns a node
+// collection and a link collection (kind classes, usually derived from CDiagramShapeList), loads
+// them from the item's dictionary, places, draws and hit-tests them, keeps the selection and the
+// picks and writes the layout back. The shared parts of that protocol (picks and their counts,
+// selection, store marks, layout records, automatic placement) live here and in
+// DiagramPlacement.h as non-virtual helpers, so that a kind only overrides what differs.
+//
+// Kind codes: 1 hierarchy, 2 cloud, 3 and 4 member boxes, 5 nested boxes (also any other code).
+#pragma once
+
+#include <platform/framework.h>
+
+#include <diagrams/DiagramPlacement.h>
+
+class CDiagramShape;
+class CDiagramShapeList;
+class StoreDictionary;
+
+// The layout keys of the kinds, indexed by kind code 0 to 5 (entry 0 belongs to no kind).
+extern const CString g_strKindKeys[6];
+
+// The kind code a stored or requested code stands for: 1 to 4 as they are, anything else 5.
+int NormalizeDiagramKind(int nKind);
+
+// The font set of a drawing: five fonts (normal, italic, small, bold, bold italic), then the
+// average character widths of the normal, small and bold fonts. The view that fills it owns the
+// fonts; a NULL font means the device context's current font.
+struct CViewFonts {
+    enum { Normal = 0, Italic = 1, Small = 2, Bold = 3, BoldItalic = 4, Count = 5 };
+    CFont* m_pFont[Count] = {};
+    double m_dCharWidth0 = 0;
+    double m_dCharWidth2 = 0;
+    double m_dCharWidth3 = 0;
+    CFont* GetFont(int nIndex) const { return nIndex >= 0 && nIndex < Count ? m_pFont[nIndex] : nullptr; }
+};
+
+// Thrown by value (`throw CDiagramException(msg)`) and caught by const reference. The handlers
+// show m_strMessage in a message box. Never auto-deleted: it does not live on the heap.
+class CDiagramException : public CException {
+    DECLARE_DYNAMIC(CDiagramException)
+public:
+    explicit CDiagramException(CString strMessage);
+    // The message the handlers show.
+    const CString& GetExceptionMessage() const { return m_strMessage; }
+    BOOL GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext = nullptr) const override;
+
+    CString m_strMessage;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A node or a link of a diagram. Shapes are owned by their collection; the model never deletes a
+// shape itself. m_bIsNode tells nodes (1) from links (0) without knowing the kind.
+class CDiagramShape : public CObject {
+    DECLARE_DYNAMIC(CDiagramShape)
+public:
+    explicit CDiagramShape(CString strOwner);
+    ~CDiagramShape() override;
+
+    BOOL m_bRemoved;     // deleted: kept in the collection, no longer drawn, hit or counted
+    BOOL m_bSelected;    // the model's selected shape
+    BOOL m_bChosen;      // set by Select (and at construction when the dictionary says so)
+    int m_nMarks;        // > 0: drawn as marked (related to the selected element)
+    BOOL m_bRegistered;  // registered in the bound item
+    BOOL m_bFlagged;     // set at construction when the dictionary says so
+    BOOL m_bActive;      // state the application reports for the element; picks the label font
+    CString m_strName;   // the element's name: every dictionary call of the shape names it
+    CString m_strOwner;  // the bound item's name
+    BOOL m_bPicked;      // picked (highlighted); several shapes can be picked
+    BOOL m_bIsNode;      // 1 in every node, 0 in every link
+
+    // ---- virtual operations, in slot order
+    // Writes the position (node) or route (link) under the layout key; nothing while the first
+    // coordinate is the not-set value.
+    virtual void SaveGeometry() = 0;
+    // Sets m_bPicked and redraws the element highlighted, at once, through dc.
+    virtual void Pick(CDC* pDC, CViewFonts* pFonts) = 0;
+    // Clears m_bPicked without drawing.
+    virtual void ClearPick();
+    // Clears m_bPicked (the kinds also redraw).
+    virtual void Unpick(CDC* pDC, CViewFonts* pFonts);
+    // m_nMarks = 1 when the dictionary holds a mark between the selected element and this one.
+    virtual void QueryStoreMark(CString strSelected);
+    // Sets m_bChosen and m_bSelected, then chooses the element in the bound item
+    // (StoreDictionary::SetMemberFilter), the latter only while the store may be changed.
+    virtual void Select();
+    // Top left corner of a node; (0, 0) for a link.
+    virtual CPoint* GetPosition(CPoint* pOut);
+    // Width and height of a node; (0, 0) for a link.
+    virtual CSize* GetSize(CSize* pOut);
+    // Moves a node's top left corner there; nothing for a link.
+    virtual void MoveTo(POINT pt);
+    // ---- additions of the framework (defaults suit kinds that do not need them)
+    // TRUE when the point (logical units) is on the shape.
+    virtual BOOL ContainsPoint(const POINT& pt);
+    // A link's end nodes (not owned); NULL for a node.
+    virtual CDiagramShape* GetFromNode() const;
+    virtual CDiagramShape* GetToNode() const;
+
+    // ---- shared non-virtual members
+    void SetSelected() { m_bSelected = TRUE; }
+    void ClearSelected() { m_bSelected = FALSE; }
+    void SetRegistered() { m_bRegistered = TRUE; }
+    void ClearMarks() { m_nMarks = 0; }
+    void AddMark() { ++m_nMarks; }
+    void LowerMark() { --m_nMarks; }
+    // TRUE for a link whose name and end names are these.
+    BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const;
+};
+
+// A collection of shapes (a kind's node or link collection derives from it or holds one). It
+// does not own the shapes unless DeleteAll is called; the kinds' collections delete theirs.
+// Keeps the pick count and the current pick: the one picked shape while exactly one is picked,
+// else NULL.
+class CDiagramShapeList : public CTypedPtrList<CObList, CDiagramShape*> {
+public:
+    CDiagramShapeList() = default;
+    ~CDiagramShapeList() override = default;
+
+    int m_nPicked = 0;
+    CDiagramShape* m_pCurrentPick = nullptr;
+
+    // Deletes every shape and empties the list; picks forgotten.
+    void DeleteAll();
+    // Counts a shape that has just become picked (no change when it was counted already).
+    void AddPick(CDiagramShape* pShape);
+    // A picked shape is unpicked or removed: the count falls and, when one picked shape remains,
+    // it becomes the current pick.
+    void ReleasePick(CDiagramShape* pShape);
+    // Count 0, no current pick (the shapes' flags are not touched).
+    void ForgetPicks();
+    // The count and the current pick made again from the shapes' flags.
+    void RecountPicks();
+    CDiagramShape* GetCurrentPick() const { return m_pCurrentPick; }
+
+    // First shape of that name (case-sensitive), removed ones included; NULL when none.
+    CDiagramShape* FindByName(const CString& strName) const;
+    // First link with that name and those end names.
+    CDiagramShape* FindLink(const CString& strName, const CString& strFrom, const CString& strTo) const;
+    BOOL ContainsName(const CString& strName) const;
+    // First shape (in order) not removed that contains the point; NULL when none.
+    CDiagramShape* HitTestFirst(const POINT& pt) const;
+    // Last shape (in order) not removed that contains the point: the one drawn last wins.
+    CDiagramShape* HitTestLast(const POINT& pt) const;
+    // Every shape's Unpick through dc; picks forgotten.
+    void UnpickAll(CDC* pDC, CViewFonts* pFonts);
+    // Every shape's ClearPick without drawing; picks forgotten.
+    void ClearAllPicks();
+    void ClearAllMarks();
+    // Every shape's QueryStoreMark.
+    void QueryMarks(const CString& strSelected);
+    // Every shape's SaveGeometry, in order.
+    void SaveAll();
+    // Appends every shape's name, in order.
+    void CollectNames(CStringList* pOut) const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The abstract content model.
+class CDiagramContent : public CObject {
+    DECLARE_DYNAMIC(CDiagramContent)
+public:
+    explicit CDiagramContent(CString strName);
+    ~CDiagramContent() override;
+    CDiagramContent(const CDiagramContent&) = delete;
+    CDiagramContent& operator=(const CDiagramContent&) = delete;
+
+    int m_nKind;                // kind code 1 to 5, set by the kind's constructor
+    CString m_strName;          // the bound item's name
+    BOOL m_bSelected;           // a shape is selected
+    CDiagramShape* m_pSelected; // the selected shape, not owned; NULL when none
+    BOOL m_bHideLinks1;         // link display filters 1 to 4: TRUE hides that class of links
+    BOOL m_bHideLinks2;
+    BOOL m_bHideLinks3;
+    BOOL m_bHideLinks4;
+    int m_nPlaceY;              // automatic placement: top of the current row
+    int m_nPlaceLimit;          // automatic placement: right limit of a row
+    int m_nPlaceX;              // automatic placement: left edge of the next shape
+    int m_nPlaceRowHeight;      // automatic placement: height of the current row
+
+    // ---- filters and tree
+    virtual BOOL HasLinkFilter1();
+    virtual BOOL HasLinkFilter2();
+    virtual BOOL HasLinkFilter3();
+    virtual BOOL HasLinkFilter4();
+    virtual BOOL HasItemTree();
+    // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
+    // top-level node. Nothing in the base.
+    virtual void AddItemByName(CString strName, CObject* pNodeList);
+    virtual void SelectInItemTree(CDiagramShape* pShape);
+    virtual void SyncItemTree();
+    virtual BOOL IsConcreteKind();
+    // An object of the store changed or got a new name.
+    virtual void OnStoreChanged();
+
+    // ---- state and lookup
+    virtual void RegisterShape(CDiagramShape* pNode) = 0;
+    virtual void RefreshShapeState(CString strName) = 0;
+    virtual BOOL ContainsName(CString strName) = 0;
+    virtual CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) = 0;
+    virtual CDiagramShape* SelectShape(CDiagramShape* pShape) = 0;
+    virtual void ClearSelection() = 0;
+    virtual void RemoveShape(CDiagramShape* pNode) = 0;
+
+    // ---- marks
+    virtual void ApplyStoreMark(CDiagramShape* pNode) = 0;
+    virtual void RemoveStoreMark(CDiagramShape* pNode) = 0;
+    virtual void RemoveAllStoreMarks(CString strName) = 0;
+
+    // ---- lookup and editing
+    virtual CDiagramShape* FindCounterpart(CDiagramShape* pOther) = 0;
+    virtual CDiagramShape* FindNodeByName(CString strName) = 0;
+    virtual BOOL DeleteLinkInStore(CDiagramShape* pShape) = 0;
+    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0;
+    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0;
+    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0;
+    virtual void AddLink(CString strName, CString strFrom, CString strTo) = 0;
+    virtual CDiagramShape* GetSelectedLink() = 0;
+    virtual CDiagramShape* GetSelectedNode() = 0;
+    virtual void CollectNodeNames(CStringList* pList) = 0;
+    virtual CDiagramShape* HitTest(const POINT& pt) = 0;
+    virtual void RefreshAllShapeStates() = 0;
+
+    // ---- gestures
+    // Draws (or, drawn a second time at the same point, erases) the shape's outline in
+    // exclusive-or mode at the point.
+    virtual void DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
+    // Ends a drag: the shape takes its new place, the extent is recomputed and cached.
+    virtual void DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
+    // The shape's Pick; FALSE.
+    virtual BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    virtual BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
+    // The shape's Unpick; FALSE.
+    virtual BOOL UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    virtual BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual void ClearLinkPicks() = 0;
+
+    // ---- drawing and layout
+    virtual void Draw(CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual CSize* ComputeExtent(CSize* pOut) = 0;
+    // ComputeExtent in the base.
+    virtual CSize* GetExtent(CSize* pOut);
+    // Deletes both collections and builds them again from the store.
+    virtual void Rebuild() = 0;
+    virtual void SaveLayout() = 0;
+    virtual void Relayout() = 0;
+    // For every name that names a node: the node appended to pOut1 and a parallel entry (a
+    // second shape or NULL) to pOut2. Nothing in the base.
+    virtual void SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2);
+
+    // ---- placement seams (the dictionary queries of the automatic placement; a kind or a test
+    // may answer them otherwise)
+    virtual BOOL QueryHasKindLayout();
+    virtual void QueryFirstGroupNames(CStringList& names);
+    // pDict: one dictionary object of the bound item for the whole walk over the bands.
+    virtual BOOL QueryRelatedNames(StoreDictionary* pDict, CStringList& previous, CStringList& names);
+
+    // ---- shared non-virtual members
+    // When the selected shape was removed: no selection.
+    void DropStaleSelection();
+    // The right limit of a placement row for these names: 1200 for 30 names or fewer, else
+    // names x 10 + 400.
+    static int AutoLayoutSize(CStringList* pNames);
+    // The automatic placement (DiagramPlacement.cpp). Moves nodes only; writes nothing.
+    void AutoPlace();
+    // AutoPlace with the wait cursor shown while it runs.
+    void AutoPlaceWithWaitCursor();
+    void CollectFirstGroup(CStringList& names, CNodeGroupList& groups, CNodeGroupList& extras);
+    void CollectNextGroups(const CStringList& firstNames, CNodeGroupList& groups, CNodeGroupList& extras);
+    void PlaceGroups(CNodeGroupList& groups);
+    void PlaceGroup(CNodeGroup& group);
+
+    // The fixed relation names of the mark and placement queries (one per use).
+    enum RelationUse { RelQueryMark, RelRaiseLinks, RelApplyMark, RelRemoveMark, RelRemoveAll, RelFirstBand, RelNextBand };
+    static CString RelationName(int nUse);
+
+    // TRUE while gestures may write to the store's dictionary (the application allows changes).
+    static BOOL CanWriteStore();
+    // The store-wide gate of CanWriteStore, for programs and tests without an application:
+    // NULL (the default) asks the application.
+    static BOOL (*s_pfnCanWriteStore)();
+
+protected:
+    // ---- shared implementations the kinds call from their overrides
+    // Registers the node: SetRegistered and, while the store may be changed, StoreNode.
+    void RegisterNodeInStore(CDiagramShape* pNode);
+    // SelectShape for a node when nothing is selected: the node's Select and the selection set.
+    CDiagramShape* SelectNode(CDiagramShape* pNode);
+    // ClearSelection over the two collections.
+    void ClearSelectionIn(CDiagramShapeList& nodes, CDiagramShapeList& links);
+    // The shape's Pick, counted in its collection.
+    void PickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    // The shape's Unpick, released in its collection.
+    void UnpickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    // SelectAndPick over the two collections: pick; FALSE when a shape is selected already;
+    // else select, query the nodes' marks and raise the links' marks; TRUE.
+    BOOL SelectAndPickIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pShape, CDC* pDC,
+                         CViewFonts* pFonts);
+    // UnpickAll and UnpickAllOfClass over the two collections (FALSE).
+    BOOL UnpickAllIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDC* pDC, CViewFonts* pFonts);
+    BOOL UnpickAllOfClassIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pShape, CDC* pDC,
+                            CViewFonts* pFonts);
+    // HitTest: the first link that contains the point, else the last node that contains it.
+    CDiagramShape* HitTestIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const POINT& pt);
+    // Raises the marks of the links that the dictionary reports for the selected name.
+    void RaiseLinkMarks(CDiagramShapeList& links, const CString& strSelected);
+    // The store-mark operations over the two collections. pfnReportPicks hands the picked links
+    // to the dictionary before a mark is previewed (NULL: none).
+    void ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode);
+    void RemoveStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode);
+    void RemoveAllStoreMarksIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strName);
+    // Hands the picked links to the dictionary before a mark is previewed (nothing in the base;
+    // the cloud kind reports its picked relationship links).
+    virtual void ReportPickedLinks(CDiagramShapeList& links);
+    // The layout save: every link's SaveGeometry, then BeginLayout(node key), every node's
+    // SaveGeometry and CommitLayout(m_nKind), the last three one unit in the store.
+    void SaveLayoutOf(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strNodeKey);
+    // The extent of the nodes not removed: right and bottom of the farthest one.
+    static CSize NodesExtent(const CDiagramShapeList& nodes);
+};

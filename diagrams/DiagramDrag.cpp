@@ -1,0 +1,54 @@
+// The drag of a diagram shape: feedback in exclusive-or mode, drop at the last point shown.
+#include <diagrams/DiagramDrag.h>
+
+BOOL CDiagramDragTracker::Begin(CDiagramContent* pContent, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts,
+                                const POINT& pt)
+{
+    if (m_bDragging || !pContent || !pShape)
+        return FALSE;
+    m_pContent = pContent;
+    m_pShape = pShape;
+    m_ptLast = pt;
+    m_bDragging = TRUE;
+    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);
+    return TRUE;
+}
+
+BOOL CDiagramDragTracker::Move(CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+{
+    if (!m_bDragging)
+        return FALSE;
+    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);  // erases
+    m_ptLast = pt;
+    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);
+    return TRUE;
+}
+
+BOOL CDiagramDragTracker::Repaint(CDC* pDC, CViewFonts* pFonts)
+{
+    if (!m_bDragging)
+        return FALSE;
+    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);
+    return TRUE;
+}
+
+BOOL CDiagramDragTracker::End(CDC* pDC, CViewFonts* pFonts)
+{
+    if (!m_bDragging)
+        return FALSE;
+    // the state goes first: a drop that throws leaves no drag running
+    CDiagramContent* pContent = m_pContent;
+    CDiagramShape* pShape = m_pShape;
+    const CPoint pt = m_ptLast;
+    Reset();
+    pContent->DrawDragFeedback(pShape, pDC, pFonts, pt);  // erases
+    pContent->DropShape(pShape, pDC, pFonts, pt);
+    return TRUE;
+}
+
+void CDiagramDragTracker::Reset()
+{
+    m_pContent = nullptr;
+    m_pShape = nullptr;
+    m_bDragging = FALSE;
+}
