@@ -1,0 +1,347 @@
+// The change broadcasts of the application: after the dictionary, an icon, a display option
+// or a named sheet setting changed, the registered documents and frames are told in a fixed
+// order, and the commands that refresh or reset every window.
+//
+// Every broadcast has one row in s_reach: whether it needs a primary store document, whether
+// the wait cursor shows, and which registries it reaches. The registries are always walked in
+// the same order: store documents (the primary first, then the further ones in the order they
+// were made), form frames, entry frames, the browse frame, then the object-diagram frames and
+// the read-only ones. A walk takes the next position before it calls a member, under a walk
+// guard, so a member that closes windows (and so takes them out of a list) does not break it.
+#include <app/StoreApp.h>
+
+#include <documents/ObjectDoc.h>
+#include <documents/StoreDoc.h>
+#include <forms/StoredObjectForm.h>
+#include <res/IdsStoreList.h>
+
+#include <optional>
+
+namespace {
+using Reach = CStoreApp::CBroadcastReach;
+
+// needs primary, wait cursor, store documents, form frames, entry frames, browse frame, diagrams
+const Reach s_reach[CStoreApp::kBroadcastCount] = {
+    /* schema changed        */ {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE},
+    /* icon changed          */ {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE},
+    /* sheet setting stored  */ {TRUE, TRUE, TRUE, FALSE, TRUE, FALSE, FALSE},
+    /* sheet setting saved   */ {TRUE, TRUE, TRUE, FALSE, TRUE, FALSE, FALSE},
+    /* setting list changed  */ {TRUE, TRUE, TRUE, FALSE, TRUE, FALSE, FALSE},
+    /* sheet setting in use  */ {TRUE, TRUE, TRUE, FALSE, TRUE, FALSE, FALSE},
+    /* redraw store list     */ {TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE},
+    /* reload store document */ {TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE},
+    /* refresh store list    */ {TRUE, FALSE, TRUE, FALSE, FALSE, FALSE, FALSE},
+    /* sync object members   */ {FALSE, FALSE, TRUE, FALSE, FALSE, FALSE, FALSE},
+    /* mark modified         */ {TRUE, FALSE, TRUE, FALSE, FALSE, FALSE, FALSE},
+    /* apply link            */ {FALSE, FALSE, TRUE, FALSE, FALSE, FALSE, FALSE},
+};
+
+// Calls fn for every member of a registry list; TRUE as soon as fn answers TRUE.
+template <class T, class Fn>
+BOOL WalkList(CPtrList& list, Fn fn)
+{
+    CListWalkGuard guard(list);
+    POSITION pos = list.GetHeadPosition();
+    while (pos != nullptr) {
+        T* p = static_cast<T*>(list.GetNext(pos));
+        if (p != nullptr && fn(p))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+const CString& OrEmpty(const CString* p)
+{
+    static const CString empty;
+    return p != nullptr ? *p : empty;
+}
+} // namespace
+
+const CStoreApp::CBroadcastReach& CStoreApp::GetBroadcastReach(BroadcastCode nCode)
+{
+    return s_reach[nCode];
+}
+
+BOOL CStoreApp::Broadcast(const CBroadcast& b)
+{
+    const Reach& r = s_reach[b.m_nCode];
+    if (r.m_bNeedsPrimary && m_pCurrentStoreDoc == nullptr)
+        return FALSE;
+    std::optional<CWaitCursor> wait;
+    if (r.m_bWaitCursor)
+        wait.emplace();
+
+    // An icon change reaches the store documents only when asked to.
+    if (r.m_bStoreDocs && (b.m_nCode != kBroadcastIconChanged || b.m_bAll)) {
+        if (m_pCurrentStoreDoc != nullptr && ReachStoreDoc(m_pCurrentStoreDoc, b))
+            return TRUE;
+        if (WalkList<CStoreDoc>(m_storeDocs, [&](CStoreDoc* p) { return ReachStoreDoc(p, b); }))
+            return TRUE;
+    }
+    if (r.m_bFormFrames)
+        WalkList<CFormChildFrame>(m_objectForms, [&](CFormChildFrame* p) { return ReachFormFrame(p, b); });
+    if (r.m_bEntryFrames
+        && WalkList<CEntryChildFrame>(m_entryFrames, [&](CEntryChildFrame* p) { return ReachEntryFrame(p, b); }))
+        return TRUE;
+    if (r.m_bBrowseFrame && m_pBrowseFrame != nullptr)
+        ReachBrowseFrame(m_pBrowseFrame, b);
+    // A schema change reaches the diagrams only when it says so.
+    if (r.m_bDiagrams && (b.m_nCode != kBroadcastSchemaChanged || b.m_bAll)) {
+        WalkList<CFrameWnd>(m_diagramFrames, [&](CFrameWnd* p) {
+            ReachDiagramFrame(p, FALSE, b);
+            return FALSE;
+        });
+        WalkList<CFrameWnd>(m_readOnlyDiagramFrames, [&](CFrameWnd* p) {
+            ReachDiagramFrame(p, TRUE, b);
+            return FALSE;
+        });
+    }
+    return FALSE;
+}
+
+BOOL CStoreApp::ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b)
+{
+    switch (b.m_nCode) {
+    case kBroadcastSchemaChanged:
+        pDoc->OnSchemaChanged(b.m_pName != nullptr ? static_cast<LPCTSTR>(*b.m_pName) : nullptr,
+                              b.m_pDetail != nullptr ? static_cast<LPCTSTR>(*b.m_pDetail) : nullptr);
+        break;
+    case kBroadcastIconChanged:
+        pDoc->OnIconChanged(OrEmpty(b.m_pName));
+        break;
+    case kBroadcastSheetSettingStored:
+    case kBroadcastSheetSettingSaved:
+    case kBroadcastSheetSettingListChanged:
+    case kBroadcastSheetSettingInUse:
+        // The store document passes sheet settings to its entries view, which has none yet.
+        break;
+    case kBroadcastRedrawStoreList:
+        pDoc->RedrawStoreList();
+        break;
+    case kBroadcastReloadStoreDoc:
+        pDoc->RefreshAll();
+        break;
+    case kBroadcastRefreshStoreList:
+        pDoc->RefreshStoreList();
+        break;
+    case kBroadcastSyncObjectMembers:
+        // The store document's member sync comes with its object loading.
+        break;
+    case kBroadcastMarkModified:
+        pDoc->SetModifiedFlag(TRUE);
+        break;
+    case kBroadcastApplyLink:
+        pDoc->ApplyToModel(OrEmpty(b.m_pName), OrEmpty(b.m_pDetail), OrEmpty(b.m_pExtra));
+        pDoc->UpdateAllViews(nullptr);
+        break;
+    case kBroadcastCount:
+        break;
+    }
+    return FALSE;
+}
+
+BOOL CStoreApp::ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b)
+{
+    // The forms take a change hint, not a name: the broadcasts pass hint 0 (any change).
+    if (b.m_nCode == kBroadcastSchemaChanged) {
+        if (auto* pStored = dynamic_cast<CStoredFormFrame*>(pFrame))
+            pStored->RefreshForm(0);
+        pFrame->OnStoreChange(0, TRUE);
+    } else if (b.m_nCode == kBroadcastIconChanged) {
+        pFrame->OnStoreChange(0, FALSE);
+    }
+    return FALSE;
+}
+
+BOOL CStoreApp::ReachEntryFrame(CEntryChildFrame*, const CBroadcast&)
+{
+    // The entry frame's ends of the broadcasts come with the object documents.
+    return FALSE;
+}
+
+void CStoreApp::ReachBrowseFrame(CBrowseFrame*, const CBroadcast&)
+{
+    // The browse frame's ends of the broadcasts come with the browser.
+}
+
+void CStoreApp::ReachDiagramFrame(CFrameWnd*, BOOL, const CBroadcast&)
+{
+    // The object diagram's RefreshAllNodes and ReloadAllNodes come with the object diagrams.
+}
+
+// ---------------------------------------------------------------- the broadcasts
+
+void CStoreApp::OnSchemaChanged(const CString* pName, const CString* pDetail, BOOL bAll)
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastSchemaChanged;
+    b.m_pName = pName;
+    b.m_pDetail = pDetail;
+    b.m_bAll = bAll;
+    Broadcast(b);
+}
+
+void CStoreApp::OnIconChanged(CString strName, BOOL bStoreDocs)
+{
+    if (m_pCurrentStoreDoc == nullptr)
+        return;
+    m_pCurrentStoreDoc->SetModifiedFlag(TRUE);
+    CBroadcast b;
+    b.m_nCode = kBroadcastIconChanged;
+    b.m_pName = &strName;
+    b.m_bAll = bStoreDocs;
+    Broadcast(b);
+}
+
+void CStoreApp::BroadcastSheetSettingStored(CString& strKey)
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastSheetSettingStored;
+    b.m_pName = &strKey;
+    Broadcast(b);
+}
+
+void CStoreApp::BroadcastSheetSettingSaved(CString& strKey)
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastSheetSettingSaved;
+    b.m_pName = &strKey;
+    Broadcast(b);
+}
+
+void CStoreApp::BroadcastSheetSettingListChanged(CString& strKey)
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastSheetSettingListChanged;
+    b.m_pName = &strKey;
+    Broadcast(b);
+}
+
+BOOL CStoreApp::IsSheetSettingInUse(CString& strName)
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastSheetSettingInUse;
+    b.m_pName = &strName;
+    return Broadcast(b);
+}
+
+void CStoreApp::RefreshAllListViews()
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastRedrawStoreList;
+    Broadcast(b);
+}
+
+void CStoreApp::ReloadAllStoreDocs()
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastReloadStoreDoc;
+    Broadcast(b);
+}
+
+void CStoreApp::RefreshAllStoreDocs()
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastRefreshStoreList;
+    Broadcast(b);
+}
+
+void CStoreApp::SyncAllObjectMembers()
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastSyncObjectMembers;
+    Broadcast(b);
+}
+
+void CStoreApp::MarkAllStoreDocsModified()
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastMarkModified;
+    Broadcast(b);
+}
+
+void CStoreApp::ApplyToAllDiagrams(const CString& strLink, const CString& strFrom, const CString& strTo)
+{
+    CBroadcast b;
+    b.m_nCode = kBroadcastApplyLink;
+    b.m_pName = &strLink;
+    b.m_pDetail = &strFrom;
+    b.m_pExtra = &strTo;
+    Broadcast(b);
+}
+
+// ---------------------------------------------------------------- commands
+
+void CStoreApp::OnToggleShowPictures()
+{
+    m_bShowPictures = m_bShowPictures != 0 ? 0 : 1;
+    OnSchemaChanged(nullptr, nullptr, TRUE);
+}
+
+void CStoreApp::OnUpdateShowPictures(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_bShowPictures != 0 ? 1 : 0);
+}
+
+void CStoreApp::OnRefreshAll()
+{
+    CWaitCursor wait;
+    RefreshAllStoreDocs();
+    ReloadAllStoreDocs();
+}
+
+void CStoreApp::CloseRegisteredWindow(CWnd* pWnd, BOOL bSendClose)
+{
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr)
+        return;
+    if (bSendClose)
+        pWnd->SendMessage(WM_CLOSE);
+    else
+        pWnd->DestroyWindow();
+}
+
+void CStoreApp::OnCloseObjectWindows()
+{
+    if (m_pCurrentStoreDoc == nullptr)
+        return;
+    CWaitCursor wait;
+    m_bClosingAll = TRUE;
+    WalkList<CFrameWnd>(m_diagramFrames, [&](CFrameWnd* p) {
+        CloseRegisteredWindow(p, TRUE);
+        return FALSE;
+    });
+    WalkList<CFrameWnd>(m_readOnlyDiagramFrames, [&](CFrameWnd* p) {
+        CloseRegisteredWindow(p, TRUE);
+        return FALSE;
+    });
+    WalkList<CFormChildFrame>(m_objectForms, [&](CFormChildFrame* p) {
+        CloseRegisteredWindow(p, FALSE);
+        return FALSE;
+    });
+    WalkList<CEntryChildFrame>(m_entryFrames, [&](CEntryChildFrame* p) {
+        CloseRegisteredWindow(p, FALSE);
+        return FALSE;
+    });
+    // The inspector frames are windows of their own class, each a CWnd first.
+    WalkList<CWnd>(m_inspectors, [&](CWnd* p) {
+        CloseRegisteredWindow(p, FALSE);
+        return FALSE;
+    });
+    if (m_pBrowseFrame != nullptr)
+        CloseRegisteredWindow(m_pBrowseFrame, FALSE);
+    m_bClosingAll = FALSE;
+    m_objectForms.RemoveAll();
+    m_entryFrames.RemoveAll();
+    m_inspectors.RemoveAll();
+    m_pBrowseFrame = nullptr;
+    m_pCurrentStoreDoc->m_nLoadCursor = 0;
+    m_pCurrentStoreDoc->m_nLoadedCount = 0;
+    // The store documents bind their entries views to the default source here once the
+    // entries view exists (further documents first, then the primary).
+}
+
+void CStoreApp::OnMarkModified()
+{
+    if (m_pCurrentStoreDoc != nullptr)
+        m_pCurrentStoreDoc->SetModifiedFlag(TRUE);
+}
