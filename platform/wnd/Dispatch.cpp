@@ -164,7 +164,12 @@ struct ContextScope {
         ctx.forwarded = forwarded;
         Contexts().push_back(&ctx);
     }
-    ~ContextScope() { Contexts().pop_back(); }
+    ~ContextScope()
+    {
+        Contexts().pop_back();
+        // no painter stays open past the message that drew with it
+        EndMessagePainters();
+    }
 };
 
 void ReportText(const CString& text)

@@ -10,14 +10,49 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace platform::detail;
 
+namespace {
+// The shared painters begun since the end of the last message.
+std::vector<QPainter*>& ActivePainters()
+{
+    static auto* v = new std::vector<QPainter*>;
+    return *v;
+}
+
+void RememberPainter(QPainter* p)
+{
+    auto& v = ActivePainters();
+    if (std::find(v.begin(), v.end(), p) == v.end())
+        v.push_back(p);
+}
+} // namespace
+
+Surface::Surface() { platform::detail::SetSharedPainterBegunHook(&RememberPainter); }
+
+Surface::~Surface()
+{
+    auto& v = ActivePainters();
+    v.erase(std::remove(v.begin(), v.end(), &painter), v.end());
+}
+
+void platform::detail::EndMessagePainters()
+{
+    auto& v = ActivePainters();
+    for (QPainter* p : v)
+        if (p->isActive())
+            p->end();
+    v.clear();
+}
+
 QPainter* Surface::Acquire()
 {
-    if (!painter.isActive() && !back.isNull())
-        painter.begin(&back);
+    if (!painter.isActive() && !back.isNull() && painter.begin(&back))
+        RememberPainter(&painter);
     ++painterUsers;
     return &painter;
 }

@@ -147,6 +147,44 @@ TEST_F(WndPaint, ClientDCDrawsIntoTheBackBufferAtOnce)
     w.DestroyWindow();
 }
 
+// A client DC kept open from one message to the next (a drag's feedback DC): the buffer's
+// painter ends with each message, and the DC still draws in the next one.
+class CHeldDC : public CWnd {
+public:
+    std::unique_ptr<CClientDC> held;
+    afx_msg LRESULT OnDraw(WPARAM colour, LPARAM x)
+    {
+        if (!held)
+            held = std::make_unique<CClientDC>(this);
+        CBrush br(static_cast<COLORREF>(colour));
+        CRect r(int(x), 10, int(x) + 10, 20);
+        held->FillRect(&r, &br);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CHeldDC, CWnd)
+    ON_MESSAGE(WM_USER + 7, OnDraw)
+END_MESSAGE_MAP()
+
+TEST_F(WndPaint, APainterEndsWithEachMessageAndAHeldDCStillDraws)
+{
+    CHeldDC w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
+    auto painterActive = [&] {
+        platform::detail::WndEntry* e = platform::detail::Entry(w.m_hWnd);
+        return e && e->surface && e->surface->painter.isActive();
+    };
+    w.SendMessage(WM_USER + 7, RGB(0, 0, 255), 10);
+    EXPECT_FALSE(painterActive());
+    w.SendMessage(WM_USER + 7, RGB(0, 128, 0), 40);
+    EXPECT_FALSE(painterActive());
+    EXPECT_EQ(BackBuffer(&w).pixel(15, 15) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(BackBuffer(&w).pixel(45, 15) & 0xFFFFFF, 0x008000u);
+    w.held.reset();
+    w.DestroyWindow();
+}
+
 TEST_F(WndPaint, TimersFireInTimeOrderOnTheManualClock)
 {
     CPainted w;

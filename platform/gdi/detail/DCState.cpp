@@ -204,10 +204,22 @@ void DCState::PrepareTarget() {
   b->image = SectionToImage(*b);
 }
 
+namespace {
+SharedPainterBegunHook g_sharedBegun = nullptr;
+}
+
+void SetSharedPainterBegunHook(SharedPainterBegunHook hook) { g_sharedBegun = hook; }
+
 QPainter* DCState::Painter() {
   if (infoOnly) return nullptr;
   if (!(own && own->isActive())) PrepareTarget();
-  if (shared != nullptr) return shared;
+  if (shared != nullptr) {
+    if (!shared->isActive()) {
+      if (image == nullptr || image->isNull() || !shared->begin(image)) return nullptr;
+      if (g_sharedBegun != nullptr) g_sharedBegun(shared);
+    }
+    return shared;
+  }
   if (own && own->isActive()) return own.get();
   QPaintDevice* target = image != nullptr ? static_cast<QPaintDevice*>(image) : device;
   if (target == nullptr) return nullptr;

@@ -163,4 +163,10 @@ struct BrushSampler {
 // A QBrush equal to the brush (hatches as 8x8 textures aligned to the device origin).
 QBrush MakeQBrush(const BrushObj* brush, int bkMode, COLORREF bk, COLORREF text);
 
+// The owner of shared painters (the window layer) ends them at the end of every message; a
+// DC that is still open begins its shared painter again on its image when it next draws and
+// tells the owner through this hook, so that the painter is ended again.
+using SharedPainterBegunHook = void (*)(QPainter* painter);
+void SetSharedPainterBegunHook(SharedPainterBegunHook hook);
+
 }  // namespace platform::detail

@@ -45,7 +45,14 @@ struct Surface {
 
     QPainter* Acquire();
     void Release();
+    Surface();
+    ~Surface();
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
 };
+// Ends every shared painter that is active (at the end of each message; DCs still open
+// begin theirs again when they next draw).
+void EndMessagePainters();
 
 struct WndEntry {
     HWND hwnd = nullptr;
