@@ -26,6 +26,12 @@ IMPLEMENT_DYNAMIC(CStoreApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    // change broadcasts and named pictures
+    ON_COMMAND(ID_VIEW_SHOW_PICTURES, OnToggleShowPictures)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SHOW_PICTURES, OnUpdateShowPictures)
+    ON_COMMAND(ID_VIEW_REFRESH_ALL, OnRefreshAll)
+    ON_COMMAND(ID_WINDOW_CLOSE_OBJECTS, OnCloseObjectWindows)
+    ON_COMMAND(ID_STORE_MARK_MODIFIED, OnMarkModified)
 END_MESSAGE_MAP()
 
 const LPCTSTR CStoreApp::s_lockedControls[3] = {u"StoreDesk.Sheet", u"StoreDesk.Grid", u"StoreDesk.MediaPlayer"};
