@@ -72,6 +72,9 @@ CREATE TEMP TABLE IF NOT EXISTS wmark  (item TEXT, sel TEXT, node TEXT, entries 
 CREATE TEMP TABLE IF NOT EXISTS wpick  (item TEXT, name TEXT, from_name TEXT, to_name TEXT, ord INTEGER);
 CREATE TEMP TABLE IF NOT EXISTS wpos   (item TEXT, key TEXT, name TEXT, x INTEGER, y INTEGER, ord INTEGER, PRIMARY KEY (item, key, name));
 CREATE TEMP TABLE IF NOT EXISTS wsize  (item TEXT, key TEXT, name TEXT, cx INTEGER, cy INTEGER, PRIMARY KEY (item, key, name));
+CREATE TEMP TABLE IF NOT EXISTS wlayout(item TEXT PRIMARY KEY, key TEXT);
+CREATE TEMP TABLE IF NOT EXISTS wpos_unit (item TEXT, key TEXT, name TEXT, x INTEGER, y INTEGER, seq INTEGER, PRIMARY KEY (item, key, name));
+CREATE TEMP TABLE IF NOT EXISTS wsize_unit(item TEXT, key TEXT, name TEXT, cx INTEGER, cy INTEGER, PRIMARY KEY (item, key, name));
 CREATE TEMP TABLE IF NOT EXISTS wroute (item TEXT, family INTEGER, key TEXT, name TEXT, from_name TEXT, to_name TEXT,
                           x0, y0, x1, y1, x2, y2, x3, y3, PRIMARY KEY (item, family, key, name, from_name, to_name));
 CREATE TEMP TABLE IF NOT EXISTS wbrowse(item TEXT, key TEXT, value TEXT, PRIMARY KEY (item, key));

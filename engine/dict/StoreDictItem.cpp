@@ -263,6 +263,8 @@ void StoreDictionary::SetDiagramValueC(S name) {
     dictdb::Exec("DELETE FROM welem WHERE item = ? AND name = ?", m_item, n);
     dictdb::Exec("DELETE FROM wpos WHERE item = ? AND name = ?", m_item, n);
     dictdb::Exec("DELETE FROM wsize WHERE item = ? AND name = ?", m_item, n);
+    dictdb::Exec("DELETE FROM wpos_unit WHERE item = ? AND name = ?", m_item, n);
+    dictdb::Exec("DELETE FROM wsize_unit WHERE item = ? AND name = ?", m_item, n);
     dictdb::Exec("DELETE FROM wmark WHERE item = ?1 AND (sel = ?2 OR node = ?2)", m_item, n);
     dictdb::Exec("DELETE FROM wparent WHERE item = ? AND lower = ?", m_item, n);
     if (up)
@@ -487,17 +489,40 @@ void StoreDictionary::SplitLinkEntry(S entry, CString& name, CString& from, CStr
 
 // ---------------------------------------------------------------- layout, kind, zoom
 
+// A layout save is one unit: BeginLayout opens it for the item and its node key, the positions
+// and sizes stored under that key until CommitLayout are kept aside, and CommitLayout puts them
+// in place of the key's previous positions in one savepoint. A save that fails before or inside
+// CommitLayout leaves the previous layout whole; its unit is dropped by the next BeginLayout.
+namespace {
+std::optional<std::string> OpenLayoutKey(const std::string& item) {
+  return dictdb::TextOf("SELECT key FROM wlayout WHERE item = ?", item);
+}
+}  // namespace
+
 void StoreDictionary::BeginLayout(S key) {
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
-  dictdb::Exec("DELETE FROM wpos WHERE item = ? AND key = ?", m_item, U(key));
-  dictm::Touch(m_item);
+  dictdb::Exec("DELETE FROM wpos_unit WHERE item = ?", m_item);
+  dictdb::Exec("DELETE FROM wsize_unit WHERE item = ?", m_item);
+  dictdb::Exec("INSERT OR REPLACE INTO wlayout (item, key) VALUES (?, ?)", m_item, U(key));
   scope.Done();
 }
 
 void StoreDictionary::CommitLayout(int* kind) {
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
+  if (const auto key = OpenLayoutKey(m_item)) {
+    dictdb::Exec("DELETE FROM wpos WHERE item = ? AND key = ?", m_item, *key);
+    dictdb::Exec("INSERT INTO wpos (item, key, name, x, y, ord) SELECT item, key, name, x, y, seq FROM wpos_unit "
+                 "WHERE item = ? ORDER BY seq",
+                 m_item);
+    dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) SELECT item, key, name, cx, cy FROM wsize_unit "
+                 "WHERE item = ?",
+                 m_item);
+    dictdb::Exec("DELETE FROM wpos_unit WHERE item = ?", m_item);
+    dictdb::Exec("DELETE FROM wsize_unit WHERE item = ?", m_item);
+    dictdb::Exec("DELETE FROM wlayout WHERE item = ?", m_item);
+  }
   dictm::Touch(m_item);
   if (kind && *kind >= 1 && *kind <= 5) dictdb::Exec("UPDATE witem SET kind = ? WHERE item = ?", *kind, m_item);
   scope.Done();
@@ -535,6 +560,15 @@ void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y) {
   if (x == kNotSet || !Storable(U(name)) || (!key.IsEmpty() && !Storable(U(key)))) return;
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
+  if (OpenLayoutKey(m_item) == U(key)) {
+    // inside a layout save: kept aside until CommitLayout
+    const long long seq = dictdb::IntOr(0, "SELECT max(seq) FROM wpos_unit WHERE item = ?", m_item) + 1;
+    dictdb::Exec("INSERT INTO wpos_unit (item, key, name, x, y, seq) VALUES (?, ?, ?, ?, ?, ?) "
+                 "ON CONFLICT (item, key, name) DO UPDATE SET x = excluded.x, y = excluded.y",
+                 m_item, U(key), U(name), x, y, seq);
+    scope.Done();
+    return;
+  }
   if (dictdb::Exists("SELECT 1 FROM wpos WHERE item = ? AND key = ? AND name = ?", m_item, U(key), U(name))) {
     dictdb::Exec("UPDATE wpos SET x = ?, y = ? WHERE item = ? AND key = ? AND name = ?", x, y, m_item, U(key), U(name));
   } else {
@@ -550,8 +584,10 @@ void StoreDictionary::SetStoredSize(S key, S name, int& cx, int& cy) {
   if (cx == kNotSet || !Storable(U(name)) || (!key.IsEmpty() && !Storable(U(key)))) return;
   EnsureLoaded();
   dictdb::WorkspaceScope scope;
-  dictdb::Exec("INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)", m_item, U(key), U(name),
-               cx, cy);
+  const bool inUnit = OpenLayoutKey(m_item) == U(key);
+  dictdb::Exec(inUnit ? "INSERT OR REPLACE INTO wsize_unit (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)"
+                      : "INSERT OR REPLACE INTO wsize (item, key, name, cx, cy) VALUES (?, ?, ?, ?, ?)",
+               m_item, U(key), U(name), cx, cy);
   dictm::Touch(m_item);
   scope.Done();
 }

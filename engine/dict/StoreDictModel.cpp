@@ -252,7 +252,8 @@ void DropItem(const std::string& item) {
        {"DELETE FROM witem WHERE item = ?", "DELETE FROM welem WHERE item = ?", "DELETE FROM wparent WHERE item = ?",
         "DELETE FROM wlink WHERE item = ?", "DELETE FROM whidden WHERE item = ?", "DELETE FROM wmark WHERE item = ?",
         "DELETE FROM wpick WHERE item = ?", "DELETE FROM wpos WHERE item = ?", "DELETE FROM wsize WHERE item = ?",
-        "DELETE FROM wroute WHERE item = ?", "DELETE FROM wbrowse WHERE item = ?"})
+        "DELETE FROM wroute WHERE item = ?", "DELETE FROM wbrowse WHERE item = ?", "DELETE FROM wlayout WHERE item = ?",
+        "DELETE FROM wpos_unit WHERE item = ?", "DELETE FROM wsize_unit WHERE item = ?"})
     dictdb::Exec(sql, item);
   scope.Done();
 }

@@ -133,6 +133,9 @@ TEST_F(ItemTest, KindLayoutMeansAStoredPosition) {
   ASSERT_TRUE(d.ExchangeRoute(T("tree"), T("l"), T("a"), T("b"), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]));
   EXPECT_TRUE(d.HasKindLayout(T("tree")));
   d.BeginLayout(T("tree"));
+  EXPECT_TRUE(d.HasKindLayout(T("tree"))) << "the previous layout stays until the save commits";
+  kind = 1;
+  d.CommitLayout(&kind);
   EXPECT_FALSE(d.HasKindLayout(T("tree")));
   EXPECT_TRUE(d.HasKindLayout(T("cloud"))) << "other keys stay";
   int back[8];
