@@ -1,51 +1,718 @@
 #include <documents/StoreView.h>
 
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <diagrams/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
+#include <engine/dict/StoreDictionary.h>
+#include <res/IdsStoreView.h>
+
+#if __has_include(<documents/StoreListView.h>)
+#include <documents/StoreListView.h>
+#define STOREDESK_HAS_STORE_LIST_VIEW 1
+#endif
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The face of the diagram fonts and the amount added to each measured average width.
+constexpr const TCHAR* kFontFace = _T("DejaVu Sans");
+constexpr double kCharWidthExtra = 0.5;
+// Output precision: TrueType faces only; clip precision: stroke.
+constexpr BYTE kOutTrueTypeOnly = 7;
+constexpr BYTE kClipStroke = 2;
+
+// What the store document and the views around it offer beyond the content model. Each
+// call is made only when the class has the operation, so the view builds while the
+// document's loading steps, its context menu and the store list are still being written.
+template <class Doc>
+void DocShowShapeEntries(Doc* pDoc, CDiagramShape* pShape)
+{
+    if constexpr (requires { pDoc->ShowShapeEntries(pShape); })
+        pDoc->ShowShapeEntries(pShape);
+}
+
+template <class Doc>
+void DocShowShapeMenu(Doc* pDoc, CPoint ptScreen, CDiagramShape* pShape)
+{
+    if constexpr (requires { pDoc->ShowShapeMenu(ptScreen, pShape); })
+        pDoc->ShowShapeMenu(ptScreen, pShape);
+}
+
+template <class Doc>
+BOOL DocLoadNextBatch(Doc* pDoc)
+{
+    if constexpr (requires { pDoc->LoadNextBatch(); })
+        return pDoc->LoadNextBatch();
+    else
+        return TRUE;
+}
+
+template <class Doc>
+BOOL DocLoadNextName(Doc* pDoc)
+{
+    if constexpr (requires { pDoc->LoadNextName(); })
+        return pDoc->LoadNextName();
+    else
+        return TRUE;
+}
+
+// The entries view is bound to the element of the bound item when all picks are dropped.
+template <class Doc>
+void DocBindDefaultElement(Doc* pDoc)
+{
+    if constexpr (requires { pDoc->BindEntriesToDefaultElement(); })
+        pDoc->BindEntriesToDefaultElement();
+}
+
+template <class App>
+void AppSweep(App* pApp)
+{
+    if constexpr (requires { pApp->SweepSessionObjects(); })
+        pApp->SweepSessionObjects();
+}
+
+template <class ListView>
+void ListDropSelection(ListView* pList)
+{
+    if constexpr (requires { pList->DropSelection(); })
+        pList->DropSelection();
+    else if constexpr (requires { pList->ClearPick(); })
+        pList->ClearPick();
+}
+
+} // namespace
 
 IMPLEMENT_DYNCREATE(CStoreView, CScrollView)
 
 BEGIN_MESSAGE_MAP(CStoreView, CScrollView)
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_TIMER()
+    ON_WM_ERASEBKGND()
+    ON_WM_CAPTURECHANGED()
+    ON_WM_KILLFOCUS()
+    ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CStoreView::CStoreView() = default;
-CStoreView::~CStoreView() = default;
 
-int CStoreView::ClampZoom(int nPercent) { return nPercent < kMinZoom ? kMinZoom : (nPercent > kMaxZoom ? kMaxZoom : nPercent); }
-int CStoreView::FitZoom(SIZE, SIZE, int nCurrent) { return nCurrent; }
-int CStoreView::PrintPercent(int, int, int, int, SIZE) { return 100; }
-int CStoreView::SetZoom(int nPercent) { return m_nZoom = ClampZoom(nPercent); }
-void CStoreView::UpdateScrollSizes() {}
-void CStoreView::ResetScrolling() {}
-void CStoreView::ScrollToItem(CDiagramShape*) {}
-void CStoreView::PickShapeAt(CDiagramShape*) {}
-void CStoreView::SelectShapeAt(CDiagramShape*) {}
-void CStoreView::UnpickAll() {}
-void CStoreView::StopLoading() {}
+CStoreView::~CStoreView() { DeleteViewFonts(); }
+
+// ---- the zoom and print rules
+
+int CStoreView::ClampZoom(int nPercent) { return std::clamp(nPercent, int(kMinZoom), int(kMaxZoom)); }
+
+int CStoreView::FitZoom(SIZE extent, SIZE client, int nCurrent)
+{
+    if (extent.cx <= 0 || extent.cy <= 0)
+        return ClampZoom(nCurrent);
+    const long long a = (long long)client.cx * 100 / extent.cx;
+    const long long b = (long long)client.cy * 100 / extent.cy;
+    const long long fit = std::min(a, b);
+    return ClampZoom(int(std::clamp<long long>(fit, INT_MIN, INT_MAX)));
+}
+
+int CStoreView::PrintPercent(int w, int h, int nCols, int nRows, SIZE extent)
+{
+    if (extent.cx <= 0 || extent.cy <= 0)
+        return 100;
+    const double across = double(w) * double(nCols) / double(extent.cx);
+    const double down = double(h) * double(nRows) / double(extent.cy);
+    const double p = std::min(across, down) * double(kPrintFactor);
+    if (!(p >= double(kMinPrintPercent)))
+        return kMinPrintPercent;
+    if (p >= double(INT_MAX))
+        return INT_MAX;
+    return int(p);
+}
+
+// ---- document and model access
+
 CStoreDoc* CStoreView::GetDocument() const { return dynamic_cast<CStoreDoc*>(m_pDocument); }
-CDiagramContent* CStoreView::GetContent() const { return nullptr; }
-BOOL CStoreView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreateWindow(cs); }
-void CStoreView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) { CScrollView::OnPrepareDC(pDC, pInfo); }
-void CStoreView::OnInitialUpdate() { CScrollView::OnInitialUpdate(); }
-void CStoreView::OnUpdate(CView*, LPARAM, CObject*) {}
-void CStoreView::OnDraw(CDC*) {}
-BOOL CStoreView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
-void CStoreView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CStoreView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
+CDiagramContent* CStoreView::GetContent() const
+{
+    CStoreDoc* pDoc = GetDocument();
+    return pDoc ? pDoc->m_pContent : nullptr;
+}
+
+CSize CStoreView::ComputeContentExtent()
+{
+    CSize size(800, 900);
+    if (CStoreDoc* pDoc = GetDocument())
+        pDoc->ComputeContentExtent(&size);
+    return size;
+}
+
+CSize CStoreView::GetContentExtent()
+{
+    CSize size(800, 900);
+    if (CStoreDoc* pDoc = GetDocument())
+        pDoc->GetContentExtent(&size);
+    return size;
+}
+
+CPoint CStoreView::ToLogical(CDC* pDC, CPoint point)
+{
+    pDC->DPtoLP(&point);
+    return point;
+}
+
+// ---- zoom and scrolling
+
+int CStoreView::SetZoom(int nPercent)
+{
+    int nZoom = nPercent;
+    if (nPercent < 0) {
+        CRect rc;
+        GetClientRect(&rc);
+        nZoom = FitZoom(ComputeContentExtent(), CSize(rc.Width(), rc.Height()), m_nZoom);
+    }
+    m_nZoom = ClampZoom(nZoom);
+    UpdateScrollSizes();
+    if (::IsWindow(m_hWnd))
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    return m_nZoom;
+}
+
+void CStoreView::UpdateScrollSizes()
+{
+    CStoreDoc* pDoc = GetDocument();
+    m_bTreeKind = pDoc && pDoc->m_nKind == 1;
+    if (!::IsWindow(m_hWnd))
+        return;
+    if (m_bTreeKind) {
+        SetScrollSizes(MM_TEXT, CSize(0, 0), sizeDefault, sizeDefault);
+        return;
+    }
+    const CSize extent = ComputeContentExtent();
+    auto scaled = [this](LONG v) {
+        const long long s = (long long)std::max<LONG>(v, 0) * m_nZoom / 100;
+        return LONG(std::min<long long>(s, INT_MAX / 2));
+    };
+    SetScrollSizes(MM_TEXT, CSize(scaled(extent.cx), scaled(extent.cy)), sizeDefault, sizeDefault);
+}
+
+void CStoreView::ResetScrolling()
+{
+    CStoreDoc* pDoc = GetDocument();
+    m_bTreeKind = pDoc && pDoc->m_nKind == 1;
+    if (!::IsWindow(m_hWnd))
+        return;
+    if (m_bTreeKind)
+        SetScrollSizes(MM_TEXT, CSize(0, 0), sizeDefault, sizeDefault);
+    else
+        EnableScrollBar(SB_BOTH, 0);
+}
+
+void CStoreView::ScrollToItem(CDiagramShape* pShape)
+{
+    CDiagramContent* pModel = GetContent();
+    if (!pModel || !pShape)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    if (pModel->HasItemTree()) {
+        pModel->SelectInItemTree(pShape);
+        return;
+    }
+    BOOL bRedraw = FALSE;
+    if (pModel->GetSelectedNode())
+        bRedraw |= pModel->UnpickAll(&dc, &m_fonts);
+    bRedraw |= pModel->PickShape(pShape, &dc, &m_fonts);
+    CPoint pos;
+    pShape->GetPosition(&pos);
+    CRect rc;
+    GetClientRect(&rc);
+    const long long x = (long long)pos.x * m_nZoom / kZoomDivisor - rc.Width() / 4;
+    const long long y = (long long)pos.y * m_nZoom / kZoomDivisor - rc.Height() / 4;
+    ScrollToPosition(CPoint(int(std::clamp<long long>(x, 0, INT_MAX)), int(std::clamp<long long>(y, 0, INT_MAX))));
+    if (bRedraw)
+        Invalidate(TRUE);
+}
+
+// ---- the gestures for one shape
+
+void CStoreView::PickShapeAt(CDiagramShape* pShape)
+{
+    CDiagramContent* pModel = GetContent();
+    if (!pModel || !pShape)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+#ifdef STOREDESK_HAS_STORE_LIST_VIEW
+    if (CStoreListView* pList = GetDocument()->GetStoreListView())
+        ListDropSelection(pList);
+#endif
+    if (pModel->PickShape(pShape, &dc, &m_fonts))
+        Invalidate(TRUE);
+}
+
+void CStoreView::SelectShapeAt(CDiagramShape* pShape)
+{
+    CDiagramContent* pModel = GetContent();
+    if (!pModel || !pShape)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    pModel->ClearSelection();
+    if (pModel->SelectAndPick(pShape, &dc, &m_fonts))
+        Invalidate(TRUE);
+#ifdef STOREDESK_HAS_STORE_LIST_VIEW
+    if (CStoreListView* pList = GetDocument()->GetStoreListView())
+        ListDropSelection(pList);
+#endif
+}
+
+void CStoreView::UnpickAll()
+{
+    CDiagramContent* pModel = GetContent();
+    if (!pModel)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    const BOOL bChanged = pModel->UnpickAll(&dc, &m_fonts);
+    DocBindDefaultElement(GetDocument());
+    if (bChanged)
+        Invalidate(TRUE);
+}
+
+void CStoreView::StopLoading()
+{
+    if (::IsWindow(m_hWnd)) {
+        KillTimer(kTimerBatch);
+        KillTimer(kTimerNames);
+    }
+    m_bLoading = FALSE;
+    m_bLoadingNames = FALSE;
+}
+
+// ---- device context preparation
+
+CSize CStoreView::PrintPageSize(CDC* pDC) const
+{
+    return CSize(std::max(1, pDC->GetDeviceCaps(HORZRES) - kPrintMargin),
+                 std::max(1, pDC->GetDeviceCaps(VERTRES) - kPrintMargin));
+}
+
+void CStoreView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    CScrollView::OnPrepareDC(pDC, pInfo);
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    const int lpx = pDC->GetDeviceCaps(LOGPIXELSX);
+    const int lpy = pDC->GetDeviceCaps(LOGPIXELSY);
+    pDC->SetWindowExt(lpx, lpy);
+    pDC->SetViewportExt(lpx, lpy);
+    if (!pInfo) {
+        pDC->ScaleViewportExt(m_nZoom, 100, m_nZoom, 100);
+        return;
+    }
+    const int c = pInfo->m_bPreview ? 1 : std::max(1, m_nPageCols);
+    const int r = pInfo->m_bPreview ? 1 : std::max(1, m_nPageRows);
+    const CSize page = PrintPageSize(pDC);
+    const int p = PrintPercent(page.cx, page.cy, c, r, GetContentExtent());
+    pDC->ScaleViewportExt(p, 100, p, 100);
+}
+
+// ---- first update, updates, drawing
+
+void CStoreView::OnInitialUpdate()
+{
+    CScrollView::OnInitialUpdate();
+    CStoreDoc* pDoc = GetDocument();
+    CStoreApp* pApp = GetStoreApp();
+    int nZoom = kNoZoom;
+    BOOL bStored = FALSE;
+    if (pDoc) {
+        StoreDictionary dict(pDoc->m_strObjectName);
+        bStored = dict.GetStoredZoom(nZoom);
+    }
+    if (!bStored || nZoom == kNoZoom)
+        nZoom = pApp ? pApp->m_nDefaultZoom : 100;
+    // A stored zoom of 0 or below would give an empty or flipped drawing.
+    m_nZoom = ClampZoom(nZoom);
+    if (auto* pFrame = dynamic_cast<CSplitChildFrame*>(GetParentFrame()))
+        pFrame->SetZoom(m_nZoom, FALSE);
+    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        pMain->ShowZoom(m_nZoom);
+    m_bRecalcScroll = TRUE;
+    m_bLoading = FALSE;
+    CreateViewFonts();
+    if (auto* pFrame = dynamic_cast<CSplitChildFrame*>(GetParentFrame()))
+        pFrame->AttachSplitters();
+    if (pDoc && pApp && pApp->m_pCurrentStoreDoc == pDoc && !pDoc->m_bReadOnlyStore && !pDoc->m_bFileMode &&
+        pApp->ApplySessionTuning()) {
+        m_bLoading = TRUE;
+        SetTimer(kTimerBatch, kLoadInterval);
+    }
+}
+
+void CStoreView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    ResetScrolling();
+    m_bRecalcScroll = TRUE;
+    if (::IsWindow(m_hWnd))
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
+void CStoreView::OnDraw(CDC* pDC)
+{
+    CStoreDoc* pDoc = GetDocument();
+    if (pDoc)
+        pDoc->DrawContent(pDC, &m_fonts);
+    if (m_bRecalcScroll && !pDC->IsPrinting()) {
+        m_bRecalcScroll = FALSE;
+        UpdateScrollSizes();
+    }
+    if (m_bDragging && m_pDragShape && !pDC->IsPrinting())
+        if (CDiagramContent* pModel = GetContent())
+            pModel->DrawDragFeedback(m_pDragShape, pDC, &m_fonts, m_ptDrag);
+}
+
+// ---- fonts
+
+void CStoreView::CreateViewFonts()
+{
+    DeleteViewFonts();
+    m_logFont = LOGFONT{};
+    m_logFont.lfWidth = 0;
+    m_logFont.lfEscapement = 0;
+    m_logFont.lfOrientation = 0;
+    m_logFont.lfUnderline = FALSE;
+    m_logFont.lfStrikeOut = FALSE;
+    m_logFont.lfCharSet = ANSI_CHARSET;
+    m_logFont.lfOutPrecision = kOutTrueTypeOnly;
+    m_logFont.lfClipPrecision = kClipStroke;
+    m_logFont.lfQuality = PROOF_QUALITY;
+    m_logFont.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    for (int i = 0; i < LF_FACESIZE - 1 && kFontFace[i]; ++i)
+        m_logFont.lfFaceName[i] = kFontFace[i];
+
+    struct Spec {
+        int slot;
+        int height;
+        int weight;
+        BOOL italic;
+        UINT message;
+    };
+    static const Spec specs[] = {
+        {0, 18, FW_NORMAL, FALSE, IDS_STOREVIEW_FONT0_FAILED},
+        {2, 14, FW_NORMAL, FALSE, IDS_STOREVIEW_FONT2_FAILED},
+        {1, 18, FW_NORMAL, TRUE, IDS_STOREVIEW_FONT1_FAILED},
+        {4, 18, FW_BOLD, TRUE, IDS_STOREVIEW_FONT4_FAILED},
+        {3, 18, FW_BOLD, FALSE, IDS_STOREVIEW_FONT3_FAILED},
+    };
+    for (const Spec& s : specs) {
+        m_logFont.lfHeight = s.height;
+        m_logFont.lfWeight = s.weight;
+        m_logFont.lfItalic = BYTE(s.italic);
+        auto* pFont = new CFont;
+        m_fonts.m_pFont[s.slot] = pFont;
+        if (!pFont->CreateFontIndirect(&m_logFont)) {
+            CString strMessage;
+            strMessage.LoadString(s.message);
+            throw CDiagramException(strMessage);
+        }
+    }
+    m_logFont.lfHeight = 18;
+    m_logFont.lfWeight = FW_NORMAL;
+    m_logFont.lfItalic = FALSE;
+
+    CClientDC dc(this);
+    auto measure = [&dc](CFont* pFont) {
+        CFont* pOld = dc.SelectObject(pFont);
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        dc.SelectObject(pOld);
+        return double(tm.tmAveCharWidth) + double(tm.tmOverhang) + kCharWidthExtra;
+    };
+    m_dCharWidth0 = measure(m_fonts.m_pFont[0]);
+    m_dCharWidth2 = measure(m_fonts.m_pFont[2]);
+    m_dCharWidth3 = measure(m_fonts.m_pFont[3]);
+    m_fonts.m_dCharWidth0 = m_dCharWidth0;
+    m_fonts.m_dCharWidth2 = m_dCharWidth2;
+    m_fonts.m_dCharWidth3 = m_dCharWidth3;
+}
+
+void CStoreView::DeleteViewFonts()
+{
+    for (CFont*& pFont : m_fonts.m_pFont) {
+        delete pFont;
+        pFont = nullptr;
+    }
+}
+
+// ---- window class, background, size
+
+BOOL CStoreView::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    return TRUE;
+}
+
+BOOL CStoreView::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    pDC->GetClipBox(&rc);
+    if (m_bTreeKind) {
+        CBrush brush(::GetSysColor(COLOR_WINDOW));
+        CBrush* pOld = pDC->SelectObject(&brush);
+        pDC->PatBlt(rc.left, rc.top, rc.Width(), rc.Height(), PATCOPY);
+        pDC->SelectObject(pOld);
+    } else {
+        CGdiObject* pOld = pDC->SelectStockObject(LTGRAY_BRUSH);
+        pDC->PatBlt(rc.left, rc.top, rc.Width(), rc.Height(), PATCOPY);
+        pDC->SelectObject(pOld);
+    }
+    return TRUE;
+}
+
+void CStoreView::OnSize(UINT nType, int cx, int cy)
+{
+    CScrollView::OnSize(nType, cx, cy);
+    UpdateScrollSizes();
+    if (CDiagramContent* pModel = GetContent())
+        pModel->SyncItemTree();
+}
+
+// ---- mouse
+
+void CStoreView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CScrollView::OnLButtonDown(nFlags, point);
+    CDiagramContent* pModel = GetContent();
+    if (!pModel)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    const CPoint pt = ToLogical(&dc, point);
+    BOOL bChanged = FALSE;
+    if (CDiagramShape* pShape = pModel->HitTest(pt)) {
+#ifdef STOREDESK_HAS_STORE_LIST_VIEW
+        if (CStoreListView* pList = GetDocument()->GetStoreListView())
+            ListDropSelection(pList);
+#endif
+        if (!pShape->m_bPicked) {
+            if (!(nFlags & MK_SHIFT)) {
+                bChanged |= pModel->UnpickAll(&dc, &m_fonts);
+                DocBindDefaultElement(GetDocument());
+            }
+            bChanged |= pModel->PickShape(pShape, &dc, &m_fonts);
+        }
+    } else {
+        bChanged |= pModel->UnpickAll(&dc, &m_fonts);
+        DocBindDefaultElement(GetDocument());
+    }
+    if (bChanged)
+        Invalidate(TRUE);
+}
+
+void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (!(nFlags & MK_LBUTTON)) {
+        // The button came up where this window did not hear it: the drag ends where it was.
+        if (m_bDragging)
+            EndDrag();
+        CScrollView::OnMouseMove(nFlags, point);
+        return;
+    }
+    CDiagramContent* pModel = GetContent();
+    if (!pModel) {
+        CScrollView::OnMouseMove(nFlags, point);
+        return;
+    }
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    if (!m_bDragging) {
+        const CPoint pt = ToLogical(&dc, point);
+        CDiagramShape* pShape = pModel->HitTest(pt);
+        if (!pShape || !pShape->m_bPicked) {
+            CScrollView::OnMouseMove(nFlags, point);
+            return;
+        }
+        SetCapture();
+        CRect rcWindow;
+        GetWindowRect(&rcWindow);
+        ::ClipCursor(&rcWindow);
+        GetDocument()->SetModifiedFlag(TRUE);
+        m_bDragging = TRUE;
+        m_ptDrag = pt;
+        m_pDragShape = pShape;
+        pModel->DrawDragFeedback(pShape, &dc, &m_fonts, m_ptDrag);
+        return;
+    }
+    // The pointer stays within the view while the drag runs.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    point.x = std::clamp<LONG>(point.x, rcClient.left, std::max(rcClient.left, rcClient.right - 1));
+    point.y = std::clamp<LONG>(point.y, rcClient.top, std::max(rcClient.top, rcClient.bottom - 1));
+    pModel->DrawDragFeedback(m_pDragShape, &dc, &m_fonts, m_ptDrag);
+    m_ptDrag = ToLogical(&dc, point);
+    pModel->DrawDragFeedback(m_pDragShape, &dc, &m_fonts, m_ptDrag);
+}
+
+void CStoreView::EndDrag()
+{
+    if (!m_bDragging || m_bEndingDrag)
+        return;
+    m_bEndingDrag = TRUE;
+    m_bDragging = FALSE;
+    if (CWnd::GetCapture() == this)
+        ::ReleaseCapture();
+    ::ClipCursor(nullptr);
+    CDiagramShape* pShape = m_pDragShape;
+    m_pDragShape = nullptr;
+    if (CDiagramContent* pModel = GetContent(); pModel && pShape) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        pModel->DrawDragFeedback(pShape, &dc, &m_fonts, m_ptDrag);
+        pModel->DropShape(pShape, &dc, &m_fonts, m_ptDrag);
+        GetDocument()->SetModifiedFlag(TRUE);
+    }
+    m_bEndingDrag = FALSE;
+    UpdateScrollSizes();
+    Invalidate(TRUE);
+}
+
+void CStoreView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_bDragging) {
+        EndDrag();
+        return;
+    }
+    CScrollView::OnLButtonUp(nFlags, point);
+}
+
+void CStoreView::OnCaptureChanged(CWnd* pWnd)
+{
+    if (m_bDragging && !m_bEndingDrag && pWnd != this)
+        EndDrag();
+    CScrollView::OnCaptureChanged(pWnd);
+}
+
+void CStoreView::OnKillFocus(CWnd* pNewWnd)
+{
+    CScrollView::OnKillFocus(pNewWnd);
+    if (m_bDragging)
+        EndDrag();
+}
+
+void CStoreView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    CScrollView::OnLButtonDblClk(nFlags, point);
+    CDiagramContent* pModel = GetContent();
+    if (!pModel)
+        return;
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    if (CDiagramShape* pShape = pModel->HitTest(ToLogical(&dc, point)))
+        DocShowShapeEntries(GetDocument(), pShape);
+}
+
+void CStoreView::OnRButtonDown(UINT, CPoint point)
+{
+    if (auto* pChild = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+        pChild->MDIActivate();
+    CDiagramContent* pModel = GetContent();
+    CDiagramShape* pShape = nullptr;
+    if (pModel) {
+        CClientDC dc(this);
+        OnPrepareDC(&dc);
+        pShape = pModel->HitTest(ToLogical(&dc, point));
+        if (pShape && pModel->UnpickAllOfClass(pShape, &dc, &m_fonts))
+            RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    }
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    if (CStoreDoc* pDoc = GetDocument())
+        DocShowShapeMenu(pDoc, ptScreen, pShape);
+}
+
+// ---- loading timers
+
+void CStoreView::OnTimer(UINT_PTR nIDEvent)
+{
+    CStoreDoc* pDoc = GetDocument();
+    CStoreApp* pApp = GetStoreApp();
+    if (nIDEvent == kTimerBatch) {
+        if (!pDoc || DocLoadNextBatch(pDoc)) {
+            KillTimer(kTimerBatch);
+            m_bLoading = FALSE;
+            if (pApp)
+                AppSweep(pApp);
+            if (pDoc && pApp && pApp->GetIncrementalLoadOption()) {
+                m_bLoadingNames = TRUE;
+                SetTimer(kTimerNames, kLoadInterval);
+            } else {
+                if (pDoc)
+                    DocLoadNextName(pDoc);
+                if (pApp)
+                    pApp->ReleaseHeldObject();
+            }
+        }
+        return;
+    }
+    if (nIDEvent == kTimerNames) {
+        if (!pDoc || DocLoadNextName(pDoc)) {
+            KillTimer(kTimerNames);
+            m_bLoadingNames = FALSE;
+            if (pApp) {
+                AppSweep(pApp);
+                pApp->ReleaseHeldObject();
+            }
+        }
+        return;
+    }
+    CScrollView::OnTimer(nIDEvent);
+}
+
+// ---- printing
+
+BOOL CStoreView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    CSize grid(1, 1);
+    if (CStoreApp* pApp = GetStoreApp())
+        pApp->GetPrintPageGrid(&grid);
+    m_nPageCols = std::max<LONG>(1, grid.cx);
+    m_nPageRows = std::max<LONG>(1, grid.cy);
+    // An empty drawing prints on one page.
+    const CSize extent = GetContentExtent();
+    if (extent.cx <= 0 || extent.cy <= 0)
+        m_nPageCols = m_nPageRows = 1;
+    pInfo->SetMaxPage(UINT(m_nPageCols * m_nPageRows));
+    return DoPreparePrinting(pInfo);
+}
+
+void CStoreView::OnBeginPrinting(CDC*, CPrintInfo* pInfo)
+{
+    if (pInfo->m_bPreview)
+        pInfo->m_nNumPreviewPages = 1;
+}
+
+void CStoreView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (pInfo->m_bPreview) {
+        CScrollView::OnPrint(pDC, pInfo);
+        return;
+    }
+    const int n = int(pInfo->m_nCurPage) - 1;
+    const int col = n % m_nPageCols;
+    const int row = n / m_nPageCols;
+    const CSize page = PrintPageSize(pDC);
+    CPoint origin(page.cx * col, page.cy * row);
+    pDC->DPtoLP(&origin);
+    const CPoint previous = pDC->SetWindowOrg(origin);
+    OnDraw(pDC);
+    pDC->SetWindowOrg(previous);
+}
+
 void CStoreView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CStoreView::CreateViewFonts() {}
-void CStoreView::DeleteViewFonts() {}
-void CStoreView::EndDrag() {}
-CSize CStoreView::ComputeContentExtent() { return CSize(800, 900); }
-CSize CStoreView::GetContentExtent() { return CSize(800, 900); }
-CSize CStoreView::PrintPageSize(CDC*) const { return CSize(0, 0); }
-void CStoreView::OnSize(UINT, int, int) {}
-void CStoreView::OnLButtonDown(UINT, CPoint) {}
-void CStoreView::OnMouseMove(UINT, CPoint) {}
-void CStoreView::OnLButtonUp(UINT, CPoint) {}
-void CStoreView::OnLButtonDblClk(UINT, CPoint) {}
-void CStoreView::OnRButtonDown(UINT, CPoint) {}
-void CStoreView::OnTimer(UINT_PTR) {}
-BOOL CStoreView::OnEraseBkgnd(CDC*) { return TRUE; }
-void CStoreView::OnCaptureChanged(CWnd*) {}
-void CStoreView::OnKillFocus(CWnd*) {}
-CPoint CStoreView::ToLogical(CDC*, CPoint point) { return point; }

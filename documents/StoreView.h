@@ -8,19 +8,7 @@
 
 #include <platform/framework.h>
 
-#if __has_include(<diagrams/DiagramContent.h>)
 #include <diagrams/DiagramContent.h>
-#else
-// Until the diagram framework's header is in the tree.
-class CDiagramShape;
-class CDiagramContent;
-struct CViewFonts {
-    CFont* m_pFonts[5] = {};
-    double m_dCharWidth0 = 0.0;
-    double m_dCharWidth2 = 0.0;
-    double m_dCharWidth3 = 0.0;
-};
-#endif
 
 class CStoreDoc;
 

@@ -2,3 +2,17 @@
 #pragma once
 
 #include <platform/res/ids.h>
+
+// Messages of the store view when one of its five diagram fonts cannot be made.
+#define IDS_STOREVIEW_FONT0_FAILED 25100
+#define IDS_STOREVIEW_FONT1_FAILED 25101
+#define IDS_STOREVIEW_FONT2_FAILED 25102
+#define IDS_STOREVIEW_FONT3_FAILED 25103
+#define IDS_STOREVIEW_FONT4_FAILED 25104
+
+// Frame icons by diagram kind (their numbers are the resources' own).
+#define IDI_KIND_HIERARCHY 212
+#define IDI_KIND_CLOUD 202
+#define IDI_KIND_MEMBER_FIGURES 211
+#define IDI_KIND_MEMBER_PICTURES 205
+#define IDI_KIND_NESTED 210
