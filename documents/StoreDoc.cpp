@@ -1,42 +1,663 @@
 #include <documents/StoreDoc.h>
 
+#include <app/StoreApp.h>
+#include <diagrams/DiagramContent.h>
+#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/SplitChildFrame.h>
+#include <documents/StoreListView.h>
+#include <documents/StoreView.h>
+#include <res/IdsStoreDoc.h>
+#include <store/StoreConnection.h>
+
+#include <engine/core/StoreException.h>
+#include <engine/dict/StoreDictionary.h>
+
 IMPLEMENT_DYNCREATE(CStoreDoc, CDocument)
 IMPLEMENT_DYNCREATE(CBoundView2, CView)
 IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)
 
-CStoreDoc::CStoreDoc() { InitCommon(); m_bPrimary = TRUE; }
-CStoreDoc::CStoreDoc(const CString& name, const CString& secondName) { InitCommon(); m_strItemName = name; m_strSecondName = secondName; }
-CStoreDoc::~CStoreDoc() = default;
-void CStoreDoc::InitCommon() {}
-void CStoreDoc::DeleteContentModel() {}
-void CStoreDoc::OpenStore(LPCTSTR) {}
-void CStoreDoc::CreateContentModel(BOOL) {}
-BOOL CStoreDoc::OnOpenDocument(LPCTSTR) { return TRUE; }
-BOOL CStoreDoc::OnSaveDocument(LPCTSTR) { return TRUE; }
-void CStoreDoc::OnCloseDocument() { CDocument::OnCloseDocument(); }
-void CStoreDoc::Serialize(CArchive&) {}
-BOOL CStoreDoc::OnNewEmbedding(LPCTSTR) { return FALSE; }
-CStoreView* CStoreDoc::GetStoreView() const { return nullptr; }
-CView* CStoreDoc::GetBoundView() const { return nullptr; }
-CStoreListView* CStoreDoc::GetStoreListView() const { return nullptr; }
-CSplitChildFrame* CStoreDoc::GetDiagramFrame() const { return nullptr; }
-BOOL CStoreDoc::IsBoundTo(const CString& name) const { return name == m_strItemName || name == m_strObjectName; }
-void CStoreDoc::RebuildNameList() {}
-BOOL CStoreDoc::IsLoading() const { return FALSE; }
-BOOL CStoreDoc::IsLoadingNames() const { return FALSE; }
-CSize* CStoreDoc::GetContentExtent(CSize* p) { *p = CSize(800, 900); return p; }
-CSize* CStoreDoc::ComputeContentExtent(CSize* p) { *p = CSize(800, 900); return p; }
-void CStoreDoc::DrawContent(CDC*, CViewFonts*) {}
-BOOL CStoreDoc::ModelHasItem(const CString&) { return FALSE; }
-void CStoreDoc::ApplyToModel(const CString&, const CString&, const CString&) {}
-void CStoreDoc::RefreshStoreList() {}
-void CStoreDoc::RedrawStoreList() {}
-void CStoreDoc::RefreshAll() {}
-void CStoreDoc::RefreshObject(const CString&) {}
-void CStoreDoc::OnSchemaChanged(LPCTSTR, LPCTSTR) {}
-void CStoreDoc::OnIconChanged(const CString&) {}
-void CStoreDoc::ApplyDisplaySettings() {}
-CString CStoreDoc::DefaultItemName() { return CString(); }
-BOOL CStoreDoc::HasFileMarker(const CString&) { return FALSE; }
-CDiagramContent* CStoreDoc::NewContentModel(int) { return nullptr; }
-void CStoreDoc::RemoveItemFile(const CString&) {}
+void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
+
+namespace {
+
+CString LoadText(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+CString FormatText(UINT nID, const CString& arg)
+{
+    CString text;
+    AfxFormatString1(text, nID, arg);
+    return text;
+}
+
+CStoreApp* FindStoreApp()
+{
+    return dynamic_cast<CStoreApp*>(AfxGetApp());
+}
+
+// The temporary item file of one opening: removed when the opening ends, on every path.
+class ItemFileGuard {
+public:
+    ItemFileGuard() = default;
+    ~ItemFileGuard() { Remove(); }
+    ItemFileGuard(const ItemFileGuard&) = delete;
+    ItemFileGuard& operator=(const ItemFileGuard&) = delete;
+
+    CString m_strPath;
+    void Remove()
+    {
+        if (!m_strPath.IsEmpty())
+            CStoreDoc::RemoveItemFile(m_strPath);
+        m_strPath.Empty();
+    }
+};
+
+// Deletes the connection in g_session, once; g_session is NULL afterwards.
+void DeleteSession()
+{
+    CStoreConnection* pConnection = g_session;
+    g_session = nullptr;
+    delete pConnection;
+}
+
+// ResetBrowse on the item, where a failure must not hide the failure being handled.
+void ResetBrowseQuietly(const CString& strItem)
+{
+    try {
+        StoreDictionary dict(strItem);
+        dict.ResetBrowse();
+    } catch (StoreException* e) {
+        e->Delete();
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}
+
+void HandOverRootNames(CStoreApp* pApp)
+{
+    if (!pApp || !g_session)
+        return;
+    CStringList* pList = nullptr;
+    if (pApp->GetSessionStringList(pList) > 0 && pList)
+        g_session->SetRootName(*pList);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// construction and destruction
+
+void CStoreDoc::InitCommon()
+{
+    m_ppConnection = &g_session;
+    m_bSaveToFile = FALSE;
+    m_bInCommandRouting = FALSE;
+    m_bRefreshSuspended = FALSE;
+    m_pApp = FindStoreApp();
+    m_nLoadCursor = 0;
+    SetModifiedFlag(FALSE);
+}
+
+void CStoreDoc::Register()
+{
+    if (m_pApp)
+        m_pApp->AddStoreDoc(this);
+}
+
+void CStoreDoc::Unregister()
+{
+    if (!m_pApp)
+        return;
+    if (m_pApp->m_pCurrentStoreDoc == this)
+        m_pApp->m_pCurrentStoreDoc = nullptr;
+    if (POSITION pos = m_pApp->m_storeDocs.Find(this))
+        m_pApp->m_storeDocs.RemoveAt(pos);
+}
+
+CStoreDoc::CStoreDoc()
+{
+    InitCommon();
+    m_bPrimary = TRUE;
+    Register();
+    m_pContent = nullptr;
+    m_nKind = kNotSet;
+    m_nKindOverride = kNotSet;
+    m_strObjectName = DefaultItemName();
+    m_strItemName = m_strObjectName;
+    m_bGeneratedName = FALSE;
+    m_bReadOnlyStore = FALSE;
+    m_bFileMode = FALSE;
+    m_bLoadFromStart = FALSE;
+    m_nLoadedCount = 0;
+    m_pBoundView = nullptr;
+    m_pZoomView = nullptr;
+    m_bNewEmbedding = FALSE;
+}
+
+CStoreDoc::CStoreDoc(const CString& name, const CString& secondName)
+{
+    InitCommon();
+    m_bPrimary = FALSE;
+    m_pBoundView = nullptr;
+    m_pZoomView = nullptr;
+    m_bNewEmbedding = FALSE;
+    if (m_pApp && m_pApp->m_pCurrentStoreDoc) {
+        m_bFileMode = m_pApp->m_pCurrentStoreDoc->m_bFileMode;
+        m_bReadOnlyStore = m_pApp->m_pCurrentStoreDoc->m_bReadOnlyStore;
+    }
+    m_bLoadFromStart = FALSE;
+    m_nLoadedCount = 0;
+    Register();
+    m_nKind = m_pApp ? m_pApp->m_nDefaultKind : 1;
+    m_nKindOverride = kNotSet;
+    m_pContent = nullptr;
+    m_strSecondName = secondName;
+
+    try {
+        // the name: given, or generated so that the store does not hold it
+        CString strName = name;
+        if (strName.IsEmpty()) {
+            auto next = [this]() {
+                CString number;
+                number.Format(u"%d", m_pApp ? m_pApp->NextDiagramNumber() : 1);
+                return FormatText(IDS_STOREDOC_NEW_NAME, number);
+            };
+            strName = next();
+            if (g_session)
+                while (g_session->IsItemNameUsed(strName))
+                    strName = next();
+            m_bGeneratedName = TRUE;
+        } else {
+            m_bGeneratedName = FALSE;
+        }
+        m_strObjectName = strName;
+        m_strItemName = strName;
+        SetTitle(FormatText(IDS_STOREDOC_TITLE, m_strItemName));
+
+        try {
+            StoreDictionary dict(m_strObjectName);
+            ItemFileGuard file;
+            if (g_session && g_session->FetchItemFile(m_strItemName, file.m_strPath)) {
+                dict.ImportItemFile(file.m_strPath);
+            } else {
+                file.m_strPath.Empty();
+                if (!dict.InitFromItem(secondName))
+                    throw CDiagramException(FormatText(IDS_STOREDOC_NO_ITEM, m_strItemName));
+            }
+            file.Remove();
+            int nUnknown = kNotSet;
+            dict.FillBrowseByNameB(nUnknown);
+            if (nUnknown > kBrowseLimit) {
+                dict.ResetBrowse();
+                throw CDiagramException(FormatText(IDS_STOREDOC_FOREIGN_ITEM, m_strItemName));
+            }
+        } catch (const CDiagramException& e) {
+            ::MessageBox(nullptr, e.GetExceptionMessage(), LoadText(IDS_STOREDOC_CAPTION), MB_OK);
+            throw;
+        }
+    } catch (...) {
+        // the document never existed: the application must not keep it
+        Unregister();
+        throw;
+    }
+}
+
+CStoreDoc::~CStoreDoc()
+{
+    CWaitCursor wait;
+    if (m_pApp)
+        m_pApp->ClearPictureCache();
+    DeleteContentModel();
+    ResetBrowseQuietly(m_strObjectName);
+
+    const BOOL bOwner = m_bOwnsConnection;
+    if (bOwner && g_session) {
+        StoreErrorTrap trap(StoreErrorTrap::g_defaultCategory);
+        try {
+            DeleteSession();
+        } catch (StoreException* e) {
+            g_session = nullptr;
+            AfxMessageBox(FormatText(IDS_STOREDOC_CLOSE_FAILED, e->GetMessage()), MB_ICONINFORMATION, 0);
+            e->Delete();
+        }
+    }
+    m_bOwnsConnection = FALSE;
+    // only the document that owned the connection ends the library's session: a further
+    // document's end must not shut it down under the primary's connection
+    if (bOwner && s_pfnShutdown)
+        s_pfnShutdown();
+    Unregister();
+}
+
+// ---------------------------------------------------------------------------------------------
+// opening
+
+CString CStoreDoc::DefaultItemName()
+{
+    return LoadText(IDS_STOREDOC_DEFAULT_ITEM);
+}
+
+BOOL CStoreDoc::HasFileMarker(const CString& storeName)
+{
+    CString normalised = storeName;
+    normalised.MakeLower();
+    CString marker = LoadText(IDS_STOREDOC_FILE_MARKER);
+    marker.MakeLower();
+    return !marker.IsEmpty() && normalised.Find(marker) >= 0;
+}
+
+void CStoreDoc::RemoveItemFile(const CString& path)
+{
+    try {
+        CFile::Remove(path);
+    } catch (CException* e) {
+        e->Delete();
+    }
+}
+
+void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
+{
+    const CString strStoreName(lpszStoreName ? lpszStoreName : u"");
+    // one connection: a second store would overwrite (and later delete) the one in use
+    if (g_session) {
+        const CString text = LoadText(IDS_STOREDOC_SESSION_OPEN);
+        AfxMessageBox(text, MB_ICONERROR, 0);
+        throw CDiagramException(text);
+    }
+
+    const BOOL bFileMode = HasFileMarker(strStoreName);
+    m_bReadOnlyStore = FALSE;
+
+    if (bFileMode) {
+        StoreDictionary dict;
+        if (!dict.ImportItemFile(strStoreName)) {
+            const CString text = FormatText(IDS_STOREDOC_FILE_FAILED, strStoreName);
+            AfxMessageBox(text, MB_ICONERROR, 0);
+            throw CDiagramException(text);
+        }
+        m_bFileMode = TRUE;
+        return;
+    }
+    m_bFileMode = FALSE;
+
+    CStoreApp* pApp = m_pApp;
+    try {
+        ItemFileGuard file;
+        const CString strNoPath;
+        g_session = new CStoreConnection(strStoreName, pApp ? pApp->m_nSessionMode : 1,
+                                         pApp ? &pApp->m_strStorePath : &strNoPath);
+        m_bOwnsConnection = TRUE;
+        g_session->SetAccessMode(pApp ? pApp->m_nSessionOption : 0);
+        m_bReadOnlyStore = g_session->IsReadOnly();
+
+        BOOL bHaveFile = FALSE;
+        if (pApp && pApp->m_bDiagramServerMode && !m_strEmbedItemFile.IsEmpty()) {
+            file.m_strPath = m_strEmbedItemFile;
+            bHaveFile = TRUE;
+        } else {
+            bHaveFile = g_session->FetchItemFile(m_strItemName, file.m_strPath);
+            if (!bHaveFile)
+                file.m_strPath.Empty();
+        }
+
+        if (bHaveFile) {
+            StoreDictionary dict;
+            if (!ImportStoreItem(dict, file.m_strPath))
+                throw CDiagramException(LoadText(IDS_STOREDOC_IMPORT_FAILED));
+            g_session->Refresh();
+            file.Remove();
+            if (!dict.GetStoredKind(m_nKind))
+                m_nKind = 5;
+            int nUnknown = kNotSet;
+            dict.FillBrowseByNameB(nUnknown);
+            dict.Finish();
+            if (nUnknown > kBrowseLimit) {
+                dict.ResetBrowse();
+                dict.Finish();
+                HandOverRootNames(pApp);
+                g_session->ReleaseRoot();
+            }
+            g_session->Close();
+        } else {
+            m_nKind = 1;
+            HandOverRootNames(pApp);
+            g_session->ReleaseRoot();
+            g_session->Close();
+        }
+    } catch (const CDiagramException& e) {
+        AfxMessageBox(e.GetExceptionMessage(), MB_ICONERROR, 0);
+        AbandonConnection();
+        throw;
+    } catch (...) {
+        AbandonConnection();
+        throw;
+    }
+}
+
+BOOL CStoreDoc::ImportStoreItem(StoreDictionary& dict, const CString& path)
+{
+    return dict.ImportItemFile(path);
+}
+
+void CStoreDoc::AbandonConnection()
+{
+    if (m_bOwnsConnection) {
+        try {
+            DeleteSession();
+        } catch (StoreException* e) {
+            g_session = nullptr;
+            e->Delete();
+        }
+    }
+    m_bOwnsConnection = FALSE;
+    m_bReadOnlyStore = FALSE;
+    ResetBrowseQuietly(m_strObjectName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the content model
+
+int CStoreDoc::ResolveKind()
+{
+    if (m_nKindOverride != kNotSet)
+        return m_nKind = m_nKindOverride;
+    StoreDictionary dict(m_strObjectName);
+    m_nKind = kNotSet;
+    if (dict.GetStoredKind(m_nKind))
+        return m_nKind;
+    int nDefault = m_pApp ? m_pApp->m_nDefaultKind : 1;
+    if (nDefault == 5 && dict.IsNestedKindBarred())
+        nDefault = 3;
+    if (nDefault == 0) {
+        nDefault = 1;
+        if (m_pApp)
+            m_pApp->m_nDefaultKind = 1;
+    }
+    return m_nKind = nDefault;
+}
+
+CString CStoreDoc::KindName(int nKind)
+{
+    if (nKind < 1 || nKind > 4)
+        nKind = 5;
+    return LoadText(IDS_STOREDOC_KIND_NAME_1 + static_cast<UINT>(nKind - 1));
+}
+
+CDiagramContent* CStoreDoc::NewContentModel(int nKind)
+{
+    if (nKind == 1)
+        return new CHierarchyDiagram(m_strObjectName, GetStoreView());
+    return nullptr;
+}
+
+void CStoreDoc::DeleteContentModel()
+{
+    CDiagramContent* pOld = m_pContent;
+    m_pContent = nullptr;
+    delete pOld;
+}
+
+void CStoreDoc::CreateContentModel(BOOL bRebuild)
+{
+    ResolveKind();
+    int nAsked = 0;
+    if (m_pApp)
+        m_nKind = m_pApp->ChooseKindForLargeStore(m_strItemName, m_nKind, &nAsked);
+
+    if (CSplitChildFrame* pFrame = GetDiagramFrame())
+        pFrame->RecalcPaneSizes(FALSE);
+
+    // the model held before goes first, with its tree window
+    DeleteContentModel();
+    try {
+        CDiagramContent* pModel = NewContentModel(m_nKind);
+        if (!pModel) {
+            // a kind this version cannot build yet: said once, and the item shown as the tree
+            AfxMessageBox(FormatText(IDS_STOREDOC_KIND_LATER, KindName(m_nKind)), MB_OK | MB_ICONINFORMATION, 0);
+            m_nKind = 1;
+            pModel = NewContentModel(1);
+        }
+        m_pContent = pModel;
+    } catch (const CDiagramException& e) {
+        AfxMessageBox(e.GetExceptionMessage(), MB_OK, 0);
+        ResetBrowseQuietly(m_strObjectName);
+        throw;
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_OK, 0);
+        ResetBrowseQuietly(m_strObjectName);
+        throw;
+    }
+
+    if (bRebuild)
+        RebuildNameList();
+    m_namePos = nullptr;
+    m_bNameStepOk = TRUE;
+
+    if (CStoreView* pView = GetStoreView()) {
+        pView->ResetScrolling();
+        if (nAsked && ::IsWindow(pView->GetSafeHwnd()))
+            pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    }
+    if (CSplitChildFrame* pFrame = GetDiagramFrame())
+        pFrame->OnDiagramKindChanged();
+}
+
+void CStoreDoc::RebuildNameList()
+{
+    m_nameList.RemoveAll();
+    if (m_pContent)
+        m_pContent->CollectNodeNames(&m_nameList);
+    if (g_session)
+        g_session->SetNameListSmall(m_nameList.GetCount() < 200);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the framework's document operations
+
+BOOL CStoreDoc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    // no compound storage on this platform: the document is always opened by its store name
+    OpenStore(lpszPathName);
+    return TRUE;
+}
+
+BOOL CStoreDoc::OnSaveDocument(LPCTSTR)
+{
+    // the layout is written by the document's own save
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CStoreDoc::OnCloseDocument()
+{
+    {
+        CWaitCursor wait;
+        if (m_pApp) {
+            if (m_pApp->m_bOpenedByTemplate && m_bPrimary && m_pApp->m_pCurrentStoreDoc == this) {
+                m_pApp->m_bDiagramServerMode = FALSE;
+                m_pApp->m_bListServerMode = FALSE;
+                m_pApp->m_bOpenedByTemplate = FALSE;
+            }
+            m_pApp->OnStoreDocClosing(this);
+        }
+    }
+    CDocument::OnCloseDocument();
+}
+
+void CStoreDoc::Serialize(CArchive& ar)
+{
+    // loading an embedding opens the store it names
+    if (ar.IsLoading() && !m_strEmbedStorePath.IsEmpty())
+        OpenStore(m_strEmbedStorePath);
+}
+
+BOOL CStoreDoc::OnNewEmbedding(LPCTSTR lpszStoreName)
+{
+    if (!lpszStoreName || !*lpszStoreName)
+        return FALSE;
+    OpenStore(lpszStoreName);
+    m_bNewEmbedding = TRUE;
+    SetPathName(lpszStoreName, FALSE);
+    CreateContentModel(TRUE);
+    RefreshStoreList();
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// views and frame
+
+CStoreView* CStoreDoc::GetStoreView() const
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (auto* pView = dynamic_cast<CStoreView*>(GetNextView(pos)))
+            return pView;
+    return nullptr;
+}
+
+CView* CStoreDoc::GetBoundView() const
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (auto* pView = dynamic_cast<CBoundView2*>(GetNextView(pos)))
+            return pView;
+    return nullptr;
+}
+
+CStoreListView* CStoreDoc::GetStoreListView() const
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (auto* pView = dynamic_cast<CStoreListView*>(GetNextView(pos)))
+            return pView;
+    return nullptr;
+}
+
+CSplitChildFrame* CStoreDoc::GetDiagramFrame() const
+{
+    POSITION pos = GetFirstViewPosition();
+    if (!pos)
+        return nullptr;
+    CView* pView = GetNextView(pos);
+    return pView ? dynamic_cast<CSplitChildFrame*>(pView->GetParentFrame()) : nullptr;
+}
+
+BOOL CStoreDoc::IsBoundTo(const CString& name) const
+{
+    return name == m_strItemName || name == m_strObjectName;
+}
+
+BOOL CStoreDoc::IsLoading() const
+{
+    CStoreView* pView = GetStoreView();
+    return pView && pView->m_bLoading;
+}
+
+BOOL CStoreDoc::IsLoadingNames() const
+{
+    CStoreView* pView = GetStoreView();
+    return pView && pView->m_bLoadingNames;
+}
+
+// ---------------------------------------------------------------------------------------------
+// content model services
+
+CSize* CStoreDoc::GetContentExtent(CSize* pSize)
+{
+    if (m_pContent)
+        return m_pContent->GetExtent(pSize);
+    *pSize = CSize(800, 900);
+    return pSize;
+}
+
+CSize* CStoreDoc::ComputeContentExtent(CSize* pSize)
+{
+    if (m_pContent)
+        return m_pContent->ComputeExtent(pSize);
+    *pSize = CSize(800, 900);
+    return pSize;
+}
+
+void CStoreDoc::DrawContent(CDC* pDC, CViewFonts* pFonts)
+{
+    if (m_pContent)
+        m_pContent->Draw(pDC, pFonts);
+}
+
+BOOL CStoreDoc::ModelHasItem(const CString& name)
+{
+    return m_pContent ? m_pContent->ContainsName(name) : FALSE;
+}
+
+void CStoreDoc::ApplyToModel(const CString& name, const CString& from, const CString& to)
+{
+    if (!m_pContent)
+        return;
+    m_pContent->AddLink(name, from, to);
+    UpdateAllViews(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// refresh ends of the broadcasts (the store view and store list do the work)
+
+void CStoreDoc::RefreshStoreList()
+{
+    if (CStoreListView* pList = GetStoreListView())
+        pList->Invalidate();
+    if (CStoreView* pView = GetStoreView())
+        pView->UnpickAll();
+}
+
+void CStoreDoc::RedrawStoreList()
+{
+    if (CStoreListView* pList = GetStoreListView())
+        if (::IsWindow(pList->GetSafeHwnd()))
+            pList->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
+void CStoreDoc::RefreshAll()
+{
+    CWaitCursor wait;
+    if (m_pContent)
+        m_pContent->RefreshAllShapeStates();
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate(TRUE);
+}
+
+void CStoreDoc::RefreshObject(const CString& name)
+{
+    CWaitCursor wait;
+    if (m_pContent)
+        m_pContent->RefreshShapeState(name);
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate();
+}
+
+void CStoreDoc::OnSchemaChanged(LPCTSTR, LPCTSTR)
+{
+    CWaitCursor wait;
+    RedrawStoreList();
+    if (m_pContent)
+        m_pContent->OnStoreChanged();
+}
+
+void CStoreDoc::OnIconChanged(const CString&)
+{
+    if (m_pContent)
+        m_pContent->OnStoreChanged();
+}
+
+void CStoreDoc::ApplyDisplaySettings()
+{
+    RedrawStoreList();
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate();
+}

@@ -16,7 +16,8 @@ class CStoreListView;
 class CSplitChildFrame;
 class CZoomDiagramView;
 class CBoundView2;
-class CViewFonts;
+struct CViewFonts;
+class StoreDictionary;
 
 class CStoreDoc : public CDocument {
     DECLARE_DYNCREATE(CStoreDoc)
@@ -149,16 +150,39 @@ public:
     static CString DefaultItemName();
     // TRUE when the store name names a layout file, not a store.
     static BOOL HasFileMarker(const CString& storeName);
-
-protected:
-    // Builds the model of the kind on the bound item (throws when the kind cannot be built).
-    virtual CDiagramContent* NewContentModel(int nKind);
+    // The name of a diagram kind as the messages show it (any code outside 1-4: nested boxes).
+    static CString KindName(int nKind);
     // Removes a temporary item file; a failure to remove it is ignored.
     static void RemoveItemFile(const CString& path);
 
+    // The kind the model is built for: the embedding's override, else the item's stored kind,
+    // else the application's default (5 on an item that bars nested boxes gives 3; 0 gives 1
+    // and the default becomes 1 as well). Sets m_nKind.
+    int ResolveKind();
+    // TRUE when this document's opening made the connection in g_session (it deletes it).
+    BOOL OwnsConnection() const { return m_bOwnsConnection; }
+
+    // The library's end of a session, called when the document that owned the connection is
+    // destroyed (tests count the calls).
+    static void (*s_pfnShutdown)();
+
+protected:
+    // Builds the model of the kind on the bound item; NULL for a kind this version cannot build.
+    // Throws when the model's constructor fails.
+    virtual CDiagramContent* NewContentModel(int nKind);
+    // The dictionary imports the store's item file while the store opens (tests make it fail).
+    virtual BOOL ImportStoreItem(StoreDictionary& dict, const CString& path);
+
 private:
     void InitCommon();
+    void Register();
+    // The application forgets the document (also when its construction fails).
+    void Unregister();
     void DeleteContentModel();
+    // The failure path of OpenStore: the connection made by it deleted, the item reset.
+    void AbandonConnection();
+
+    BOOL m_bOwnsConnection = FALSE;
 };
 
 class CBoundView2 : public CView {
