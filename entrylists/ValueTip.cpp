@@ -1,6 +1,5 @@
 #include <entrylists/ValueTip.h>
 
-#include <app/StoreApp.h>
 #include <res/StringIds.h>
 
 IMPLEMENT_DYNAMIC(CValueTip, CWnd)
@@ -19,13 +18,6 @@ namespace {
 
 const TCHAR kTipClass[] = u"StoreDesk.ValueTip";
 const TCHAR kDefaultTipClass[] = u"StoreDesk.ValueTip.Default";
-
-CFont* ListFont()
-{
-    if (auto* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
-        return pApp->GetListFont();
-    return nullptr;
-}
 
 } // namespace
 
@@ -50,7 +42,7 @@ BOOL CValueTip::CreateDefault(int nMode)
 
 BOOL CValueTip::CreateTip(COLORREF crBack, CFont* pFont, int nMode, LPCTSTR lpszClassName)
 {
-    m_pFont = pFont ? pFont : ListFont();
+    m_pFont = pFont ? pFont : GetDefaultFont();
     m_crBack = crBack;
     m_nMode = nMode;
     m_brush.DeleteObject();
@@ -156,7 +148,8 @@ void CListBitmapButton::OnClicked()
 // ---------------------------------------------------------------------------
 // CBlitButton
 
-const LPCTSTR CBlitButton::s_bitmapNames[4] = {u"BLIT_NORMAL", u"BLIT_SELECTED", u"BLIT_FOCUS", u"BLIT_DISABLED"};
+const LPCTSTR CBlitButton::s_bitmapNames[4] = {MAKEINTRESOURCE(IDB_BLIT_NORMAL), MAKEINTRESOURCE(IDB_BLIT_SELECTED),
+                                               MAKEINTRESOURCE(IDB_BLIT_FOCUS), MAKEINTRESOURCE(IDB_BLIT_DISABLED)};
 
 BOOL CBlitButton::Create(int x, int y, CWnd* pParent, UINT nID)
 {

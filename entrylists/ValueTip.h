@@ -36,6 +36,9 @@ public:
     void ShowTextBeside(const CString& strText, int x, int y, int nSideWidth, int nRightLimit);
     void ShowText(const CString& strText, int x, int y);
 
+    // The application's list font (entrylists/ValueTipFont.cpp); NULL without one.
+    static CFont* GetDefaultFont();
+
     // The text the tip shows for a value in a mode.
     static CString FormatValue(int nValue, int nMode);
     // Where a tip of text width w goes (the flip rule alone).

@@ -1,7 +1,5 @@
 #include <forms/ObjectFormDlg.h>
 
-#include <app/Fonts.h>
-#include <app/StoreApp.h>
 #include <engine/db/StoreTransaction.h>
 #include <engine/heap/StoreDatabase.h>
 #include <store/StoreConnection.h>
@@ -33,14 +31,6 @@ void HidePanel(CEntryPanel* pPanel)
         pPanel->ShowWindow(SW_HIDE);
 }
 
-CFont* AppFont(int nIndex)
-{
-    if (auto* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
-        if (pApp->m_fonts[nIndex].GetSafeHandle())
-            return &pApp->m_fonts[nIndex];
-    return nullptr;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -58,9 +48,6 @@ CObjectFormDlg::~CObjectFormDlg()
     }
     m_panels.RemoveAll();
 }
-
-CFont* CObjectFormDlg::GetFormCaptionFont() { return AppFont(AppFonts::kFontForm); }
-CFont* CObjectFormDlg::GetFormValueFont() { return AppFont(AppFonts::kFontFormBold); }
 
 CFormChildFrame* CObjectFormDlg::GetFormFrame() const { return dynamic_cast<CFormChildFrame*>(m_pParentFrame); }
 

@@ -50,8 +50,8 @@ public:
     // The shown state of a panel under the current show-all switch.
     BOOL IsPanelShown(const CEntryPanel* pPanel) const { return m_bShowAll || !pPanel->m_bSecondary; }
 
-    // The fonts of the caption column and of the entry names (the application's form fonts;
-    // NULL leaves the dialog font).
+    // The fonts of the caption column and of the entry names: the application's two form
+    // fonts (forms/ObjectFormFonts.cpp); NULL leaves the dialog font.
     static CFont* GetFormCaptionFont();
     static CFont* GetFormValueFont();
 

@@ -24,6 +24,11 @@
 // Templates: 152 (object form), 154 (entry panel). Icons 173 (next page), 174 (previous page),
 // 165 (an object form frame); cursors 175 (previous page), 176 (next page); menu 124 (the
 // form frame's menu).
+// The four bitmaps of the two-state button: normal, selected, focus, disabled.
+#define IDB_BLIT_NORMAL 22110
+#define IDB_BLIT_SELECTED 22111
+#define IDB_BLIT_FOCUS 22112
+#define IDB_BLIT_DISABLED 22113
 #define IDD_OBJECT_FORM 152
 #define IDD_ENTRY_PANEL 154
 #define IDI_FORM_NEXT_PAGE 173
