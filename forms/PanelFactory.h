@@ -4,6 +4,8 @@
 
 #include <platform/framework.h>
 
+class StoreException;
+
 enum class EntryPanelKind {
     None,       // no panel: the entry is left out of the form
     Summary,    // a compound value, an object type or a summarised array
@@ -37,6 +39,10 @@ CString CountedEntryType(const CString& strEntryType, unsigned nCount);
 // failure with code 11 yields Array; any other code yields None and is written to the store's
 // error stream with the entry's name. Rule 3 (object types) yields Summary.
 EntryPanelChoice ChooseEntryPanelKind(const EntryPanelQuery& query);
+
+// What a store failure inside the rules (or inside a panel's construction) decides: code 11
+// gives Array, any other code None, written to the store's error stream.
+EntryPanelChoice ResolveFactoryFailure(const StoreException& e, const EntryPanelQuery& query);
 
 // The name of a kind, for the error stream and for tests.
 LPCTSTR EntryPanelKindName(EntryPanelKind kind);

@@ -10,11 +10,7 @@
 #include <platform/framework.h>
 
 #include <forms/FormExceptions.h>
-#if __has_include(<forms/ObjectFormDlg.h>)
 #include <forms/ObjectFormDlg.h>
-#else
-#include <forms/FormBaseStandIn.h>
-#endif
 
 class CEntryPanel;
 class StoreValueRef;

@@ -8,11 +8,7 @@
 
 #include <platform/framework.h>
 
-#if __has_include(<forms/EntryPanel.h>)
 #include <forms/EntryPanel.h>
-#else
-#include <forms/FormBaseStandIn.h>
-#endif
 #include <forms/RefLabel.h>
 
 #include <engine/core/StoreTypes.h>
@@ -41,6 +37,7 @@ public:
                    CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     ~CTextPanelBase() override;
 
+    BOOL OnInitDialog() override;
     void OnAppFontChanged() override;
     BOOL NeedsReload(int nHint) override;
     void Reload() override;
@@ -58,6 +55,8 @@ public:
     CIconStatic m_wndPicture;
     BOOL m_bPicturesShown = FALSE;
     StoreValueRef* m_pLocated = nullptr;  // released through the connection
+    // The text the label shows (kept also while the label has no window).
+    CString m_strShownText;
 
 protected:
     // The hidden-entry test of every load: TRUE when the label shows the hidden text.
@@ -65,6 +64,10 @@ protected:
     // The form the panel stands in (its owner), as the label's target.
     CObjectFormDlg* GetOwnerForm() const;
     void LocateOnce(StoreKey key);
+    void SetLabelText(const CString& strText);
+    void CreateControls();
+
+    CObjectFormDlg* m_pOwnerForm = nullptr;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
