@@ -1,30 +1,241 @@
+// The store list view: the stored names of the store below a header strip.
 #include <documents/StoreListView.h>
 
+#include <app/Fonts.h>
+#include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <forms/ObjectFormDlg.h>
+#include <res/IdsStoreList.h>
+#include <store/StoreConnection.h>
+#include <store/TransactionScope.h>
+
+#include <engine/Engine.h>
 
 IMPLEMENT_DYNCREATE(CStoreListView, CView)
 
 BEGIN_MESSAGE_MAP(CStoreListView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_LBN_SELCHANGE(CStoreListView::kListId, OnNamePicked)
+    ON_LBN_DBLCLK(CStoreListView::kListId, OnNameOpened)
+    ON_LBN_SELCANCEL(CStoreListView::kListId, OnPickCleared)
+    ON_MESSAGE(CStoreListBox::kMsgContextMenu, OnListContextMenu)
+    ON_COMMAND(ID_STORELIST_DELETE, OnDeleteName)
+    ON_UPDATE_COMMAND_UI(ID_STORELIST_DELETE, OnUpdateDeleteName)
 END_MESSAGE_MAP()
 
-CStoreListView::CStoreListView() {}
-CStoreListView::~CStoreListView() {}
-CStoreDoc* CStoreListView::GetDocument() const { return static_cast<CStoreDoc*>(m_pDocument); }
-void CStoreListView::OnDraw(CDC*) {}
-void CStoreListView::OnInitialUpdate() { CView::OnInitialUpdate(); }
-void CStoreListView::Refill() {}
-void CStoreListView::ApplyDisplaySettings() {}
-void CStoreListView::RefreshLinkTexts() {}
-UINT CStoreListView::CheckDeleteName(const CString&) { return 0; }
-BOOL CStoreListView::DeleteName(const CString&) { return FALSE; }
-void CStoreListView::OnDeleteName() {}
-void CStoreListView::OnUpdateDeleteName(CCmdUI*) {}
-int CStoreListView::OnCreate(LPCREATESTRUCT) { return 0; }
-void CStoreListView::OnSize(UINT, int, int) {}
-void CStoreListView::OnNamePicked() {}
-void CStoreListView::OnNameOpened() {}
-void CStoreListView::OnPickCleared() {}
-LRESULT CStoreListView::OnListContextMenu(WPARAM, LPARAM) { return 0; }
-void CStoreListView::PickName(const CString&) {}
+namespace {
+CString Text(UINT nId)
+{
+    CString s;
+    s.LoadString(nId);
+    return s;
+}
+} // namespace
+
+CStoreListView::CStoreListView() = default;
+CStoreListView::~CStoreListView() = default;
+
+CStoreDoc* CStoreListView::GetDocument() const
+{
+    return dynamic_cast<CStoreDoc*>(m_pDocument);
+}
+
+int CStoreListView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CRect rc;
+    GetClientRect(&rc);
+    const CRect rcList(0, kHeaderHeight, rc.Width(), std::max(static_cast<int>(rc.bottom), static_cast<int>(kHeaderHeight)));
+    if (!m_wndNames.Create(rcList, this, kListId))
+        return -1;
+    return 0;
+}
+
+void CStoreListView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (m_wndNames.GetSafeHwnd() != nullptr)
+        m_wndNames.MoveWindow(0, kHeaderHeight, cx, std::max(0, cy - static_cast<int>(kHeaderHeight)));
+}
+
+void CStoreListView::OnInitialUpdate()
+{
+    m_wndNames.Fill();
+    CView::OnInitialUpdate();
+    RefreshLinkTexts();
+}
+
+void CStoreListView::OnDraw(CDC* pDC)
+{
+    CStoreApp* pApp = GetStoreApp();
+    CRect rc;
+    GetClientRect(&rc);
+    CFont* pOldFont = nullptr;
+    CFont& header = pApp->m_fonts[AppFonts::kFontBound];
+    if (header.GetSafeHandle() != nullptr)
+        pOldFont = pDC->SelectObject(&header);
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF crOld = pDC->SetTextColor(RGB(0, 0, 0));
+
+    CGdiObject* pOldPen = pDC->SelectStockObject(NULL_PEN);
+    CGdiObject* pOldBrush = pDC->SelectStockObject(LTGRAY_BRUSH);
+    // The null pen leaves the right and bottom edge out: one pixel more on each side.
+    pDC->Rectangle(0, 0, rc.Width() + 2, kHeaderHeight + 1);
+    pDC->SelectObject(pOldBrush);
+    pDC->SelectObject(pOldPen);
+
+    const UINT nOldAlign = pDC->SetTextAlign(TA_CENTER);
+    pDC->TextOut(rc.Width() / 2, 0, Text(IDS_STORELIST_HEADER));
+    pDC->SetTextAlign(nOldAlign);
+    pDC->MoveTo(0, kHeaderLine);
+    pDC->LineTo(rc.Width(), kHeaderLine);
+
+    pDC->SetTextColor(crOld);
+    pDC->SetBkMode(nOldMode);
+    if (pOldFont != nullptr)
+        pDC->SelectObject(pOldFont);
+}
+
+void CStoreListView::RefreshLinkTexts()
+{
+    for (int i = 0; i < m_wndNames.GetCount(); ++i) {
+        CStoreListItem* pItem = m_wndNames.GetItem(i);
+        if (pItem == nullptr)
+            continue;
+        StoreDictionary dict;
+        pItem->m_strLinkText.Empty();
+        CString strName = pItem->m_strName;
+        dict.FindBrowseByPairE(strName, pItem->m_strLinkText);
+        dict.Finish();
+    }
+}
+
+void CStoreListView::Refill()
+{
+    m_wndNames.ResetContent();
+    m_wndNames.Fill();
+    RefreshLinkTexts();
+}
+
+void CStoreListView::ApplyDisplaySettings()
+{
+    m_wndNames.ApplyDisplaySettings();
+    Refill();
+}
+
+void CStoreListView::PickName(const CString& strName)
+{
+    if (strName.IsEmpty())
+        return;
+    CStoreDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
+        return;
+    if (CStoreView* pView = pDoc->GetStoreView())
+        pView->UnpickAll();
+    // The document binds its entries view to the name once the entries view exists.
+}
+
+void CStoreListView::OnNamePicked()
+{
+    PickName(m_wndNames.GetSelectedName());
+}
+
+void CStoreListView::ClearPick()
+{
+    if (m_wndNames.GetCurSel() < 0)
+        return;
+    m_wndNames.SetCurSel(-1);
+    // The document binds its entries view to the default source once the entries view exists.
+}
+
+void CStoreListView::OnPickCleared()
+{
+    ClearPick();
+}
+
+void CStoreListView::OnNameOpened()
+{
+    const CStoreListItem* pItem = m_wndNames.GetSelectedItem();
+    if (pItem == nullptr || g_session == nullptr || pItem->m_nValueKey == 0)
+        return;
+    StoreValueRef* pObject = g_session->LookupObject(pItem->m_strName);
+    if (pObject == nullptr)
+        return;
+    CString strClass = pItem->m_strFirstPart;
+    GetStoreApp()->OpenObject(pItem->m_strName, pObject, strClass, nullptr, nullptr, CString());
+}
+
+LRESULT CStoreListView::OnListContextMenu(WPARAM, LPARAM)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    PickName(m_wndNames.GetSelectedName());
+    // The store document shows the store list's menu at pt once it has one.
+    m_ptLastMenu = pt;
+    ++m_nContextMenus;
+    return 0;
+}
+
+UINT CStoreListView::CheckDeleteName(const CString& strName)
+{
+    CStoreApp* pApp = GetStoreApp();
+    if (!pApp->CanModifyStore() || g_session == nullptr)
+        return IDS_STORELIST_DELETE_READONLY;
+    POSITION pos = pApp->m_objectForms.GetHeadPosition();
+    while (pos != nullptr) {
+        const auto* pFrame = static_cast<const CFormChildFrame*>(pApp->m_objectForms.GetNext(pos));
+        if (pFrame != nullptr && pFrame->m_strObjectName == strName)
+            return IDS_STORELIST_DELETE_SHOWN;
+    }
+    // The object documents' frames answer with the name they were opened under once they
+    // exist (m_entryFrames).
+    return 0;
+}
+
+BOOL CStoreListView::DeleteName(const CString& strName)
+{
+    if (strName.IsEmpty())
+        return FALSE;
+    if (const UINT nWhy = CheckDeleteName(strName); nWhy != 0) {
+        CString strText;
+        if (nWhy == IDS_STORELIST_DELETE_SHOWN)
+            AfxFormatString1(strText, nWhy, strName);
+        else
+            strText = Text(nWhy);
+        AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
+        return FALSE;
+    }
+    const CString strQuestion = Text(IDS_STORELIST_DELETE_ASK1) + strName + Text(IDS_STORELIST_DELETE_ASK2);
+    if (AfxMessageBox(strQuestion, MB_YESNOCANCEL | MB_ICONQUESTION, kDeleteHelpId) != IDYES)
+        return FALSE;
+
+    TransactionScope scope(u"RemoveNamedEntry", 2, "stored name not deleted (error %d)");
+    const TransactionScope::Status status =
+        scope.Run([&](StoreTransaction&) { g_session->RemoveNamedEntry(strName); });
+    if (status != TransactionScope::Committed) {
+        CString strText;
+        AfxFormatString2(strText, IDS_STORELIST_DELETE_FAILED, strName, StoreErrorTrap::GetMessage());
+        AfxMessageBox(strText, MB_OK | MB_ICONHAND, 0);
+        return FALSE;
+    }
+    Refill();
+    if (CStoreDoc* pDoc = GetDocument()) {
+        if (CStoreView* pView = pDoc->GetStoreView())
+            pView->UnpickAll();
+    }
+    // The entries view is bound to the default source here once it exists.
+    return TRUE;
+}
+
+void CStoreListView::OnDeleteName()
+{
+    DeleteName(m_wndNames.GetSelectedName());
+}
+
+void CStoreListView::OnUpdateDeleteName(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_wndNames.GetCurSel() >= 0 && GetStoreApp()->CanModifyStore());
+}

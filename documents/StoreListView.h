@@ -38,6 +38,13 @@ public:
     // Asks, then removes the named entry; TRUE when it was removed.
     BOOL DeleteName(const CString& strName);
 
+    // Removes the selection; the entries view goes back to the default source.
+    void ClearPick();
+
+    // Where the last context menu was asked for, and how often (screen coordinates).
+    CPoint m_ptLastMenu;
+    int m_nContextMenus = 0;
+
     afx_msg void OnDeleteName();
     afx_msg void OnUpdateDeleteName(CCmdUI* pCmdUI);
 

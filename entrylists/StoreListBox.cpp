@@ -1,4 +1,14 @@
+// The store list box: one owner-drawn row per named entry of the dictionary.
 #include <entrylists/StoreListBox.h>
+
+#include <app/StoreApp.h>
+#include <res/IdsStoreList.h>
+#include <store/StoreConnection.h>
+#include <store/TransactionScope.h>
+
+#include <engine/Engine.h>
+
+#include <optional>
 
 IMPLEMENT_DYNAMIC(CStoreListBox, CListBox)
 
@@ -6,21 +16,235 @@ BEGIN_MESSAGE_MAP(CStoreListBox, CListBox)
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CString CStoreListItem::GetColumn1Text() const { return m_strName; }
-CString CStoreListItem::GetColumn2Text() const { return m_strFirstPart; }
-CString CStoreListItem::GetColumn3Text() const { return m_strType; }
+namespace {
+constexpr std::uint64_t kOpenHandle = static_cast<std::uint64_t>(static_cast<std::int64_t>(-2222));
 
-CStoreListBox::CStoreListBox() {}
-CStoreListBox::~CStoreListBox() {}
-BOOL CStoreListBox::Create(const RECT& rect, CWnd* pParentWnd, UINT nID) { return CListBox::Create(kStyle, rect, pParentWnd, nID); }
-void CStoreListBox::Fill() {}
-CString CStoreListBox::GetSelectedName() const { return CString(); }
-CStoreListItem* CStoreListBox::GetSelectedItem() const { return nullptr; }
-CStoreListItem* CStoreListBox::GetItem(int) const { return nullptr; }
-void CStoreListBox::ApplyDisplaySettings() {}
-void CStoreListBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
-void CStoreListBox::DrawItem(LPDRAWITEMSTRUCT) {}
-void CStoreListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
-void CStoreListBox::OnRButtonDown(UINT, CPoint) {}
-int CStoreListBox::IconIndex(HICON) { return -1; }
-void CStoreListBox::DrawTexts(CDC*, const CStoreListItem&, const CRect&, int) {}
+CString Text(UINT nId)
+{
+    CString s;
+    s.LoadString(nId);
+    return s;
+}
+
+CString HexKey(std::uint64_t nKey)
+{
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    CString s;
+    do {
+        s = CString(digits[nKey & 0xF]) + s;
+        nKey >>= 4;
+    } while (nKey != 0);
+    return s;
+}
+} // namespace
+
+// ---------------------------------------------------------------- rows
+
+CString CStoreListItem::GetColumn1Text() const
+{
+    return m_strName + Text(IDS_STORELIST_NAME_OPEN) + m_strAddress + Text(IDS_STORELIST_NAME_CLOSE);
+}
+
+CString CStoreListItem::GetColumn2Text() const
+{
+    return m_strFirstPart + Text(IDS_STORELIST_PART_SEPARATOR) + m_strSecondPart;
+}
+
+CString CStoreListItem::GetColumn3Text() const
+{
+    return m_strType;
+}
+
+// ---------------------------------------------------------------- the list
+
+CStoreListBox::CStoreListBox()
+{
+    m_imageList.Create(16, 16, ILC_MASK, 10, 5);
+}
+
+CStoreListBox::~CStoreListBox() = default;
+
+BOOL CStoreListBox::Create(const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    if (!CListBox::Create(kStyle, rect, pParentWnd, nID))
+        return FALSE;
+    SetFont(GetStoreApp()->GetListFont(), TRUE);
+    return TRUE;
+}
+
+void CStoreListBox::Fill()
+{
+    CStoreApp* pApp = GetStoreApp();
+    CClientDC dc(this);
+    CFont* pOldFont = dc.SelectObject(pApp->GetListFont());
+    m_bShowPictures = pApp->GetShowPictures();
+    const int nPictureWidth = m_bShowPictures ? kPictureWidth : 0;
+    m_nColumn1Width = 0;
+    m_nColumn2Width = 0;
+    int nColumn3Width = 0;
+
+    const int nFirstRow = GetCount();
+    TransactionScope scope(u"StoreListFill", 2, "store list not read (error %d)");
+    scope.Run([&](StoreTransaction&) {
+        // A retried attempt starts afresh: the rows of the failed attempt go first.
+        while (GetCount() > nFirstRow)
+            DeleteString(static_cast<UINT>(GetCount() - 1));
+        StoreDictionary dict;
+        CString strName;
+        std::uint64_t nValue = kOpenHandle;
+        std::uint64_t nType = kOpenHandle;
+        while (dict.NextNamedEntry(strName, nValue, nType)) {
+            CString strType;
+            CString strFirst;
+            CString strSecond;
+            if (nType != 0) {
+                if (g_session != nullptr)
+                    strType = g_session->GetObjectAccess().GetObjectName(nType, nullptr, nullptr, nullptr);
+                StoreDictionary parts;
+                parts.GetEntryParts(strName, strSecond, strFirst);
+                parts.Finish();
+            } else {
+                strType = Text(IDS_STORELIST_NO_TYPE);
+            }
+            CString strAddress;
+            strAddress.Format(Text(IDS_STORELIST_ADDRESS), static_cast<LPCTSTR>(HexKey(nValue)));
+            auto* pItem = new CStoreListItem(strName, strAddress, strFirst, strSecond, strType);
+            pItem->m_nValueKey = nValue;
+            if (AddString(reinterpret_cast<LPCTSTR>(pItem)) < 0) {
+                delete pItem;
+                continue;
+            }
+            m_nColumn1Width = std::max(m_nColumn1Width, static_cast<int>(dc.GetTextExtent(pItem->GetColumn1Text()).cx));
+            m_nColumn2Width = std::max(m_nColumn2Width, static_cast<int>(dc.GetTextExtent(pItem->GetColumn2Text()).cx));
+            nColumn3Width = std::max(nColumn3Width, static_cast<int>(dc.GetTextExtent(pItem->GetColumn3Text()).cx));
+        }
+    });
+
+    m_nColumn1Width += kColumnPadding;
+    m_nColumn2Width += kColumnPadding;
+    SetHorizontalExtent(m_nColumn1Width + m_nColumn2Width + nColumn3Width + nPictureWidth + kExtentPadding);
+    SetItemHeight(0, kRowHeight);
+    dc.SelectObject(pOldFont);
+}
+
+CStoreListItem* CStoreListBox::GetItem(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= GetCount())
+        return nullptr;
+    return reinterpret_cast<CStoreListItem*>(GetItemData(nIndex));
+}
+
+CStoreListItem* CStoreListBox::GetSelectedItem() const
+{
+    return GetItem(GetCurSel());
+}
+
+CString CStoreListBox::GetSelectedName() const
+{
+    if (const CStoreListItem* pItem = GetSelectedItem())
+        return pItem->m_strName;
+    return Text(IDS_STORELIST_NO_SELECTION);
+}
+
+void CStoreListBox::ApplyDisplaySettings()
+{
+    SetFont(GetStoreApp()->GetListFont(), TRUE);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CStoreListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    lpMeasureItemStruct->itemHeight = kRowHeight;
+}
+
+int CStoreListBox::IconIndex(HICON hIcon)
+{
+    void* pIndex = nullptr;
+    if (m_iconIndexes.Lookup(hIcon, pIndex))
+        return static_cast<int>(reinterpret_cast<INT_PTR>(pIndex)) - 1;
+    const int nIndex = m_imageList.Add(hIcon);
+    if (nIndex >= 0)
+        m_iconIndexes.SetAt(hIcon, reinterpret_cast<void*>(static_cast<INT_PTR>(nIndex + 1)));
+    return nIndex;
+}
+
+HICON CStoreListBox::GetRowIcon(const CStoreListItem& item)
+{
+    CStoreApp* pApp = GetStoreApp();
+    // The entry's own picture, or the one of the class its value belongs to; an entry with
+    // neither shows the store list's icon.
+    HICON hIcon = pApp->GetNamedPicture(item.m_strName);
+    if (pApp->GetCachedPictureKind(item.m_strName) == 3 || hIcon == nullptr)
+        hIcon = pApp->LoadIcon(static_cast<UINT>(kListIcon));
+    return hIcon;
+}
+
+void CStoreListBox::DrawTexts(CDC* pDC, const CStoreListItem& item, const CRect& rcItem, int nIndent)
+{
+    const int x = rcItem.left + nIndent + kTextOffset;
+    pDC->TextOut(x, rcItem.top, item.GetColumn1Text());
+    pDC->TextOut(x + m_nColumn1Width, rcItem.top, item.GetColumn2Text());
+    pDC->TextOut(x + m_nColumn1Width + m_nColumn2Width, rcItem.top, item.GetColumn3Text());
+}
+
+void CStoreListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    const auto* pItem = reinterpret_cast<const CStoreListItem*>(lpDrawItemStruct->itemData);
+    if (pItem == nullptr)
+        return;
+    CDC* pDC = CDC::FromHandle(lpDrawItemStruct->hDC);
+    const CRect rcItem(lpDrawItemStruct->rcItem);
+
+    CPen nullPen(PS_NULL, 0, RGB(0, 0, 0));
+    CPen* pOldPen = pDC->SelectObject(&nullPen);
+    const int nIndent = m_bShowPictures ? kIndentPictures : kIndentPlain;
+    int nImage = -1;
+    if (m_bShowPictures)
+        nImage = IconIndex(GetRowIcon(*pItem));
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+
+    const UINT action = lpDrawItemStruct->itemAction;
+    const BOOL bSelected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
+    if (bSelected && (action & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
+        CBrush brush(::GetSysColor(COLOR_HIGHLIGHT));
+        CBrush* pOldBrush = pDC->SelectObject(&brush);
+        pDC->Rectangle(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1);
+        pDC->SelectObject(pOldBrush);
+        const COLORREF crOld = pDC->SetTextColor(::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        DrawTexts(pDC, *pItem, rcItem, nIndent);
+        pDC->SetTextColor(crOld);
+    } else if (!bSelected && (action & ODA_SELECT) != 0) {
+        CBrush brush(::GetSysColor(COLOR_WINDOW));
+        CBrush* pOldBrush = pDC->SelectObject(&brush);
+        pDC->Rectangle(rcItem.left, rcItem.top, rcItem.right + 1, rcItem.bottom + 1);
+        pDC->SelectObject(pOldBrush);
+        DrawTexts(pDC, *pItem, rcItem, nIndent);
+    } else if ((action & ODA_DRAWENTIRE) != 0) {
+        DrawTexts(pDC, *pItem, rcItem, nIndent);
+    }
+
+    if (m_bShowPictures && nImage >= 0)
+        m_imageList.Draw(pDC, nImage, CPoint(rcItem.left + 1, rcItem.top + 1), ILD_TRANSPARENT);
+    pDC->SelectObject(pOldPen);
+    pDC->SetBkMode(nOldMode);
+}
+
+void CStoreListBox::DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct)
+{
+    delete reinterpret_cast<CStoreListItem*>(lpDeleteItemStruct->itemData);
+    lpDeleteItemStruct->itemData = 0;
+}
+
+void CStoreListBox::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+        if (auto* pChild = dynamic_cast<CMDIChildWnd*>(pFrame))
+            pChild->MDIActivate();
+    }
+    SetFocus();
+    const LPARAM lParam = MAKELPARAM(point.x, point.y);
+    SendMessage(WM_LBUTTONDOWN, nFlags, lParam);
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(kMsgContextMenu, 0, 0);
+    SendMessage(WM_LBUTTONUP, nFlags, lParam);
+}

@@ -73,6 +73,8 @@ public:
 
 protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    // The icon of a row: the entry's named picture, or the list's own icon when it has none.
+    HICON GetRowIcon(const CStoreListItem& item);
     // The image-list index of the icon, added on first use.
     int IconIndex(HICON hIcon);
     void DrawTexts(CDC* pDC, const CStoreListItem& item, const CRect& rcItem, int nIndent);
