@@ -1,0 +1,783 @@
+// The hierarchy diagram: the content model of kind 1.
+#include <diagrams/HierarchyDiagram.h>
+
+#include <diagrams/HierarchyTree.h>
+
+#include <app/StoreApp.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <engine/conn/StoreConnection.h>
+#include <engine/dict/StoreDictionary.h>
+#include <platform/res/Resources.h>
+#include <res/IdsHierarchy.h>
+
+#include <set>
+#include <vector>
+
+using platform::res::LoadText;
+
+IMPLEMENT_DYNAMIC(CHierarchyDiagram, CDiagramContent)
+
+// The application services the kind uses, each answered by the application when it offers
+// the operation.
+namespace {
+
+CStoreApp* App()
+{
+    return AfxGetApp() ? GetStoreApp() : nullptr;
+}
+
+template <class A>
+int QueryNodeStateOf(A* pApp, const CString& strContent, const CString& strNode)
+{
+    if constexpr (requires { pApp->QueryNodeState(strContent, strNode); })
+        return pApp ? static_cast<int>(pApp->QueryNodeState(strContent, strNode)) : 0;
+    else
+        return 0;
+}
+
+template <class A>
+CDiagramContent* ContentOfStoreDoc(A* pApp, const CString& strName)
+{
+    if constexpr (requires { pApp->FindStoreDoc(strName)->m_pContent; }) {
+        if (!pApp)
+            return nullptr;
+        auto* pDoc = pApp->FindStoreDoc(strName);
+        return pDoc ? pDoc->m_pContent : nullptr;
+    } else {
+        return nullptr;
+    }
+}
+
+template <class D>
+CString SecondNameOf(D* pDoc)
+{
+    if constexpr (requires { pDoc->m_strSecondName; })
+        return pDoc ? pDoc->m_strSecondName : CString();
+    else
+        return CString();
+}
+
+template <class D>
+void ClearSecondNameOf(D* pDoc)
+{
+    if constexpr (requires { pDoc->m_strSecondName.Empty(); }) {
+        if (pDoc)
+            pDoc->m_strSecondName.Empty();
+    }
+}
+
+CStoreDoc* DocOf(CStoreView* pView)
+{
+    if (!pView)
+        return nullptr;
+    CDocument* pDoc = pView->GetDocument();
+    return pDoc && pDoc->IsKindOf(RUNTIME_CLASS(CStoreDoc)) ? static_cast<CStoreDoc*>(pDoc) : nullptr;
+}
+
+CHierarchyNode* AsNode(CDiagramShape* pShape)
+{
+    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CHierarchyNode)) ? static_cast<CHierarchyNode*>(pShape) : nullptr;
+}
+
+// A relation list holding the one fixed entry of the mark queries.
+class CMarkList : public CStringList {
+public:
+    CMarkList() { AddTail(LoadText(IDS_HIER_MARK_RELATION)); }
+};
+
+// The items of a node, copied (refilling the tree changes the node's own array).
+std::vector<HTREEITEM> ItemsOf(const CHierarchyNode* pNode)
+{
+    std::vector<HTREEITEM> items;
+    for (INT_PTR i = 0; i < pNode->m_treeItems.GetSize(); ++i)
+        items.push_back(pNode->m_treeItems[i]);
+    return items;
+}
+
+}  // namespace
+
+CHierarchyDiagram::CHierarchyDiagram(CString strName, CStoreView* pView)
+    : CDiagramContent(std::move(strName)), m_pView(pView)
+{
+    m_nKind = kKind;
+    CRect rect(0, 0, 0, 0);
+    if (m_pView && m_pView->GetSafeHwnd())
+        m_pView->GetClientRect(&rect);
+    m_sizeClient = m_sizeTree = rect.Size();
+    m_pTree = new CHierarchyTree(m_strName, this);
+    m_pTree->Create(rect, m_pView, kTreeId);
+    m_bTakeOverNodes = !GetTakeOverName().IsEmpty();
+    try {
+        Rebuild();
+    } catch (...) {
+        // The constructor does not finish: nothing of the model may stay behind.
+        m_pTree->m_pModel = nullptr;
+        m_pTree->DestroyWindow();
+        delete m_pTree;
+        delete m_pLinks;
+        delete m_pNodes;
+        throw;
+    }
+}
+
+CHierarchyDiagram::~CHierarchyDiagram()
+{
+    // The tree goes first: its callbacks must never reach the lists being deleted.
+    if (m_pTree) {
+        m_pTree->m_pModel = nullptr;
+        m_pTree->DestroyWindow();
+        delete m_pTree;
+        m_pTree = nullptr;
+    }
+    delete m_pLinks;
+    m_pLinks = nullptr;
+    delete m_pNodes;
+    m_pNodes = nullptr;
+}
+
+CString CHierarchyDiagram::GetTakeOverName() const
+{
+    return SecondNameOf(DocOf(m_pView));
+}
+
+void CHierarchyDiagram::ClearTakeOverName()
+{
+    ClearSecondNameOf(DocOf(m_pView));
+}
+
+CHierarchyNode* CHierarchyDiagram::NodeOf(const CString& strName)
+{
+    return static_cast<CHierarchyNode*>(FindNodeByName(strName));
+}
+
+void CHierarchyDiagram::InsertTopLevelItem(CHierarchyNode* pNode)
+{
+    HTREEITEM hItem = m_pTree->InsertNodeItem(pNode->m_strName, TVI_LAST, TVI_ROOT);
+    if (!hItem)
+        return;
+    pNode->AddTreeItem(hItem);
+    m_pTree->SetItemBold(hItem, pNode->m_bActive);
+}
+
+// ---------------------------------------------------------------- building
+
+void CHierarchyDiagram::Rebuild()
+{
+    // The shapes go: a selection of one of them would be left dangling.
+    m_pSelected = nullptr;
+    m_bSelected = FALSE;
+    delete m_pLinks;
+    m_pLinks = nullptr;
+    delete m_pNodes;
+    m_pNodes = nullptr;
+    m_pTree->DeleteAllItems();
+
+    if (m_bTakeOverNodes) {
+        m_pNodes = new CHierarchyNodeList(m_strName, FALSE);
+        if (CDiagramContent* pOther = ContentOfStoreDoc(App(), GetTakeOverName()))
+            pOther->AddItemByName(m_strName, m_pNodes);
+        ClearTakeOverName();
+        m_bTakeOverNodes = FALSE;
+    } else {
+        m_pNodes = new CHierarchyNodeList(m_strName, TRUE);
+    }
+    for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
+        CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
+        if (!pNode->m_bRemoved)
+            InsertTopLevelItem(pNode);
+    }
+    m_pLinks = new CHierarchyLinkList(this, m_pNodes, m_strName);
+    Relayout();
+}
+
+void CHierarchyDiagram::AddItemByName(CString strName, CObject* pTarget)
+{
+    if (!pTarget || !pTarget->IsKindOf(RUNTIME_CLASS(CHierarchyNodeList)) || !m_pNodes)
+        return;
+    auto* pList = static_cast<CHierarchyNodeList*>(pTarget);
+    for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
+        CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
+        if (!pNode->m_bTopLevel)
+            continue;
+        auto* pCopy = new CHierarchyNode(*pNode, strName, pList);
+        pList->Append(pCopy);
+        pList->MarkTopLevel(pCopy);
+    }
+}
+
+// ---------------------------------------------------------------- the tree
+
+void CHierarchyDiagram::SelectInItemTree(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode)
+        return;
+    if (!pNode->GetFirstItem()) {
+        // The ancestry, topmost first; a name met twice (a cycle in stored data) ends the walk.
+        CStringList path;
+        std::set<CString> seen{pNode->m_strName};
+        StoreDictionary dict(m_strName);
+        CString current = pNode->m_strName;
+        for (;;) {
+            CString lower = current, upper;
+            if (!dict.NextLinkedName(lower, upper))
+                break;
+            dict.Finish();
+            if (upper.IsEmpty() || !seen.insert(upper).second)
+                break;
+            path.AddHead(upper);
+            current = upper;
+        }
+        HTREEITEM hPrevious = nullptr;
+        for (POSITION pos = path.GetHeadPosition(); pos;) {
+            CHierarchyNode* pStep = NodeOf(path.GetNext(pos));
+            if (!pStep->GetFirstItem()) {
+                HTREEITEM hItem = m_pTree->InsertNodeItem(pStep->m_strName, TVI_SORT, hPrevious ? hPrevious : TVI_ROOT);
+                if (!hItem)
+                    break;
+                pStep->AddTreeItem(hItem);
+                m_pTree->SetItemBold(hItem, pStep->m_bActive);
+            }
+            m_pTree->Expand(pStep->GetFirstItem(), TVE_EXPAND);
+            hPrevious = pStep->GetFirstItem();
+        }
+    }
+    if (HTREEITEM hItem = pNode->GetFirstItem()) {
+        m_pTree->EnsureVisible(hItem);
+        m_pTree->SelectItem(hItem);
+    }
+    m_pTree->SetFocus();
+}
+
+void CHierarchyDiagram::SyncItemTree()
+{
+    if (!m_pView || !m_pView->GetSafeHwnd())
+        return;
+    CRect rect;
+    m_pView->GetClientRect(&rect);
+    if (rect.IsRectEmpty())
+        return;
+    m_sizeClient = rect.Size();
+    m_pTree->MoveWindow(&rect, TRUE);
+}
+
+void CHierarchyDiagram::OnStoreChanged()
+{
+    if (m_pTree && m_pTree->GetSafeHwnd())
+        m_pTree->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+int CHierarchyDiagram::AddChildItems(CHierarchyNode* pNode, HTREEITEM hOnly)
+{
+    CStringList lowers;
+    m_pLinks->LowerNames(pNode, lowers);
+    int nHandled = 0;
+    for (POSITION pos = lowers.GetHeadPosition(); pos;) {
+        CHierarchyNode* pLower = NodeOf(lowers.GetNext(pos));
+        if (pLower->m_bRemoved)
+            continue;
+        ++nHandled;
+        const std::vector<HTREEITEM> items = ItemsOf(pNode);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (hOnly && items[i] != hOnly)
+                continue;
+            HTREEITEM hItem = m_pTree->InsertNodeItem(pLower->m_strName, TVI_SORT, items[i]);
+            if (!hItem)
+                continue;
+            pLower->AddTreeItem(hItem);
+            m_pTree->SetItemBold(hItem, pLower->m_bActive);
+        }
+    }
+    return nHandled;
+}
+
+BOOL CHierarchyDiagram::HasChildren(CString strName)
+{
+    if (!m_pNodes || !m_pLinks)
+        return FALSE;
+    return NodeOf(strName)->HasMembers() || m_pLinks->HasLower(strName);
+}
+
+void CHierarchyDiagram::RefreshItemsOf(CHierarchyNode* pNode)
+{
+    const std::vector<HTREEITEM> items = ItemsOf(pNode);
+    for (size_t i = 0; i < items.size(); ++i)
+        m_pTree->RefreshChildren(items[i]);
+}
+
+// ---------------------------------------------------------------- state and lookup
+
+void CHierarchyDiagram::RegisterShape(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode)
+        return;
+    m_pNodes->UnpickAll();
+    pNode->SetRegistered();
+    m_pNodes->PickNode(pNode);
+    if (HierarchyMayWrite())
+        StoreDictionary(m_strName).StoreNode(pNode->m_strName);
+}
+
+void CHierarchyDiagram::RefreshShapeState(CString strName)
+{
+    CHierarchyNode* pNode = NodeOf(strName);
+    pNode->m_bActive = QueryNodeStateOf(App(), m_strName, strName) != 0;
+    for (INT_PTR i = 0; i < pNode->m_treeItems.GetSize(); ++i)
+        m_pTree->SetItemBold(pNode->m_treeItems[i], pNode->m_bActive);
+}
+
+BOOL CHierarchyDiagram::ContainsName(CString strName)
+{
+    if (m_names.IsEmpty()) {
+        CStringList ignored;
+        CollectNodeNames(&ignored);
+    }
+    return m_names.Find(strName) != nullptr || (m_pLinks && m_pLinks->ContainsName(strName));
+}
+
+CDiagramShape* CHierarchyDiagram::AddNode(CDiagramShape* pNear, CString strName)
+{
+    CHierarchyNode* pNearNode = AsNode(pNear);
+    if (!pNearNode)
+        return nullptr;
+    CHierarchyNode* pNode = m_pNodes->AddNew(pNearNode, strName, m_pLinks);
+    const std::vector<HTREEITEM> items = ItemsOf(pNearNode);
+    for (size_t i = 0; i < items.size(); ++i) {
+        m_pTree->Expand(items[i], TVE_EXPAND);
+        m_pTree->RefreshChildren(items[i]);
+    }
+    m_names.RemoveAll();  // the item's names changed
+    SelectInItemTree(pNode);
+    return pNode;
+}
+
+CDiagramShape* CHierarchyDiagram::SelectShape(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode || m_bSelected)
+        return nullptr;
+    m_pNodes->UnpickAll();
+    pNode->Select();
+    m_pNodes->PickNode(pNode);
+    m_bSelected = TRUE;
+    m_pSelected = pNode;
+    return pNode;
+}
+
+void CHierarchyDiagram::ClearSelection()
+{
+    m_bSelected = FALSE;
+    if (m_pSelected) {
+        m_pSelected->ClearSelected();
+        m_pSelected = nullptr;
+    }
+    if (m_pNodes)
+        m_pNodes->ClearMarks();
+    if (m_pLinks)
+        m_pLinks->ClearMarks();
+}
+
+CDiagramShape* CHierarchyDiagram::FindCounterpart(CDiagramShape* pShape)
+{
+    if (AsNode(pShape))
+        return NodeOf(pShape->m_strName);
+    if (pShape && pShape->IsKindOf(RUNTIME_CLASS(CHierarchyLinkB))) {
+        auto* pLink = static_cast<CHierarchyLinkB*>(pShape);
+        return m_pLinks->FindRelation(pLink->m_strName, pLink->m_strFrom, pLink->m_strTo);
+    }
+    return nullptr;
+}
+
+CDiagramShape* CHierarchyDiagram::FindNodeByName(CString strName)
+{
+    if (CHierarchyNode* pNode = m_pNodes->Find(strName))
+        return pNode;
+    CHierarchyNode* pNode = m_pNodes->Create(strName);
+    if (m_pLinks)
+        m_pLinks->AddParentLinks(strName, m_pNodes);
+    RefreshShapeState(strName);
+    return pNode;
+}
+
+BOOL CHierarchyDiagram::DeleteLinkInStore(CDiagramShape* pShape)
+{
+    if (!pShape || !pShape->IsKindOf(RUNTIME_CLASS(CHierarchyLinkB)))
+        return FALSE;
+    m_pLinks->DeleteRelation(static_cast<CHierarchyLinkB*>(pShape));
+    return TRUE;
+}
+
+CDiagramShape* CHierarchyDiagram::GetSelectedLink()
+{
+    return m_pLinks ? m_pLinks->GetPicked() : nullptr;
+}
+
+CDiagramShape* CHierarchyDiagram::GetSelectedNode()
+{
+    return m_pNodes ? m_pNodes->GetPicked() : nullptr;
+}
+
+void CHierarchyDiagram::CollectNodeNames(CStringList* pOut)
+{
+    if (m_names.IsEmpty()) {
+        StoreDictionary dict(m_strName);
+        CString name;
+        while (dict.IsDefined(name))
+            m_names.AddTail(name);
+    }
+    pOut->AddTail(&m_names);
+}
+
+CDiagramShape* CHierarchyDiagram::HitTest(const POINT&)
+{
+    HTREEITEM hItem = m_pTree->GetSelectedItem();
+    if (!hItem || m_pTree->GetItemData(hItem) != CHierarchyTree::kNodeItem)
+        return nullptr;
+    return m_pNodes->Find(m_pTree->GetItemText(hItem));
+}
+
+void CHierarchyDiagram::RefreshAllShapeStates()
+{
+    for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
+        CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
+        pNode->m_bActive = QueryNodeStateOf(App(), m_strName, pNode->m_strName) != 0;
+        for (INT_PTR i = 0; i < pNode->m_treeItems.GetSize(); ++i)
+            m_pTree->SetItemBold(pNode->m_treeItems[i], pNode->m_bActive);
+    }
+}
+
+// ---------------------------------------------------------------- removing
+
+void CHierarchyDiagram::RemoveShape(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode)
+        return;
+    // The parents to refill, noted while every item is alive; a top-level item refills the root.
+    std::vector<HTREEITEM> parents;
+    BOOL bRoot = FALSE;
+    for (INT_PTR i = 0; i < pNode->m_treeItems.GetSize(); ++i) {
+        HTREEITEM hParent = m_pTree->GetParentItem(pNode->m_treeItems[i]);
+        if (!hParent)
+            bRoot = TRUE;
+        else
+            parents.push_back(hParent);
+    }
+    if (m_pSelected == pNode) {
+        m_pSelected = nullptr;
+        m_bSelected = FALSE;
+    }
+    m_pLinks->RemoveLinksOf(pNode);
+    m_pNodes->Remove(pNode);
+    m_names.RemoveAll();
+    if (bRoot) {
+        m_pTree->RefreshChildren(nullptr);
+        return;
+    }
+    // A refill may have taken another noted parent with it: only live node items are refilled.
+    for (size_t i = 0; i < parents.size(); ++i)
+        if (m_pTree->GetItemData(parents[i]) == CHierarchyTree::kNodeItem)
+            m_pTree->RefreshChildren(parents[i]);
+}
+
+void CHierarchyDiagram::CollectLowerClosure(CHierarchyNode* pNode, CStringList& out)
+{
+    std::set<CString> seen{pNode->m_strName};
+    CStringList work;
+    m_pLinks->LowerNames(pNode, work);
+    // The list grows at its end while it is walked; a name already met is not walked again.
+    for (POSITION pos = work.GetHeadPosition(); pos;) {
+        const CString name = work.GetNext(pos);
+        if (!seen.insert(name).second)
+            continue;
+        out.AddTail(name);
+        m_pLinks->LowerNames(NodeOf(name), work);
+    }
+}
+
+BOOL CHierarchyDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode)
+        return FALSE;
+    if (HierarchyMayWrite())
+        SaveLayout();
+    CStringList lowers;
+    CollectLowerClosure(pNode, lowers);
+    for (POSITION pos = lowers.GetHeadPosition(); pos;)
+        NodeOf(lowers.GetNext(pos))->RemoveFromDiagram();
+    m_pLinks->Cleanup();
+    DropStaleSelection();
+    RefreshItemsOf(pNode);
+    return TRUE;
+}
+
+BOOL CHierarchyDiagram::RemoveRelatedNodes2(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode)
+        return FALSE;
+    if (HierarchyMayWrite())
+        SaveLayout();
+    CStringList lowers;
+    CollectLowerClosure(pNode, lowers);
+    for (POSITION pos = lowers.GetHeadPosition(); pos;)
+        NodeOf(lowers.GetNext(pos))->RemoveFromDiagram();
+    const std::vector<HTREEITEM> items = ItemsOf(pNode);
+    std::vector<HTREEITEM> parents;
+    for (size_t i = 0; i < items.size(); ++i)
+        parents.push_back(m_pTree->GetParentItem(items[i]));
+    pNode->RemoveFromDiagram();
+    m_pLinks->Cleanup();
+    DropStaleSelection();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (parents[i]) {
+            m_pTree->RefreshChildren(parents[i]);
+        } else {
+            m_pTree->DetachSubtree(items[i]);
+            m_pTree->DeleteItem(items[i]);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CHierarchyDiagram::RemoveRelatedNodes3(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode)
+        return FALSE;
+    if (HierarchyMayWrite())
+        SaveLayout();
+    CStringList lowers;
+    m_pLinks->LowerNames(pNode, lowers);
+    const std::vector<HTREEITEM> items = ItemsOf(pNode);
+    std::vector<HTREEITEM> parents;
+    for (size_t i = 0; i < items.size(); ++i)
+        parents.push_back(m_pTree->GetParentItem(items[i]));
+    m_pNodes->Lift(pNode, m_pLinks);
+    m_pLinks->Cleanup();
+    DropStaleSelection();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (parents[i]) {
+            m_pTree->RefreshChildren(parents[i]);
+            continue;
+        }
+        m_pTree->DetachSubtree(items[i]);
+        m_pTree->DeleteItem(items[i]);
+        for (POSITION pos = lowers.GetHeadPosition(); pos;) {
+            CHierarchyNode* pLower = NodeOf(lowers.GetNext(pos));
+            RefreshItemsOf(pLower);
+            BOOL bTopLevel = FALSE;
+            for (INT_PTR j = 0; j < pLower->m_treeItems.GetSize(); ++j)
+                if (!m_pTree->GetParentItem(pLower->m_treeItems[j]))
+                    bTopLevel = TRUE;
+            if (bTopLevel || pLower->m_bRemoved)
+                continue;
+            HTREEITEM hItem = m_pTree->InsertNodeItem(pLower->m_strName, TVI_SORT, TVI_ROOT);
+            if (!hItem)
+                continue;
+            pLower->AddTreeItem(hItem);
+            m_pTree->SetItemBold(hItem, pLower->m_bActive);
+        }
+    }
+    return TRUE;
+}
+
+void CHierarchyDiagram::AddLink(CString strName, CString strFrom, CString strTo)
+{
+    m_pLinks->AddRelation(strName, strFrom, strTo);
+}
+
+// ---------------------------------------------------------------- marks
+
+void CHierarchyDiagram::ApplyStoreMark(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode || !m_pSelected)
+        return;
+    const BOOL bWrite = HierarchyMayWrite();
+    StoreDictionary dict(m_strName);
+    if (bWrite)
+        dict.ResetDiagram();
+    CMarkList list;
+    if (!dict.PreviewMark(m_pSelected->m_strName, pNode->m_strName, list)) {
+        AfxMessageBox(LoadText(IDS_HIER_MARK_REFUSED), MB_OK, 0);
+        return;
+    }
+    if (bWrite)
+        dict.ApplyMark(m_pSelected->m_strName, pNode->m_strName, list);
+    pNode->AddMark();
+}
+
+void CHierarchyDiagram::RemoveStoreMark(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = AsNode(pShape);
+    if (!pNode || !m_pSelected)
+        return;
+    StoreDictionary dict(m_strName);
+    CMarkList list;
+    CString name = pNode->m_strName;
+    dict.FindLink(m_pSelected->m_strName, name, list);
+    pNode->LowerMark();
+    if (HierarchyMayWrite())
+        dict.RemoveMark(m_pSelected->m_strName, pNode->m_strName);
+}
+
+void CHierarchyDiagram::RemoveAllStoreMarks(CString strName)
+{
+    const BOOL bWrite = HierarchyMayWrite();
+    StoreDictionary dict(m_strName);
+    CMarkList list;
+    CString other;
+    while (dict.FindLink(strName, other, list)) {
+        if (CHierarchyNode* pNode = m_pNodes->Find(other))
+            pNode->LowerMark();
+        if (bWrite)
+            StoreDictionary(m_strName).RemoveMark(strName, other);
+    }
+}
+
+// ---------------------------------------------------------------- picks
+
+BOOL CHierarchyDiagram::SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+{
+    if (!pShape)
+        return FALSE;
+    pShape->Pick(pDC, pFonts);
+    if (m_bSelected)
+        return FALSE;
+    m_bSelected = TRUE;
+    m_pSelected = pShape;
+    pShape->SetSelected();
+    m_pNodes->SendName(pShape->m_strName);
+    m_pLinks->RaiseMarks(pShape->m_strName);
+    return TRUE;
+}
+
+BOOL CHierarchyDiagram::UnpickAll(CDC*, CViewFonts*)
+{
+    m_pTree->SelectItem(nullptr);
+    m_pNodes->UnpickAll();
+    return FALSE;
+}
+
+BOOL CHierarchyDiagram::UnpickAllOfClass(CDiagramShape* pShape, CDC*, CViewFonts*)
+{
+    if (AsNode(pShape))
+        m_pNodes->UnpickAll();
+    return FALSE;
+}
+
+// ---------------------------------------------------------------- drawing and layout
+
+void CHierarchyDiagram::Draw(CDC* pDC, CViewFonts*)
+{
+    if (!pDC)
+        return;
+    if (!pDC->IsPrinting() && pDC->GetDeviceCaps(TECHNOLOGY) != DT_METAFILE) {
+        OnStoreChanged();
+        return;
+    }
+    DrawTreeImage(pDC);
+}
+
+void CHierarchyDiagram::DrawTreeImage(CDC* pDC)
+{
+    if (m_sizeTree.cx <= 0 || m_sizeTree.cy <= 0 || !m_pTree->GetSafeHwnd())
+        return;
+    CDC memDC;
+    if (!memDC.CreateCompatibleDC(pDC))
+        return;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(pDC, m_sizeTree.cx, m_sizeTree.cy))
+        return;
+    CBitmap* pOld = memDC.SelectObject(&bitmap);
+    m_pTree->SetWindowPos(nullptr, 0, 0, m_sizeTree.cx, m_sizeTree.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    m_pTree->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(memDC.GetSafeHdc()), 0);
+    SyncItemTree();
+    pDC->BitBlt(0, 0, m_sizeTree.cx, m_sizeTree.cy, &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(pOld);
+}
+
+CSize* CHierarchyDiagram::ComputeExtent(CSize* pOut)
+{
+    *pOut = m_sizeClient;
+    return pOut;
+}
+
+CSize* CHierarchyDiagram::GetExtent(CSize* pOut)
+{
+    if (!m_pTree->GetSafeHwnd()) {
+        *pOut = m_sizeTree;
+        return pOut;
+    }
+    int nLine = 16;
+    {
+        CClientDC dc(m_pTree);
+        CFont* pOld = dc.SelectObject(m_pTree->GetFont());
+        nLine = dc.GetTextExtent(LoadText(IDS_HIER_SAMPLE_TEXT)).cy;
+        dc.SelectObject(pOld);
+    }
+    const int nCount = static_cast<int>(m_pTree->GetCount());
+    m_pTree->SetWindowPos(nullptr, 0, 0, 100, std::max(1, (nLine + 5) * nCount),
+                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    m_sizeTree = m_pTree->MeasureExtent();
+    SyncItemTree();
+    *pOut = m_sizeTree;
+    return pOut;
+}
+
+void CHierarchyDiagram::SaveLayout()
+{
+    StoreDictionary dict(m_strName);
+    dict.BeginLayout(g_strKindKeys[kKind]);
+    HTREEITEM hFirstVisible = m_pTree->GetFirstVisibleItem();
+    for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
+        CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
+        HTREEITEM hItem = pNode->GetFirstItem();
+        if (!hItem)
+            continue;
+        int x = hItem == hFirstVisible ? 1 : 0;
+        int y = (m_pTree->GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0;
+        if (x || y) {
+            dict.SetStoredPosition(g_strKindKeys[kKind], pNode->m_strName, x, y);
+            dict.Finish();
+        }
+    }
+    int nKind = kKind;
+    dict.CommitLayout(&nKind);
+}
+
+void CHierarchyDiagram::Relayout()
+{
+    CStringList top, expand;
+    {
+        StoreDictionary dict(m_strName);
+        CString name;
+        int x = -2222, y = -2222;
+        while (dict.GetStoredPosition(g_strKindKeys[kKind], name, x, y)) {
+            if (x)
+                top.AddTail(name);
+            if (y)
+                expand.AddTail(name);
+        }
+    }
+    for (POSITION pos = top.GetHeadPosition(); pos;)
+        SelectInItemTree(NodeOf(top.GetNext(pos)));
+    if (StoreConnection::g_useAlternateName && expand.IsEmpty()) {
+        if (HTREEITEM hRoot = m_pTree->GetRootItem())
+            m_pTree->Expand(hRoot, TVE_EXPAND);
+    } else {
+        for (POSITION pos = expand.GetHeadPosition(); pos;) {
+            const std::vector<HTREEITEM> items = ItemsOf(NodeOf(expand.GetNext(pos)));
+            for (size_t i = 0; i < items.size(); ++i)
+                m_pTree->Expand(items[i], TVE_EXPAND);
+        }
+    }
+    // The item recorded at the top comes back at the top.
+    if (!top.IsEmpty())
+        if (HTREEITEM hTop = NodeOf(top.GetHead())->GetFirstItem())
+            m_pTree->Select(hTop, TVGN_FIRSTVISIBLE);
+}

@@ -1,0 +1,101 @@
+// The hierarchy diagram (kind 1): the bound item's dictionary shown as a tree of items in a
+// tree control that covers the store view's client area. Top-level items come from the item's
+// listing for the kind's layout key; below an item are its lower names (node items) and its
+// members (member items). Nodes and links are made lazily while the tree is expanded. The
+// kind's layout is the tree state: which items are expanded and which one is at the top.
+#pragma once
+
+#include <diagrams/HierarchyShapes.h>
+
+class CHierarchyTree;
+class CStoreView;
+
+class CHierarchyDiagram : public CDiagramContent {
+    DECLARE_DYNAMIC(CHierarchyDiagram)
+public:
+    enum { kKind = 1, kTreeId = 100 };
+
+    // The model of the bound name shown in the view (not owned; may be NULL for a model
+    // without a window, whose tree is then a hidden top-level control).
+    CHierarchyDiagram(CString strName, CStoreView* pView);
+    ~CHierarchyDiagram() override;
+    CHierarchyDiagram(const CHierarchyDiagram&) = delete;
+    CHierarchyDiagram& operator=(const CHierarchyDiagram&) = delete;
+
+    BOOL m_bTakeOverNodes = FALSE;
+    CHierarchyNodeList* m_pNodes = nullptr;
+    CHierarchyLinkList* m_pLinks = nullptr;
+    CSize m_sizeClient;
+    CSize m_sizeTree;
+    CHierarchyTree* m_pTree = nullptr;
+    CStoreView* m_pView;
+    CStringList m_names;
+
+    // ---- content-model operations
+    BOOL HasLinkFilter1() override { return FALSE; }
+    BOOL HasLinkFilter2() override { return FALSE; }
+    BOOL HasLinkFilter3() override { return FALSE; }
+    BOOL HasLinkFilter4() override { return FALSE; }
+    BOOL HasItemTree() override { return TRUE; }
+    void AddItemByName(CString strName, CObject* pTarget) override;
+    void SelectInItemTree(CDiagramShape* pShape) override;
+    void SyncItemTree() override;
+    BOOL IsConcreteKind() override { return TRUE; }
+    void OnStoreChanged() override;
+    void RegisterShape(CDiagramShape* pShape) override;
+    void RefreshShapeState(CString strName) override;
+    BOOL ContainsName(CString strName) override;
+    CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) override;
+    CDiagramShape* SelectShape(CDiagramShape* pShape) override;
+    void ClearSelection() override;
+    void RemoveShape(CDiagramShape* pShape) override;
+    void ApplyStoreMark(CDiagramShape* pShape) override;
+    void RemoveStoreMark(CDiagramShape* pShape) override;
+    void RemoveAllStoreMarks(CString strName) override;
+    CDiagramShape* FindCounterpart(CDiagramShape* pShape) override;
+    CDiagramShape* FindNodeByName(CString strName) override;
+    BOOL DeleteLinkInStore(CDiagramShape* pShape) override;
+    BOOL RemoveRelatedNodes1(CDiagramShape* pShape) override;
+    BOOL RemoveRelatedNodes2(CDiagramShape* pShape) override;
+    BOOL RemoveRelatedNodes3(CDiagramShape* pShape) override;
+    void AddLink(CString strName, CString strFrom, CString strTo) override;
+    CDiagramShape* GetSelectedLink() override;
+    CDiagramShape* GetSelectedNode() override;
+    void CollectNodeNames(CStringList* pOut) override;
+    CDiagramShape* HitTest(const POINT& pt) override;
+    void RefreshAllShapeStates() override;
+    void DrawDragFeedback(CDiagramShape*, CDC*, CViewFonts*, const POINT&) override {}
+    void DropShape(CDiagramShape*, CDC*, CViewFonts*, const POINT&) override {}
+    BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override;
+    BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) override;
+    BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override;
+    void ClearLinkPicks() override {}
+    void Draw(CDC* pDC, CViewFonts* pFonts) override;
+    CSize* ComputeExtent(CSize* pOut) override;
+    CSize* GetExtent(CSize* pOut) override;
+    void Rebuild() override;
+    void SaveLayout() override;
+    void Relayout() override;
+
+    // ---- served to the tree
+    // Inserts, sorted, an item for every lower node of the node under every item of the node
+    // (only under hOnly when it is given); the number of lower nodes handled.
+    int AddChildItems(CHierarchyNode* pNode, HTREEITEM hOnly = nullptr);
+    // The node of the name has members, or a parent link hangs a name below it.
+    BOOL HasChildren(CString strName);
+
+    // The node of the name as a hierarchy node (found or made).
+    CHierarchyNode* NodeOf(const CString& strName);
+    // The document's second name (the item whose top-level nodes a further document takes
+    // over); empty without a document.
+    CString GetTakeOverName() const;
+    void ClearTakeOverName();
+    // The whole tree, as last measured (GetExtent), drawn at (0, 0) of the device context.
+    void DrawTreeImage(CDC* pDC);
+
+private:
+    void InsertTopLevelItem(CHierarchyNode* pNode);
+    // Lower names of the node and of all of theirs, each once (a cycle ends the walk).
+    void CollectLowerClosure(CHierarchyNode* pNode, CStringList& out);
+    void RefreshItemsOf(CHierarchyNode* pNode);
+};

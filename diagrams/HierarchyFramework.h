@@ -1,0 +1,4 @@
+// What the hierarchy kind needs of the diagram framework.
+#pragma once
+
+#include <diagrams/DiagramContent.h>

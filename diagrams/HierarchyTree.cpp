@@ -1,0 +1,455 @@
+// The tree control of the hierarchy diagram.
+#include <diagrams/HierarchyTree.h>
+
+#include <diagrams/HierarchyDiagram.h>
+
+#include <app/StoreApp.h>
+#include <engine/core/StoreException.h>
+#include <engine/dict/StoreDictionary.h>
+#include <platform/res/Resources.h>
+#include <res/IdsHierarchy.h>
+
+using platform::res::LoadText;
+
+IMPLEMENT_DYNAMIC(CHierarchyTree, CTreeCtrl)
+
+BEGIN_MESSAGE_MAP(CHierarchyTree, CTreeCtrl)
+    ON_WM_RBUTTONDOWN()
+    ON_NOTIFY_REFLECT(TVN_GETDISPINFO, OnGetDispInfo)
+    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, OnItemExpanding)
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONDOWN()
+    ON_COMMAND(ID_HIER_JUMP_OTHER_END, OnJumpToOtherEnd)
+END_MESSAGE_MAP()
+
+namespace {
+
+const UINT s_icons[] = {IDI_HIER_BLANK,      IDI_HIER_NODE,       IDI_HIER_MEMBER_A,    IDI_HIER_MEMBER_B,
+                        IDI_HIER_MEMBER_C,   IDI_HIER_PAIR_A,     IDI_HIER_PAIR_B,      IDI_HIER_PAIR_C,
+                        IDI_HIER_RELATION_A, IDI_HIER_RELATION_B, IDI_HIER_RELATION_C,  IDI_HIER_OPEN_A,
+                        IDI_HIER_OPEN_B,     IDI_HIER_OPEN_C,     IDI_HIER_CHOSEN_SELECTED, IDI_HIER_CHOSEN,
+                        IDI_HIER_REGISTERED};
+
+CStoreApp* App()
+{
+    return AfxGetApp() ? GetStoreApp() : nullptr;
+}
+
+template <class A>
+BOOL ShowPicturesOf(A* pApp)
+{
+    if constexpr (requires { pApp->GetShowPictures(); })
+        return pApp && pApp->GetShowPictures();
+    else
+        return FALSE;
+}
+
+template <class A>
+HICON NamedPictureOf(A* pApp, const CString& strName, const CString& strContext)
+{
+    if constexpr (requires { pApp->GetNamedPicture(strName, &strContext); })
+        return pApp ? pApp->GetNamedPicture(strName, &strContext) : nullptr;
+    else
+        return nullptr;
+}
+
+template <class A>
+CFont* TreeFontOf(A* pApp)
+{
+    if (!pApp)
+        return nullptr;
+    if constexpr (requires { pApp->m_fontTree; })
+        return &pApp->m_fontTree;
+    else
+        return pApp->GetListFont();
+}
+
+}  // namespace
+
+CHierarchyTree::CHierarchyTree(CString strBoundName, CHierarchyDiagram* pModel)
+    : m_strBoundName(std::move(strBoundName)), m_pModel(pModel)
+{
+}
+
+CHierarchyTree::~CHierarchyTree() = default;
+
+BOOL CHierarchyTree::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    const DWORD style =
+        dwStyle | WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    if (!CTreeCtrl::Create(style, rect, pParentWnd, nID))
+        return FALSE;
+    m_pNotifyWnd = pParentWnd;
+    m_imageList.Create(16, 16, ILC_COLOR24 | ILC_MASK, 6, 4);
+    CWinApp* pApp = AfxGetApp();
+    for (UINT id : s_icons)
+        m_imageList.Add(pApp ? pApp->LoadIcon(id) : nullptr);
+    SetImageList(&m_imageList, TVSIL_NORMAL);
+    if (CFont* pFont = TreeFontOf(App()); pFont && pFont->GetSafeHandle())
+        SetFont(pFont, TRUE);
+    return TRUE;
+}
+
+BOOL CHierarchyTree::Create(const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return Create(0, rect, pParentWnd, nID);
+}
+
+CString CHierarchyTree::MemberItemText(const CString& strLabel, const CString& strMember)
+{
+    return strLabel + LoadText(IDS_HIER_MEMBER_SEPARATOR) + strMember;
+}
+
+HTREEITEM CHierarchyTree::InsertNodeItem(LPCTSTR lpszText, HTREEITEM hAfter, HTREEITEM hParent)
+{
+    TVINSERTSTRUCT insert{};
+    insert.hParent = hParent;
+    insert.hInsertAfter = hAfter;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM | TVIF_STATE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+    insert.item.pszText = const_cast<LPTSTR>(lpszText);
+    insert.item.state = 0;
+    insert.item.stateMask = 0;
+    insert.item.iImage = I_IMAGECALLBACK;
+    insert.item.iSelectedImage = I_IMAGECALLBACK;
+    insert.item.cChildren = I_CHILDRENCALLBACK;
+    insert.item.lParam = kNodeItem;
+    return InsertItem(&insert);
+}
+
+void CHierarchyTree::SetItemBold(HTREEITEM hItem, BOOL bBold)
+{
+    if (!hItem)
+        return;
+    TVITEM item{};
+    item.mask = TVIF_HANDLE | TVIF_STATE;
+    item.hItem = hItem;
+    item.stateMask = TVIS_BOLD;
+    if (!GetItem(&item))
+        return;
+    item.state = bBold ? (item.state | TVIS_BOLD) : (item.state & ~TVIS_BOLD);
+    item.stateMask = TVIS_BOLD;
+    SetItem(&item);
+}
+
+CSize CHierarchyTree::MeasureExtent()
+{
+    const int nIndent = static_cast<int>(GetIndent());
+    CClientDC dc(this);
+    CFont* pOld = dc.SelectObject(GetFont());
+    int nWidth = 0, nHeight = 0, nCount = 0;
+    for (HTREEITEM hItem = GetFirstVisibleItem(); hItem; hItem = GetNextVisibleItem(hItem)) {
+        const CSize size = dc.GetTextExtent(GetItemText(hItem));
+        int nDepth = 0;
+        for (HTREEITEM hUp = GetParentItem(hItem); hUp; hUp = GetParentItem(hUp))
+            ++nDepth;
+        nWidth = std::max(nWidth, static_cast<int>(size.cx) + 2 * nIndent + nIndent * nDepth);
+        nHeight = std::max(nHeight, static_cast<int>(size.cy));
+        ++nCount;
+    }
+    dc.SelectObject(pOld);
+    return CSize(nWidth, nHeight * nCount);
+}
+
+BOOL CHierarchyTree::ClassifyMember(const CString& strNode, const CString& strMember, int& nBase)
+{
+    StoreDictionary dict(m_strBoundName);
+    {
+        CString e, t = strNode, m = strMember, f, g;
+        if (dict.FindDiagramByPartsE(e, t, m, f, g)) {
+            dict.Finish();
+            CString node = strNode;
+            if (dict.FindEntryText(e, node, f)) {
+                dict.Finish();
+                return FALSE;
+            }
+            nBase = kBaseRelation;
+            return TRUE;
+        }
+    }
+    {
+        CString e, f, g, t = strNode, m = strMember;
+        if (dict.FindDiagramByPartsE(e, f, g, t, m)) {
+            dict.Finish();
+            CString node = strNode;
+            if (dict.FindEntryText(e, f, node)) {
+                dict.Finish();
+                return FALSE;
+            }
+            nBase = kBaseRelation;
+            return TRUE;
+        }
+    }
+    {
+        CString m = strMember, t = strNode, f;
+        if (dict.FindDiagramByPartsC(m, t, f)) {
+            dict.Finish();
+            const BOOL bConfirmed = dict.TestDiagramByPair(strMember, strNode);
+            if (bConfirmed)
+                dict.Finish();
+            nBase = bConfirmed ? kBasePairConfirmed : kBasePairOpen;
+            return TRUE;
+        }
+    }
+    CString m = strMember, t = strNode, f;
+    if (dict.FindEntryText(m, t, f)) {
+        dict.Finish();
+        return FALSE;
+    }
+    nBase = kBasePlain;
+    return TRUE;
+}
+
+int CHierarchyTree::AddMemberItems(HTREEITEM hItem)
+{
+    if (!m_pModel)
+        return 0;
+    const CString strNode = GetItemText(hItem);
+    CHierarchyNode* pNode = m_pModel->NodeOf(strNode);
+    pNode->LoadMembers();
+    int nInserted = 0;
+    POSITION posLabel = pNode->m_memberLabels.GetHeadPosition();
+    for (POSITION pos = pNode->m_memberNames.GetHeadPosition(); pos && posLabel;) {
+        const CString member = pNode->m_memberNames.GetNext(pos);
+        const CString label = pNode->m_memberLabels.GetNext(posLabel);
+        int nKind = -2222;
+        {
+            StoreDictionary dict(m_strBoundName);
+            dict.FillDiagramByPartsC(strNode, member, nKind);
+            dict.Finish();
+        }
+        const int nBonus = nKind == 2 ? 2 : nKind == 3 ? 1 : 0;
+        int nBase = kBasePlain;
+        if (!ClassifyMember(strNode, member, nBase))
+            continue;
+        const CString text = MemberItemText(label, member);
+        TVINSERTSTRUCT insert{};
+        insert.hParent = hItem;
+        insert.hInsertAfter = TVI_FIRST;
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_PARAM | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+        insert.item.pszText = const_cast<LPTSTR>(static_cast<LPCTSTR>(text));
+        insert.item.iImage = insert.item.iSelectedImage = nBonus + nBase;
+        insert.item.cChildren = 0;
+        insert.item.lParam = kMemberItem;
+        if (InsertItem(&insert))
+            ++nInserted;
+    }
+    return nInserted;
+}
+
+void CHierarchyTree::DetachSubtree(HTREEITEM hItem)
+{
+    for (HTREEITEM hChild = GetChildItem(hItem); hChild; hChild = GetNextSiblingItem(hChild))
+        DetachSubtree(hChild);
+    if (GetItemData(hItem) == kNodeItem && m_pModel && m_pModel->m_pNodes)
+        if (CHierarchyNode* pNode = m_pModel->m_pNodes->Find(GetItemText(hItem)))
+            pNode->RemoveTreeItem(hItem);
+}
+
+void CHierarchyTree::RefreshChildren(HTREEITEM hItem)
+{
+    if (!m_pModel)
+        return;
+    if (hItem && GetItemData(hItem) != kNodeItem)
+        return;  // a member item, or an item that is gone
+    CArray<HTREEITEM, HTREEITEM> children;
+    for (HTREEITEM hChild = GetChildItem(hItem ? hItem : TVI_ROOT); hChild; hChild = GetNextSiblingItem(hChild))
+        children.Add(hChild);
+    for (INT_PTR i = 0; i < children.GetSize(); ++i) {
+        DetachSubtree(children[i]);
+        DeleteItem(children[i]);
+    }
+    if (!hItem) {
+        m_pModel->Rebuild();
+        return;
+    }
+    CHierarchyNode* pNode = m_pModel->NodeOf(GetItemText(hItem));
+    int nInserted = m_pModel->AddChildItems(pNode, hItem);
+    nInserted += AddMemberItems(hItem);
+    TVITEM item{};
+    item.mask = TVIF_HANDLE | TVIF_STATE | TVIF_CHILDREN;
+    item.hItem = hItem;
+    item.state = TVIS_EXPANDEDONCE;
+    item.stateMask = TVIS_EXPANDEDONCE;
+    item.cChildren = nInserted;
+    SetItem(&item);
+}
+
+void CHierarchyTree::RefreshParentOf(HTREEITEM hItem)
+{
+    RefreshChildren(GetParentItem(hItem));
+}
+
+int CHierarchyTree::PictureImage(const CString& strName)
+{
+    HICON hIcon = NamedPictureOf(App(), strName, m_strBoundName);
+    if (!hIcon)
+        return kImageNode;
+    int nIndex = 0;
+    if (m_pictureImages.Lookup(hIcon, nIndex))
+        return nIndex;
+    HICON hShown = hIcon;
+    if (CWinApp* pApp = AfxGetApp(); pApp && hIcon == pApp->LoadIcon(IDI_HIER_OBJECT_PICTURE))
+        hShown = pApp->LoadIcon(IDI_HIER_OBJECT_TREE);
+    nIndex = m_imageList.Add(hShown);
+    if (nIndex < 0)
+        return kImageNode;
+    m_pictureImages.SetAt(hIcon, nIndex);
+    return nIndex;
+}
+
+void CHierarchyTree::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    auto* pInfo = reinterpret_cast<TV_DISPINFO*>(pNMHDR);
+    TVITEM& item = pInfo->item;
+    if (!m_pModel || !m_pModel->m_pNodes)
+        return;
+    const BOOL bNode = GetItemData(item.hItem) == kNodeItem;
+    const CString text = GetItemText(item.hItem);
+    try {
+        if (item.mask & TVIF_CHILDREN) {
+            item.cChildren = bNode && m_pModel->HasChildren(text) ? 1 : 0;
+            item.mask |= TVIF_DI_SETITEM;
+        }
+        if (item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)) {
+            int nImage = kImageNode;
+            if (bNode) {
+                CHierarchyNode* pNode = m_pModel->NodeOf(text);
+                if (pNode->m_bChosen)
+                    nImage = m_pModel->m_pSelected == pNode ? kImageChosenSelected : kImageChosen;
+                else if (pNode->m_bRegistered)
+                    nImage = kImageRegistered;
+                else if (ShowPicturesOf(App()))
+                    nImage = PictureImage(text);
+            }
+            item.iImage = item.iSelectedImage = nImage;
+        }
+    } catch (StoreException* e) {
+        e->Delete();
+        item.cChildren = 0;
+        item.iImage = item.iSelectedImage = kImageNode;
+    }
+}
+
+void CHierarchyTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    auto* pTree = reinterpret_cast<NM_TREEVIEW*>(pNMHDR);
+    HTREEITEM hItem = pTree->itemNew.hItem;
+    if (!m_pModel || !hItem || (pTree->action & TVE_EXPAND) == 0 || GetItemState(hItem, TVIS_EXPANDEDONCE))
+        return;
+    CWaitCursor wait;
+    m_pModel->NodeOf(GetItemText(hItem));
+    RefreshChildren(hItem);
+    SetItemState(hItem, TVIS_EXPANDEDONCE, TVIS_EXPANDEDONCE);
+}
+
+void CHierarchyTree::ActivateHostFrame()
+{
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame && pFrame->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+        static_cast<CMDIChildWnd*>(pFrame)->MDIActivate();
+    SetFocus();
+}
+
+void CHierarchyTree::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    ActivateHostFrame();
+    CTreeCtrl::OnLButtonDown(nFlags, point);
+    UINT nHit = 0;
+    HTREEITEM hItem = HitTest(point, &nHit);
+    const BOOL bBeside = hItem && (nHit & (TVHT_ONITEMRIGHT | TVHT_BELOW));
+    if (bBeside)
+        SelectItem(nullptr);
+    if (m_pNotifyWnd && m_pNotifyWnd->GetSafeHwnd())
+        m_pNotifyWnd->SendMessage(WM_LBUTTONDOWN, nFlags & ~MK_SHIFT, MAKELPARAM(point.x, point.y));
+    if (hItem && !bBeside)
+        SelectItem(hItem);
+}
+
+void CHierarchyTree::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    ActivateHostFrame();
+    SelectItem(nullptr);
+    UINT nHit = 0;
+    HTREEITEM hItem = HitTest(point, &nHit);
+    if (hItem && (nHit & TVHT_ONITEM) && GetItemData(hItem) == kNodeItem)
+        SelectItem(hItem);
+    if (m_pNotifyWnd && m_pNotifyWnd->GetSafeHwnd())
+        m_pNotifyWnd->SendMessage(WM_LBUTTONDBLCLK, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CHierarchyTree::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    ActivateHostFrame();
+    SelectItem(nullptr);
+    UINT nHit = 0;
+    HTREEITEM hItem = HitTest(point, &nHit);
+    if (hItem && (nHit & TVHT_ONITEM)) {
+        SelectItem(hItem);
+        int nImage = 0, nSelected = 0;
+        GetItemImage(hItem, nImage, nSelected);
+        if (GetItemData(hItem) == kMemberItem && nImage >= kBasePairConfirmed && nImage <= kBasePairOpen + 2) {
+            CMenu menu;
+            if (menu.LoadMenu(IDR_HIER_MEMBER_MENU)) {
+                if (CMenu* pPopup = menu.GetSubMenu(0)) {
+                    CPoint screen = point;
+                    ClientToScreen(&screen);
+                    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+                }
+            }
+            return;
+        }
+    }
+    if (m_pNotifyWnd && m_pNotifyWnd->GetSafeHwnd())
+        m_pNotifyWnd->SendMessage(WM_RBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CHierarchyTree::OnJumpToOtherEnd()
+{
+    HTREEITEM hItem = GetSelectedItem();
+    if (!m_pModel || !hItem || GetItemData(hItem) != kMemberItem)
+        return;
+    const CString strNode = GetItemText(GetParentItem(hItem));
+    CHierarchyNode* pNode = m_pModel->NodeOf(strNode);
+    pNode->LoadMembers();
+    const CString text = GetItemText(hItem);
+    CString member;
+    BOOL bFound = FALSE;
+    POSITION posLabel = pNode->m_memberLabels.GetHeadPosition();
+    for (POSITION pos = pNode->m_memberNames.GetHeadPosition(); pos && posLabel;) {
+        const CString name = pNode->m_memberNames.GetNext(pos);
+        if (MemberItemText(pNode->m_memberLabels.GetNext(posLabel), name) == text) {
+            member = name;
+            bFound = TRUE;
+            break;
+        }
+    }
+    if (!bFound)
+        return;
+    CString other;
+    BOOL bHolds = FALSE;
+    {
+        StoreDictionary dict(m_strBoundName);
+        CString e, t = strNode, m = member, f, g;
+        if (dict.FindDiagramByPartsE(e, t, m, f, g)) {
+            other = f;
+            bHolds = TRUE;
+        } else {
+            CString e2, f2, g2, t2 = strNode, m2 = member;
+            if (dict.FindDiagramByPartsE(e2, f2, g2, t2, m2)) {
+                other = f2;
+                bHolds = TRUE;
+            } else {
+                CString m3 = member, t3 = strNode, f3;
+                if (dict.FindDiagramByPartsC(m3, t3, f3)) {
+                    other = f3;
+                    bHolds = TRUE;
+                }
+            }
+        }
+        dict.Finish();
+    }
+    if (bHolds && !other.IsEmpty())
+        m_pModel->SelectInItemTree(m_pModel->NodeOf(other));
+}

@@ -1,0 +1,67 @@
+// The tree control of the hierarchy diagram: node items and member items, asked of the model
+// lazily (texts at insertion, images and child markers through display callbacks, children on
+// the first expansion). Mouse clicks are forwarded to the view so that its selection handling
+// still works; relation members have a context menu that jumps to the other end.
+#pragma once
+
+#include <diagrams/HierarchyShapes.h>
+#include <platform/gdi/ImageList.h>
+
+class CHierarchyDiagram;
+
+class CHierarchyTree : public CTreeCtrl {
+    DECLARE_DYNAMIC(CHierarchyTree)
+public:
+    // Item data of the two item kinds.
+    enum { kNodeItem = 1, kMemberItem = 2 };
+    // Image indexes.
+    enum {
+        kImageNode = 1,
+        kBasePlain = 2,
+        kBasePairConfirmed = 5,
+        kBaseRelation = 8,
+        kBasePairOpen = 11,
+        kImageChosenSelected = 14,
+        kImageChosen = 15,
+        kImageRegistered = 16,
+        kFirstPictureImage = 17
+    };
+
+    CHierarchyTree(CString strBoundName, CHierarchyDiagram* pModel);
+    ~CHierarchyTree() override;
+
+    CMap<HICON, HICON, int, int> m_pictureImages;
+    CString m_strBoundName;
+    CWnd* m_pNotifyWnd = nullptr;
+    CImageList m_imageList;
+    CHierarchyDiagram* m_pModel;
+
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+    BOOL Create(const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    HTREEITEM InsertNodeItem(LPCTSTR lpszText, HTREEITEM hAfter, HTREEITEM hParent);
+    void SetItemBold(HTREEITEM hItem, BOOL bBold);
+    CSize MeasureExtent();
+    int AddMemberItems(HTREEITEM hItem);
+    void RefreshChildren(HTREEITEM hItem);
+    void RefreshParentOf(HTREEITEM hItem);
+    void DetachSubtree(HTREEITEM hItem);
+
+    // The text of a member item: label, separator, member name.
+    static CString MemberItemText(const CString& strLabel, const CString& strMember);
+
+protected:
+    afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnJumpToOtherEnd();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ActivateHostFrame();
+    int PictureImage(const CString& strName);
+    // The base image of a member and whether it is shown.
+    BOOL ClassifyMember(const CString& strNode, const CString& strMember, int& nBase);
+};
