@@ -376,6 +376,9 @@ void CMainFrame::CloseFrame()
 
 void CMainFrame::OnClose()
 {
+    // the primary store document closes first; when it stays open, so does the main frame
+    if (!Host().QueryMainFrameClose())
+        return;
     CloseFrame();
 }
 

@@ -70,6 +70,12 @@ CFont* CStoreAppFrameHost::GetListFont()
     return pApp ? pApp->GetListFont() : nullptr;
 }
 
+BOOL CStoreAppFrameHost::QueryMainFrameClose()
+{
+    CStoreApp* pApp = StoreApp();
+    return pApp ? pApp->OnMainFrameClose() : TRUE;
+}
+
 CStoreAppFrameHost& DefaultFrameHost()
 {
     static CStoreAppFrameHost host;

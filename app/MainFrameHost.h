@@ -26,6 +26,9 @@ public:
     // Application font n (1: the zoom box) and the list font; NULL: the bar's own font.
     virtual CFont* GetAppFont(int nIndex) = 0;
     virtual CFont* GetListFont() = 0;
+    // The application's part of closing the main frame (it closes the primary store document
+    // first); FALSE keeps the main frame open.
+    virtual BOOL QueryMainFrameClose() { return TRUE; }
 };
 
 // The host over the running application object (a CStoreApp when there is one).
@@ -41,6 +44,7 @@ public:
     int RunToolbarsDialog(BOOL values[5]) override;
     CFont* GetAppFont(int nIndex) override;
     CFont* GetListFont() override;
+    BOOL QueryMainFrameClose() override;
 
     // Parts the application has not yet got; they are set by the start-up once it has them.
     void (*m_pfnCloseSplash)() = nullptr;

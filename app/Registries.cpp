@@ -1,89 +1,395 @@
-// The registries of open documents and frames and the operations that close them.
+// The registries of open documents and frames: lookups, registration, and closing.
+#include <app/RegistryHelpers.h>
 #include <app/StoreApp.h>
 
+#include <diagrams/DiagramDoc.h>
+#include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
+#include <forms/ObjectFormDlg.h>
+#include <res/IdsRegistries.h>
+#include <store/StoreConnection.h>
 
-CStoreDoc* CStoreApp::FindStoreDoc(const CString&) { return nullptr; }
-BOOL CStoreApp::StoreDocHasItem(const CString&, const CString&) { return FALSE; }
+#include <engine/core/StoreException.h>
+#include <engine/db/StoreTransaction.h>
+
+using namespace registry;
+
+BOOL registry::TakeExceptionMessage(CString& strMessage)
+{
+    try {
+        throw;
+    } catch (const CException& e) {
+        strMessage = e.GetErrorText();
+    } catch (CException* e) {
+        strMessage = e->GetErrorText();
+        e->Delete();
+    } catch (...) {
+        strMessage.Empty();
+        return FALSE;
+    }
+    return !strMessage.IsEmpty();
+}
+
+// ---- lookup and registration ---------------------------------------------------------------
+
+CStoreDoc* CStoreApp::FindStoreDoc(const CString& strName)
+{
+    if (!m_pCurrentStoreDoc)
+        return nullptr;
+    if (m_pCurrentStoreDoc->IsBoundTo(strName))
+        return m_pCurrentStoreDoc;
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos) {
+        auto* pDoc = static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos));
+        if (pDoc->IsBoundTo(strName))
+            return pDoc;
+    }
+    return nullptr;
+}
+
+BOOL CStoreApp::StoreDocHasItem(const CString& strDocName, const CString& strItemName)
+{
+    CStoreDoc* pDoc = FindStoreDoc(strDocName);
+    return pDoc && pDoc->GetContent() && pDoc->ModelHasItem(strItemName);
+}
+
 void CStoreApp::AddStoreDoc(CStoreDoc* pDoc)
 {
+    if (!pDoc || pDoc == m_pCurrentStoreDoc || m_storeDocs.Find(pDoc))
+        return;
     if (!m_pCurrentStoreDoc)
         m_pCurrentStoreDoc = pDoc;
     else
         m_storeDocs.AddTail(pDoc);
 }
-BOOL CStoreApp::IsObjectFormOpen(StoreValueRef*, const CString&, const CString&) { return FALSE; }
-BOOL CStoreApp::HasNoFormFor(StoreValueRef*) { return TRUE; }
-BOOL CStoreApp::ActivateOpenForm(StoreValueRef*, const CString&, const CString&) { return FALSE; }
-void CStoreApp::AddInspector(CInspectorFrame*) {}
-void CStoreApp::RemoveInspector(CInspectorFrame*) {}
-CFrameWnd* CStoreApp::GetDocFrame(CDocument*) { return nullptr; }
-BOOL CStoreApp::IsStoreItemOpen(const CString&) { return FALSE; }
-BOOL CStoreApp::HasBrowser() { return FALSE; }
-BOOL CStoreApp::CanOpenObjects() { return FALSE; }
-int CStoreApp::NextDiagramNumber(BOOL bReadOnly) { return bReadOnly ? ++m_nReadOnlyDiagramNameCounter : ++m_nDiagramNameCounter; }
-void CStoreApp::OpenObject(CString, StoreValueRef*, CString&, CFormChildFrame*, StoreValueRef*, CString) {}
-void CStoreApp::ShowObjectForm(CString, StoreValueRef*, CFormChildFrame*, StoreValueRef*, CString) {}
-CFormChildFrame* CStoreApp::OpenObjectForm(const CString&, const CString&, const CString&, StoreValueRef*,
-                                           CFormChildFrame*, StoreValueRef*, const CString&) { return nullptr; }
-void CStoreApp::RecordFormRelation(CFormChildFrame*, StoreValueRef*, const CString&, StoreValueRef*, const CString&) {}
-void CStoreApp::ShowFormFrame(StoreValueRef*, CFrameWnd*) {}
-void CStoreApp::CloseFormFrame(CFrameWnd*) {}
-void CStoreApp::CloseFormsOf(StoreValueRef*) {}
-CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef*, const CString&, CFormChildFrame*) { return nullptr; }
-CDiagramDoc* CStoreApp::NewReadOnlyDiagram(StoreValueRef*, const CString&, int) { return nullptr; }
-void CStoreApp::OpenObjectDiagram(StoreValueRef*, CString&) {}
-void CStoreApp::OpenObjectDoc(StoreValueRef*, int, StoreValueRef*, const CString&, const CString&, const CString*) {}
-void CStoreApp::OpenInspector(StoreValueRef*) {}
-void CStoreApp::OpenBrowser() {}
-void CStoreApp::BrowseObject(const CString&) {}
-CDocument* CStoreApp::OpenDocumentFile(LPCTSTR) { return nullptr; }
-void CStoreApp::AddToRecentFileList(LPCTSTR) {}
-CStoreDoc* CStoreApp::OpenStoreDoc(const CString&, const CString&) { return nullptr; }
-void CStoreApp::CloseCurrentStoreDoc() {}
-BOOL CStoreApp::CanCloseStoreDoc(CStoreDoc*) { return TRUE; }
-BOOL CStoreApp::CanCloseDiagramDoc(CDocument*) { return TRUE; }
-BOOL CStoreApp::CanCloseBrowseDoc(CDocument*) { return TRUE; }
-BOOL CStoreApp::SaveAllModified() { return TRUE; }
+
+BOOL CStoreApp::CanModifyStore()
+{
+    return m_pCurrentStoreDoc != nullptr && m_pCurrentStoreDoc->CanModify();
+}
+
+BOOL CStoreApp::IsObjectFormOpen(StoreValueRef* pObject, const CString& strClass, const CString& strName)
+{
+    if (strName.IsEmpty())
+        return !HasNoFormFor(pObject);
+    POSITION pos = m_objectForms.GetHeadPosition();
+    while (pos) {
+        auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
+        if (pFrame->ShowsObject(pObject, strClass, strName, TRUE))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CStoreApp::HasNoFormFor(StoreValueRef* pObject)
+{
+    if (!pObject || !g_session)
+        return TRUE;
+    StoreAccessScope scope(2);
+    StoreDatabase* pDatabase = g_session->GetDatabase();
+    POSITION pos = m_objectForms.GetHeadPosition();
+    while (pos) {
+        auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
+        if (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CStoreApp::ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText)
+{
+    if (!pObject || !g_session)
+        return FALSE;
+    StoreAccessScope scope(2);
+    StoreDatabase* pDatabase = g_session->GetDatabase();
+    POSITION pos = m_objectForms.GetHeadPosition();
+    while (pos) {
+        auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
+        const BOOL bShows = strText.IsEmpty()
+                                ? (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
+                                : pFrame->ShowsObject(pObject, strText, strName, FALSE);
+        if (bShows) {
+            pFrame->ActivateFrame(SW_SHOWNORMAL);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void CStoreApp::AddInspector(CWnd* pFrame)
+{
+    if (pFrame && !m_inspectors.Find(pFrame))
+        m_inspectors.AddTail(pFrame);
+}
+
+void CStoreApp::RemoveInspector(CWnd* pFrame)
+{
+    if (!m_bClosingAll)
+        RemoveFromList(m_inspectors, pFrame);
+}
+
+CFrameWnd* CStoreApp::GetDocFrame(CDocument* pDoc)
+{
+    if (!pDoc)
+        return nullptr;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    CView* pView = pos ? pDoc->GetNextView(pos) : nullptr;
+    return pView ? pView->GetParentFrame() : nullptr;
+}
+
+BOOL CStoreApp::IsStoreItemOpen(const CString& strItemName)
+{
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos)
+        if (static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->GetObjectName() == strItemName)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CStoreApp::HasBrowser()
+{
+    return m_pCurrentStoreDoc != nullptr && m_pBrowseFrame != nullptr;
+}
+
+BOOL CStoreApp::CanOpenObjects()
+{
+    if (!m_pCurrentStoreDoc)
+        return FALSE;
+    if (m_pCurrentStoreDoc->IsLoading()) {
+        AfxMessageBox(Text(IDS_REG_LOADING), MB_ICONINFORMATION, HID_REG_LOADING);
+        return FALSE;
+    }
+    if (!g_session) {
+        AfxMessageBox(Text(IDS_REG_NO_CONNECTION), MB_ICONINFORMATION, 0);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CStoreApp::NextDiagramNumber(BOOL bReadOnly)
+{
+    return bReadOnly ? ++m_nReadOnlyDiagramNameCounter : ++m_nDiagramNameCounter;
+}
+
+// ---- closing -------------------------------------------------------------------------------
+
+BOOL CStoreApp::CanCloseStoreDoc(CStoreDoc* pDoc)
+{
+    if (m_bClosingAll)
+        return TRUE;
+    if (pDoc && pDoc == m_pCurrentStoreDoc)
+        return SaveAllModified();
+    return pDoc ? pDoc->SaveModified() : TRUE;
+}
+
+BOOL CStoreApp::CanCloseDiagramDoc(CDocument* pDoc)
+{
+    if (m_bClosingAll)
+        return TRUE;
+    return pDoc ? pDoc->SaveModified() : TRUE;
+}
+
+BOOL CStoreApp::CanCloseBrowseDoc(CDocument* pDoc)
+{
+    // asked also while everything closes: a browse document's unsaved selection is not
+    // thrown away without the question
+    return pDoc ? pDoc->SaveModified() : TRUE;
+}
+
+BOOL CStoreApp::SaveAllModified()
+{
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos)
+        if (!static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->SaveModified())
+            return FALSE;
+    for (CPtrList* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames}) {
+        pos = pList->GetHeadPosition();
+        while (pos) {
+            auto* pFrame = static_cast<CFrameWnd*>(pList->GetNext(pos));
+            if (CDocument* pDoc = pFrame->GetActiveDocument())
+                if (!pDoc->SaveModified())
+                    return FALSE;
+        }
+    }
+    if (m_pBrowseFrame)
+        if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
+            if (!pDoc->SaveModified())
+                return FALSE;
+    return m_pCurrentStoreDoc ? m_pCurrentStoreDoc->SaveModified() : TRUE;
+}
+
 void CStoreApp::OnStoreDocClosing(CStoreDoc* pDoc)
 {
-    if (pDoc == m_pCurrentStoreDoc)
+    if (!pDoc)
+        return;
+    if (pDoc == m_pCurrentStoreDoc) {
+        if (m_bClosingAll)
+            return;
+        m_bClosingAll = TRUE;
+        // every handle is taken before the first window goes: a window that closes others
+        // leaves nothing stale behind in the walk
+        std::vector<HWND> closing = HandlesOf<CFrameWnd>(m_diagramFrames);
+        for (HWND h : HandlesOf<CFrameWnd>(m_readOnlyDiagramFrames))
+            closing.push_back(h);
+        POSITION pos = m_storeDocs.GetHeadPosition();
+        while (pos)
+            if (CFrameWnd* pFrame = GetDocFrame(static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))))
+                closing.push_back(pFrame->GetSafeHwnd());
+        std::vector<HWND> destroying = HandlesOf<CFormChildFrame>(m_objectForms);
+        for (HWND h : HandlesOf<CEntryChildFrame>(m_entryFrames))
+            destroying.push_back(h);
+        for (HWND h : HandlesOf<CWnd>(m_inspectors))
+            destroying.push_back(h);
+        if (m_pBrowseFrame)
+            destroying.push_back(m_pBrowseFrame->GetSafeHwnd());
+
+        for (HWND h : closing)
+            if (CWnd* pWnd = LiveWindow(h))
+                pWnd->SendMessage(WM_CLOSE);
+        for (HWND h : destroying)
+            if (CWnd* pWnd = LiveWindow(h))
+                pWnd->DestroyWindow();
+
+        m_storeDocs.RemoveAll();
+        m_diagramFrames.RemoveAll();
+        m_readOnlyDiagramFrames.RemoveAll();
+        m_entryFrames.RemoveAll();
+        m_objectForms.RemoveAll();
+        m_inspectors.RemoveAll();
+        m_pBrowseFrame = nullptr;
+        m_bClosingAll = FALSE;
         m_pCurrentStoreDoc = nullptr;
+        return;
+    }
+    if (m_bClosingAll)
+        return;
+    const CString strItem = pDoc->GetBoundItemName();
+    std::vector<HWND> destroying;
+    for (HWND h : HandlesOf<CFormChildFrame>(m_objectForms)) {
+        auto* pFrame = dynamic_cast<CFormChildFrame*>(LiveWindow(h));
+        if (pFrame && pFrame->m_strObjectName == strItem)
+            destroying.push_back(h);
+    }
+    for (HWND h : HandlesOf<CEntryChildFrame>(m_entryFrames)) {
+        auto* pFrame = dynamic_cast<CFrameWnd*>(LiveWindow(h));
+        CDocument* pEntryDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
+        if (pEntryDoc && pEntryDoc->GetTitle() == strItem)
+            destroying.push_back(h);
+    }
+    for (HWND h : destroying)
+        if (CWnd* pWnd = LiveWindow(h))
+            pWnd->DestroyWindow();
+    RemoveFromList(m_storeDocs, pDoc);
 }
-void CStoreApp::RemoveDiagramDoc(CDiagramDoc*) {}
-void CStoreApp::RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc*) {}
-void CStoreApp::RemoveBrowseDoc(CBrowseDoc*) {}
-void CStoreApp::RemoveEntryFrame(CEntryChildFrame*) {}
-void CStoreApp::RemoveObjectForm(CFormChildFrame*) {}
-BOOL CStoreApp::OnMainFrameClose() { return TRUE; }
-void CStoreApp::PrepareWindowArrange() {}
-void CStoreApp::CloseFrame(CFrameWnd*) {}
-void CStoreApp::OnOpenStoreItem() {}
-void CStoreApp::OnShowStoreDoc() {}
-void CStoreApp::OnNewObjectDiagram() {}
-void CStoreApp::OnBrowserOpen() {}
-void CStoreApp::OnBrowserSave() {}
-void CStoreApp::OnCloseStore() {}
-void CStoreApp::OnSaveAll() {}
-void CStoreApp::OnStopLoading() {}
-void CStoreApp::OnOpenObjectByName() {}
-void CStoreApp::OnDefinitionProperties() {}
-void CStoreApp::OnUpdateWritableStore(CCmdUI* pCmdUI) { pCmdUI->Enable(CanModifyStore()); }
-void CStoreApp::OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bOpenedByTemplate); }
-void CStoreApp::OnUpdateHasStoreDoc(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pCurrentStoreDoc != nullptr); }
-void CStoreApp::OnUpdateStopLoading(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void CStoreApp::OnUpdateDefinitionProperties(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_strMenuName.IsEmpty()); }
-void CStoreApp::OnUpdateHasBrowser(CCmdUI* pCmdUI) { pCmdUI->Enable(HasBrowser()); }
-void CStoreApp::TrackObjectMenu(const CString&, BOOL, BOOL, const CString*, const CPoint*) {}
-void CStoreApp::TrackFormMenu(const CString&) {}
-BOOL CStoreApp::IsObjectTypeName(const CString&) { return FALSE; }
-void CStoreApp::GetPrintPageGrid(CSize* pSize) { *pSize = m_bPageGridSet ? CSize(m_nPagesAcross, m_nPagesDown) : CSize(1, 1); }
-int CStoreApp::ChooseKindForLargeStore(const CString&, int nKind, int*) { return nKind; }
-BOOL CStoreApp::ConfirmKindForLargeStore(const CString&, int) { return TRUE; }
-int CStoreApp::CountStoredObjects() { return 0; }
-CString CStoreApp::FormatObjectTitle(CString& strOut, StoreValueRef*) { return strOut; }
-void CStoreApp::EditEntryDefinition(CString&, StoreValueRef*, CString&) {}
-int CStoreApp::QueryNodeState(const CString&, const CString&) { return 0; }
-int CStoreApp::ApplySessionTuning() { return 0; }
-int CStoreApp::GetIncrementalLoadOption() { return m_bLoadNamesIncrementally; }
-void CStoreApp::ReleaseHeldObject() {}
+
+void CStoreApp::RemoveDiagramDoc(CDiagramDoc* pDoc)
+{
+    if (CFrameWnd* pFrame = GetDocFrame(pDoc))
+        RemoveFromList(m_diagramFrames, pFrame);
+}
+
+void CStoreApp::RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc* pDoc)
+{
+    if (CFrameWnd* pFrame = GetDocFrame(pDoc))
+        RemoveFromList(m_readOnlyDiagramFrames, pFrame);
+}
+
+void CStoreApp::RemoveBrowseDoc(CBrowseDoc* pDoc)
+{
+    if (m_pBrowseFrame && GetDocFrame(pDoc) == m_pBrowseFrame)
+        m_pBrowseFrame = nullptr;
+}
+
+void CStoreApp::RemoveEntryFrame(CEntryChildFrame* pFrame)
+{
+    if (!m_bClosingAll)
+        RemoveFromList(m_entryFrames, pFrame);
+}
+
+void CStoreApp::RemoveObjectForm(CFormChildFrame* pFrame)
+{
+    if (m_bClosingAll || !pFrame)
+        return;
+    POSITION pos = m_objectForms.Find(pFrame);
+    if (!pos)
+        return;
+    m_objectForms.RemoveAt(pos);
+    // the object diagrams mark the object's node as shown by no form once the last one went
+    if (HasNoFormFor(pFrame->m_pObjectRef))
+        AnnounceFormToDiagrams(pFrame->m_pObjectRef, nullptr);
+}
+
+void CStoreApp::AnnounceFormToDiagrams(StoreValueRef*, CFormChildFrame*)
+{
+    // Object diagrams do not show forms of their nodes yet; their documents get the news
+    // here once they can take it.
+}
+
+BOOL CStoreApp::OnMainFrameClose()
+{
+    if (m_pCurrentStoreDoc)
+        if (CFrameWnd* pFrame = GetDocFrame(m_pCurrentStoreDoc))
+            pFrame->SendMessage(WM_CLOSE);
+    return m_pCurrentStoreDoc == nullptr;
+}
+
+void CStoreApp::PrepareWindowArrange()
+{
+    auto restore = [](CWnd* pWnd) {
+        if (pWnd && ::IsWindow(pWnd->GetSafeHwnd()) && pWnd->IsIconic())
+            pWnd->ShowWindow(SW_SHOWNORMAL);
+    };
+    auto minimise = [](CWnd* pWnd) {
+        if (pWnd && ::IsWindow(pWnd->GetSafeHwnd()))
+            pWnd->ShowWindow(SW_SHOWMINIMIZED);
+    };
+    restore(GetDocFrame(m_pCurrentStoreDoc));
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos)
+        restore(GetDocFrame(static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))));
+    for (HWND h : HandlesOf<CFormChildFrame>(m_objectForms))
+        minimise(LiveWindow(h));
+    for (HWND h : HandlesOf<CEntryChildFrame>(m_entryFrames))
+        minimise(LiveWindow(h));
+    minimise(m_pBrowseFrame);
+}
+
+void CStoreApp::CloseFrame(CFrameWnd* pFrame)
+{
+    if (pFrame && ::IsWindow(pFrame->GetSafeHwnd()))
+        pFrame->SendMessage(WM_CLOSE);
+}
+
+void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
+{
+    if (pFrame && m_objectForms.Find(static_cast<CFormChildFrame*>(pFrame))) {
+        pFrame->ActivateFrame(SW_SHOWNORMAL);
+        return;
+    }
+    ShowObjectForm(Text(IDS_REG_UNNAMED_OBJECT), pObject, nullptr, nullptr, Text(IDS_REG_FORM_ENTRY));
+}
+
+void CStoreApp::CloseFormFrame(CFrameWnd* pFrame)
+{
+    if (pFrame && m_objectForms.Find(static_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
+        pFrame->SendMessage(WM_CLOSE);
+}
+
+void CStoreApp::CloseFormsOf(StoreValueRef* pObject)
+{
+    if (m_bClosingAll || !pObject || !g_session)
+        return;
+    std::vector<HWND> destroying;
+    {
+        StoreAccessScope scope(2);
+        StoreDatabase* pDatabase = g_session->GetDatabase();
+        for (HWND h : HandlesOf<CFormChildFrame>(m_objectForms)) {
+            auto* pFrame = dynamic_cast<CFormChildFrame*>(LiveWindow(h));
+            if (pFrame && pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
+                destroying.push_back(h);
+        }
+    }
+    for (HWND h : destroying)
+        if (CWnd* pWnd = LiveWindow(h))
+            pWnd->DestroyWindow();
+}

@@ -1,3 +1,6 @@
+// the store document's frame names its zoom commands itself: it comes before the main frame's ids
+#include <documents/StoreDoc.h>
+
 #include <app/About.h>
 #include <app/Fonts.h>
 #include <app/MainFrame.h>
@@ -9,7 +12,7 @@
 #include <app/StoreDocTemplate.h>
 #include <diagrams/DiagramDoc.h>
 #include <documents/ObjectDoc.h>
-#include <documents/StoreDoc.h>
+#include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
 #include <platform/disp/ControlRegistry.h>
@@ -26,6 +29,27 @@ IMPLEMENT_DYNAMIC(CStoreApp, CWinApp)
 
 BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    // open documents and frames
+    ON_COMMAND(ID_STORE_OPEN_ITEM, OnOpenStoreItem)
+    ON_UPDATE_COMMAND_UI(ID_STORE_OPEN_ITEM, OnUpdateWritableStore)
+    ON_COMMAND(ID_STORE_SHOW_PRIMARY, OnShowStoreDoc)
+    ON_UPDATE_COMMAND_UI(ID_STORE_SHOW_PRIMARY, OnUpdateHasStoreDoc)
+    ON_COMMAND(ID_DIAGRAM_NEW_OBJECT, OnNewObjectDiagram)
+    ON_UPDATE_COMMAND_UI(ID_DIAGRAM_NEW_OBJECT, OnUpdateWritableStore)
+    ON_COMMAND(ID_BROWSER_OPEN, OnBrowserOpen)
+    ON_UPDATE_COMMAND_UI(ID_BROWSER_OPEN, OnUpdateHasBrowser)
+    ON_COMMAND(ID_BROWSER_SAVE, OnBrowserSave)
+    ON_UPDATE_COMMAND_UI(ID_BROWSER_SAVE, OnUpdateHasBrowser)
+    ON_COMMAND(ID_STORE_CLOSE, OnCloseStore)
+    ON_UPDATE_COMMAND_UI(ID_STORE_CLOSE, OnUpdateHasStoreDoc)
+    ON_COMMAND(ID_STORE_SAVE_ALL, OnSaveAll)
+    ON_UPDATE_COMMAND_UI(ID_STORE_SAVE_ALL, OnUpdateHasStoreDoc)
+    ON_COMMAND(ID_STORE_STOP_LOADING, OnStopLoading)
+    ON_UPDATE_COMMAND_UI(ID_STORE_STOP_LOADING, OnUpdateStopLoading)
+    ON_COMMAND(ID_OBJECT_OPEN_BY_NAME, OnOpenObjectByName)
+    ON_UPDATE_COMMAND_UI(ID_OBJECT_OPEN_BY_NAME, OnUpdateUnlessTemplateOpened)
+    ON_COMMAND(ID_OBJECT_DEFINITION_PROPERTIES, OnDefinitionProperties)
+    ON_UPDATE_COMMAND_UI(ID_OBJECT_DEFINITION_PROPERTIES, OnUpdateDefinitionProperties)
     // change broadcasts and named pictures
     ON_COMMAND(ID_VIEW_SHOW_PICTURES, OnToggleShowPictures)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SHOW_PICTURES, OnUpdateShowPictures)
@@ -81,6 +105,8 @@ CStoreApp::~CStoreApp()
         SaveAppSettings();
     CStoreAppFrameHost& host = DefaultFrameHost();
     host.m_pfnCloseSplash = nullptr;
+    host.m_pfnPrepareWindowArrange = nullptr;
+    host.m_pfnStopIncrementalLoad = nullptr;
 }
 
 BOOL CStoreApp::InitInstance()
@@ -114,6 +140,14 @@ BOOL CStoreApp::InitInstance()
     DefaultFrameHost().m_pfnCloseSplash = [] {
         if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
             pApp->CloseSplash();
+    };
+    DefaultFrameHost().m_pfnPrepareWindowArrange = [] {
+        if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+            pApp->PrepareWindowArrange();
+    };
+    DefaultFrameHost().m_pfnStopIncrementalLoad = [] {
+        if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+            pApp->OnStopLoading();
     };
     auto* pMainFrame = new CMainFrame;
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr)) {
@@ -200,18 +234,6 @@ CString CStoreApp::StoreNameFromCommandLine(LPCTSTR lpszCmdLine)
     if (text.GetLength() >= 2 && text[0] == u'"' && text[text.GetLength() - 1] == u'"')
         text = text.Mid(1, text.GetLength() - 2);
     return text;
-}
-
-void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
-{
-    CString text;
-    AfxFormatString1(text, IDS_STARTUP_OPEN_LATER, lpszName);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0);
-}
-
-BOOL CStoreApp::CanModifyStore()
-{
-    return m_pCurrentStoreDoc != nullptr && m_pCurrentStoreDoc->CanModify();
 }
 
 void CStoreApp::CloseSplash()

@@ -40,7 +40,6 @@ class CBrowseDoc;
 class CBrowseFrame;
 class CEntryChildFrame;
 class CFormChildFrame;
-class CInspectorFrame;
 class StoreValueRef;
 
 // The platform the program runs on: the full desktop interface (NT), the compact one (95),
@@ -195,8 +194,9 @@ public:
     // Activates the first form that shows the object (by the object alone when strText is
     // empty, else by object, name and text); TRUE when one was found.
     BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText);
-    void AddInspector(CInspectorFrame* pFrame);
-    void RemoveInspector(CInspectorFrame* pFrame);
+    // pFrame: the inspector's window (a CInspectorFrame).
+    void AddInspector(CWnd* pFrame);
+    void RemoveInspector(CWnd* pFrame);
     // The parent frame of the document's first view, or null.
     static CFrameWnd* GetDocFrame(CDocument* pDoc);
     // TRUE when a further store document (not the primary) is bound to the item name.
@@ -246,6 +246,8 @@ public:
     void RemoveEntryFrame(CEntryChildFrame* pFrame);
     void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
     void RemoveObjectForm(CFormChildFrame* pFrame);
+    // Tells every object diagram that pFrame now shows the object (null: no form shows it).
+    void AnnounceFormToDiagrams(StoreValueRef* pObject, CFormChildFrame* pFrame);
     // The application's part of closing the main frame: TRUE when the main frame may close.
     BOOL OnMainFrameClose();
     void PrepareWindowArrange();

@@ -1,0 +1,243 @@
+// Commands of the application object that no view owns, the context menus of stored objects
+// and forms, and the questions before a kind of diagram is used on a large store.
+#include <app/RegistryHelpers.h>
+#include <app/StoreApp.h>
+
+#include <diagrams/DiagramDoc.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <res/IdsRegistries.h>
+#include <store/StoreConnection.h>
+
+#include <engine/dict/StoreDictionary.h>
+
+using namespace registry;
+
+namespace {
+
+// The longest name a menu item shows whole, and the length it is cut to when longer.
+constexpr int kMenuNameMax = 32;
+constexpr int kMenuNameCut = 29;
+
+CString MenuName(const CString& strName)
+{
+    if (strName.GetLength() <= kMenuNameMax)
+        return strName;
+    return strName.Left(kMenuNameCut) + Text(IDS_REG_MENU_CUT_MARK);
+}
+
+// The store holds more objects than the kind questions let pass without asking.
+constexpr int kLargeStore = 200;
+
+} // namespace
+
+void CStoreApp::TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative, const CString* pSecondName,
+                                const CPoint* pPoint)
+{
+    m_strMenuSecondName = pSecondName ? *pSecondName : CString();
+    CPoint point;
+    if (pPoint)
+        point = *pPoint;
+    else
+        ::GetCursorPos(&point);
+    CMenu menu;
+    if (!menu.LoadMenu(bAlternative ? IDR_OBJECT_POPUP_ALT : IDR_OBJECT_POPUP))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    BOOL bDefined = FALSE;
+    if (!strName.IsEmpty() && g_session) {
+        try {
+            StoreDictionary dict;
+            bDefined = dict.IsDefined(strName);
+        } catch (...) {
+            CString strIgnored;
+            TakeExceptionMessage(strIgnored);
+        }
+    }
+    if (bDefined) {
+        if (bExtra) {
+            pPopup->AppendMenu(MF_SEPARATOR);
+            pPopup->AppendMenu(MF_STRING, ID_OBJECT_EDIT_ENTRY_TYPES, Text(IDS_REG_MENU_ENTRY_TYPES));
+        }
+        pPopup->AppendMenu(MF_SEPARATOR);
+        const CString strShown = m_strMenuSecondName.IsEmpty() ? strName : m_strMenuSecondName;
+        pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
+                           MenuName(Text(IDS_REG_MENU_PROPERTIES1) + strShown + Text(IDS_REG_MENU_PROPERTIES2)));
+        m_strMenuName = strName;
+    } else {
+        m_strMenuName.Empty();
+    }
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, m_pMainWnd);
+    menu.DestroyMenu();
+}
+
+void CStoreApp::TrackFormMenu(const CString& strName)
+{
+    m_strMenuSecondName.Empty();
+    CPoint point;
+    ::GetCursorPos(&point);
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_FORM_POPUP))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    BOOL bDefined = FALSE;
+    if (!strName.IsEmpty() && g_session) {
+        try {
+            StoreDictionary dict;
+            bDefined = dict.IsDefined(strName);
+        } catch (...) {
+            CString strIgnored;
+            TakeExceptionMessage(strIgnored);
+        }
+    }
+    if (bDefined) {
+        pPopup->AppendMenu(MF_SEPARATOR);
+        pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
+                           MenuName(Text(IDS_REG_MENU_FORM_PROPERTIES1) + strName + Text(IDS_REG_MENU_FORM_PROPERTIES2)));
+        m_strMenuName = strName;
+    } else {
+        m_strMenuName.Empty();
+    }
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, m_pMainWnd);
+    menu.DestroyMenu();
+}
+
+BOOL CStoreApp::IsObjectTypeName(const CString& strText)
+{
+    return StoreConnection::IsKnownAddress(strText, 0);
+}
+
+void CStoreApp::GetPrintPageGrid(CSize* pSize)
+{
+    if (!pSize)
+        return;
+    *pSize = m_bPageGridSet ? CSize(m_nPagesAcross, m_nPagesDown) : CSize(1, 1);
+}
+
+int CStoreApp::CountStoredObjects()
+{
+    if (!g_session)
+        return 0;
+    int nCount = 0;
+    try {
+        nCount = g_session->GetObjectCount();
+    } catch (...) {
+        CString strIgnored;
+        TakeExceptionMessage(strIgnored);
+    }
+    if (nCount == 0 && m_pCurrentStoreDoc)
+        nCount = static_cast<int>(m_pCurrentStoreDoc->GetNameList()->GetCount());
+    return nCount;
+}
+
+int CStoreApp::ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked)
+{
+    if (!g_session)
+        return nKind;
+    const int nCount = CountStoredObjects();
+    if (strKindName == CStoreDoc::DefaultItemName() && nCount > kLargeStore && nKind != 1) {
+        if (pAsked)
+            *pAsked = 1;
+        CString strCount;
+        strCount.Format(u"%d", nCount);
+        if (AfxMessageBox(Format1(IDS_REG_KIND_LARGE_ASK, strCount), MB_YESNO | MB_ICONQUESTION, HID_REG_KIND_LARGE) == IDYES)
+            return 1;
+    }
+    return nKind;
+}
+
+BOOL CStoreApp::ConfirmKindForLargeStore(const CString& strKindName, int nKind)
+{
+    if (!g_session)
+        return TRUE;
+    const int nCount = CountStoredObjects();
+    if (strKindName == CStoreDoc::DefaultItemName() && nCount > kLargeStore && nKind == 1) {
+        CString strCount;
+        strCount.Format(u"%d", nCount);
+        return AfxMessageBox(Format1(IDS_REG_KIND_LARGE_CONFIRM, strCount), MB_YESNO | MB_ICONQUESTION, HID_REG_KIND_LARGE)
+               == IDYES;
+    }
+    return TRUE;
+}
+
+void CStoreApp::OnSaveAll()
+{
+    if (!m_pCurrentStoreDoc)
+        return;
+    try {
+        POSITION pos = m_storeDocs.GetHeadPosition();
+        while (pos)
+            static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->DoFileSave();
+        for (CPtrList* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames}) {
+            pos = pList->GetHeadPosition();
+            while (pos) {
+                auto* pFrame = static_cast<CFrameWnd*>(pList->GetNext(pos));
+                if (CDocument* pDoc = pFrame->GetActiveDocument())
+                    pDoc->DoFileSave();
+            }
+        }
+        if (m_pCurrentStoreDoc)
+            m_pCurrentStoreDoc->DoFileSave();
+    } catch (...) {
+        CString strMessage;
+        if (TakeExceptionMessage(strMessage))
+            AfxMessageBox(strMessage, MB_ICONHAND, 0);
+    }
+}
+
+void CStoreApp::OnStopLoading()
+{
+    if (m_pCurrentStoreDoc)
+        if (CStoreView* pView = m_pCurrentStoreDoc->GetStoreView())
+            pView->StopLoading();
+}
+
+void CStoreApp::OnOpenObjectByName()
+{
+    if (!CanOpenObjects())
+        return;
+    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_OBJECT_DOCUMENT)), MB_ICONINFORMATION, 0);
+}
+
+void CStoreApp::OnDefinitionProperties()
+{
+    if (m_strMenuName.IsEmpty())
+        return;
+    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_PROPERTIES)), MB_ICONINFORMATION, 0);
+}
+
+// ---- update handlers -----------------------------------------------------------------------
+
+void CStoreApp::OnUpdateWritableStore(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanModifyStore());
+}
+
+void CStoreApp::OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_bOpenedByTemplate);
+}
+
+void CStoreApp::OnUpdateHasStoreDoc(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pCurrentStoreDoc != nullptr);
+}
+
+void CStoreApp::OnUpdateStopLoading(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pCurrentStoreDoc != nullptr && m_pCurrentStoreDoc->IsLoading());
+}
+
+void CStoreApp::OnUpdateDefinitionProperties(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strMenuName.IsEmpty());
+}
+
+void CStoreApp::OnUpdateHasBrowser(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(HasBrowser());
+}

@@ -1,0 +1,179 @@
+// Opening and closing store documents: the primary one by name, further ones bound to a
+// stored item, and the recent list's entries.
+#include <app/RegistryHelpers.h>
+#include <app/StoreApp.h>
+
+#include <diagrams/DiagramContent.h>
+#include <documents/StoreDoc.h>
+#include <res/IdsRegistries.h>
+#include <store/StoreConnection.h>
+
+using namespace registry;
+
+namespace {
+
+// Takes a document that failed to open apart: its frame goes without taking the document
+// with it, the document leaves every registry (its destructor) and is deleted; a connection it
+// made goes with it.
+void DiscardStoreDoc(CStoreApp& app, CStoreDoc* pDoc, CFrameWnd* pFrame)
+{
+    if (!pDoc)
+        return;
+    pDoc->m_bAutoDelete = FALSE;
+    if (pFrame && ::IsWindow(pFrame->GetSafeHwnd()))
+        pFrame->DestroyWindow();
+    if (app.m_pCurrentStoreDoc == pDoc)
+        app.m_pCurrentStoreDoc = nullptr;
+    RemoveFromList(app.m_storeDocs, pDoc);
+    if (CDocTemplate* pTemplate = pDoc->GetDocTemplate())
+        pTemplate->RemoveDocument(pDoc);
+    try {
+        delete pDoc;
+    } catch (...) {
+        CString strIgnored;
+        TakeExceptionMessage(strIgnored);
+    }
+}
+
+} // namespace
+
+void CStoreApp::CloseCurrentStoreDoc()
+{
+    if (!m_pCurrentStoreDoc)
+        return;
+    CString strName = m_pCurrentStoreDoc->GetPathName();
+    if (strName.IsEmpty())
+        strName = m_pCurrentStoreDoc->GetTitle();
+    if (AfxMessageBox(Format1(IDS_REG_CLOSE_STORE_ASK, strName), MB_YESNO, 0) != IDYES)
+        return;
+    if (CFrameWnd* pFrame = GetDocFrame(m_pCurrentStoreDoc))
+        pFrame->SendMessage(WM_CLOSE);
+    else if (m_pCurrentStoreDoc)
+        m_pCurrentStoreDoc->OnCloseDocument();
+}
+
+void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
+{
+    const CString strName(lpszName ? lpszName : u"");
+    if (strName.IsEmpty())
+        return;
+    if (m_pCurrentStoreDoc) {
+        CloseCurrentStoreDoc();
+        if (m_pCurrentStoreDoc)
+            return;
+    }
+    CWaitCursor wait;
+    CStoreDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    // how far the opening came: the store document shows its own diagram failures while it
+    // opens the store, and every failure of its content model
+    enum { kOpening, kFraming, kModelling } stage = kOpening;
+    try {
+        pDoc = new CStoreDoc;
+        // the recent list gets the name only once the store is open
+        pDoc->SetPathName(strName, FALSE);
+        pDoc->OpenStore(strName);
+        stage = kFraming;
+        CDocTemplate* pTemplate = m_pTemplates[0];
+        const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+        pDoc->m_bAutoDelete = FALSE;
+        pFrame = pTemplate ? pTemplate->CreateNewFrame(pDoc, nullptr) : nullptr;
+        pDoc->m_bAutoDelete = bAutoDelete;
+        if (!pFrame)
+            throw CString();
+        pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+        pTemplate->AddDocument(pDoc);
+        stage = kModelling;
+        pDoc->CreateContentModel(TRUE);
+        AddToRecentFileList(strName);
+    } catch (const CDiagramException&) {
+        DiscardStoreDoc(*this, pDoc, pFrame);
+    } catch (...) {
+        CString strMessage;
+        TakeExceptionMessage(strMessage);
+        DiscardStoreDoc(*this, pDoc, pFrame);
+        if (stage != kModelling)
+            AfxMessageBox(Format2(IDS_REG_STORE_NOT_OPENED, strName, strMessage), MB_ICONHAND, 0);
+    }
+}
+
+CDocument* CStoreApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    if (m_pCurrentStoreDoc) {
+        CloseCurrentStoreDoc();
+        if (m_pCurrentStoreDoc)
+            return nullptr;
+    }
+    CWaitCursor wait;
+    try {
+        OpenStoreByName(lpszFileName);
+    } catch (...) {
+        CString strIgnored;
+        TakeExceptionMessage(strIgnored);
+        m_pCurrentStoreDoc = nullptr;
+        return nullptr;
+    }
+    return m_pCurrentStoreDoc;
+}
+
+void CStoreApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (!m_pRecentFileList || !lpszPathName)
+        return;
+    const CString strName(lpszPathName);
+    const CString strSuffix = Text(IDS_REG_RECENT_SKIPPED_SUFFIX);
+    const CString strTail = strName.GetLength() > strSuffix.GetLength() ? strName.Right(strSuffix.GetLength()) : strName;
+    if (!strSuffix.IsEmpty() && strTail.CompareNoCase(strSuffix) == 0)
+        return;
+    m_pRecentFileList->Add(strName);
+}
+
+CStoreDoc* CStoreApp::OpenStoreDoc(const CString& strFirst, const CString& strItemName)
+{
+    CWaitCursor wait;
+    CStoreDoc* pDoc = nullptr;
+    CFrameWnd* pFrame = nullptr;
+    try {
+        pDoc = new CStoreDoc(strItemName, strFirst);
+        CDocTemplate* pTemplate = m_bListServerMode ? m_pTemplates[5] : m_bDiagramServerMode ? m_pTemplates[6] : m_pTemplates[0];
+        const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+        pDoc->m_bAutoDelete = FALSE;
+        pFrame = pTemplate ? pTemplate->CreateNewFrame(pDoc, nullptr) : nullptr;
+        pDoc->m_bAutoDelete = bAutoDelete;
+        if (!pFrame)
+            throw 0;
+        pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+        pDoc->CreateContentModel(FALSE);
+        return pDoc;
+    } catch (...) {
+        CString strMessage;
+        const BOOL bHasMessage = TakeExceptionMessage(strMessage);
+        DiscardStoreDoc(*this, pDoc, pFrame);
+        if (bHasMessage) {
+            AfxMessageBox(strMessage, MB_OK, 0);
+        } else if (strItemName.IsEmpty()) {
+            AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED), MB_ICONHAND, 0);
+        } else {
+            AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED1) + strItemName + Text(IDS_REG_ITEM_NOT_OPENED2), MB_ICONHAND, 0);
+        }
+    }
+    return nullptr;
+}
+
+void CStoreApp::OnOpenStoreItem()
+{
+    if (!CanModifyStore())
+        return;
+    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_STORE_ITEM_DIALOG)), MB_ICONINFORMATION, 0);
+}
+
+void CStoreApp::OnShowStoreDoc()
+{
+    if (CFrameWnd* pFrame = GetDocFrame(m_pCurrentStoreDoc))
+        pFrame->ActivateFrame(SW_SHOWNORMAL);
+}
+
+void CStoreApp::OnCloseStore()
+{
+    CloseCurrentStoreDoc();
+}

@@ -1,0 +1,301 @@
+// The open-object operations: forms of stored objects, the relations they record, and the
+// further kinds of object windows.
+#include <app/RegistryHelpers.h>
+#include <app/StoreApp.h>
+
+#include <diagrams/DiagramDoc.h>
+#include <documents/ObjectDoc.h>
+#include <documents/StoreDoc.h>
+#include <forms/ObjectFormDlg.h>
+#include <forms/StoredObjectForm.h>
+#include <res/IdsRegistries.h>
+#include <store/StoreConnection.h>
+
+#include <engine/core/StoreException.h>
+#include <engine/db/StoreTransaction.h>
+#include <engine/dict/StoreDictionary.h>
+#include <engine/values/StoreValueRef.h>
+
+#include <memory>
+
+using namespace registry;
+
+namespace {
+
+// Tells the user that a kind of window cannot be opened in this version.
+void TellNotAvailable(UINT nKindText)
+{
+    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(nKindText)), MB_ICONINFORMATION, 0);
+}
+
+// Shows the message of a failed open operation (a store failure or the program's own).
+void ShowOpenFailure()
+{
+    CString strMessage;
+    if (TakeExceptionMessage(strMessage))
+        AfxMessageBox(strMessage, MB_ICONHAND, 0);
+}
+
+} // namespace
+
+void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CFormChildFrame* pContextFrame,
+                           StoreValueRef* pContextObject, CString strEntry)
+{
+    // (a primary active in place inside a container never happens on this platform)
+    if (!m_pCurrentStoreDoc)
+        return;
+    try {
+        if (StoreConnection::g_useAlternateName != 0 && g_session
+            && (strClass == Text(IDS_REG_STORE_MARKER_CLASS) || g_session->IsStoredName(strClass))) {
+            ShowObjectForm(strName, pObject, pContextFrame, pContextObject, Text(IDS_REG_FORM_ENTRY));
+            return;
+        }
+        if (strClass.IsEmpty()) {
+            // no context frame: nothing is drawn into an object diagram
+            ShowObjectForm(strName, pObject, nullptr, pContextObject, Text(IDS_REG_FORM_ENTRY));
+            return;
+        }
+        if (strName.IsEmpty())
+            strName = Text(IDS_REG_UNNAMED_OBJECT);
+        if (!g_session) {
+            CanOpenObjects();
+            return;
+        }
+        {
+            StoreDictionary defaults;
+            StoreDictionary named(strName);
+            if (!defaults.IsDefined(strClass)) {
+                CString strText;
+                if (named.ReadDefinitionText(strClass, strText))
+                    strClass = strText;
+            }
+        }
+        if (!CanOpenObjects())
+            return;
+
+        CString strType;
+        {
+            StoreAccessScope scope(2);
+            StoreDatabase* pDatabase = g_session->GetDatabase();
+            const BOOL bSame = pObject && pContextObject && pDatabase && pDatabase->Contains(pObject, pContextObject);
+            POSITION pos = m_objectForms.GetHeadPosition();
+            while (pos) {
+                auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
+                if (pFrame->ShowsObject(pObject, strClass, strName, !bSame)) {
+                    pFrame->ActivateFrame(SW_SHOWNORMAL);
+                    return;
+                }
+            }
+            if (bSame) {
+                strType = strClass;
+            } else {
+                StoreObjectAccess& access = g_session->GetObjectAccess();
+                if (!access.GetTypeName(pObject, strType) && !access.Resolve(pObject, strType)) {
+                    if (!strClass.IsEmpty() && strType.Find(Text(IDS_REG_UNRESOLVED_TYPE)) >= 0) {
+                        strType = strClass;
+                    } else {
+                        strType.Empty();
+                        strClass.Empty();
+                    }
+                } else if (strType != strClass) {
+                    StoreDictionary defaults;
+                    CString strTypeArg = strType, strClassArg = strClass;
+                    if (!defaults.TestNamePair(strTypeArg, strClassArg)) {
+                        CString strScratch;
+                        if (defaults.FindShellByParts(strType, strScratch, strClass))
+                            strType = strClass;
+                        else
+                            strClass = strType;
+                    }
+                }
+            }
+        }
+        OpenObjectForm(strName, strClass, strType, pObject, pContextFrame, pContextObject, strEntry);
+    } catch (...) {
+        ShowOpenFailure();
+    }
+}
+
+void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+                               StoreValueRef* pContextObject, CString strEntry)
+{
+    if (!CanOpenObjects())
+        return;
+    if (strName.IsEmpty())
+        strName = Text(IDS_REG_UNNAMED_OBJECT);
+    try {
+        CString strType;
+        {
+            StoreAccessScope scope(2);
+            StoreDatabase* pDatabase = g_session->GetDatabase();
+            POSITION pos = m_objectForms.GetHeadPosition();
+            while (pos) {
+                auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
+                if (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject)
+                    && pFrame->m_strObjectName == strName) {
+                    pFrame->ActivateFrame(SW_SHOWNORMAL);
+                    return;
+                }
+            }
+            if (!g_session->GetObjectAccess().GetTypeName(pObject, strType))
+                strType.Empty();
+        }
+        OpenObjectForm(strName, strType, strType, pObject, pContextFrame, pContextObject, strEntry);
+    } catch (...) {
+        ShowOpenFailure();
+    }
+}
+
+CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
+                                           StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+                                           StoreValueRef* pContextObject, const CString& strEntry)
+{
+    if (!g_session) {
+        // without a connection no form can read its object
+        CanOpenObjects();
+        return nullptr;
+    }
+    CWaitCursor wait;
+    const CString strTitle = strName.IsEmpty() ? Text(IDS_REG_FORM_TITLE) : strName;
+    auto* pMDIFrame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
+    CStoredFormFrame* pFrame = nullptr;
+    try {
+        pFrame = new CStoredFormFrame(m_pMainWnd, strClass, strType, pObject, strTitle);
+        if (!pFrame->CreateFrame(strTitle, CFrameWnd::rectDefault, pMDIFrame, nullptr)) {
+            // a frame whose window could not be made has deleted itself; its failure was shown
+            return nullptr;
+        }
+        if (pContextFrame)
+            RecordFormRelation(pContextFrame, pObject, strType, pContextObject, strEntry);
+        AnnounceFormToDiagrams(pObject, pFrame);
+    } catch (...) {
+        if (pFrame) {
+            if (::IsWindow(pFrame->GetSafeHwnd()))
+                pFrame->DestroyWindow();
+            else
+                delete pFrame;
+        }
+        CString strMessage;
+        if (TakeExceptionMessage(strMessage))
+            AfxMessageBox(strMessage, MB_OK, 0);
+        return nullptr;
+    }
+    m_objectForms.AddTail(static_cast<CFormChildFrame*>(pFrame));
+    return pFrame;
+}
+
+void CStoreApp::RecordFormRelation(CFormChildFrame* pContextFrame, StoreValueRef* pObject, const CString& strType,
+                                   StoreValueRef* pContextObject, const CString&)
+{
+    if (!pContextFrame || !g_session)
+        return;
+    const CString strLabel = strType.IsEmpty() ? FormatObjectTitle(pObject) : strType;
+    CString strContextName = pContextFrame->m_strDisplayName;
+    if ((strContextName.IsEmpty() || strContextName == Text(IDS_REG_UNNAMED_OBJECT)) && pContextObject)
+        g_session->GetObjectAccess().Resolve(pContextObject, strContextName);
+    (void)strLabel;
+    // Object diagrams cannot hold relations yet: with none open and none to be made, the
+    // followed reference is not drawn anywhere.
+    if (m_diagramFrames.IsEmpty())
+        NewObjectDiagram(pContextObject, strContextName, pContextFrame);
+}
+
+CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef*, const CString&, CFormChildFrame*)
+{
+    // object diagrams are not part of this version: nothing is made, nothing registered
+    return nullptr;
+}
+
+CDiagramDoc* CStoreApp::NewReadOnlyDiagram(StoreValueRef*, const CString&, int)
+{
+    return nullptr;
+}
+
+void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
+{
+    if (!CanOpenObjects())
+        return;
+    if (strClass.IsEmpty() || strClass == Text(IDS_REG_UNNAMED_OBJECT)) {
+        BOOL bFound = FALSE;
+        try {
+            bFound = pObject && g_session->GetObjectAccess().GetTypeName(pObject, strClass);
+        } catch (...) {
+            CString strIgnored;
+            TakeExceptionMessage(strIgnored);
+        }
+        if (!bFound) {
+            AfxMessageBox(Text(IDS_REG_NO_CLASS_FOR_DIAGRAM), MB_ICONHAND, HID_REG_NO_CLASS);
+            return;
+        }
+    }
+    TellNotAvailable(IDS_REG_KIND_OBJECT_DIAGRAM);
+}
+
+void CStoreApp::OpenObjectDoc(StoreValueRef*, int, StoreValueRef*, const CString&, const CString&, const CString*)
+{
+    if (!CanOpenObjects())
+        return;
+    TellNotAvailable(IDS_REG_KIND_OBJECT_DOCUMENT);
+}
+
+void CStoreApp::OpenInspector(StoreValueRef*)
+{
+    if (!CanOpenObjects())
+        return;
+    TellNotAvailable(IDS_REG_KIND_INSPECTOR);
+}
+
+void CStoreApp::OpenBrowser()
+{
+    if (m_pBrowseFrame) {
+        m_pBrowseFrame->ActivateFrame(SW_SHOWNORMAL);
+        return;
+    }
+    if (!CanOpenObjects())
+        return;
+    TellNotAvailable(IDS_REG_KIND_BROWSER);
+}
+
+void CStoreApp::BrowseObject(const CString&)
+{
+    OpenBrowser();
+}
+
+void CStoreApp::OnNewObjectDiagram()
+{
+    if (!CanOpenObjects())
+        return;
+    TellNotAvailable(IDS_REG_KIND_OBJECT_DIAGRAM);
+}
+
+void CStoreApp::OnBrowserOpen()
+{
+    if (!HasBrowser())
+        return;
+    CWaitCursor wait;
+    try {
+        if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
+            if (!pDoc->OnOpenDocument(Text(IDS_REG_FORM_ENTRY)))
+                AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
+    } catch (...) {
+        CString strMessage;
+        TakeExceptionMessage(strMessage);
+        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, strMessage), MB_ICONHAND, 0);
+    }
+}
+
+void CStoreApp::OnBrowserSave()
+{
+    if (!HasBrowser())
+        return;
+    CWaitCursor wait;
+    try {
+        if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
+            if (!pDoc->OnSaveDocument(Text(IDS_REG_FORM_ENTRY)))
+                AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
+    } catch (...) {
+        CString strMessage;
+        TakeExceptionMessage(strMessage);
+        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, strMessage), MB_ICONHAND, 0);
+    }
+}

@@ -1,0 +1,82 @@
+// Helpers shared by the registry and open-operation files of the application object.
+#pragma once
+
+#include <platform/framework.h>
+
+#include <vector>
+
+namespace registry {
+
+// The text of a catalogue id.
+inline CString Text(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+inline CString Format1(UINT nID, const CString& a)
+{
+    CString text;
+    AfxFormatString1(text, nID, a);
+    return text;
+}
+
+inline CString Format2(UINT nID, const CString& a, const CString& b)
+{
+    CString text;
+    AfxFormatString2(text, nID, a, b);
+    return text;
+}
+
+// The catalogue text with %1, %2 and %3 replaced by the three arguments (in one pass, so an
+// argument that holds a marker is never replaced again).
+inline CString Format3(UINT nID, const CString& a, const CString& b, const CString& c)
+{
+    const CString format = Text(nID);
+    CString out;
+    for (int i = 0; i < format.GetLength(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.GetLength() && format[i + 1] >= u'1' && format[i + 1] <= u'3') {
+            out += format[i + 1] == u'1' ? a : format[i + 1] == u'2' ? b : c;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+// The window handles of the frames in a list of CWnd pointers, taken before a walk that may
+// close windows: a window that another one destroyed meanwhile is skipped by its handle,
+// never reached through a stale pointer.
+template <class T>
+std::vector<HWND> HandlesOf(const CPtrList& list)
+{
+    std::vector<HWND> handles;
+    POSITION pos = list.GetHeadPosition();
+    while (pos) {
+        auto* pWnd = static_cast<T*>(list.GetNext(pos));
+        if (pWnd && ::IsWindow(pWnd->GetSafeHwnd()))
+            handles.push_back(pWnd->GetSafeHwnd());
+    }
+    return handles;
+}
+
+// The window of a handle taken before, when it still lives.
+inline CWnd* LiveWindow(HWND hWnd)
+{
+    return ::IsWindow(hWnd) ? CWnd::FromHandlePermanent(hWnd) : nullptr;
+}
+
+inline void RemoveFromList(CPtrList& list, void* p)
+{
+    if (POSITION pos = list.Find(p))
+        list.RemoveAt(pos);
+}
+
+// The message of an exception that carries one (thrown by value or by pointer); the pointer
+// form is deleted. Call only from a catch block: rethrows and sorts the current exception.
+// Answers FALSE for an exception without a message (nothing is shown for it here).
+BOOL TakeExceptionMessage(CString& strMessage);
+
+} // namespace registry
