@@ -124,42 +124,33 @@ void CDiagramShapeList::DeleteAll()
     while (pos)
         delete GetNext(pos);
     RemoveAll();
-    ForgetPicks();
 }
 
-// The count follows the shapes' own flags, so a pick counted twice or a removed shape never
-// leaves a stale current pick behind.
-void CDiagramShapeList::AddPick(CDiagramShape*)
+int CDiagramShapeList::GetPickCount() const
 {
-    RecountPicks();
+    int nPicked = 0;
+    POSITION pos = GetHeadPosition();
+    while (pos) {
+        const CDiagramShape* p = GetNext(pos);
+        if (p && p->m_bPicked && !p->m_bRemoved)
+            ++nPicked;
+    }
+    return nPicked;
 }
 
-void CDiagramShapeList::ReleasePick(CDiagramShape*)
+CDiagramShape* CDiagramShapeList::GetCurrentPick() const
 {
-    RecountPicks();
-}
-
-void CDiagramShapeList::ForgetPicks()
-{
-    m_nPicked = 0;
-    m_pCurrentPick = nullptr;
-}
-
-void CDiagramShapeList::RecountPicks()
-{
-    m_nPicked = 0;
-    m_pCurrentPick = nullptr;
     CDiagramShape* pOnly = nullptr;
     POSITION pos = GetHeadPosition();
     while (pos) {
         CDiagramShape* p = GetNext(pos);
-        if (p && p->m_bPicked && !p->m_bRemoved) {
-            ++m_nPicked;
-            pOnly = p;
-        }
+        if (!p || !p->m_bPicked || p->m_bRemoved)
+            continue;
+        if (pOnly)
+            return nullptr;
+        pOnly = p;
     }
-    if (m_nPicked == 1)
-        m_pCurrentPick = pOnly;
+    return pOnly;
 }
 
 CDiagramShape* CDiagramShapeList::FindByName(const CString& strName) const
@@ -220,7 +211,6 @@ void CDiagramShapeList::UnpickAll(CDC* pDC, CViewFonts* pFonts)
         if (p && p->m_bPicked)
             p->Unpick(pDC, pFonts);
     }
-    ForgetPicks();
 }
 
 void CDiagramShapeList::ClearAllPicks()
@@ -231,7 +221,6 @@ void CDiagramShapeList::ClearAllPicks()
         if (p)
             p->ClearPick();
     }
-    ForgetPicks();
 }
 
 void CDiagramShapeList::ClearAllMarks()
@@ -338,6 +327,32 @@ CString CDiagramContent::RelationName(int nUse)
     return CString(kNames[nUse]);
 }
 
+CDiagramShape* CDiagramContent::ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts,
+                                        BOOL* pbUnpickedAll)
+{
+    BOOL bUnpicked = FALSE;
+    CDiagramShape* pHit = HitTest(pt);
+    if (!pHit) {
+        UnpickAll(pDC, pFonts);
+        bUnpicked = TRUE;
+    } else if (!pHit->m_bPicked) {
+        if (!bShift) {
+            UnpickAll(pDC, pFonts);
+            bUnpicked = TRUE;
+        }
+        PickShape(pHit, pDC, pFonts);
+    }
+    if (pbUnpickedAll)
+        *pbUnpickedAll = bUnpicked;
+    return pHit;
+}
+
+BOOL CDiagramContent::SelectGesture(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+{
+    ClearSelection();
+    return pShape ? SelectAndPick(pShape, pDC, pFonts) : FALSE;
+}
+
 void CDiagramContent::DropStaleSelection()
 {
     if (m_pSelected && m_pSelected->m_bRemoved) {
@@ -380,28 +395,12 @@ void CDiagramContent::ClearSelectionIn(CDiagramShapeList& nodes, CDiagramShapeLi
     links.ClearAllMarks();
 }
 
-void CDiagramContent::PickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
-{
-    if (!pShape)
-        return;
-    pShape->Pick(pDC, pFonts);
-    list.AddPick(pShape);
-}
-
-void CDiagramContent::UnpickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
-{
-    if (!pShape)
-        return;
-    pShape->Unpick(pDC, pFonts);
-    list.ReleasePick(pShape);
-}
-
 BOOL CDiagramContent::SelectAndPickIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pShape,
                                       CDC* pDC, CViewFonts* pFonts)
 {
     if (!pShape)
         return FALSE;
-    PickIn(pShape->m_bIsNode ? nodes : links, pShape, pDC, pFonts);
+    pShape->Pick(pDC, pFonts);
     if (m_bSelected)
         return FALSE;
     pShape->SetSelected();

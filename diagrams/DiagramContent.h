@@ -114,27 +114,20 @@ public:
 // A collection of shapes (a kind's node or link collection derives from it or holds one). It
 // does not own the shapes unless DeleteAll is called; the kinds' collections delete theirs.
 // Keeps the pick count and the current pick: the one picked shape while exactly one is picked,
-// else NULL.
+// else NULL. Both follow the shapes' own m_bPicked and m_bRemoved flags (they are made again
+// whenever they are asked for), so a shape picked or unpicked by any road, or removed, never
+// leaves a stale current pick behind.
 class CDiagramShapeList : public CTypedPtrList<CObList, CDiagramShape*> {
 public:
     CDiagramShapeList() = default;
     ~CDiagramShapeList() override = default;
 
-    int m_nPicked = 0;
-    CDiagramShape* m_pCurrentPick = nullptr;
-
-    // Deletes every shape and empties the list; picks forgotten.
+    // Deletes every shape and empties the list.
     void DeleteAll();
-    // Counts a shape that has just become picked (no change when it was counted already).
-    void AddPick(CDiagramShape* pShape);
-    // A picked shape is unpicked or removed: the count falls and, when one picked shape remains,
-    // it becomes the current pick.
-    void ReleasePick(CDiagramShape* pShape);
-    // Count 0, no current pick (the shapes' flags are not touched).
-    void ForgetPicks();
-    // The count and the current pick made again from the shapes' flags.
-    void RecountPicks();
-    CDiagramShape* GetCurrentPick() const { return m_pCurrentPick; }
+    // How many shapes not removed are picked.
+    int GetPickCount() const;
+    // The one picked shape not removed while exactly one is picked, else NULL.
+    CDiagramShape* GetCurrentPick() const;
 
     // First shape of that name (case-sensitive), removed ones included; NULL when none.
     CDiagramShape* FindByName(const CString& strName) const;
@@ -145,9 +138,9 @@ public:
     CDiagramShape* HitTestFirst(const POINT& pt) const;
     // Last shape (in order) not removed that contains the point: the one drawn last wins.
     CDiagramShape* HitTestLast(const POINT& pt) const;
-    // Every shape's Unpick through dc; picks forgotten.
+    // Every picked shape's Unpick through dc.
     void UnpickAll(CDC* pDC, CViewFonts* pFonts);
-    // Every shape's ClearPick without drawing; picks forgotten.
+    // Every shape's ClearPick without drawing.
     void ClearAllPicks();
     void ClearAllMarks();
     // Every shape's QueryStoreMark.
@@ -260,6 +253,13 @@ public:
     virtual BOOL QueryRelatedNames(StoreDictionary* pDict, CStringList& previous, CStringList& names);
 
     // ---- shared non-virtual members
+    // The left button went down at pt (logical units): the shape hit there. On a shape not
+    // picked: UnpickAll first unless bShift, then PickShape. On a picked shape nothing changes
+    // (a drag can start). On empty space: UnpickAll. *pbUnpickedAll (when given) tells whether
+    // UnpickAll ran, so that the document can update what follows the picks.
+    CDiagramShape* ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts, BOOL* pbUnpickedAll = nullptr);
+    // The select gesture of the view: ClearSelection, then SelectAndPick; its result.
+    BOOL SelectGesture(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
     // When the selected shape was removed: no selection.
     void DropStaleSelection();
     // The right limit of a placement row for these names: 1200 for 30 names or fewer, else
@@ -292,11 +292,7 @@ protected:
     CDiagramShape* SelectNode(CDiagramShape* pNode);
     // ClearSelection over the two collections.
     void ClearSelectionIn(CDiagramShapeList& nodes, CDiagramShapeList& links);
-    // The shape's Pick, counted in its collection.
-    void PickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
-    // The shape's Unpick, released in its collection.
-    void UnpickIn(CDiagramShapeList& list, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
-    // SelectAndPick over the two collections: pick; FALSE when a shape is selected already;
+    // SelectAndPick over the two collections: the shape's Pick; FALSE when a shape is selected already;
     // else select, query the nodes' marks and raise the links' marks; TRUE.
     BOOL SelectAndPickIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pShape, CDC* pDC,
                          CViewFonts* pFonts);
