@@ -38,7 +38,7 @@ void ShowOpenFailure()
 
 } // namespace
 
-void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CFormChildFrame* pContextFrame,
+void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
                            StoreValueRef* pContextObject, CString strEntry)
 {
     // (a primary active in place inside a container never happens on this platform)
@@ -116,7 +116,7 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
     }
 }
 
-void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,
                                StoreValueRef* pContextObject, CString strEntry)
 {
     if (!CanOpenObjects())
@@ -147,7 +147,7 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CFormChi
 }
 
 CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
-                                           StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+                                           StoreValueRef* pObject, CWnd* pContextFrame,
                                            StoreValueRef* pContextObject, const CString& strEntry)
 {
     if (!g_session) {
@@ -184,9 +184,10 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
     return pFrame;
 }
 
-void CStoreApp::RecordFormRelation(CFormChildFrame* pContextFrame, StoreValueRef* pObject, const CString& strType,
+void CStoreApp::RecordFormRelation(CWnd* pContextWnd, StoreValueRef* pObject, const CString& strType,
                                    StoreValueRef* pContextObject, const CString&)
 {
+    auto* pContextFrame = dynamic_cast<CFormChildFrame*>(pContextWnd);
     if (!pContextFrame || !g_session)
         return;
     const CString strLabel = strType.IsEmpty() ? FormatObjectTitle(pObject) : strType;
@@ -200,7 +201,7 @@ void CStoreApp::RecordFormRelation(CFormChildFrame* pContextFrame, StoreValueRef
         NewObjectDiagram(pContextObject, strContextName, pContextFrame);
 }
 
-CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef*, const CString&, CFormChildFrame*)
+CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef*, const CString&, CWnd*)
 {
     // object diagrams are not part of this version: nothing is made, nothing registered
     return nullptr;
@@ -213,6 +214,8 @@ CDiagramDoc* CStoreApp::NewReadOnlyDiagram(StoreValueRef*, const CString&, int)
 
 void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
 {
+    // no diagram keeps the reference in this version
+    std::unique_ptr<StoreValueRef> owned(pObject);
     if (!CanOpenObjects())
         return;
     if (strClass.IsEmpty() || strClass == Text(IDS_REG_UNNAMED_OBJECT)) {
@@ -238,8 +241,9 @@ void CStoreApp::OpenObjectDoc(StoreValueRef*, int, StoreValueRef*, const CString
     TellNotAvailable(IDS_REG_KIND_OBJECT_DOCUMENT);
 }
 
-void CStoreApp::OpenInspector(StoreValueRef*)
+void CStoreApp::OpenInspector(StoreValueRef* pObject)
 {
+    std::unique_ptr<StoreValueRef> owned(pObject);
     if (!CanOpenObjects())
         return;
     TellNotAvailable(IDS_REG_KIND_INSPECTOR);

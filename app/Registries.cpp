@@ -306,12 +306,24 @@ void CStoreApp::RemoveEntryFrame(CEntryChildFrame* pFrame)
         RemoveFromList(m_entryFrames, pFrame);
 }
 
-void CStoreApp::RemoveObjectForm(CFormChildFrame* pFrame)
+void CStoreApp::RemoveObjectForm(CWnd* pWnd)
 {
-    if (m_bClosingAll || !pFrame)
+    if (m_bClosingAll || !pWnd)
         return;
-    POSITION pos = m_objectForms.Find(pFrame);
-    if (!pos)
+    // found by its address: the frame may already be on its way out, so it is not asked
+    // what it is before it was found among the registered forms
+    CFormChildFrame* pFrame = nullptr;
+    POSITION pos = m_objectForms.GetHeadPosition();
+    while (pos) {
+        POSITION at = pos;
+        auto* pEntry = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
+        if (static_cast<CWnd*>(pEntry) == pWnd) {
+            pFrame = pEntry;
+            pos = at;
+            break;
+        }
+    }
+    if (!pFrame)
         return;
     m_objectForms.RemoveAt(pos);
     // the object diagrams mark the object's node as shown by no form once the last one went

@@ -206,22 +206,24 @@ public:
     // loading box) and a connection exists (else the no-connection box).
     BOOL CanOpenObjects();
 
-    // Opening. The context frame is the form the object was reached from, or null.
-    void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CFormChildFrame* pContextFrame,
+    // Opening. The context frame is the form frame (a CFormChildFrame) the object was reached
+    // from, or null. A form that opens keeps the object reference it was handed.
+    void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
                     StoreValueRef* pContextObject, CString strEntry);
-    void ShowObjectForm(CString strName, StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+    void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,
                         StoreValueRef* pContextObject, CString strEntry);
     // Creates, registers and announces the form frame; the registered frame or null.
     CFormChildFrame* OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
-                                    StoreValueRef* pObject, CFormChildFrame* pContextFrame,
+                                    StoreValueRef* pObject, CWnd* pContextFrame,
                                     StoreValueRef* pContextObject, const CString& strEntry);
-    void RecordFormRelation(CFormChildFrame* pContextFrame, StoreValueRef* pObject, const CString& strType,
+    void RecordFormRelation(CWnd* pContextFrame, StoreValueRef* pObject, const CString& strType,
                             StoreValueRef* pContextObject, const CString& strEntry);
     void ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame);
     void CloseFormFrame(CFrameWnd* pFrame);
     void CloseFormsOf(StoreValueRef* pObject);
-    CDiagramDoc* NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CFormChildFrame* pContextFrame);
+    CDiagramDoc* NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CWnd* pContextFrame);
     CDiagramDoc* NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& strClass, int nValue = 0);
+    // OpenObjectDiagram and OpenInspector take the reference over.
     void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass);
     void OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
                        const CString& strName, const CString* pDisplayName = nullptr);
@@ -245,7 +247,8 @@ public:
     void RemoveBrowseDoc(CBrowseDoc* pDoc);
     void RemoveEntryFrame(CEntryChildFrame* pFrame);
     void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
-    void RemoveObjectForm(CFormChildFrame* pFrame);
+    // pFrame: the form frame (called by the form's destructor with its parent frame).
+    void RemoveObjectForm(CWnd* pFrame);
     // Tells every object diagram that pFrame now shows the object (null: no form shows it).
     void AnnounceFormToDiagrams(StoreValueRef* pObject, CFormChildFrame* pFrame);
     // The application's part of closing the main frame: TRUE when the main frame may close.
