@@ -1,0 +1,426 @@
+// The store document over the fixture stores: the roads into opening a store, the one
+// connection, file mode, read-only stores, kind resolution and the content model, titles,
+// closing and destruction.
+#include <platform/framework.h>
+#include <platform/testkit.h>
+
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <diagrams/DiagramContent.h>
+#include <diagrams/HierarchyDiagram.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <res/IdsStoreDoc.h>
+#include <store/StoreConnection.h>
+#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <engine/core/StoreException.h>
+#include <engine/dict/StoreDictionary.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+int g_shutdowns = 0;
+void CountShutdown() { ++g_shutdowns; }
+
+CString Text(UINT nID)
+{
+    CString text;
+    text.LoadString(nID);
+    return text;
+}
+
+CString Cs(const std::string& s) { return CString::FromUtf8(s.c_str()); }
+
+class StoreDocTest : public StoreDocFixture {
+protected:
+    void SetUp() override
+    {
+        StoreDocFixture::SetUp();
+        g_shutdowns = 0;
+        m_savedShutdown = CStoreDoc::s_pfnShutdown;
+        CStoreDoc::s_pfnShutdown = &CountShutdown;
+    }
+    void TearDown() override
+    {
+        StoreDocFixture::TearDown();
+        CStoreDoc::s_pfnShutdown = m_savedShutdown;
+    }
+    // The texts of the message boxes shown so far, one after the other.
+    QString BoxTexts() const
+    {
+        QString all;
+        for (const auto& box : m_boxes->Boxes())
+            all += box.text.ToQString() + u'\n';
+        return all;
+    }
+    // The number of hierarchy trees (control id 100) among the view's child windows.
+    static int TreeWindows(CStoreView* pView)
+    {
+        int n = 0;
+        for (CWnd* p = pView->GetWindow(GW_CHILD); p; p = p->GetWindow(GW_HWNDNEXT))
+            if (p->GetDlgCtrlID() == CHierarchyDiagram::kTreeId)
+                ++n;
+        return n;
+    }
+
+    void (*m_savedShutdown)() = nullptr;
+};
+
+// ---------------------------------------------------------------------------------------------
+// the roads into OpenStore
+
+TEST_F(StoreDocTest, EveryRoadOpensTheStoreWithOneOwnedConnection)
+{
+    const CString strTiny = Cs(FixtureStores::Get().Tiny());
+    struct Road {
+        const char* name;
+        void (*open)(CStoreDoc& doc, const CString& path);
+    };
+    const Road roads[] = {
+        {"framework open", [](CStoreDoc& doc, const CString& path) { EXPECT_TRUE(doc.OnOpenDocument(path)); }},
+        {"new embedding", [](CStoreDoc& doc, const CString& path) { EXPECT_TRUE(doc.OnNewEmbedding(path)); }},
+        {"embedding load",
+         [](CStoreDoc& doc, const CString& path) {
+             doc.m_strEmbedStorePath = path;
+             CMemFile file;
+             CArchive ar(&file, CArchive::load);
+             doc.Serialize(ar);
+         }},
+        {"direct", [](CStoreDoc& doc, const CString& path) { doc.OpenStore(path); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto* pDoc = static_cast<CStoreDoc*>(RUNTIME_CLASS(CStoreDoc)->CreateObject());
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(App().m_pCurrentStoreDoc, pDoc);
+        EXPECT_TRUE(pDoc->m_bPrimary);
+        road.open(*pDoc, strTiny);
+        ASSERT_NE(g_session, nullptr);
+        EXPECT_TRUE(pDoc->OwnsConnection());
+        EXPECT_FALSE(pDoc->IsFileMode());
+        EXPECT_EQ(pDoc->m_ppConnection, &g_session);
+        EXPECT_GT(g_session->GetObjectCount(), 0); // usable after the open phase ended
+        delete pDoc;
+        EXPECT_EQ(g_session, nullptr);
+        EXPECT_EQ(App().m_pCurrentStoreDoc, nullptr);
+    }
+    EXPECT_EQ(g_shutdowns, 4);
+}
+
+TEST_F(StoreDocTest, ApplicationRoadGivesFrameViewsAndTree)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(Primary(), pDoc);
+    EXPECT_NE(PrimaryFrame(), nullptr);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(pDoc->GetContent(), nullptr);
+    EXPECT_EQ(pDoc->GetKind(), 1);
+    EXPECT_EQ(TreeWindows(pView), 1);
+    EXPECT_FALSE(pDoc->GetNameList()->IsEmpty()) << "the name list is rebuilt from the model";
+    EXPECT_TRUE(pDoc->m_bNameStepOk);
+    EXPECT_EQ(pDoc->m_namePos, nullptr);
+
+    // a model made again replaces the old one and its tree window
+    pDoc->CreateContentModel(FALSE);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(TreeWindows(pView), 1);
+
+    CMainFrame* pMain = MainFrame();
+    ASSERT_NE(pMain, nullptr);
+    const QImage image = platform::test::Grab(pMain);
+    EXPECT_FALSE(image.isNull());
+    image.save(QDir::temp().filePath("store_doc_demo.png"));
+
+    ClosePrimary();
+    EXPECT_EQ(g_session, nullptr);
+    EXPECT_EQ(Primary(), nullptr);
+    EXPECT_EQ(g_shutdowns, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the one connection
+
+TEST_F(StoreDocTest, SecondDocumentIsRefusedAndTheFirstConnectionStaysWhole)
+{
+    CStoreDoc* pFirst = OpenTiny();
+    ASSERT_NE(pFirst, nullptr);
+    CStoreConnection* pConnection = g_session;
+    ASSERT_NE(pConnection, nullptr);
+    const int nObjects = pConnection->GetObjectCount();
+
+    m_boxes->Answer(Text(IDS_STOREDOC_SESSION_OPEN).ToQString(), IDOK);
+    auto* pSecond = static_cast<CStoreDoc*>(RUNTIME_CLASS(CStoreDoc)->CreateObject());
+    EXPECT_THROW(pSecond->OnOpenDocument(Cs(FixtureStores::Get().Demo())), CDiagramException);
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(g_session, pConnection);
+    EXPECT_FALSE(pSecond->OwnsConnection());
+    delete pSecond;
+
+    EXPECT_EQ(g_session, pConnection) << "destroying the refused document left the connection";
+    EXPECT_EQ(g_session->GetObjectCount(), nObjects);
+    EXPECT_EQ(g_shutdowns, 0);
+    EXPECT_EQ(Primary(), pFirst);
+
+    ClosePrimary();
+    EXPECT_EQ(g_session, nullptr);
+    EXPECT_EQ(g_shutdowns, 1);
+}
+
+TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CStoreConnection* pConnection = g_session;
+    CString strTaken;
+    AfxFormatString1(strTaken, IDS_STOREDOC_NEW_NAME, u"1");
+    {
+        // the first generated name is held already: the generation passes over it
+        StoreDictionary taken(strTaken);
+        taken.StoreNode(u"Person");
+    }
+    ASSERT_TRUE(g_session->IsItemNameUsed(strTaken));
+
+    auto* pA = new CStoreDoc(CString(), CStoreDoc::DefaultItemName());
+    auto* pB = new CStoreDoc(CString(), CStoreDoc::DefaultItemName());
+    EXPECT_FALSE(pA->m_bPrimary);
+    EXPECT_TRUE(pA->m_bGeneratedName);
+    EXPECT_NE(pA->GetObjectName(), strTaken);
+    EXPECT_NE(pB->GetObjectName(), strTaken);
+    EXPECT_NE(pA->GetObjectName(), pB->GetObjectName());
+    for (CStoreDoc* p : {pA, pB}) {
+        CString title;
+        AfxFormatString1(title, IDS_STOREDOC_TITLE, p->GetObjectName());
+        EXPECT_EQ(p->GetTitle(), title);
+        EXPECT_EQ(p->GetBoundItemName(), p->GetObjectName());
+        EXPECT_TRUE(App().m_storeDocs.Find(p) != nullptr);
+    }
+    auto* pNamed = new CStoreDoc(u"Plan", CStoreDoc::DefaultItemName());
+    EXPECT_FALSE(pNamed->m_bGeneratedName);
+    EXPECT_EQ(pNamed->GetObjectName(), CString(u"Plan"));
+    EXPECT_TRUE(pNamed->IsBoundTo(u"Plan"));
+    EXPECT_FALSE(pNamed->IsBoundTo(u"plan"));
+
+    for (CStoreDoc* p : {pA, pB, pNamed})
+        delete p;
+    EXPECT_EQ(g_session, pConnection);
+    EXPECT_TRUE(App().m_storeDocs.IsEmpty());
+    EXPECT_EQ(g_shutdowns, 0);
+}
+
+TEST_F(StoreDocTest, FurtherDocumentWithoutItemIsRefusedAndForgotten)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    m_boxes->Answer(QString(), IDOK);
+    EXPECT_THROW(new CStoreDoc(u"No such item", u"Neither this"), CDiagramException);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    CString expected;
+    AfxFormatString1(expected, IDS_STOREDOC_NO_ITEM, u"No such item");
+    EXPECT_EQ(m_boxes->Boxes()[0].text, expected);
+    EXPECT_TRUE(App().m_storeDocs.IsEmpty()) << "a document that failed to construct stays registered";
+    EXPECT_NE(g_session, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// file mode and read-only stores
+
+TEST_F(StoreDocTest, LayoutFileOpensWithoutConnectionAndFurtherDocumentsFollow)
+{
+    QTemporaryDir dir;
+    const CString strFile = CString::FromQString(dir.filePath("layout.item"));
+    ASSERT_NE(OpenTiny(), nullptr);
+    {
+        StoreDictionary dict(CStoreDoc::DefaultItemName());
+        ASSERT_TRUE(dict.ExportItemFile(strFile));
+    }
+    ClosePrimary();
+    ASSERT_EQ(g_session, nullptr);
+
+    CStoreDoc* pDoc = OpenPrimary(engine::ToUtf8(strFile));
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_TRUE(pDoc->IsFileMode());
+    EXPECT_EQ(g_session, nullptr);
+    EXPECT_FALSE(pDoc->OwnsConnection());
+    EXPECT_FALSE(App().CanModifyStore());
+    EXPECT_NE(pDoc->GetContent(), nullptr);
+
+    auto* pFurther = new CStoreDoc(u"Copy", CStoreDoc::DefaultItemName());
+    EXPECT_TRUE(pFurther->IsFileMode());
+    delete pFurther;
+    ClosePrimary();
+    EXPECT_EQ(g_shutdowns, 1) << "only the store's primary, which owned the connection, ended the session";
+}
+
+TEST_F(StoreDocTest, ForeignLayoutFileIsRefusedAndChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("foreign.item");
+    {
+        std::ofstream out(path.toStdString());
+        out << "not a layout";
+    }
+    m_boxes->Answer(QString(), IDOK);
+    CStoreDoc doc;
+    EXPECT_THROW(doc.OpenStore(CString::FromQString(path)), CDiagramException);
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    EXPECT_FALSE(doc.IsFileMode());
+    EXPECT_EQ(g_session, nullptr);
+}
+
+TEST_F(StoreDocTest, ReadOnlyStoreIsReportedAndCopiedIntoFurtherDocuments)
+{
+    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_TRUE(pDoc->IsReadOnlyStore());
+    EXPECT_FALSE(App().CanModifyStore());
+    auto* pFurther = new CStoreDoc(u"Look", CStoreDoc::DefaultItemName());
+    EXPECT_TRUE(pFurther->IsReadOnlyStore());
+    EXPECT_FALSE(pFurther->IsFileMode());
+    delete pFurther;
+}
+
+TEST_F(StoreDocTest, MissingStoreLeavesNoConnection)
+{
+    CStoreDoc doc;
+    EXPECT_ANY_THROW(doc.OpenStore(u"/nonexistent/none.store"));
+    EXPECT_EQ(g_session, nullptr);
+    EXPECT_FALSE(doc.OwnsConnection());
+}
+
+// ---------------------------------------------------------------------------------------------
+// the temporary item file
+
+class FailingImportDoc : public CStoreDoc {
+public:
+    CString m_strSeen;
+    BOOL m_bThrow = TRUE;
+
+protected:
+    BOOL ImportStoreItem(StoreDictionary&, const CString& path) override
+    {
+        m_strSeen = path;
+        if (m_bThrow)
+            throw new StoreException(5, CString(u"import broke"));
+        return FALSE;
+    }
+};
+
+TEST_F(StoreDocTest, TemporaryItemFileIsRemovedWhenTheImportFails)
+{
+    for (BOOL bThrow : {TRUE, FALSE}) {
+        SCOPED_TRACE(bThrow ? "import throws" : "import refuses");
+        m_boxes->Answer(QString(), IDOK);
+        FailingImportDoc doc;
+        doc.m_bThrow = bThrow;
+        bool thrown = false;
+        try {
+            doc.OpenStore(Cs(FixtureStores::Get().Demo()));
+        } catch (StoreException* e) {
+            thrown = true;
+            e->Delete();
+        } catch (const CDiagramException&) {
+            thrown = true;
+        }
+        EXPECT_TRUE(thrown);
+        ASSERT_FALSE(doc.m_strSeen.IsEmpty()) << "the demo store holds its default item";
+        EXPECT_FALSE(std::filesystem::exists(engine::ToUtf8(doc.m_strSeen)));
+        EXPECT_EQ(g_session, nullptr);
+        EXPECT_FALSE(doc.OwnsConnection());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// kinds
+
+TEST_F(StoreDocTest, KindResolution)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    {
+        // an item without a stored kind whose size bars the nested boxes
+        StoreDictionary big(u"Big");
+        for (int i = 0; i < 310; ++i) {
+            CString name;
+            name.Format(u"N%03d", i);
+            big.StoreNode(name);
+        }
+        ASSERT_TRUE(big.IsNestedKindBarred());
+        StoreDictionary small(u"Small");
+        small.StoreNode(u"Person");
+    }
+    struct Row {
+        const char16_t* item;
+        int nOverride;
+        int nDefault;
+        int nExpected;
+        int nDefaultAfter;
+    };
+    const Row rows[] = {
+        {u"People", 4, 2, 4, 2},                          // the override wins over the stored kind
+        {u"People", CStoreDoc::kNotSet, 1, 2, 1},         // stored kind
+        {u"Sensors", CStoreDoc::kNotSet, 1, 5, 1},        // stored kind 5
+        {u"Small", CStoreDoc::kNotSet, 3, 3, 3},          // nothing stored: the default
+        {u"Small", CStoreDoc::kNotSet, 0, 1, 1},          // default 0 is 1, also in the settings
+        {u"Small", CStoreDoc::kNotSet, 5, 5, 5},          // nested boxes allowed
+        {u"Big", CStoreDoc::kNotSet, 5, 3, 5},            // nested boxes barred
+    };
+    const CString strSaved = pDoc->m_strObjectName;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(CString(row.item).ToQString().toStdString() + " override " + std::to_string(row.nOverride) +
+                     " default " + std::to_string(row.nDefault));
+        pDoc->m_strObjectName = row.item;
+        pDoc->m_nKindOverride = row.nOverride;
+        App().m_nDefaultKind = row.nDefault;
+        EXPECT_EQ(pDoc->ResolveKind(), row.nExpected);
+        EXPECT_EQ(pDoc->GetKind(), row.nExpected);
+        EXPECT_EQ(App().m_nDefaultKind, row.nDefaultAfter);
+    }
+    pDoc->m_strObjectName = strSaved;
+}
+
+TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    m_boxes->Answer(QString(), IDNO);
+    for (int nKind : {2, 3, 4, 5, 9}) {
+        SCOPED_TRACE(nKind);
+        const size_t nBefore = m_boxes->Count();
+        pDoc->m_nKindOverride = nKind;
+        ASSERT_NO_THROW(pDoc->CreateContentModel(FALSE));
+        // (the application may first offer the tree for a large store)
+        ASSERT_GT(m_boxes->Count(), nBefore);
+        CString expected;
+        AfxFormatString1(expected, IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(nKind));
+        EXPECT_EQ(m_boxes->Boxes().back().text, expected);
+        EXPECT_NE(pDoc->GetContent(), nullptr);
+        EXPECT_EQ(pDoc->GetKind(), 1);
+        platform::test::PumpUntilIdle();
+        EXPECT_EQ(TreeWindows(pView), 1);
+    }
+    EXPECT_EQ(CStoreDoc::KindName(9), CStoreDoc::KindName(5));
+}
+
+TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsNamedThenTheTreeShown)
+{
+    // the demo store keeps its default item as member boxes; with many objects the
+    // application first offers the tree (answered No here)
+    m_boxes->Answer(QString(), IDNO);
+    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_TRUE(BoxTexts().contains(CStoreDoc::KindName(3).ToQString())) << BoxTexts().toStdString();
+    EXPECT_EQ(pDoc->GetKind(), 1);
+    EXPECT_NE(pDoc->GetContent(), nullptr);
+}
+
+} // namespace
