@@ -313,8 +313,14 @@ BOOL CDiagramContent::CanWriteStore()
 {
     if (s_pfnCanWriteStore)
         return s_pfnCanWriteStore();
-    CStoreApp* pApp = GetStoreApp();
-    return pApp && pApp->CanModifyStore();
+    // Only the program's own application object answers; a bare framework application (tests
+    // of single windows, tools) has no store to allow writes to. The class is found by name so
+    // that the framework does not tie itself to the application's code.
+    CWinApp* pApp = AfxGetApp();
+    const CRuntimeClass* pStoreAppClass = CRuntimeClass::FromName("CStoreApp");
+    if (!pApp || !pStoreAppClass || !pApp->IsKindOf(pStoreAppClass))
+        return FALSE;
+    return static_cast<CStoreApp*>(pApp)->CanModifyStore();
 }
 
 CString CDiagramContent::RelationName(int nUse)
