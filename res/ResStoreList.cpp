@@ -5,8 +5,26 @@
 #include <platform/res/Images.h>
 #include <platform/res/Resources.h>
 
+// The resource initialiser of storelist.qrc (naming it keeps the artwork linked in from the
+// static library).
+extern int qInitResources_storelist();
+
+namespace {
+void RegisterImages_StoreList()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qInitResources_storelist();
+    PLATFORM_ICON(IDI_NAMED_PICTURE_DEFAULT, u":/storelist/named_default.svg");
+    PLATFORM_ICON(IDI_STORELIST_ROW, u":/storelist/store_row.svg");
+}
+} // namespace
+
 void RegisterResources_StoreList()
 {
+    RegisterImages_StoreList();
     PLATFORM_STRINGS({
         {ID_VIEW_SHOW_PICTURES, u"Shows the stored pictures in lists, trees and forms\nShow Pictures"},
         {ID_VIEW_REFRESH_ALL, u"Reads the lists and views of every open store again\nRefresh All"},
@@ -26,6 +44,4 @@ void RegisterResources_StoreList()
         {IDS_STORELIST_DELETE_SHOWN, u"\"%1\" is shown in an open object window. Close the window before deleting the name."},
         {IDS_STORELIST_DELETE_FAILED, u"\"%1\" could not be deleted: %2"},
     });
-    PLATFORM_ICON(IDI_NAMED_PICTURE_DEFAULT, u":/storelist/named_default.svg");
-    PLATFORM_ICON(IDI_STORELIST_ROW, u":/storelist/store_row.svg");
 }
