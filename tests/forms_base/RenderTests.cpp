@@ -1,0 +1,50 @@
+// A form of a few panels in its frame as it appears; written to STOREDESK_RENDER_DIR when
+// that is set, for looking at it.
+#include "FormsBaseFixture.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+
+TEST_F(FormsBaseTest, FormRendersCaptionsValuesButtonsAndArrows)
+{
+    std::vector<PanelSpec> panels = {
+        {30, 220, FALSE, u"first", u"First name", u"Ada", u"Person"},
+        {30, 220, FALSE, u"last", u"Last name", u"Lovelace", u"Person"},
+        {30, 220, FALSE, u"born", u"Date of birth", u"1815-12-10", u"Person"},
+        {30, 220, FALSE, u"staffNo", u"Staff number", u"1042", u"Employee"},
+        {30, 220, FALSE, u"secret", u"Secret", u"(not shown)", u"Person"},
+        {30, 220, TRUE, u"height", u"Height", u"1.65", u"Person"},
+        {30, 220, FALSE, u"salary", u"Salary", u"5200.00", u"Employee"},
+    };
+    CFakeFormFrame* pFrame = OpenForm(panels, TRUE, 170, u"Employee: ada");
+    ASSERT_NE(pFrame, nullptr);
+    const char* dir = std::getenv("STOREDESK_RENDER_DIR");
+    auto keep = [&](const char* name) {
+        platform::test::PumpUntilIdle();
+        const QImage image = platform::test::Grab(m_pMain);
+        ASSERT_FALSE(image.isNull());
+        if (dir && *dir)
+            image.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+    };
+    keep("object_form_page1.png");
+    ClickArrow(Form(pFrame), true);
+    keep("object_form_page2.png");
+    Form(pFrame)->SendMessage(WM_COMMAND, CObjectFormDlg::IDC_SHOW_ALL);
+    Form(pFrame)->m_nPageHeight = 600;
+    Form(pFrame)->ResetPaging();
+    Form(pFrame)->Refresh(0);
+    keep("object_form_all.png");
+    Form(pFrame)->SendMessage(WM_COMMAND, CObjectFormDlg::IDC_SHOW_ALL);
+
+    // The caption column is painted: dark pixels left of the first value control.
+    CObjectFormDlg* pForm = Form(pFrame);
+    const QImage form = platform::test::Grab(pForm);
+    int dark = 0;
+    for (int y = 5; y < 30; ++y)
+        for (int x = 2; x < 60; ++x)
+            dark += qGray(form.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20);
+    pFrame->DestroyWindow();
+}

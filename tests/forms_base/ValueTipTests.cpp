@@ -1,0 +1,104 @@
+// The value tip: formats, the flip at the right limit and the tip's size; the bitmap buttons.
+#include "FormsBaseFixture.h"
+
+class CPagedListBox {
+public:
+    int m_nNextPages = 0;
+};
+
+TEST(ValueTipRules, FlipsToTheLeftOnlyPastTheRightLimit)
+{
+    struct Case {
+        int x, w, side, limit, expected;
+    } cases[] = {
+        {900, 150, 16, 1024, 722},                         // 900 - (150 + 16 + 12)
+        {900, 150, 16, CValueTip::kNoRightLimit, 900},     // never flips
+        {800, 150, 16, 1024, 800},                         // 950 fits
+        {874, 150, 16, 1024, 874},                         // exactly at the limit: no flip
+        {875, 150, 0, 1024, 875 - 162},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CValueTip::PlaceX(c.x, c.w, c.side, c.limit), c.expected) << c.x << " " << c.limit;
+}
+
+TEST(ValueTipRules, FormatsIntegersAndPercentages)
+{
+    EXPECT_EQ(CValueTip::FormatValue(2550, 0), CString(u"2550"));
+    EXPECT_EQ(CValueTip::FormatValue(2550, 1), CString(u"25.5"));
+    EXPECT_EQ(CValueTip::FormatValue(-75, 1), CString(u"-0.8"));
+    EXPECT_EQ(CValueTip::FormatValue(0, 2), CString(u"0.0"));
+}
+
+TEST_F(FormsBaseTest, TipIsTwelveWiderAndFiveTallerThanItsTextAndFlips)
+{
+    CValueTip tip;
+    ASSERT_TRUE(tip.CreateDefault(0));
+    EXPECT_EQ(tip.m_crBack, RGB(255, 255, 0));
+    EXPECT_EQ(tip.m_pFont, CValueTip::GetDefaultFont());
+    EXPECT_FALSE(tip.IsWindowVisible());
+
+    tip.SetValue(123456, 900, 40, 16, 1024);
+    CSize text;
+    {
+        CClientDC dc(&tip);
+        CFont* pOld = dc.SelectObject(tip.m_pFont);
+        text = dc.GetTextExtent(tip.m_strText);
+        dc.SelectObject(pOld);
+    }
+    EXPECT_EQ(tip.m_strText, CString(u"123456"));
+    CRect rc;
+    tip.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), text.cx + 12);
+    EXPECT_EQ(rc.Height(), text.cy + 5);
+    EXPECT_EQ(rc.top, 40);
+    const int expectedX = 900 + text.cx > 1024 ? 900 - (text.cx + 16 + 12) : 900;
+    EXPECT_EQ(rc.left, expectedX);
+
+    // Far from the limit, and with no limit, it stays where it was put.
+    tip.ShowTextBeside(u"a rather long text for a tip", 1000, 10, 16, CValueTip::kNoRightLimit);
+    tip.GetWindowRect(&rc);
+    EXPECT_EQ(rc.left, 1000);
+    tip.ShowText(u"x", 5, 6);
+    tip.GetWindowRect(&rc);
+    EXPECT_EQ(rc.TopLeft(), CPoint(5, 6));
+
+    tip.ShowWindow(SW_SHOWNOACTIVATE);
+    platform::test::PumpUntilIdle();
+    const QImage image = platform::test::Grab(&tip);
+    ASSERT_FALSE(image.isNull());
+    // Yellow inside, the dark lines at the bottom and right edges.
+    EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(255, 255, 0));
+    EXPECT_LT(qGray(image.pixel(image.width() - 1, image.height() / 2)), 40);
+    EXPECT_LT(qGray(image.pixel(image.width() / 2, image.height() - 1)), 40);
+    tip.DestroyWindow();
+}
+
+TEST_F(FormsBaseTest, PageButtonTellsItsListToTurnThePage)
+{
+    CPagedListBox list;
+    CListBitmapButton::s_pfnNextPage = [](CPagedListBox* p) { ++p->m_nNextPages; };
+    CListBitmapButton button;
+    ASSERT_TRUE(button.Create(&list, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 20, 20), m_pMain, 300));
+    button.SendMessage(BM_CLICK);
+    platform::test::PumpUntilIdle();
+    CListBitmapButton::s_pfnNextPage = nullptr;
+    EXPECT_EQ(list.m_nNextPages, 1);
+    button.DestroyWindow();
+}
+
+TEST_F(FormsBaseTest, BlitButtonShowsTheNormalBitmapAgainAfterTwoToggles)
+{
+    CBlitButton button;
+    ASSERT_TRUE(button.Create(4, 6, m_pMain, 301));
+    CRect rc;
+    button.GetWindowRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(16, 16));
+    EXPECT_FALSE(button.m_bState);
+    EXPECT_EQ(button.m_pCurrent, button.m_bitmap);
+    button.Toggle();
+    EXPECT_TRUE(button.m_bState);
+    EXPECT_EQ(button.m_pCurrent, button.m_bitmapSel);
+    button.Toggle();
+    EXPECT_EQ(button.m_pCurrent, button.m_bitmap);
+    button.DestroyWindow();
+}
