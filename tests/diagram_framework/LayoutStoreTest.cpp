@@ -207,4 +207,56 @@ TEST_F(LayoutStoreTest, AnExceptionBetweenBeginAndCommitLeavesThePreviousLayout)
     EXPECT_EQ(Stored(g_strKindKeys[2]), (Positions{{"Item", {5, 5}}, {"Pic", {200, 20}}}));
 }
 
+// Gestures on the read-only fixture store change only the drawing; on a writable copy they
+// reach the item's dictionary. The gate answers as the store document does: no changes while
+// the store is read-only.
+StoreConnection* g_pGateConnection = nullptr;
+
+TEST_F(LayoutStoreTest, GesturesOnAReadOnlyStoreChangeOnlyTheDrawing)
+{
+    const std::string roPath = m_dir + "/ro.store";
+    std::filesystem::copy_file(FixtureStores::Get().ReadOnly(), roPath);
+    BOOL (*oldGate)() = CDiagramContent::s_pfnCanWriteStore;
+    CDiagramContent::s_pfnCanWriteStore = [] { return BOOL(g_pGateConnection && !g_pGateConnection->IsReadOnly()); };
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only store" : "writable store");
+        m_conn.reset();
+        const CString storePath;
+        m_conn = std::make_unique<StoreConnection>(T(readOnly ? roPath : m_path), 3, &storePath);
+        if (readOnly)
+            m_conn->SetAccessMode(1);
+        ASSERT_EQ(m_conn->IsReadOnly(), readOnly ? TRUE : FALSE);
+        g_pGateConnection = m_conn.get();
+        {
+            StoreDictionary dict(T("Probe"));
+            for (const char* n : {"Person", "Employee"})
+                dict.SetDiagramValueB(T(n));
+            dict.SetDiagramByPair(T("Employee"), T("Person"));
+        }
+        CFakeDiagram model(T("Probe"), 3);
+        CFakeNode* person = model.Node("Person");
+        CFakeNode* employee = model.Node("Employee");
+        CFakeNode* visitor = model.Node("Visitor");
+
+        model.RegisterShape(visitor);
+        employee->Select();
+        ASSERT_TRUE(model.SelectAndPick(person, nullptr, nullptr));
+        model.ApplyStoreMark(employee);
+
+        EXPECT_TRUE(visitor->m_bRegistered);
+        EXPECT_TRUE(employee->m_bChosen);
+        EXPECT_EQ(employee->m_nMarks, 1);
+        StoreDictionary dict(T("Probe"));
+        CString name = T("Visitor");
+        EXPECT_EQ(dict.IsClassA(name), !readOnly) << "registered in the item";
+        name = T("Employee");
+        EXPECT_EQ(dict.IsClassB(name), !readOnly) << "chosen in the item";
+        CString other = T("Employee");
+        CStringList list;
+        EXPECT_EQ(dict.FindLink(T("Person"), other, list), !readOnly) << "mark stored";
+    }
+    g_pGateConnection = nullptr;
+    CDiagramContent::s_pfnCanWriteStore = oldGate;
+}
+
 } // namespace
