@@ -113,3 +113,26 @@ TEST_F(FormsBaseTest, CancelClosesTheFrameAndFreesTheForm)
     EXPECT_FALSE(::IsWindow(pFrame->GetSafeHwnd()));
     EXPECT_FALSE(::IsWindow(hPanel));
 }
+
+TEST_F(FormsBaseTest, ReturnAndEscapeInAPanelLeaveTheFormOpen)
+{
+    CFakeFormFrame* pFrame = OpenForm({{30, 100}, {30, 100}});
+    ASSERT_NE(pFrame, nullptr);
+    CFakePanel* pPanel = Panel(Form(pFrame), 1);
+    for (UINT vk : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+        pPanel->m_edit.SetFocus();
+        platform::test::PumpUntilIdle();
+        platform::test::Key(pPanel->m_edit.GetSafeHwnd(), vk);
+        platform::test::PumpUntilIdle();
+        ASSERT_TRUE(::IsWindow(pFrame->GetSafeHwnd())) << vk;
+        EXPECT_TRUE(pPanel->IsWindowVisible()) << vk;
+    }
+    // Return on the form's own OK button closes the frame.
+    Form(pFrame)->m_btnOK.SetFocus();
+    platform::test::PumpUntilIdle();
+    platform::test::Key(Form(pFrame)->m_btnOK.GetSafeHwnd(), VK_RETURN);
+    platform::test::PumpUntilIdle();
+    EXPECT_FALSE(::IsWindow(pFrame->GetSafeHwnd()));
+    if (::IsWindow(pFrame->GetSafeHwnd()))
+        pFrame->DestroyWindow();
+}
