@@ -10,6 +10,7 @@
 #include <store/StoreConnection.h>
 
 #include <engine/core/StoreException.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 
 IMPLEMENT_DYNCREATE(CStoreDoc, CDocument)
@@ -466,10 +467,54 @@ BOOL CStoreDoc::OnOpenDocument(LPCTSTR lpszPathName)
     return TRUE;
 }
 
-BOOL CStoreDoc::OnSaveDocument(LPCTSTR)
+BOOL CStoreDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    // the layout is written by the document's own save
+    // no compound storage on this platform: always the document's own save
+    try {
+        if (!SaveToPath(lpszPathName))
+            return FALSE;
+    } catch (const CDiagramException& e) {
+        AfxMessageBox(e.GetExceptionMessage(), MB_ICONERROR, 0);
+        return FALSE;
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_ICONERROR, 0);
+        e->Delete();
+        return FALSE;
+    }
     SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CStoreDoc::SaveToPath(LPCTSTR lpszPathName)
+{
+    const CString strPath(lpszPathName ? lpszPathName : u"");
+    if (m_bReadOnlyStore && g_session && strPath == g_session->m_strStoreName) {
+        AfxMessageBox(LoadText(IDS_STOREDOC_SAVE_READONLY), MB_ICONERROR, HID_STOREDOC_SAVE_READONLY);
+        return FALSE;
+    }
+    if (m_pContent)
+        m_pContent->SaveLayout();
+    {
+        StoreDictionary dict(m_strObjectName);
+        if (CSplitChildFrame* pFrame = GetDiagramFrame())
+            dict.SetStoredZoom(pFrame->GetZoomPercent());
+    }
+    if (m_bSaveToFile) {
+        StoreDictionary dict(m_strObjectName);
+        if (!dict.ExportItemFile(strPath))
+            throw CDiagramException(FormatText(IDS_STOREDOC_EXPORT_FAILED, strPath));
+        return TRUE;
+    }
+    if (!g_session)
+        throw CDiagramException(LoadText(IDS_STOREDOC_NO_STORE));
+    ItemFileGuard file;
+    file.m_strPath = StoreAccessScope::MakeTempFileName();
+    {
+        StoreDictionary dict(m_strObjectName);
+        if (!dict.ExportItemFile(file.m_strPath))
+            throw CDiagramException(LoadText(IDS_STOREDOC_EXPORT_TEMP_FAILED));
+    }
+    g_session->StoreItemFile(m_strItemName, file.m_strPath);
     return TRUE;
 }
 

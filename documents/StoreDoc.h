@@ -52,6 +52,11 @@ public:
     BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
     void OnCloseDocument() override;
     void Serialize(CArchive& ar) override;
+    // The document's own save: the model's layout and the frame's zoom into the item, then the
+    // item into the file at the path (while m_bSaveToFile) or into the store under the item
+    // name. FALSE (with a message) when the read-only store's own path is given; throws
+    // (CDiagramException, StoreException*) when the item cannot be written.
+    BOOL SaveToPath(LPCTSTR lpszPathName);
     // A new embedding: picks a store, opens it and creates the model. FALSE when cancelled.
     virtual BOOL OnNewEmbedding(LPCTSTR lpszStoreName = nullptr);
 

@@ -15,8 +15,15 @@
 #define IDS_STOREDOC_FILE_FAILED 25009      // %1 the file: not a layout file that can be opened
 #define IDS_STOREDOC_KIND_LATER 25010       // %1 the kind's name: not available yet, shown as the tree
 #define IDS_STOREDOC_CLOSE_FAILED 25011     // %1 the engine's message: the connection did not close cleanly
+#define IDS_STOREDOC_SAVE_READONLY 25012   // refusal: the store is read-only and cannot take the layout
+#define IDS_STOREDOC_EXPORT_FAILED 25013   // %1 the file: the layout could not be written into it
+#define IDS_STOREDOC_EXPORT_TEMP_FAILED 25014 // the layout could not be prepared for the store
+#define IDS_STOREDOC_NO_STORE 25015        // a layout opened from a file can be saved only to a file
 #define IDS_STOREDOC_KIND_NAME_1 25021      // names of the diagram kinds 1 to 5
 #define IDS_STOREDOC_KIND_NAME_2 25022
 #define IDS_STOREDOC_KIND_NAME_3 25023
 #define IDS_STOREDOC_KIND_NAME_4 25024
 #define IDS_STOREDOC_KIND_NAME_5 25025
+
+// Help contexts of the document's messages.
+#define HID_STOREDOC_SAVE_READONLY 889     // saving onto a read-only store

@@ -16,6 +16,7 @@
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <engine/core/StoreException.h>
+#include <engine/db/Db.h>
 #include <engine/dict/StoreDictionary.h>
 
 #include <QDir>
@@ -421,6 +422,58 @@ TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsNamedThenTheTreeShown)
     EXPECT_TRUE(BoxTexts().contains(CStoreDoc::KindName(3).ToQString())) << BoxTexts().toStdString();
     EXPECT_EQ(pDoc->GetKind(), 1);
     EXPECT_NE(pDoc->GetContent(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// saving
+
+TEST_F(StoreDocTest, SaveWritesTheItemIntoTheStoreOrAFile)
+{
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath("copy.store").toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Tiny(), copy);
+    CStoreDoc* pDoc = OpenPrimary(copy);
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(TRUE);
+
+    // into the store: the stored item is there afterwards (the path is not used)
+    const std::string item = engine::ToUtf8(pDoc->GetObjectName());
+    auto stored = [&] { return g_session->GetDb().QueryInt("SELECT 1 FROM item WHERE name = ?", item).has_value(); };
+    ASSERT_FALSE(stored());
+    EXPECT_TRUE(pDoc->OnSaveDocument(u"unused"));
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_TRUE(stored());
+
+    // into a file
+    const CString strFile = CString::FromQString(dir.filePath("saved.item"));
+    pDoc->m_bSaveToFile = TRUE;
+    EXPECT_TRUE(pDoc->OnSaveDocument(strFile));
+    pDoc->m_bSaveToFile = FALSE;
+    EXPECT_TRUE(std::filesystem::exists(engine::ToUtf8(strFile)));
+    ClosePrimary();
+
+    // the saved file opens as a layout file
+    CStoreDoc* pFile = OpenPrimary(engine::ToUtf8(strFile));
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_TRUE(pFile->IsFileMode());
+}
+
+TEST_F(StoreDocTest, SaveOntoTheReadOnlyStoreIsRefused)
+{
+    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly());
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(TRUE);
+    m_boxes->Answer(Text(IDS_STOREDOC_SAVE_READONLY).ToQString(), IDOK);
+    EXPECT_FALSE(pDoc->OnSaveDocument(g_session->m_strStoreName));
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].helpId, static_cast<UINT>(HID_STOREDOC_SAVE_READONLY));
+    EXPECT_TRUE(pDoc->IsModified()) << "a refused save is not reported as done";
+
+    // under another name the store refuses the write itself: reported, not done
+    m_boxes->Answer(QString(), IDOK);
+    EXPECT_FALSE(pDoc->OnSaveDocument(u"elsewhere"));
+    EXPECT_EQ(m_boxes->Count(), 2u);
+    EXPECT_TRUE(pDoc->IsModified());
 }
 
 } // namespace
