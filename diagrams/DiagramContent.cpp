@@ -108,6 +108,26 @@ CDiagramShape* CDiagramShape::GetToNode() const
     return nullptr;
 }
 
+BOOL CDiagramShape::ReadStoredPosition(const CString& strKey, CPoint* pOut) const
+{
+    StoreDictionary dict(m_strOwner);
+    CString strName = m_strName;
+    int x = kNotPlaced, y = kNotPlaced;
+    if (!dict.GetStoredPosition(strKey, strName, x, y) || x == kNotPlaced)
+        return FALSE;
+    *pOut = CPoint(x, y);
+    return TRUE;
+}
+
+void CDiagramShape::WriteStoredPosition(const CString& strKey, const POINT& pt) const
+{
+    if (pt.x == kNotPlaced)
+        return;
+    StoreDictionary dict(m_strOwner);
+    int x = pt.x, y = pt.y;
+    dict.SetStoredPosition(strKey, m_strName, x, y);
+}
+
 BOOL CDiagramShape::IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const
 {
     if (m_bIsNode || m_strName != strName)
@@ -559,7 +579,7 @@ CSize CDiagramContent::NodesExtent(const CDiagramShapeList& nodes)
         CSize size;
         p->GetPosition(&at);
         p->GetSize(&size);
-        if (at.x == -2222)
+        if (at.x == kNotPlaced)
             continue;
         extent.cx = std::max<LONG>(extent.cx, at.x + size.cx);
         extent.cy = std::max<LONG>(extent.cy, at.y + size.cy);

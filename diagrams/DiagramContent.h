@@ -20,6 +20,9 @@ class CDiagramShape;
 class CDiagramShapeList;
 class StoreDictionary;
 
+// The not-set value of coordinates and out-parameters: a node at x = kNotPlaced is not placed.
+constexpr int kNotPlaced = -2222;
+
 // The layout keys of the kinds, indexed by kind code 0 to 5 (entry 0 belongs to no kind).
 extern const CString g_strKindKeys[6];
 
@@ -107,6 +110,11 @@ public:
     void ClearMarks() { m_nMarks = 0; }
     void AddMark() { ++m_nMarks; }
     void LowerMark() { --m_nMarks; }
+    // Layout records of a node: its top left corner under a layout key, on the dictionary of
+    // the bound item. Reading presets the not-set value and answers TRUE when a position is
+    // stored; writing does nothing while x is the not-set value (a node never placed).
+    BOOL ReadStoredPosition(const CString& strKey, CPoint* pOut) const;
+    void WriteStoredPosition(const CString& strKey, const POINT& pt) const;
     // TRUE for a link whose name and end names are these.
     BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const;
 };

@@ -18,11 +18,7 @@ CFakeNode::CFakeNode(const CString& owner, const CString& name, int cx, int cy) 
 
 void CFakeNode::SaveGeometry()
 {
-    if (m_pt.x == -2222)
-        return;
-    StoreDictionary dict(m_strOwner);
-    int x = m_pt.x, y = m_pt.y;
-    dict.SetStoredPosition(m_strKey, m_strName, x, y);
+    WriteStoredPosition(m_strKey, m_pt);
 }
 
 void CFakeNode::Pick(CDC* pDC, CViewFonts*)
@@ -58,13 +54,7 @@ void CFakeNode::MoveTo(POINT pt)
 
 BOOL CFakeNode::LoadPosition()
 {
-    StoreDictionary dict(m_strOwner);
-    CString name = m_strName;
-    int x = -2222, y = -2222;
-    if (!dict.GetStoredPosition(m_strKey, name, x, y))
-        return FALSE;
-    m_pt = CPoint(x, y);
-    return TRUE;
+    return ReadStoredPosition(m_strKey, &m_pt);
 }
 
 CFakeLink::CFakeLink(const CString& owner, const CString& name, CFakeNode* from, CFakeNode* to)
