@@ -48,9 +48,12 @@ BOOL CValueTip::CreateTip(COLORREF crBack, CFont* pFont, int nMode, LPCTSTR lpsz
     m_brush.DeleteObject();
     m_brush.CreateSolidBrush(crBack);
     LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), HBRUSH(m_brush.GetSafeHandle()));
-    (void)lpszClassName;
+    (void)lpszClassName; // the window layer needs no class of its own for either kind
     CWnd* pOwner = AfxGetMainWnd();
-    return CreateEx(0, lpszClass, u"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    // The tool-window style makes the popup a tip of the window layer: it never takes the
+    // activation or the focus when it is shown.
+    return CreateEx(WS_EX_TOOLWINDOW, lpszClass, u"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT,
                     pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr);
 }
 

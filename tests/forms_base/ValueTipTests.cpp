@@ -62,8 +62,17 @@ TEST_F(FormsBaseTest, TipIsTwelveWiderAndFiveTallerThanItsTextAndFlips)
     tip.GetWindowRect(&rc);
     EXPECT_EQ(rc.TopLeft(), CPoint(5, 6));
 
+    // Shown, the tip leaves the focus where it was.
+    CFakeFormFrame* pFrame = OpenForm({{30, 100}});
+    ASSERT_NE(pFrame, nullptr);
+    CEdit& edit = Panel(Form(pFrame), 0)->m_edit;
+    edit.SetFocus();
+    platform::test::PumpUntilIdle();
+    ASSERT_EQ(CWnd::GetFocus(), &edit);
     tip.ShowWindow(SW_SHOWNOACTIVATE);
     platform::test::PumpUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
+    EXPECT_TRUE(tip.IsWindowVisible());
     const QImage image = platform::test::Grab(&tip);
     ASSERT_FALSE(image.isNull());
     // Yellow inside, the dark lines at the bottom and right edges.
@@ -71,6 +80,7 @@ TEST_F(FormsBaseTest, TipIsTwelveWiderAndFiveTallerThanItsTextAndFlips)
     EXPECT_LT(qGray(image.pixel(image.width() - 1, image.height() / 2)), 40);
     EXPECT_LT(qGray(image.pixel(image.width() / 2, image.height() - 1)), 40);
     tip.DestroyWindow();
+    pFrame->DestroyWindow();
 }
 
 TEST_F(FormsBaseTest, PageButtonTellsItsListToTurnThePage)
