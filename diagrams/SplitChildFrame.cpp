@@ -37,7 +37,7 @@ CRuntimeClass* NameListViewClass()
 // The view of the entries pane (built with the entries presenters); NULL while there is none.
 CRuntimeClass* EntriesViewClass() { return nullptr; }
 
-CStoreApp* App() { return GetStoreApp(); }
+CStoreApp* App() { return dynamic_cast<CStoreApp*>(AfxGetApp()); }
 
 BOOL CanModify()
 {

@@ -84,6 +84,9 @@ void ListDropSelection(ListView* pList)
         pList->ClearPick();
 }
 
+// The running application when it is the program's own (NULL otherwise).
+CStoreApp* App() { return dynamic_cast<CStoreApp*>(AfxGetApp()); }
+
 } // namespace
 
 IMPLEMENT_DYNCREATE(CStoreView, CScrollView)
@@ -329,7 +332,7 @@ void CStoreView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
     CStoreDoc* pDoc = GetDocument();
-    CStoreApp* pApp = GetStoreApp();
+    CStoreApp* pApp = App();
     int nZoom = kNoZoom;
     BOOL bStored = FALSE;
     if (pDoc) {
@@ -642,7 +645,7 @@ void CStoreView::OnRButtonDown(UINT, CPoint point)
 void CStoreView::OnTimer(UINT_PTR nIDEvent)
 {
     CStoreDoc* pDoc = GetDocument();
-    CStoreApp* pApp = GetStoreApp();
+    CStoreApp* pApp = App();
     if (nIDEvent == kTimerBatch) {
         if (!pDoc || DocLoadNextBatch(pDoc)) {
             KillTimer(kTimerBatch);
@@ -680,7 +683,7 @@ void CStoreView::OnTimer(UINT_PTR nIDEvent)
 BOOL CStoreView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     CSize grid(1, 1);
-    if (CStoreApp* pApp = GetStoreApp())
+    if (CStoreApp* pApp = App())
         pApp->GetPrintPageGrid(&grid);
     m_nPageCols = std::max<LONG>(1, grid.cx);
     m_nPageRows = std::max<LONG>(1, grid.cy);

@@ -5,6 +5,10 @@
 #include <platform/res/Images.h>
 #include <platform/res/Resources.h>
 
+// The resource initialiser the resource compiler makes for storeview.qrc (naming it keeps the
+// artwork linked in from the static library).
+extern int qInitResources_storeview();
+
 void RegisterResources_StoreView()
 {
     PLATFORM_STRINGS({
@@ -14,6 +18,11 @@ void RegisterResources_StoreView()
         {IDS_STOREVIEW_FONT3_FAILED, u"The diagram's bold font cannot be made."},
         {IDS_STOREVIEW_FONT4_FAILED, u"The diagram's bold italic font cannot be made."},
     });
+    static bool s_imagesRegistered = false;
+    if (s_imagesRegistered)
+        return;
+    s_imagesRegistered = true;
+    qInitResources_storeview();
     PLATFORM_ICON(IDI_KIND_HIERARCHY, u":/storeview/kind_hierarchy.svg");
     PLATFORM_ICON(IDI_KIND_CLOUD, u":/storeview/kind_cloud.svg");
     PLATFORM_ICON(IDI_KIND_MEMBER_FIGURES, u":/storeview/kind_member_figures.svg");
