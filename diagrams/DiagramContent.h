@@ -159,6 +159,27 @@ public:
     void CollectNames(CStringList* pOut) const;
 };
 
+// The steps of a drawing whose nodes are measured on the first drawing and placed then (the
+// cloud and member-box kinds); CDiagramContent::DrawPlaced runs them in order.
+class CPlacedDrawing {
+public:
+    virtual ~CPlacedDrawing() = default;
+    // Draws every node; FALSE when some node was only measured, not drawn.
+    virtual BOOL DrawNodes(CDC* pDC, CViewFonts* pFonts) = 0;
+    // The node collection's pending-layout flag (nodes without stored positions).
+    virtual BOOL IsLayoutPending() = 0;
+    virtual void ClearLayoutPending() = 0;
+    // Every node's outline from its position and size.
+    virtual void RecomputeOutlines() = 0;
+    // Every node still without a position is placed next to a related node.
+    virtual void PlaceUnplacedNodes() = 0;
+    virtual void RecomputeRoutes() = 0;
+    virtual void DrawLinks(CDC* pDC, CViewFonts* pFonts) = 0;
+    // The node collection's extent: computed again and cached, or as last computed.
+    virtual CSize ComputeNodesExtent() = 0;
+    virtual CSize GetNodesExtent() = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // The abstract content model.
 class CDiagramContent : public CObject {
@@ -323,6 +344,12 @@ protected:
     // The layout save: every link's SaveGeometry, then BeginLayout(node key), every node's
     // SaveGeometry and CommitLayout(m_nKind), the last three one unit in the store.
     void SaveLayoutOf(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strNodeKey);
+    // The drawing of the kinds that place their nodes on the first drawing: the nodes are
+    // drawn; when some node was only measured, the pending layout (if any) is placed under the
+    // wait cursor (AutoPlace, flag cleared, outlines recomputed), the nodes still unplaced go
+    // next to related nodes, routes and extent are recomputed and the nodes drawn again. Then
+    // the links; last, an extent of width 0 is computed again.
+    void DrawPlaced(CPlacedDrawing& steps, CDC* pDC, CViewFonts* pFonts);
     // The extent of the nodes not removed: right and bottom of the farthest one.
     static CSize NodesExtent(const CDiagramShapeList& nodes);
 };

@@ -158,3 +158,22 @@ void CDiagramContent::PlaceGroup(CNodeGroup& group)
     }
     m_nPlaceY += m_nPlaceRowHeight + diagram_place::kBandGap;
 }
+
+void CDiagramContent::DrawPlaced(CPlacedDrawing& steps, CDC* pDC, CViewFonts* pFonts)
+{
+    if (!steps.DrawNodes(pDC, pFonts)) {
+        if (steps.IsLayoutPending()) {
+            CWaitCursor wait;
+            AutoPlace();
+            steps.ClearLayoutPending();
+            steps.RecomputeOutlines();
+        }
+        steps.PlaceUnplacedNodes();
+        steps.RecomputeRoutes();
+        steps.ComputeNodesExtent();
+        steps.DrawNodes(pDC, pFonts);
+    }
+    steps.DrawLinks(pDC, pFonts);
+    if (steps.GetNodesExtent().cx == 0)
+        steps.ComputeNodesExtent();
+}

@@ -45,6 +45,7 @@ class CFakeDiagram : public CDiagramContent {
 public:
     CFakeDiagram(const CString& name, int kind);
     ~CFakeDiagram() override;
+    using CDiagramContent::DrawPlaced;
 
     CDiagramShapeList m_nodes;
     CDiagramShapeList m_links;

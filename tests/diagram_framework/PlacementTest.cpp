@@ -173,3 +173,75 @@ TEST(AutoPlace, DictionaryBandsAndStoredLayout)
 }
 
 } // namespace
+
+namespace {
+
+// The drawing steps as a script: which ran, in order.
+struct RecordedDrawing : CPlacedDrawing {
+    std::vector<std::string> steps;
+    BOOL measuredOnly = TRUE;  // the first DrawNodes only measures
+    BOOL pending = FALSE;
+    CSize extent{0, 0};
+    BOOL DrawNodes(CDC*, CViewFonts*) override
+    {
+        steps.push_back("nodes");
+        const BOOL drawn = !measuredOnly;
+        measuredOnly = FALSE;
+        return drawn;
+    }
+    BOOL IsLayoutPending() override { return pending; }
+    void ClearLayoutPending() override
+    {
+        steps.push_back("clear");
+        pending = FALSE;
+    }
+    void RecomputeOutlines() override { steps.push_back("outlines"); }
+    void PlaceUnplacedNodes() override { steps.push_back("unplaced"); }
+    void RecomputeRoutes() override { steps.push_back("routes"); }
+    void DrawLinks(CDC*, CViewFonts*) override { steps.push_back("links"); }
+    CSize ComputeNodesExtent() override
+    {
+        steps.push_back("extent");
+        return extent;
+    }
+    CSize GetNodesExtent() override { return extent; }
+};
+
+TEST(DrawPlaced, PlacesOnlyWhenNodesWereMeasured)
+{
+    struct Case {
+        const char* what;
+        BOOL measuredOnly, pending;
+        int extentWidth;
+        std::vector<std::string> steps;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"every node drawn", FALSE, TRUE, 50, {"nodes", "links"}, false},
+        {"measured, nothing pending", TRUE, FALSE, 50, {"nodes", "unplaced", "routes", "extent", "nodes", "links"},
+         false},
+        {"measured, layout pending",
+         TRUE,
+         TRUE,
+         50,
+         {"nodes", "clear", "outlines", "unplaced", "routes", "extent", "nodes", "links"},
+         true},
+        {"empty extent computed again", FALSE, FALSE, 0, {"nodes", "links", "extent"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scripted s(3);
+        s.Add("A", 100);
+        s.Bands({"A"});
+        RecordedDrawing d;
+        d.measuredOnly = c.measuredOnly;
+        d.pending = c.pending;
+        d.extent = CSize(c.extentWidth, 10);
+        s.model.DrawPlaced(d, nullptr, nullptr);
+        EXPECT_EQ(d.steps, c.steps);
+        EXPECT_EQ(s.At("A") == CPoint(5, 10), c.placed);
+        EXPECT_EQ(d.pending, c.pending && !c.measuredOnly) << "the flag is consumed only by a placement";
+    }
+}
+
+} // namespace
