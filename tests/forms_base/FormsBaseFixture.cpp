@@ -63,6 +63,18 @@ void CFakePanel::Reload()
     LoadValue();
 }
 
+BOOL CFakePanel::NeedsReload(int nHint)
+{
+    m_hints.push_back(nHint);
+    return m_bNeedsReload;
+}
+
+BOOL CFakePanel::OnQueryNewPalette()
+{
+    ++m_nPaletteQuestions;
+    return m_bPaletteAnswer;
+}
+
 int CFakePanel::GetControlWidth()
 {
     m_nControlWidth = m_nWidth;

@@ -31,12 +31,19 @@ public:
     int Layout(int x, int top) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL OnInitDialog() override;
+    BOOL NeedsReload(int nHint) override;
+    BOOL OnQueryNewPalette() override;
 
     int m_nHeight;
     int m_nWidth;
     CString m_strValue;
     CEdit m_edit;
     int m_nReloads = 0;
+    // Answers of the change and palette questions, and the hints and questions received.
+    BOOL m_bNeedsReload = FALSE;
+    BOOL m_bPaletteAnswer = FALSE;
+    std::vector<int> m_hints;
+    int m_nPaletteQuestions = 0;
     int m_nLayoutTop = -1;
     // Commands asked for, and the one this panel answers (0: none).
     std::vector<UINT> m_asked;

@@ -178,3 +178,59 @@ TEST_F(FormsBaseTest, SmallFormKeepsItsMinimumSizeAndCentresItsButtons)
     EXPECT_EQ(ok.right, CObjectFormDlg::kMinWidth / 2 - 10);
     pFrame->DestroyWindow();
 }
+
+TEST_F(FormsBaseTest, GrownPanelSplitsItsPageAgainAndLaterPagesAreFoundAgain)
+{
+    CFakeFormFrame* pFrame = OpenForm(Panels(6, 50), FALSE, 180);
+    ASSERT_NE(pFrame, nullptr);
+    CObjectFormDlg* pForm = Form(pFrame);
+    ClickArrow(pForm, true);
+    EXPECT_EQ(Visible(pForm), Range(3, 5));
+    EXPECT_EQ(pForm->m_nLastPage, 1);
+    ClickArrow(pForm, false);
+
+    // The second panel grows: the first page now ends before the third panel.
+    Panel(pForm, 1)->m_nHeight = 100;
+    pForm->Refresh(0);
+    EXPECT_EQ(Visible(pForm), Range(0, 1));
+    EXPECT_EQ(pForm->m_nLastPage, 1);
+    const std::vector<std::vector<int>> pages = {Range(2, 4), {5}};
+    for (size_t p = 0; p < pages.size(); ++p) {
+        ASSERT_TRUE(pForm->m_bHasNextPage) << "page " << p;
+        ClickArrow(pForm, true);
+        EXPECT_EQ(Visible(pForm), pages[p]) << "page " << p + 1;
+    }
+    // No arrow leads past the last panel.
+    EXPECT_FALSE(pForm->m_bHasNextPage);
+    EXPECT_EQ(pForm->m_nLastPage, 2);
+    pFrame->DestroyWindow();
+}
+
+TEST_F(FormsBaseTest, PanelQuestionsStopAtTheFirstYes)
+{
+    CFakeFormFrame* pFrame = OpenForm(Panels(3, 30));
+    ASSERT_NE(pFrame, nullptr);
+    CObjectFormDlg* pForm = Form(pFrame);
+    CFakePanel* p[3] = {Panel(pForm, 0), Panel(pForm, 1), Panel(pForm, 2)};
+
+    // Nobody needs a reload: every panel is asked with the hint, nothing is reloaded.
+    pForm->RefreshIfNeeded(7);
+    for (CFakePanel* q : p) {
+        EXPECT_EQ(q->m_hints, std::vector<int>{7});
+        EXPECT_EQ(q->m_nReloads, 1);
+    }
+    // The second needs one: all panels reload once, the third is not asked.
+    p[1]->m_bNeedsReload = TRUE;
+    pForm->RefreshIfNeeded(9);
+    EXPECT_EQ(p[1]->m_hints.back(), 9);
+    EXPECT_EQ(p[2]->m_hints.size(), 1u);
+    for (CFakePanel* q : p)
+        EXPECT_EQ(q->m_nReloads, 2);
+
+    EXPECT_FALSE(pForm->BroadcastQueryNewPalette());
+    p[0]->m_bPaletteAnswer = TRUE;
+    EXPECT_TRUE(pForm->BroadcastQueryNewPalette());
+    EXPECT_EQ(p[0]->m_nPaletteQuestions, 2);
+    EXPECT_EQ(p[1]->m_nPaletteQuestions, 1);
+    pFrame->DestroyWindow();
+}
