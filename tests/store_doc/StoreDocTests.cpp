@@ -424,6 +424,31 @@ TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsNamedThenTheTreeShown)
     EXPECT_NE(pDoc->GetContent(), nullptr);
 }
 
+TEST_F(StoreDocTest, ApplicationOpenReplacesThePrimaryAndItsConnection)
+{
+    // the large-store question answered No: the stored kind is named, then the tree shown
+    m_boxes->Answer(QString(), IDNO);
+    App().OpenStoreByName(Cs(FixtureStores::Get().Demo()));
+    CStoreDoc* pFirst = Primary();
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pFirst->GetContent(), nullptr);
+    EXPECT_EQ(pFirst->GetKind(), 1);
+    EXPECT_TRUE(BoxTexts().contains(CStoreDoc::KindName(3).ToQString())) << BoxTexts().toStdString();
+    CStoreConnection* pConnection = g_session;
+    ASSERT_NE(pConnection, nullptr);
+    EXPECT_TRUE(pFirst->OwnsConnection());
+
+    platform::test::MessageBoxScript yes;
+    yes.Answer(QString(), IDYES);
+    App().OpenStoreByName(Cs(FixtureStores::Get().Tiny()));
+    CStoreDoc* pSecond = Primary();
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_NE(pSecond, pFirst);
+    EXPECT_TRUE(pSecond->OwnsConnection());
+    EXPECT_NE(g_session, nullptr);
+    EXPECT_EQ(g_shutdowns, 1) << "the first primary ended its session when it closed";
+}
+
 // ---------------------------------------------------------------------------------------------
 // saving
 
