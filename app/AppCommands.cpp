@@ -64,7 +64,7 @@ void CStoreApp::TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlter
         pPopup->AppendMenu(MF_SEPARATOR);
         const CString strShown = m_strMenuSecondName.IsEmpty() ? strName : m_strMenuSecondName;
         pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
-                           MenuName(Text(IDS_REG_MENU_PROPERTIES1) + strShown + Text(IDS_REG_MENU_PROPERTIES2)));
+                           Text(IDS_REG_MENU_PROPERTIES1) + MenuName(strShown) + Text(IDS_REG_MENU_PROPERTIES2));
         m_strMenuName = strName;
     } else {
         m_strMenuName.Empty();
@@ -97,7 +97,7 @@ void CStoreApp::TrackFormMenu(const CString& strName)
     if (bDefined) {
         pPopup->AppendMenu(MF_SEPARATOR);
         pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
-                           MenuName(Text(IDS_REG_MENU_FORM_PROPERTIES1) + strName + Text(IDS_REG_MENU_FORM_PROPERTIES2)));
+                           Text(IDS_REG_MENU_FORM_PROPERTIES1) + MenuName(strName) + Text(IDS_REG_MENU_FORM_PROPERTIES2));
         m_strMenuName = strName;
     } else {
         m_strMenuName.Empty();

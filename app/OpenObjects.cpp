@@ -56,7 +56,7 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
             return;
         }
         if (strName.IsEmpty())
-            strName = Text(IDS_REG_UNNAMED_OBJECT);
+            strName = CStoreDoc::DefaultItemName();
         if (!g_session) {
             CanOpenObjects();
             return;
@@ -122,7 +122,7 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pC
     if (!CanOpenObjects())
         return;
     if (strName.IsEmpty())
-        strName = Text(IDS_REG_UNNAMED_OBJECT);
+        strName = CStoreDoc::DefaultItemName();
     try {
         CString strType;
         {
@@ -218,7 +218,7 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
     std::unique_ptr<StoreValueRef> owned(pObject);
     if (!CanOpenObjects())
         return;
-    if (strClass.IsEmpty() || strClass == Text(IDS_REG_UNNAMED_OBJECT)) {
+    if (strClass.IsEmpty() || strClass == Text(IDS_REG_STORE_MARKER_CLASS)) {
         BOOL bFound = FALSE;
         try {
             bFound = pObject && g_session->GetObjectAccess().GetTypeName(pObject, strClass);

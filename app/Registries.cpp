@@ -378,7 +378,7 @@ void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
         pFrame->ActivateFrame(SW_SHOWNORMAL);
         return;
     }
-    ShowObjectForm(Text(IDS_REG_UNNAMED_OBJECT), pObject, nullptr, nullptr, Text(IDS_REG_FORM_ENTRY));
+    ShowObjectForm(CStoreDoc::DefaultItemName(), pObject, nullptr, nullptr, Text(IDS_REG_FORM_ENTRY));
 }
 
 void CStoreApp::CloseFormFrame(CFrameWnd* pFrame)

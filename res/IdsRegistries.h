@@ -26,7 +26,7 @@
 #define ID_STORE_IMPORT_FILE 20861
 
 // ---- texts
-#define IDS_REG_UNNAMED_OBJECT 20870        // the name of an object opened without a name
+#define IDS_REG_UNNAMED_OBJECT 20870        // the display name of an object without one
 #define IDS_REG_FORM_TITLE 20871            // the title of a form opened without a name
 #define IDS_REG_LOADING 20872               // opening refused while the store loads (help 879)
 #define IDS_REG_NO_CONNECTION 20873         // opening refused without a connection

@@ -26,7 +26,7 @@ void RegisterResources_Registries()
         {ID_OBJECT_OPEN_BY_NAME, u"Opens a stored object by its name\nOpen Object"},
         {ID_OBJECT_DEFINITION_PROPERTIES, u"Shows the properties of the definition\nProperties"},
         {ID_OBJECT_EDIT_ENTRY_TYPES, u"Edits the entry types of the definition\nEntry Types"},
-        {IDS_REG_UNNAMED_OBJECT, u"(object)"},
+        {IDS_REG_UNNAMED_OBJECT, u"(object)"},  // the display name of an object without one
         {IDS_REG_FORM_TITLE, u"Object"},
         {IDS_REG_LOADING, u"The store is still loading its objects. Open the object again when loading has finished."},
         {IDS_REG_NO_CONNECTION, u"Objects cannot be opened: this store was opened as a file and has no connection to a store."},
