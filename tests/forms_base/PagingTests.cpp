@@ -234,3 +234,31 @@ TEST_F(FormsBaseTest, PanelQuestionsStopAtTheFirstYes)
     EXPECT_EQ(p[1]->m_nPaletteQuestions, 1);
     pFrame->DestroyWindow();
 }
+
+TEST_F(FormsBaseTest, ArrowCursorsShowOnlyOverShownArrows)
+{
+    CFakeFormFrame* pFrame = OpenForm(Panels(10, 50), FALSE, 180);
+    ASSERT_NE(pFrame, nullptr);
+    CObjectFormDlg* pForm = Form(pFrame);
+    ClickArrow(pForm, true); // page 1: both arrows shown
+    const HCURSOR hPrev = m_app->LoadCursor(CObjectFormDlg::IDC_PREV_PAGE);
+    const HCURSOR hNext = m_app->LoadCursor(CObjectFormDlg::IDC_NEXT_PAGE);
+    ASSERT_NE(hPrev, nullptr);
+    ASSERT_NE(hNext, nullptr);
+    auto over = [&](CIconStatic& arrow, UINT message) {
+        CRect rc;
+        arrow.GetWindowRect(&rc);
+        ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
+        ::SetCursor(nullptr);
+        const LRESULT handled = pForm->SendMessage(WM_SETCURSOR, WPARAM(pForm->GetSafeHwnd()), MAKELPARAM(HTCLIENT, message));
+        return std::make_pair(handled, ::GetCursor());
+    };
+    EXPECT_EQ(over(pForm->m_wndPrevArrow, WM_MOUSEMOVE), std::make_pair(LRESULT(TRUE), hPrev));
+    EXPECT_EQ(over(pForm->m_wndNextArrow, WM_MOUSEMOVE), std::make_pair(LRESULT(TRUE), hNext));
+    // Only while the mouse moves; a button message gets the default handling.
+    EXPECT_NE(over(pForm->m_wndNextArrow, WM_LBUTTONDOWN).second, hNext);
+    // On the first page the previous arrow is hidden: no page cursor over it.
+    ClickArrow(pForm, false);
+    EXPECT_NE(over(pForm->m_wndPrevArrow, WM_MOUSEMOVE).second, hPrev);
+    pFrame->DestroyWindow();
+}
