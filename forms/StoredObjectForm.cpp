@@ -141,7 +141,8 @@ BOOL CStoredObjectForm::CheckObjectName()
 void CStoredObjectForm::AppendPanel(CEntryPanel* pPanel, BOOL bSecondary)
 {
     AddPanel(pPanel);
-    if (bSecondary)
+    // A panel kind may make itself secondary from the dictionary; show-all must reach it then.
+    if (bSecondary || pPanel->m_bSecondary)
         m_bHasSecondary = TRUE;
 }
 
@@ -197,16 +198,15 @@ void CStoredObjectForm::BuildWholeObjectPanel()
     StoreKey key = 0;
     const std::string report = engine::ToUtf8(LoadCatalogueText(IDS_SFORM_READ_REPORT));
     TransactionScope scope(u"ReadStoredObject", 2, report.c_str());
-    scope.Run([&](StoreTransaction& transaction) {
+    // The bracket commits the attempt itself.
+    const TransactionScope::Status status = scope.Run([&](StoreTransaction&) {
         first.Empty();
         second.Empty();
         count = 0;
         key = m_pObjectRef->GetKey();
         ok = StoreObjectAccess::ReadEntryTexts(key, first, second, &count);
-        if (!TransactionScope::IsFinished(transaction))
-            transaction.Commit();
     });
-    if (!scope.Succeeded())
+    if (status != TransactionScope::Committed && status != TransactionScope::Ended)
         throw CObjectFormException(FormatCatalogueText(IDS_SFORM_NO_VALUE_PANEL, CString()));
     if (ok == 0)
         throw CObjectFormException(LoadCatalogueText(IDS_SFORM_READ_FAILED));
@@ -371,7 +371,9 @@ void CStoredFormFrame::UpdateTitle()
         m_strDisplayName = t;
         title = FormatCatalogueText(IDS_SFORM_TITLE_VALUE, t, keyText);
     }
-    SetWindowText(title);
+    SetTitle(title);
+    if (GetSafeHwnd() != nullptr)
+        OnUpdateFrameTitle(FALSE);
 }
 
 BOOL CStoredFormFrame::ShowsObject(StoreValueRef* pObject, const CString& strClass, const CString& strName,

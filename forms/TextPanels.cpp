@@ -308,6 +308,7 @@ void CTextEntryPanel::LoadValue()
         return;
 
     StoreValueRef* pValue = nullptr;
+    BOOL bTarget = FALSE;
     int count = 0;
     CString text;
     if (!m_bClassDefined) {
@@ -328,6 +329,7 @@ void CTextEntryPanel::LoadValue()
             SetLabelText(text);
             return;
         }
+        bTarget = pValue != nullptr;
         if (pValue == nullptr)
             pValue = Access().OpenEntryValue(m_pObjectRef, m_strClassName, m_strEntryName);
     }
@@ -359,7 +361,9 @@ void CTextEntryPanel::LoadValue()
     const BOOL ok = Trapped([&] {
         key = pValue->GetKey();
         bHaveKey = TRUE;
-        const StoreKey v = g_session->ResolveKey(key, m_strTypeText);
+        // A value read by its entry is already the target of a reference-like slot; a slot
+        // (the entry's own, or the value of a whole-value read) is resolved to its target.
+        const StoreKey v = bTarget ? key : g_session->ResolveKey(key, m_strTypeText);
         CString line;
         if (v != 0) {
             CString first;
@@ -423,6 +427,13 @@ CTextEntryPanel2::CTextEntryPanel2(int bSecondary, CString objectName, CString c
         d.FindLinkBothWays(a, m_strLinkedClass, b, cls, entry);
         if (d.FindEntryText(a, m_strLinkedClass, cls))
             m_bSecondary = TRUE;
+        // A one-way link is not found from either end; the class at its other end is then the
+        // class the entry's type refers to, so that the label opens its object as that class.
+        CString target = typeText;
+        target.TrimRight(u'*');
+        StoreDictionary types;
+        if (!target.IsEmpty() && types.IsDefined(target))
+            m_strLinkedClass = target;
     }
 }
 

@@ -22,7 +22,7 @@
 // ---- text panels and reference labels
 #define IDS_TPANEL_HIDDEN 23120           // the value of a hidden entry
 #define IDS_TPANEL_KEY_LINE 23121         // %1 key text: the entry stands for several values
-#define IDS_TPANEL_PAIR_LINE 23122        // %1 label, %2 type, %3 count, %4 key text
+#define IDS_TPANEL_PAIR_LINE 23122        // %1 label, %2 element type, %3 count, %4 key text (a block)
 #define IDS_TPANEL_SINGLE_LINE 23123      // %1 type, %2 label, %3 key text
 #define IDS_TPANEL_NO_OBJECT 23124        // the object line without a target
 #define IDS_TPANEL_FALLBACK_PREFIX 23125  // in front of the key text

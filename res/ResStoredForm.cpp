@@ -25,7 +25,7 @@ void RegisterResources_StoredForm()
         {IDS_SFORM_NO_CONNECTION, u"No store is open through a connection, so objects cannot be shown in forms."},
         {IDS_TPANEL_HIDDEN, u"(hidden)"},
         {IDS_TPANEL_KEY_LINE, u"several values at %1"},
-        {IDS_TPANEL_PAIR_LINE, u"%1 (%3 × %2)"},
+        {IDS_TPANEL_PAIR_LINE, u"%1"},
         {IDS_TPANEL_SINGLE_LINE, u"%2"},
         {IDS_TPANEL_NO_OBJECT, u"(none)"},
         {IDS_TPANEL_FALLBACK_PREFIX, u"value at "},

@@ -1,0 +1,262 @@
+#include "StoredFormFixture.h"
+
+#include <entrylists/ValueTip.h>
+#include <forms/ObjectFormDlg.h>
+#include <res/StringIds.h>
+#include <tests/fixtures/FixtureStores.h>
+
+#include <engine/core/StoreException.h>
+#include <engine/core/StoreTypes.h>
+#include <engine/values/StoreCollection.h>
+#include <engine/values/StoreObjectAccess.h>
+#include <engine/values/StoreValueRef.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr UINT IDR_TEST_MAIN = 60200;
+
+CFont& TestFont(int nWeight)
+{
+    static CFont regular, bold;
+    CFont& font = nWeight > 400 ? bold : regular;
+    if (!font.GetSafeHandle()) {
+        LOGFONT lf{};
+        lf.lfHeight = -13;
+        lf.lfWeight = nWeight;
+        lstrcpyn(lf.lfFaceName, u"DejaVu Sans", LF_FACESIZE);
+        font.CreateFontIndirect(&lf);
+    }
+    return font;
+}
+
+// References the stand-in's open operation handed to frames (the application keeps them).
+std::vector<StoreValueRef*>& HeldRefs()
+{
+    static std::vector<StoreValueRef*> refs;
+    return refs;
+}
+
+} // namespace
+
+// Stand-ins for the application's fonts.
+CFont* CObjectFormDlg::GetFormCaptionFont() { return &TestFont(400); }
+CFont* CObjectFormDlg::GetFormValueFont() { return &TestFont(700); }
+CFont* CValueTip::GetDefaultFont() { return &TestFont(400); }
+
+ServiceCalls& Calls()
+{
+    static ServiceCalls calls;
+    return calls;
+}
+
+CStoredFormFrame* OpenFormFrame(const CString& name, StoreValueRef* located, const CString& cls)
+{
+    CString type;
+    g_session->GetObjectAccess().GetTypeName(located, type);
+    CStoredFormFrame* pFrame = nullptr;
+    try {
+        pFrame = new CStoredFormFrame(AfxGetMainWnd(), cls, type, located, name);
+    } catch (const CObjectFormException& e) {
+        AfxMessageBox(e.m_strMessage);
+        g_session->ReleaseValue(located);
+        return nullptr;
+    }
+    HeldRefs().push_back(located);
+    auto* pMain = DYNAMIC_DOWNCAST(CMDIFrameWnd, AfxGetMainWnd());
+    if (!pFrame->CreateFrame(name, CRect(10, 10, 400, 300), pMain, nullptr)) {
+        delete pFrame;
+        return nullptr;
+    }
+    Calls().frames.push_back(pFrame);
+    return pFrame;
+}
+
+// ---- the stand-in of the application's services
+
+namespace storedform {
+
+BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
+                StoreValueRef* pContextObject, const CString& strEntry)
+{
+    Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, strClass, pContextFrame, pContextObject,
+                             strEntry, TRUE});
+    OpenFormFrame(strName, pLocated, strClass);
+    return TRUE;
+}
+
+BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame,
+                    StoreValueRef* pContextObject, const CString& strEntry)
+{
+    Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, CString(), pContextFrame, pContextObject,
+                             strEntry, FALSE});
+    CString type;
+    g_session->GetObjectAccess().GetTypeName(pLocated, type);
+    OpenFormFrame(strName, pLocated, type);
+    return TRUE;
+}
+
+void OpenObjectDiagram(StoreValueRef* pObject, const CString&) { delete pObject; }
+void OpenInspector(StoreValueRef* pObject) { delete pObject; }
+void EditEntryDefinition(const CString&, StoreValueRef*, const CString& strClass)
+{
+    Calls().entryDefinitions.push_back(strClass);
+}
+CString FormatObjectTitle(StoreValueRef*) { return u"value"; }
+void TrackObjectMenu(const CString& strClass) { Calls().objectMenus.push_back(strClass); }
+void TrackFormMenu(const CString& strClass) { Calls().formMenus.push_back(strClass); }
+void RemoveObjectForm(CWnd* pFrame) { Calls().removedForms.push_back(pFrame); }
+BOOL CanModifyStore() { return Calls().canModify; }
+HICON GetNamedPicture(const CString&, const CString*)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? app->LoadIcon(CObjectFormDlg::IDI_NEXT_PAGE) : nullptr;
+}
+BOOL GetShowPictures() { return Calls().showPictures; }
+CFont* GetListFont() { return &TestFont(400); }
+
+} // namespace storedform
+
+// ---------------------------------------------------------------------------
+
+void StoredFormTest::SetUp()
+{
+    AppFixture::SetUp();
+    Calls() = ServiceCalls{};
+    RegisterResources_platform();
+    RegisterResources_FormBase();
+    RegisterResources_StoredForm();
+    PLATFORM_MENU(IDR_TEST_MAIN, POPUP(u"&File", ITEM(u"E&xit", ID_APP_EXIT)),
+                  POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
+    PLATFORM_STRINGS({{IDR_TEST_MAIN, u"StoreDesk"}});
+
+    const char* base = std::getenv("TMPDIR");
+    m_dir = std::string(base && *base ? base : "/tmp") + "/forms-stored-XXXXXX";
+    ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
+    m_storePath = m_dir + "/demo.store";
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), m_storePath);
+    const CString storePath;
+    g_session = new CStoreConnection(engine::FromUtf8(m_storePath), 3, &storePath);
+
+    m_app = std::make_unique<CWinApp>(u"StoredFormTest");
+    m_pMain = new CMDIFrameWnd;
+    ASSERT_TRUE(m_pMain->LoadFrame(IDR_TEST_MAIN));
+    m_app->m_pMainWnd = m_pMain;
+    m_pMain->MoveWindow(0, 0, 1000, 760);
+    m_pMain->ShowWindow(SW_SHOW);
+    platform::test::PumpUntilIdle();
+}
+
+void StoredFormTest::TearDown()
+{
+    if (m_app)
+        m_app->m_pMainWnd = nullptr;
+    if (m_pMain && ::IsWindow(m_pMain->GetSafeHwnd()))
+        m_pMain->DestroyWindow();
+    platform::test::PumpUntilIdle();
+    m_app.reset();
+    for (StoreValueRef* ref : HeldRefs())
+        g_session->ReleaseValue(ref);
+    HeldRefs().clear();
+    delete g_session;
+    g_session = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+    AppFixture::TearDown();
+}
+
+StoreKey StoredFormTest::ObjectKey(const char16_t* cls, unsigned n)
+{
+    std::unique_ptr<StoreValueRef> q(g_session->QueryObjects(u"Dictionary", cls));
+    if (!q)
+        return 0;
+    const StoreKey key = StoreCollection::GetAt(q->GetKey(), n);
+    g_session->SetFlag(q.release(), 1);
+    return key;
+}
+
+StoreKey StoredFormTest::EntryValueKey(StoreKey object, const char16_t* cls, const char16_t* entry)
+{
+    StoreValueRef ref(object);
+    std::unique_ptr<StoreValueRef> value(g_session->GetObjectAccess().OpenEntryValue(&ref, cls, entry));
+    return value ? value->GetKey() : 0;
+}
+
+CString StoredFormTest::TypeOf(StoreKey key)
+{
+    StoreValueRef ref(key);
+    CString type;
+    g_session->GetObjectAccess().GetTypeName(&ref, type);
+    return type;
+}
+
+CStoredFormFrame* StoredFormTest::Open(StoreKey key, const CString& cls, const CString& name, const CString* pType)
+{
+    StoreValueRef* located = g_session->LocateObject(key);
+    CStoredFormFrame* pFrame = nullptr;
+    if (pType == nullptr) {
+        pFrame = OpenFormFrame(name, located, cls);
+    } else {
+        try {
+            pFrame = new CStoredFormFrame(m_pMain, cls, *pType, located, name);
+        } catch (const CObjectFormException& e) {
+            AfxMessageBox(e.m_strMessage);
+            g_session->ReleaseValue(located);
+            return nullptr;
+        }
+        HeldRefs().push_back(located);
+        if (!pFrame->CreateFrame(name, CRect(10, 10, 400, 300), m_pMain, nullptr)) {
+            delete pFrame;
+            return nullptr;
+        }
+    }
+    platform::test::PumpUntilIdle();
+    return pFrame;
+}
+
+CEntryPanel* StoredFormTest::Panel(CObjectFormDlg* pForm, int index)
+{
+    POSITION pos = pForm->m_panels.FindIndex(index);
+    return pos ? static_cast<CEntryPanel*>(pForm->m_panels.GetAt(pos)) : nullptr;
+}
+
+CEntryPanel* StoredFormTest::PanelOf(CObjectFormDlg* pForm, const char16_t* entry)
+{
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
+        auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+        if (p->m_strEntryName == CString(entry))
+            return p;
+    }
+    return nullptr;
+}
+
+std::vector<CString> StoredFormTest::Entries(CObjectFormDlg* pForm)
+{
+    std::vector<CString> out;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;)
+        out.push_back(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos))->m_strEntryName);
+    return out;
+}
+
+std::vector<CString> StoredFormTest::VisibleEntries(CObjectFormDlg* pForm)
+{
+    std::vector<CString> out;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
+        auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+        if (p->GetSafeHwnd() && (p->GetStyle() & WS_VISIBLE))
+            out.push_back(p->m_strEntryName);
+    }
+    return out;
+}
+
+int StoredFormTest::FrameCount(CMDIFrameWnd* pMain)
+{
+    int n = 0;
+    CWnd* pClient = CWnd::FromHandle(pMain->m_hWndMDIClient);
+    for (CWnd* p = pClient ? pClient->GetWindow(GW_CHILD) : nullptr; p != nullptr; p = p->GetNextWindow(GW_HWNDNEXT))
+        ++n;
+    return n;
+}
