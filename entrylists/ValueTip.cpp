@@ -47,7 +47,8 @@ BOOL CValueTip::CreateTip(COLORREF crBack, CFont* pFont, int nMode, LPCTSTR lpsz
     m_nMode = nMode;
     m_brush.DeleteObject();
     m_brush.CreateSolidBrush(crBack);
-    LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW), HBRUSH(m_brush.GetSafeHandle()));
+    // The tip paints all of itself; the class keeps no handle of this tip's brush.
+    LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
     (void)lpszClassName; // the window layer needs no class of its own for either kind
     CWnd* pOwner = AfxGetMainWnd();
     // The tool-window style makes the popup a tip of the window layer: it never takes the
