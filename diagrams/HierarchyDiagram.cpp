@@ -488,8 +488,9 @@ void CHierarchyDiagram::CollectLowerClosure(CHierarchyNode* pNode, CStringList& 
     CStringList work;
     m_pLinks->LowerNames(pNode, work);
     // The list grows at its end while it is walked; a name already met is not walked again.
-    for (POSITION pos = work.GetHeadPosition(); pos;) {
-        const CString name = work.GetNext(pos);
+    // The next position is taken after the appends, so that names added at the end are walked.
+    for (POSITION pos = work.GetHeadPosition(); pos; work.GetNext(pos)) {
+        const CString name = work.GetAt(pos);
         if (!seen.insert(name).second)
             continue;
         out.AddTail(name);

@@ -481,8 +481,9 @@ void CHierarchyLinkList::RemoveLinksOf(CHierarchyNode* pNode)
 void CHierarchyLinkList::Cleanup()
 {
     // Looking a name up may make its node and append its parent links: the walk sees them too.
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
+    // The next position is taken after the lookups, so that links appended at the end are seen.
+    for (POSITION pos = m_links.GetHeadPosition(); pos; m_links.GetNext(pos)) {
+        CHierarchyLink* pLink = m_links.GetAt(pos);
         if (pLink->m_bRemoved)
             continue;
         if (m_pModel->NodeOf(pLink->m_strFrom)->m_bRemoved || m_pModel->NodeOf(pLink->m_strTo)->m_bRemoved)
@@ -494,8 +495,8 @@ void CHierarchyLinkList::MoveRelations(CHierarchyNodeList*, CHierarchyNode* pNod
 {
     const CString& strNode = pNode->m_strName;
     // Links appended during the walk are visited too.
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
+    for (POSITION pos = m_links.GetHeadPosition(); pos; m_links.GetNext(pos)) {
+        CHierarchyLink* pLink = m_links.GetAt(pos);
         if (pLink->m_bRemoved)
             continue;
         if (pLink->m_strFrom == strNode)

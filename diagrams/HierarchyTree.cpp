@@ -252,7 +252,7 @@ void CHierarchyTree::RefreshChildren(HTREEITEM hItem)
     if (hItem && GetItemData(hItem) != kNodeItem)
         return;  // a member item, or an item that is gone
     CArray<HTREEITEM, HTREEITEM> children;
-    for (HTREEITEM hChild = GetChildItem(hItem ? hItem : TVI_ROOT); hChild; hChild = GetNextSiblingItem(hChild))
+    for (HTREEITEM hChild = hItem ? GetChildItem(hItem) : GetRootItem(); hChild; hChild = GetNextSiblingItem(hChild))
         children.Add(hChild);
     for (INT_PTR i = 0; i < children.GetSize(); ++i) {
         DetachSubtree(children[i]);
@@ -289,7 +289,8 @@ int CHierarchyTree::PictureImage(const CString& strName)
         return nIndex;
     HICON hShown = hIcon;
     if (CWinApp* pApp = AfxGetApp(); pApp && hIcon == pApp->LoadIcon(IDI_HIER_OBJECT_PICTURE))
-        hShown = pApp->LoadIcon(IDI_HIER_OBJECT_TREE);
+        if (HICON hTree = pApp->LoadIcon(IDI_HIER_OBJECT_TREE))
+            hShown = hTree;
     nIndex = m_imageList.Add(hShown);
     if (nIndex < 0)
         return kImageNode;

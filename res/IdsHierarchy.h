@@ -43,4 +43,3 @@
 #define IDS_HIER_MARK_RELATION 24110      // the fixed entry of the mark and marking queries
 #define IDS_HIER_MARK_REFUSED 24111       // a mark that the dictionary refuses
 #define IDS_HIER_SAMPLE_TEXT 24112        // measures the tree's line height
-#define IDS_HIER_JUMP_OTHER_END 24113     // the menu command

@@ -1,0 +1,324 @@
+// The hierarchy diagram: the model built from the demo store's dictionary, lazy filling of the
+// tree, the selection in step both ways, the tree state as the kind's layout, walks that end on
+// a cycle in stored data, the write right of gestures, and the tree drawn for printing.
+#include <platform/framework.h>
+#include <platform/testkit.h>
+
+#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/HierarchyTree.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <engine/db/Db.h>
+#include <engine/dict/StoreDictionary.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+CString Cs(const char* s) { return CString::FromUtf8(s); }
+std::string U8(const CString& s) { return s.ToUtf8(); }
+
+class HierarchyTest : public StoreDocFixture {
+protected:
+    CHierarchyDiagram* Model()
+    {
+        CStoreDoc* pDoc = Primary();
+        if (!pDoc || !pDoc->m_pContent || !pDoc->m_pContent->IsKindOf(RUNTIME_CLASS(CHierarchyDiagram)))
+            return nullptr;
+        return static_cast<CHierarchyDiagram*>(pDoc->m_pContent);
+    }
+    CHierarchyTree* Tree() { return Model()->m_pTree; }
+
+    // The texts of the children of an item (the top-level items for NULL), in tree order.
+    std::vector<std::string> Children(HTREEITEM hItem)
+    {
+        std::vector<std::string> texts;
+        for (HTREEITEM h = (hItem ? Tree()->GetChildItem(hItem) : Tree()->GetRootItem()); h; h = Tree()->GetNextSiblingItem(h))
+            texts.push_back(U8(Tree()->GetItemText(h)));
+        return texts;
+    }
+    // The first item with that text below the parent (the top level for NULL).
+    HTREEITEM Item(const char* text, HTREEITEM hParent = nullptr)
+    {
+        for (HTREEITEM h = (hParent ? Tree()->GetChildItem(hParent) : Tree()->GetRootItem()); h; h = Tree()->GetNextSiblingItem(h))
+            if (Tree()->GetItemText(h) == Cs(text))
+                return h;
+        return nullptr;
+    }
+    static bool Has(const std::vector<std::string>& v, const std::string& s)
+    {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+};
+
+// A model of another item of the primary document's store, shown in the primary store view
+// (the tests own it and delete it).
+std::unique_ptr<CHierarchyDiagram> ModelOf(CStoreDoc* pDoc, const char* item)
+{
+    return std::make_unique<CHierarchyDiagram>(Cs(item), pDoc->GetStoreView());
+}
+
+// The positions stored for the item under the hierarchy's layout key: name -> (x, y).
+std::map<std::string, std::pair<int, int>> StoredTreeState(const CString& item)
+{
+    std::map<std::string, std::pair<int, int>> state;
+    StoreDictionary dict(item);
+    CString name;
+    int x = -2222, y = -2222;
+    while (dict.GetStoredPosition(g_strKindKeys[1], name, x, y))
+        state[U8(name)] = {x, y};
+    return state;
+}
+
+// An item of three local names whose stored parent links go round: A below C below B below A.
+// The dictionary refuses to write a cycle, so the last link goes straight into the workspace.
+void WriteCycleItem(const char* item)
+{
+    StoreDictionary dict(Cs(item));
+    for (const char* name : {"A", "B", "C"})
+        dict.SetDiagramValueB(Cs(name));
+    dict.SetDiagramByPair(Cs("B"), Cs("A"));
+    dict.SetDiagramByPair(Cs("C"), Cs("B"));
+    engine::Db::Current()
+        .Prepare("INSERT OR REPLACE INTO wparent (item, lower, upper, ord) VALUES (?, 'A', 'C', 99)")
+        .Bind(1, std::string(item))
+        .Run();
+}
+
+TEST_F(HierarchyTest, DemoDictionaryShowsTheClassesAndFillsItemsOnlyWhenExpanded)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ASSERT_NE(Model(), nullptr);
+    const auto top = Children(nullptr);
+    for (const char* name : {"Person", "Company", "Sensor", "Product"})
+        EXPECT_TRUE(Has(top, name)) << name;
+    EXPECT_FALSE(Has(top, "Employee"));  // below Person
+
+    // Every lower name the store reports has its parent link from the start, before its node.
+    EXPECT_NE(Model()->m_pLinks->m_links.GetCount(), 0);
+    EXPECT_TRUE(Model()->m_pLinks->HasLower(Cs("Person")));
+    EXPECT_EQ(Model()->m_pNodes->Find(Cs("Employee")), nullptr);
+
+    HTREEITEM hPerson = Item("Person");
+    ASSERT_NE(hPerson, nullptr);
+    EXPECT_TRUE(Children(hPerson).empty());
+    Tree()->Expand(hPerson, TVE_EXPAND);
+    const auto below = Children(hPerson);
+    for (const char* name : {"Employee", "alice", "bob"})
+        EXPECT_TRUE(Has(below, name)) << name;
+    CHierarchyNode* pEmployee = Model()->m_pNodes->Find(Cs("Employee"));
+    ASSERT_NE(pEmployee, nullptr);
+    EXPECT_FALSE(pEmployee->m_bTopLevel);
+    ASSERT_EQ(pEmployee->m_treeItems.GetSize(), 1);
+
+    // Members come first, in reverse member order, with their labels.
+    EXPECT_EQ(below.front(), "oid favourite");
+    EXPECT_TRUE(Has(below, "text (label) first"));
+    EXPECT_TRUE(Has(below, "hidden text secret"));
+    const auto firstMember = std::find(below.begin(), below.end(), "text (label) first");
+    EXPECT_LT(firstMember - below.begin(), std::find(below.begin(), below.end(), "Employee") - below.begin());
+
+    // A second expansion uses the items already there.
+    Tree()->Expand(hPerson, TVE_COLLAPSE);
+    Tree()->Expand(hPerson, TVE_EXPAND);
+    EXPECT_EQ(Children(hPerson), below);
+
+    // A name looked up but not yet in the list is made on the spot, with its parent links.
+    const INT_PTR nLinks = Model()->m_pLinks->m_links.GetCount();
+    CDiagramShape* pAlice = Model()->FindNodeByName(Cs("alice"));
+    ASSERT_NE(pAlice, nullptr);
+    EXPECT_EQ(Model()->FindNodeByName(Cs("alice")), pAlice);
+    EXPECT_GE(Model()->m_pLinks->m_links.GetCount(), nLinks);
+}
+
+TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ASSERT_NE(Model(), nullptr);
+    CHierarchyDiagram* pModel = Model();
+
+    // Model to tree: a node never shown gets its ancestry opened and is selected.
+    CHierarchyNode* pEmployee = pModel->NodeOf(Cs("Employee"));
+    ASSERT_EQ(pEmployee->GetFirstItem(), nullptr);
+    pModel->SelectInItemTree(pEmployee);
+    HTREEITEM hSelected = Tree()->GetSelectedItem();
+    ASSERT_NE(hSelected, nullptr);
+    EXPECT_EQ(hSelected, pEmployee->GetFirstItem());
+    EXPECT_EQ(U8(Tree()->GetItemText(Tree()->GetParentItem(hSelected))), "Person");
+    EXPECT_TRUE(Tree()->GetItemState(Item("Person"), TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    // Tree to model: the hit test answers from the tree's selection, whatever the point.
+    EXPECT_EQ(pModel->HitTest(POINT{5000, 5000}), pEmployee);
+    Tree()->SelectItem(Item("Company"));
+    EXPECT_EQ(pModel->HitTest(POINT{0, 0}), pModel->m_pNodes->Find(Cs("Company")));
+
+    // A click on an item selects it; a click beside the items clears the selection.
+    HTREEITEM hSensor = Item("Sensor");
+    Tree()->EnsureVisible(hSensor);
+    CRect rect;
+    ASSERT_TRUE(Tree()->GetItemRect(hSensor, &rect, TRUE));
+    platform::test::Click(Tree()->GetSafeHwnd(), rect.CenterPoint());
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(pModel->HitTest(POINT{0, 0}), pModel->m_pNodes->Find(Cs("Sensor")));
+    platform::test::Click(Tree()->GetSafeHwnd(), CPoint(rect.right + 200, rect.CenterPoint().y));
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(pModel->HitTest(POINT{0, 0}), nullptr);
+
+    // The selection protocol: the first SelectAndPick selects, a second one only picks.
+    CDiagramShape* pCompany = pModel->NodeOf(Cs("Company"));
+    CDiagramShape* pProduct = pModel->NodeOf(Cs("Product"));
+    EXPECT_TRUE(pModel->SelectAndPick(pCompany, nullptr, nullptr));
+    EXPECT_FALSE(pModel->SelectAndPick(pProduct, nullptr, nullptr));
+    EXPECT_EQ(pModel->m_pSelected, pCompany);
+    EXPECT_EQ(pModel->GetSelectedNode(), nullptr);  // two picks
+    pModel->UnpickAllOfClass(pCompany, nullptr, nullptr);
+    pModel->PickShape(pProduct, nullptr, nullptr);
+    EXPECT_EQ(pModel->GetSelectedNode(), pProduct);
+    pModel->ClearSelection();
+    EXPECT_EQ(pModel->m_pSelected, nullptr);
+}
+
+TEST_F(HierarchyTest, TreeStateIsTheLayoutAndComesBack)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    CHierarchyDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    Tree()->Expand(Item("Person"), TVE_EXPAND);
+    Tree()->Expand(Item("Sensor"), TVE_EXPAND);
+    const std::string first = U8(Tree()->GetItemText(Tree()->GetFirstVisibleItem()));
+    pModel->SaveLayout();
+
+    auto state = StoredTreeState(pModel->m_strName);
+    EXPECT_EQ(state["Person"].second, 1);
+    EXPECT_EQ(state["Sensor"].second, 1);
+    EXPECT_EQ(state[first].first, 1);
+    EXPECT_EQ(state.count("Company"), 0u);  // neither at the top nor expanded: no record
+    int nKind = 0;
+    EXPECT_TRUE(StoreDictionary(pModel->m_strName).GetStoredKind(nKind));
+    EXPECT_EQ(nKind, 1);
+
+    // A new model of the item reads the state back.
+    pModel->Rebuild();
+    EXPECT_TRUE(Tree()->GetItemState(Item("Person"), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(Tree()->GetItemState(Item("Sensor"), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(Tree()->GetItemState(Item("Company"), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(U8(Tree()->GetItemText(Tree()->GetFirstVisibleItem())), first);
+    pModel->SaveLayout();
+    EXPECT_EQ(StoredTreeState(pModel->m_strName), state);
+
+    // The demo's tree item keeps Photo at the top and expanded, and Jingle expanded.
+    auto pMedia = ModelOf(pDoc, "Media");
+    CHierarchyNode* pPhoto = pMedia->m_pNodes->Find(Cs("Photo"));
+    ASSERT_NE(pPhoto, nullptr);
+    ASSERT_NE(pPhoto->GetFirstItem(), nullptr);
+    EXPECT_TRUE(pMedia->m_pTree->GetItemState(pPhoto->GetFirstItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(pMedia->m_pTree->GetSelectedItem(), pPhoto->GetFirstItem());
+}
+
+TEST_F(HierarchyTest, EmptyItemGivesAnEmptyTreeAndAnEmptyLayout)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    auto pModel = ModelOf(pDoc, "Nothing here");
+    EXPECT_EQ(pModel->m_pTree->GetCount(), 0u);
+    EXPECT_EQ(pModel->HitTest(POINT{1, 1}), nullptr);
+    pModel->SaveLayout();
+    EXPECT_TRUE(StoredTreeState(Cs("Nothing here")).empty());
+    int nKind = 0;
+    EXPECT_TRUE(StoreDictionary(Cs("Nothing here")).GetStoredKind(nKind));
+    EXPECT_EQ(nKind, 1);
+}
+
+TEST_F(HierarchyTest, CycleInStoredParentLinksEndsEveryWalk)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    WriteCycleItem("Loop");
+    for (int nRemove : {0, 1, 2}) {
+        SCOPED_TRACE(nRemove);
+        auto pModel = ModelOf(pDoc, "Loop");
+        CHierarchyNode* pA = pModel->NodeOf(Cs("A"));
+        pModel->SelectInItemTree(pA);  // the ancestor walk ends
+        if (nRemove == 1) {
+            EXPECT_TRUE(pModel->RemoveRelatedNodes1(pA));
+        } else if (nRemove == 2) {
+            EXPECT_TRUE(pModel->RemoveRelatedNodes2(pA));
+        }
+        if (nRemove) {
+            EXPECT_TRUE(pModel->NodeOf(Cs("B"))->m_bRemoved);
+            EXPECT_TRUE(pModel->NodeOf(Cs("C"))->m_bRemoved);
+            EXPECT_EQ(pModel->NodeOf(Cs("A"))->m_bRemoved, nRemove == 2);
+        }
+    }
+}
+
+TEST_F(HierarchyTest, GesturesWriteOnlyWhileTheStoreMayBeChanged)
+{
+    struct Case {
+        const char* what;
+        bool readOnly;
+        const char* name;
+    } cases[] = {{"writable demo store", false, "Product"}, {"read-only store", true, "Item"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.readOnly ? OpenPrimary(FixtureStores::Get().ReadOnly()) : OpenDemo(), nullptr);
+        CHierarchyDiagram* pModel = Model();
+        ASSERT_NE(pModel, nullptr);
+        CHierarchyNode* pNode = pModel->NodeOf(Cs(c.name));
+        ASSERT_FALSE(pNode->m_bRegistered);
+        pModel->RegisterShape(pNode);
+        EXPECT_TRUE(pNode->m_bRegistered);  // the drawing changes in both cases
+        CString name = Cs(c.name);
+        EXPECT_EQ(StoreDictionary(pModel->m_strName).IsClassA(name) != FALSE, !c.readOnly);
+        ClosePrimary();
+    }
+}
+
+TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CHierarchyDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    Tree()->Expand(Item("Person"), TVE_EXPAND);
+    Tree()->Expand(Item("Company"), TVE_EXPAND);
+    CSize extent;
+    pModel->GetExtent(&extent);
+    ASSERT_GT(extent.cx, 50);
+    ASSERT_GT(extent.cy, 200);
+    CSize client;
+    EXPECT_EQ(*pModel->ComputeExtent(&client), pModel->m_sizeClient);
+
+    auto drawn = [&](int technology) {
+        QImage image(extent.cx + 20, extent.cy + 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            CDC dc;
+            dc.CreateImageDC(&image, nullptr, technology);
+            pModel->Draw(&dc, nullptr);
+        }
+        return image;
+    };
+    QImage blank(extent.cx + 20, extent.cy + 20, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(platform::test::ImageDiff(drawn(DT_RASDISPLAY), blank), 0);  // the tree draws itself
+    const QImage printed = drawn(DT_RASPRINTER);
+    EXPECT_GT(platform::test::ImageDiff(printed, blank), 500);
+
+    const QByteArray dir = qgetenv("STOREDESK_TEST_PNG_DIR");
+    if (!dir.isEmpty()) {
+        printed.save(QString::fromUtf8(dir + "/hierarchy_printed.png"));
+        platform::test::Grab(PrimaryFrame()).save(QString::fromUtf8(dir + "/hierarchy_frame.png"));
+    }
+}
+
+}  // namespace
