@@ -85,9 +85,9 @@
 #define ID_ALIGN_RIGHT 34167
 #define ID_ALIGN_BOTTOM 34168
 #define ID_DIAGRAM_PROPERTIES 34169
-#define ID_ZOOM_IN 34170
-#define ID_ZOOM_OUT 34171
-#define ID_ZOOM_FIT 34172
+#define ID_ZOOM_IN 32771  // the zoom commands of the store frame, the zoom view and the object-diagram frame
+#define ID_ZOOM_OUT 32772
+#define ID_ZOOM_FIT 32837
 #define ID_ZOOM_ACTUAL 34173
 #define ID_LAYER_UP 34174
 #define ID_LAYER_DOWN 34175

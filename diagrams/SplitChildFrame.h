@@ -7,6 +7,7 @@
 #include <platform/framework.h>
 
 #include <app/MainFrame.h>
+#include <app/MainFrameIds.h>
 
 class CStoreDoc;
 class CStoreView;
@@ -57,8 +58,8 @@ public:
     int m_nZoom = 100;
     HICON m_hKindIcon = nullptr;
 
-    // Zoom commands.
-    enum : UINT { ID_ZOOM_IN = 32771, ID_ZOOM_OUT = 32772, ID_ZOOM_FIT = 32837 };
+    // Zoom commands: ID_ZOOM_IN, ID_ZOOM_OUT and ID_ZOOM_FIT (app/MainFrameIds.h), shared
+    // with the main frame's zoom bar.
     enum { kZoomStep = 5, kMinZoomOut = 10 };
     // The ratios are kept within these bounds, so a pane dragged to zero (or beyond) gives
     // a finite ratio whose pane sizes stay 0 or the whole extent.
