@@ -189,6 +189,24 @@ public:
     void SaveGeometry() override { throw CDiagramException(T("write failed")); }
 };
 
+// Sizes stored inside a layout save belong to it as well.
+TEST_F(LayoutStoreTest, SizesStoredInASaveWaitForItsCommit)
+{
+    const CString& key = g_strKindKeys[2];
+    auto sizeOf = [] {
+        return engine::Db::Current().QueryInt("SELECT cx FROM wsize WHERE item = 'Tiny' AND key = 'kind2' AND name = 'Item'");
+    };
+    ASSERT_FALSE(sizeOf().has_value());
+    StoreDictionary(T("Tiny")).BeginLayout(key);
+    int cx = 160, cy = 100;
+    StoreDictionary(T("Tiny")).SetStoredSize(key, T("Item"), cx, cy);
+    EXPECT_FALSE(sizeOf().has_value()) << "not before the commit";
+    int kind = 2;
+    StoreDictionary(T("Tiny")).CommitLayout(&kind);
+    EXPECT_EQ(sizeOf(), 160);
+    EXPECT_TRUE(Stored(key).empty()) << "the save stored no position";
+}
+
 TEST_F(LayoutStoreTest, AnExceptionBetweenBeginAndCommitLeavesThePreviousLayout)
 {
     auto model = Model();
