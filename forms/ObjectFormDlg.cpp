@@ -427,9 +427,15 @@ BOOL CFormChildFrame::CreateFrame(CString strTitle, const RECT& rect, CMDIFrameW
     if (pApp) {
         if (HICON hIcon = pApp->LoadIcon(IDI_FORM))
             SetIcon(hIcon, FALSE);
-        CMenu menu;
-        if (menu.LoadMenu(IDR_FORM_MENU))
-            m_hMenuShared = menu.Detach();
+        // One copy of the menu serves every form frame, as a document template's shared menu
+        // does; it lives as long as the program.
+        static HMENU s_hFormMenu = nullptr;
+        if (!s_hFormMenu) {
+            CMenu menu;
+            if (menu.LoadMenu(IDR_FORM_MENU))
+                s_hFormMenu = menu.Detach();
+        }
+        m_hMenuShared = s_hFormMenu;
     }
     OnUpdateFrameMenu(TRUE, this, nullptr);
     if (CMDIFrameWnd* pMain = GetMDIFrame())
