@@ -57,6 +57,8 @@ int CStoreListView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CStoreListView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
+    // The header's title is centred: a new width redraws the whole strip.
+    Invalidate();
     if (m_wndNames.GetSafeHwnd() != nullptr)
         m_wndNames.MoveWindow(0, kHeaderHeight, cx, std::max(0, cy - static_cast<int>(kHeaderHeight)));
 }

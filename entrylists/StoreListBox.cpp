@@ -171,10 +171,10 @@ int CStoreListBox::IconIndex(HICON hIcon)
 HICON CStoreListBox::GetRowIcon(const CStoreListItem& item)
 {
     CStoreApp* pApp = GetStoreApp();
-    // The entry's own picture, or the one of the class its value belongs to; an entry with
-    // neither shows the store list's icon.
+    // The entry's own picture, or the one of the class its value belongs to; an entry whose
+    // lookup ends at the default picture shows the store list's icon.
     HICON hIcon = pApp->GetNamedPicture(item.m_strName);
-    if (pApp->GetCachedPictureKind(item.m_strName) == 3 || hIcon == nullptr)
+    if (hIcon == nullptr || hIcon == pApp->LoadIcon(static_cast<UINT>(CStoreApp::kPictureDefault)))
         hIcon = pApp->LoadIcon(static_cast<UINT>(kListIcon));
     return hIcon;
 }

@@ -1,0 +1,287 @@
+// The store list over the demo store: the rows and their columns, the row pictures and where
+// they are drawn, the right click, paging, and deleting a stored name (refused on a read-only
+// store and while a form shows the name).
+#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/StoreApp.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreListView.h>
+#include <entrylists/StoreListBox.h>
+#include <forms/ObjectFormDlg.h>
+#include <res/IdsStoreList.h>
+#include <store/StoreConnection.h>
+
+#include <engine/Engine.h>
+#include <platform/res/Images.h>
+#include <platform/test/RecordingDC.h>
+
+#include <QDir>
+
+#include <filesystem>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CString T(const char* s) { return CString::FromUtf8(s); }
+std::string U8(const CString& s) { return s.ToUtf8(); }
+
+CString Text(UINT nId)
+{
+    CString s;
+    s.LoadString(nId);
+    return s;
+}
+
+class StoreListTest : public StoreDocFixture {
+protected:
+    CStoreListView* ListView()
+    {
+        CStoreDoc* pDoc = Primary();
+        return pDoc ? pDoc->GetStoreListView() : nullptr;
+    }
+    CStoreListBox* List()
+    {
+        CStoreListView* pView = ListView();
+        return pView ? &pView->m_wndNames : nullptr;
+    }
+    int Find(const char* name)
+    {
+        CStoreListBox* pList = List();
+        for (int i = 0; i < pList->GetCount(); ++i)
+            if (pList->GetItem(i)->m_strName == T(name))
+                return i;
+        return -1;
+    }
+    // The row drawn whole into a recording device context.
+    void DrawRow(int nIndex, platform::test::CRecordingDC& dc, UINT state = 0)
+    {
+        CStoreListBox* pList = List();
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_LISTBOX;
+        dis.itemID = static_cast<UINT>(nIndex);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = state;
+        dis.hDC = dc.GetSafeHdc();
+        dis.rcItem = CRect(0, 0, 400, CStoreListBox::kRowHeight);
+        dis.itemData = pList->GetItemData(nIndex);
+        pList->DrawItem(&dis);
+    }
+};
+
+TEST_F(StoreListTest, ListsEveryNamedEntryInDictionaryOrderWithItsColumns)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr) << "the frame holds the store list view";
+
+    std::vector<std::string> expected;
+    {
+        StoreDictionary dict;
+        CString name;
+        std::uint64_t value = static_cast<std::uint64_t>(-2222);
+        std::uint64_t type = static_cast<std::uint64_t>(-2222);
+        while (dict.NextNamedEntry(name, value, type))
+            expected.push_back(U8(name));
+    }
+    std::vector<std::string> shown;
+    for (int i = 0; i < pList->GetCount(); ++i)
+        shown.push_back(U8(pList->GetItem(i)->m_strName));
+    EXPECT_EQ(shown, expected);
+    ASSERT_GE(shown.size(), 10u);
+
+    // A typed entry: name [#key], its form word and type name, the type's name.
+    const CStoreListItem* pAlice = pList->GetItem(Find("alice"));
+    ASSERT_NE(pAlice, nullptr);
+    EXPECT_EQ(U8(pAlice->GetColumn1Text()).rfind("alice [#", 0), 0u) << U8(pAlice->GetColumn1Text());
+    EXPECT_NE(pAlice->m_nValueKey, 0u);
+    EXPECT_EQ(pAlice->GetColumn2Text(), T("Person : object"));
+    EXPECT_EQ(pAlice->GetColumn3Text(), T("Person"));
+    // An entry without a type: the fixed type text and only the separator in the middle.
+    const CStoreListItem* pEmpty = pList->GetItem(Find("Empty slot"));
+    ASSERT_NE(pEmpty, nullptr);
+    EXPECT_EQ(pEmpty->GetColumn3Text(), Text(IDS_STORELIST_NO_TYPE));
+    EXPECT_EQ(pEmpty->GetColumn2Text(), Text(IDS_STORELIST_PART_SEPARATOR));
+
+    // The columns are as wide as their widest text and 12 more; the extent covers all three.
+    CClientDC dc(pList);
+    CFont* pOld = dc.SelectObject(App().GetListFont());
+    int nWidest1 = 0;
+    for (int i = 0; i < pList->GetCount(); ++i)
+        nWidest1 = std::max(nWidest1, static_cast<int>(dc.GetTextExtent(pList->GetItem(i)->GetColumn1Text()).cx));
+    dc.SelectObject(pOld);
+    EXPECT_EQ(pList->m_nColumn1Width, nWidest1 + 12);
+    EXPECT_GT(pList->GetHorizontalExtent(), pList->m_nColumn1Width + pList->m_nColumn2Width);
+    EXPECT_EQ(pList->GetItemHeight(0), 18);
+
+    // Refilling gives the same rows once, not twice.
+    const int nRows = pList->GetCount();
+    ListView()->Refill();
+    EXPECT_EQ(pList->GetCount(), nRows);
+}
+
+TEST_F(StoreListTest, SelectedNameAndTheRightClickThatSelectsFirst)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr);
+    pList->SetCurSel(-1);
+    EXPECT_EQ(pList->GetSelectedName(), Text(IDS_STORELIST_NO_SELECTION));
+
+    const int nRow = 2;
+    CRect rc;
+    pList->GetItemRect(nRow, &rc);
+    const int nMenusBefore = ListView()->m_nContextMenus;
+    int nSelectedAtMenu = -2;
+    // The view is told after the row under the mouse was selected.
+    pList->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(rc.left + 30, rc.top + 5));
+    nSelectedAtMenu = pList->GetCurSel();
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(ListView()->m_nContextMenus, nMenusBefore + 1);
+    EXPECT_EQ(nSelectedAtMenu, nRow);
+    EXPECT_EQ(pList->GetSelectedName(), pList->GetItem(nRow)->m_strName);
+}
+
+TEST_F(StoreListTest, RowsStartPastTheirPictureAndShowTheNamedPicture)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr);
+    const int nAlice = Find("alice");
+    const int nEmpty = Find("Empty slot");
+    ASSERT_GE(nAlice, 0);
+    ASSERT_GE(nEmpty, 0);
+
+    struct Case {
+        BOOL bPictures;
+        int nTextX;
+    };
+    for (const Case c : {Case{FALSE, 4}, Case{TRUE, 21}}) {
+        pList->m_bShowPictures = c.bPictures;
+        platform::test::CRecordingDC dc;
+        DrawRow(nAlice, dc);
+        const auto texts = dc.Find("ExtTextOut");
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(texts[0]->logical[0].x, c.nTextX) << "pictures " << c.bPictures;
+        EXPECT_EQ(texts[1]->logical[0].x, c.nTextX + pList->m_nColumn1Width);
+        EXPECT_EQ(texts[2]->logical[0].x, c.nTextX + pList->m_nColumn1Width + pList->m_nColumn2Width);
+        const auto icons = dc.Find("ImageListDraw");
+        ASSERT_EQ(icons.size(), c.bPictures ? 1u : 0u);
+        if (c.bPictures) {
+            EXPECT_EQ(icons[0]->logical[0].x, 1);
+            EXPECT_EQ(icons[0]->logical[0].y, 1);
+        }
+    }
+
+    // alice's value is a Person: her row shows the Person picture (the demo gives Person the
+    // built-in icon 25000, declared here); an entry without a picture of its own or of a
+    // class shows the list's icon. Each icon goes into the image list once.
+    static const bool declared = (PLATFORM_ICON(25000, u":/storelist/named_default.svg"), true);
+    (void)declared;
+    App().ClearPictureCache();
+    pList->m_bShowPictures = TRUE;
+    platform::test::CRecordingDC dc;
+    DrawRow(nAlice, dc);
+    DrawRow(nEmpty, dc);
+    DrawRow(nAlice, dc);
+    const auto icons = dc.Find("ImageListDraw");
+    ASSERT_EQ(icons.size(), 3u);
+    EXPECT_EQ(icons[0]->args[0], icons[2]->args[0]);
+    EXPECT_NE(icons[0]->args[0], icons[1]->args[0]);
+    EXPECT_EQ(pList->m_imageList.GetImageCount(), 2);
+    EXPECT_EQ(App().GetNamedPicture(T("alice")), App().LoadIcon(25000u));
+    EXPECT_EQ(App().GetCachedPictureKind(T("alice")), 2);
+    EXPECT_EQ(App().GetCachedPictureKind(T("Person")), 1);
+}
+
+TEST_F(StoreListTest, PagesThroughEveryRow)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr);
+    // Three rows fit; the End key shows the last page, Home the first.
+    pList->MoveWindow(0, 18, 300, 3 * CStoreListBox::kRowHeight);
+    pList->SetFocus();
+    pList->SetCurSel(0);
+    platform::test::Key(pList->GetSafeHwnd(), VK_END);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(pList->GetCurSel(), pList->GetCount() - 1);
+    EXPECT_EQ(pList->GetTopIndex(), pList->GetCount() - 3);
+    platform::test::Key(pList->GetSafeHwnd(), VK_HOME);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(pList->GetTopIndex(), 0);
+}
+
+TEST_F(StoreListTest, DeletingANameIsRefusedOnAReadOnlyStoreAndWhileAFormShowsIt)
+{
+    // A read-only store: refused with a message, nothing asked, nothing removed.
+    ASSERT_NE(OpenPrimary(FixtureStores::Get().ReadOnly()), nullptr);
+    ASSERT_NE(ListView(), nullptr);
+    ASSERT_GT(List()->GetCount(), 0);
+    const CString strFirst = List()->GetItem(0)->m_strName;
+    m_boxes->Answer(Text(IDS_STORELIST_DELETE_READONLY).ToQString(), IDOK);
+    EXPECT_FALSE(ListView()->DeleteName(strFirst));
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    ClosePrimary();
+
+    ASSERT_NE(OpenDemo(), nullptr);
+    const int nRows = List()->GetCount();
+    // A form that shows "bob": refused, and the question is never asked.
+    CFormChildFrame form(T("bob"));
+    App().m_objectForms.AddTail(&form);
+    m_boxes->Answer(QString::fromUtf8("is shown in an open object window"), IDOK);
+    EXPECT_EQ(ListView()->CheckDeleteName(T("bob")), static_cast<UINT>(IDS_STORELIST_DELETE_SHOWN));
+    EXPECT_FALSE(ListView()->DeleteName(T("bob")));
+    EXPECT_EQ(m_boxes->Count(), 2u);
+    EXPECT_EQ(List()->GetCount(), nRows);
+    App().m_objectForms.RemoveAll();
+
+    // No: nothing removed. Yes: the entry goes and the list is refilled without it.
+    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDNO);
+    EXPECT_FALSE(ListView()->DeleteName(T("bob")));
+    EXPECT_EQ(List()->GetCount(), nRows);
+    EXPECT_EQ(m_boxes->Boxes().back().helpId, 869u);
+    EXPECT_EQ(m_boxes->Boxes().back().type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+}
+
+TEST_F(StoreListTest, YesDeletesTheNameAndTheListIsRefilled)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    // The demo store is shared by the tests of this program: delete in a copy.
+    ClosePrimary();
+    const std::string copy = FixtureStores::Get().Dir() + "/demo-delete.store";
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    const int nRows = List()->GetCount();
+    ASSERT_GE(Find("bob"), 0);
+    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDYES);
+    EXPECT_TRUE(ListView()->DeleteName(T("bob")));
+    EXPECT_EQ(List()->GetCount(), nRows - 1);
+    EXPECT_EQ(Find("bob"), -1);
+    StoreDictionary dict;
+    CString name = T("bob");
+    std::uint64_t value = static_cast<std::uint64_t>(-2222), type = static_cast<std::uint64_t>(-2222);
+    EXPECT_FALSE(dict.NextNamedEntry(name, value, type)) << "the entry is gone from the store";
+}
+
+TEST_F(StoreListTest, TheListViewOverTheDemoStoreLooksRight)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoreListView* pView = ListView();
+    ASSERT_NE(pView, nullptr);
+    App().m_bShowPictures = 1;
+    pView->Refill();
+    pView->GetParentFrame()->MoveWindow(0, 0, 900, 500);
+    platform::test::PumpUntilIdle();
+    const QImage image = platform::test::Grab(pView);
+    ASSERT_FALSE(image.isNull());
+    image.save(QDir::temp().filePath("store_list_view.png"));
+    const QImage main = platform::test::Grab(MainFrame());
+    main.save(QDir::temp().filePath("store_list_main.png"));
+    // The header strip is light grey, the list below it white.
+    EXPECT_EQ(QColor(image.pixel(2, 8)), QColor(192, 192, 192));
+}
+
+} // namespace
