@@ -1,5 +1,7 @@
 #include <forms/PanelFactory.h>
 
+#include <forms/StoredFormServices.h>
+
 #include <res/IdsStoredForm.h>
 #include <store/StoreConnection.h>
 
@@ -46,7 +48,7 @@ EntryPanelChoice Decide(StoreDictionary& d, const EntryPanelQuery& q)
         c.nRule = 2;
         return c;
     }
-    if (StoreConnection::IsKnownAddress(type, 0)) {
+    if (storedform::IsObjectTypeName(type)) {
         c.kind = EntryPanelKind::Summary;
         c.nRule = 3;
         return c;

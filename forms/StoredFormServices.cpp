@@ -2,124 +2,19 @@
 
 #include <app/StoreApp.h>
 
+#include <engine/conn/StoreConnection.h>
 #include <engine/values/StoreValueRef.h>
 
-// Each call goes to the application object when it offers the operation; an operation the
-// application does not offer does nothing (and gives back what it was handed).
+// Each call goes to the application object. Without the store application (a program that
+// runs the forms by themselves) an open operation does nothing and gives back what it was
+// handed, a menu is not shown, and the tests fall back to the engine's relations.
 namespace storedform {
 
 namespace {
 
-// The application object, when it is the store application (tests may run another).
 CStoreApp* App()
 {
     return DYNAMIC_DOWNCAST(CStoreApp, AfxGetApp());
-}
-
-template <class App>
-BOOL CallOpenObject(App* app, const CString& strName, StoreValueRef* pLocated, const CString& strClass,
-                    CWnd* pFrame, StoreValueRef* pContext, const CString& strEntry)
-{
-    if constexpr (requires(CString c) { app->OpenObject(strName, pLocated, c, pFrame, pContext, strEntry); }) {
-        CString c = strClass;
-        app->OpenObject(strName, pLocated, c, pFrame, pContext, strEntry);
-        return TRUE;
-    } else {
-        return FALSE;
-    }
-}
-
-template <class App>
-BOOL CallShowObjectForm(App* app, const CString& strName, StoreValueRef* pLocated, CWnd* pFrame,
-                        StoreValueRef* pContext, const CString& strEntry)
-{
-    if constexpr (requires { app->ShowObjectForm(strName, pLocated, pFrame, pContext, strEntry); }) {
-        app->ShowObjectForm(strName, pLocated, pFrame, pContext, strEntry);
-        return TRUE;
-    } else {
-        return FALSE;
-    }
-}
-
-template <class App>
-void CallOpenObjectDiagram(App* app, StoreValueRef* pObject, const CString& strClass)
-{
-    if constexpr (requires(CString c) { app->OpenObjectDiagram(pObject, c); }) {
-        CString c = strClass;
-        app->OpenObjectDiagram(pObject, c);
-    } else {
-        delete pObject;
-    }
-}
-
-template <class App>
-void CallOpenInspector(App* app, StoreValueRef* pObject)
-{
-    if constexpr (requires { app->OpenInspector(pObject); })
-        app->OpenInspector(pObject);
-    else
-        delete pObject;
-}
-
-template <class App>
-void CallEditEntryDefinition(App* app, const CString& strName, StoreValueRef* pObject, const CString& strClass)
-{
-    if constexpr (requires(CString n, CString c) { app->EditEntryDefinition(n, pObject, c); }) {
-        CString n = strName;
-        CString c = strClass;
-        app->EditEntryDefinition(n, pObject, c);
-    }
-}
-
-template <class App>
-CString CallFormatObjectTitle(App* app, StoreValueRef* pObject)
-{
-    if constexpr (requires(CString out) { app->FormatObjectTitle(out, pObject); }) {
-        CString out;
-        app->FormatObjectTitle(out, pObject);
-        return out;
-    } else {
-        return CString();
-    }
-}
-
-template <class App>
-void CallTrackObjectMenu(App* app, const CString& strClass)
-{
-    if constexpr (requires { app->TrackObjectMenu(strClass, FALSE, FALSE, nullptr, nullptr); })
-        app->TrackObjectMenu(strClass, FALSE, FALSE, nullptr, nullptr);
-}
-
-template <class App>
-void CallTrackFormMenu(App* app, const CString& strClass)
-{
-    if constexpr (requires { app->TrackFormMenu(strClass); })
-        app->TrackFormMenu(strClass);
-}
-
-template <class App>
-void CallRemoveObjectForm(App* app, CWnd* pFrame)
-{
-    if constexpr (requires { app->RemoveObjectForm(pFrame); })
-        app->RemoveObjectForm(pFrame);
-}
-
-template <class App>
-HICON CallGetNamedPicture(App* app, const CString& strName, const CString* pContext)
-{
-    if constexpr (requires { app->GetNamedPicture(strName, pContext); })
-        return app->GetNamedPicture(strName, pContext);
-    else
-        return nullptr;
-}
-
-template <class App>
-BOOL CallGetShowPictures(App* app)
-{
-    if constexpr (requires { app->GetShowPictures(); })
-        return app->GetShowPictures();
-    else
-        return app->m_bShowPictures ? TRUE : FALSE;
 }
 
 } // namespace
@@ -128,60 +23,73 @@ BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& 
                 StoreValueRef* pContextObject, const CString& strEntry)
 {
     CStoreApp* app = App();
-    return app ? CallOpenObject(app, strName, pLocated, strClass, pContextFrame, pContextObject, strEntry) : FALSE;
+    if (app == nullptr)
+        return FALSE;
+    CString strClassCopy = strClass;
+    app->OpenObject(strName, pLocated, strClassCopy, pContextFrame, pContextObject, strEntry);
+    return TRUE;
 }
 
 BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame,
                     StoreValueRef* pContextObject, const CString& strEntry)
 {
     CStoreApp* app = App();
-    return app ? CallShowObjectForm(app, strName, pLocated, pContextFrame, pContextObject, strEntry) : FALSE;
+    if (app == nullptr)
+        return FALSE;
+    app->ShowObjectForm(strName, pLocated, pContextFrame, pContextObject, strEntry);
+    return TRUE;
 }
 
 void OpenObjectDiagram(StoreValueRef* pObject, const CString& strClass)
 {
-    if (CStoreApp* app = App())
-        CallOpenObjectDiagram(app, pObject, strClass);
-    else
+    CStoreApp* app = App();
+    if (app == nullptr) {
         delete pObject;
+        return;
+    }
+    CString strClassCopy = strClass;
+    app->OpenObjectDiagram(pObject, strClassCopy);
 }
 
 void OpenInspector(StoreValueRef* pObject)
 {
     if (CStoreApp* app = App())
-        CallOpenInspector(app, pObject);
+        app->OpenInspector(pObject);
     else
         delete pObject;
 }
 
 void EditEntryDefinition(const CString& strName, StoreValueRef* pObject, const CString& strClass)
 {
-    if (CStoreApp* app = App())
-        CallEditEntryDefinition(app, strName, pObject, strClass);
+    if (CStoreApp* app = App()) {
+        CString strNameCopy = strName;
+        CString strClassCopy = strClass;
+        app->EditEntryDefinition(strNameCopy, pObject, strClassCopy);
+    }
 }
 
 CString FormatObjectTitle(StoreValueRef* pObject)
 {
     CStoreApp* app = App();
-    return app ? CallFormatObjectTitle(app, pObject) : CString();
+    return app ? app->FormatObjectTitle(pObject) : CString();
 }
 
 void TrackObjectMenu(const CString& strClass)
 {
     if (CStoreApp* app = App())
-        CallTrackObjectMenu(app, strClass);
+        app->TrackObjectMenu(strClass, FALSE, FALSE, nullptr, nullptr);
 }
 
 void TrackFormMenu(const CString& strClass)
 {
     if (CStoreApp* app = App())
-        CallTrackFormMenu(app, strClass);
+        app->TrackFormMenu(strClass);
 }
 
 void RemoveObjectForm(CWnd* pFrame)
 {
     if (CStoreApp* app = App())
-        CallRemoveObjectForm(app, pFrame);
+        app->RemoveObjectForm(pFrame);
 }
 
 BOOL CanModifyStore()
@@ -190,16 +98,22 @@ BOOL CanModifyStore()
     return app ? app->CanModifyStore() : FALSE;
 }
 
+BOOL IsObjectTypeName(const CString& strType)
+{
+    CStoreApp* app = App();
+    return app ? app->IsObjectTypeName(strType) : StoreConnection::IsKnownAddress(strType, 0);
+}
+
 HICON GetNamedPicture(const CString& strName, const CString* pContext)
 {
     CStoreApp* app = App();
-    return app ? CallGetNamedPicture(app, strName, pContext) : nullptr;
+    return app ? app->GetNamedPicture(strName, pContext) : nullptr;
 }
 
 BOOL GetShowPictures()
 {
     CStoreApp* app = App();
-    return app ? CallGetShowPictures(app) : FALSE;
+    return app ? app->GetShowPictures() : FALSE;
 }
 
 CFont* GetListFont()

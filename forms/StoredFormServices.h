@@ -22,6 +22,8 @@ void TrackObjectMenu(const CString& strClass);
 void TrackFormMenu(const CString& strClass);
 void RemoveObjectForm(CWnd* pFrame);
 BOOL CanModifyStore();
+// Numbers, dates and flags: the types a summary shows as one value.
+BOOL IsObjectTypeName(const CString& strType);
 // The named picture of a stored name (never null while the application keeps pictures).
 HICON GetNamedPicture(const CString& strName, const CString* pContext);
 BOOL GetShowPictures();

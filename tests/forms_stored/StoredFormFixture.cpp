@@ -110,6 +110,7 @@ void TrackObjectMenu(const CString& strClass) { Calls().objectMenus.push_back(st
 void TrackFormMenu(const CString& strClass) { Calls().formMenus.push_back(strClass); }
 void RemoveObjectForm(CWnd* pFrame) { Calls().removedForms.push_back(pFrame); }
 BOOL CanModifyStore() { return Calls().canModify; }
+BOOL IsObjectTypeName(const CString& strType) { return StoreConnection::IsKnownAddress(strType, 0); }
 HICON GetNamedPicture(const CString&, const CString*)
 {
     CWinApp* app = AfxGetApp();
