@@ -75,14 +75,6 @@ void AppSweep(App* pApp)
         pApp->SweepSessionObjects();
 }
 
-template <class ListView>
-void ListDropSelection(ListView* pList)
-{
-    if constexpr (requires { pList->DropSelection(); })
-        pList->DropSelection();
-    else if constexpr (requires { pList->ClearPick(); })
-        pList->ClearPick();
-}
 
 // The running application when it is the program's own (NULL otherwise).
 CStoreApp* App() { return dynamic_cast<CStoreApp*>(AfxGetApp()); }
@@ -254,7 +246,7 @@ void CStoreView::PickShapeAt(CDiagramShape* pShape)
     OnPrepareDC(&dc);
 #ifdef STOREDESK_HAS_STORE_LIST_VIEW
     if (CStoreListView* pList = GetDocument()->GetStoreListView())
-        ListDropSelection(pList);
+        pList->ClearPick();
 #endif
     if (pModel->PickShape(pShape, &dc, &m_fonts))
         Invalidate(TRUE);
@@ -272,7 +264,7 @@ void CStoreView::SelectShapeAt(CDiagramShape* pShape)
         Invalidate(TRUE);
 #ifdef STOREDESK_HAS_STORE_LIST_VIEW
     if (CStoreListView* pList = GetDocument()->GetStoreListView())
-        ListDropSelection(pList);
+        pList->ClearPick();
 #endif
 }
 
@@ -502,7 +494,7 @@ void CStoreView::OnLButtonDown(UINT nFlags, CPoint point)
     if (CDiagramShape* pShape = pModel->HitTest(pt)) {
 #ifdef STOREDESK_HAS_STORE_LIST_VIEW
         if (CStoreListView* pList = GetDocument()->GetStoreListView())
-            ListDropSelection(pList);
+            pList->ClearPick();
 #endif
         if (!pShape->m_bPicked) {
             if (!(nFlags & MK_SHIFT)) {

@@ -236,9 +236,9 @@ TEST_F(StoreViewTest, ZoomCommandsOfTheFrame)
         PumpUntilIdle();
     };
     m_pFrame->SetZoom(100, TRUE);
-    command(CSplitChildFrame::ID_ZOOM_IN);
+    command(ID_ZOOM_IN);
     EXPECT_EQ(m_pFrame->GetZoomPercent(), 105);
-    command(CSplitChildFrame::ID_ZOOM_IN);
+    command(ID_ZOOM_IN);
     EXPECT_EQ(m_pFrame->GetZoomPercent(), 110);
     EXPECT_EQ(m_pView->m_nZoom, 110);
 
@@ -248,13 +248,13 @@ TEST_F(StoreViewTest, ZoomCommandsOfTheFrame)
     } outs[] = {{15, 10}, {10, 10}, {13, 8}, {11, 6}};
     for (const Step& s : outs) {
         m_pFrame->SetZoom(s.from, TRUE);
-        command(CSplitChildFrame::ID_ZOOM_OUT);
+        command(ID_ZOOM_OUT);
         EXPECT_EQ(m_pFrame->GetZoomPercent(), s.to) << "zoom out from " << s.from;
     }
 
     // fit: the frame keeps what the view fitted; the view's client decides
     pModel->m_fixedExtent = CSize(1000, 500);
-    command(CSplitChildFrame::ID_ZOOM_FIT);
+    command(ID_ZOOM_FIT);
     CRect rc;
     m_pView->GetClientRect(&rc);
     const int fitted = CStoreView::FitZoom(CSize(1000, 500), rc.Size(), 0);
@@ -264,7 +264,7 @@ TEST_F(StoreViewTest, ZoomCommandsOfTheFrame)
     // fit on an empty drawing keeps the zoom
     m_pFrame->SetZoom(130, TRUE);
     pModel->m_fixedExtent = CSize(0, 0);
-    command(CSplitChildFrame::ID_ZOOM_FIT);
+    command(ID_ZOOM_FIT);
     EXPECT_EQ(m_pView->m_nZoom, 130);
     EXPECT_EQ(m_pFrame->GetZoomPercent(), 130);
 }
@@ -506,6 +506,8 @@ TEST_F(StoreViewTest, PictureOfTheFrameWithTheDemoStore)
     EXPECT_NE(pFrame->GetNameListPane(), nullptr);
     EXPECT_NE(pFrame->GetStoreViewPane(), nullptr);
     EXPECT_TRUE(pFrame->GetStoreViewPane()->m_bTreeKind);
+    EXPECT_EQ(pFrame->m_hKindIcon, App().LoadIcon(212)) << "the hierarchy kind's icon";
+    EXPECT_EQ(pFrame->GetEntriesPane(), nullptr);
     SaveShot(platform::test::Grab(MainFrame()), "demo-frame.png");
     SaveShot(platform::test::Grab(pFrame), "demo-split-frame.png");
 }
@@ -518,4 +520,59 @@ TEST_F(StoreViewTest, PictureOfBoxesAtTwoHundredPercent)
     platform::test::Click(m_pView->GetSafeHwnd(), Device(CPoint(60, 60)));
     PumpUntilIdle();
     SaveShot(platform::test::Grab(m_pView), "boxes-200.png");
+}
+
+TEST_F(StoreViewTest, ClosingAFrameDetachesItUnlessItIsTheDocumentsLast)
+{
+    CStoreDoc* pDoc = OpenTiny();
+    ASSERT_NE(pDoc, nullptr);
+    CSplitChildFrame* pFirst = PrimaryFrame();
+    ASSERT_NE(pFirst, nullptr);
+    CDocTemplate* pTemplate = App().m_pTemplates[0];
+    CFrameWnd* pSecond = pTemplate->CreateNewFrame(pDoc, pFirst);
+    ASSERT_NE(pSecond, nullptr);
+    pTemplate->InitialUpdateFrame(pSecond, pDoc, TRUE);
+    PumpUntilIdle();
+    ASSERT_EQ(pDoc->GetFrameCount(), 2);
+
+    const HWND hFirst = pFirst->GetSafeHwnd();
+    pSecond->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(Primary(), pDoc) << "the document stays while another frame shows it";
+    EXPECT_EQ(pDoc->GetFrameCount(), 1);
+    EXPECT_TRUE(::IsWindow(hFirst));
+
+    pFirst->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(Primary(), nullptr) << "closing the last frame closes the document";
+    EXPECT_FALSE(::IsWindow(hFirst));
+}
+
+TEST_F(StoreViewTest, PreviewShowsTheWholeDrawingOnEachPage)
+{
+    CBoxModel* pModel = OpenWithBoxes();
+    ASSERT_NE(pModel, nullptr);
+    pModel->m_fixedExtent = CSize(1000, 500);
+    App().m_nPagesAcross = 2;
+    App().m_nPagesDown = 1;
+    App().m_bPageGridSet = TRUE;
+    QImage image(1040, 1040, QImage::Format_RGB32);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateImageDC(&image, nullptr, DT_RASPRINTER));
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    ASSERT_TRUE(m_pView->OnPreparePrinting(&info));
+    EXPECT_EQ(info.GetMaxPage(), 2u) << "two pages across";
+    // printed: the 1000 wide drawing spans two pages of 1000 pixels
+    m_pView->OnPrepareDC(&dc, &info);
+    CSize extent(1000, 500);
+    dc.LPtoDP(&extent);
+    EXPECT_EQ(extent.cx, 2000);
+    // previewed: the whole drawing on the page
+    info.m_bPreview = TRUE;
+    m_pView->OnPrepareDC(&dc, &info);
+    extent = CSize(1000, 500);
+    dc.LPtoDP(&extent);
+    EXPECT_EQ(extent.cx, 1000);
+    dc.DeleteDC();
 }
