@@ -372,6 +372,13 @@ int CSplitChildFrame::SetZoom(int nPercent, BOOL bApply)
     return m_nZoom;
 }
 
+int CSplitChildFrame::SetFrameZoom(int nPercent)
+{
+    if (!GetActiveStoreView())
+        return 0;
+    return SetZoom(nPercent, TRUE);
+}
+
 void CSplitChildFrame::ShowZoomOnMainFrame(int nPercent)
 {
     if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))

@@ -104,7 +104,8 @@ public:
     // ---- CZoomFrameTarget
     BOOL AnswersActiveZoom() const override { return TRUE; }
     int GetFrameZoom() override { return m_nZoom; }
-    int SetFrameZoom(int nPercent) override { return SetZoom(nPercent, TRUE); }
+    // The zoom box's choice: applied through the store view; 0 while the frame has none.
+    int SetFrameZoom(int nPercent) override;
 
 protected:
     CStoreDoc* GetActiveStoreDoc();

@@ -241,6 +241,8 @@ TEST_F(StoreViewTest, ZoomCommandsOfTheFrame)
     command(ID_ZOOM_IN);
     EXPECT_EQ(m_pFrame->GetZoomPercent(), 110);
     EXPECT_EQ(m_pView->m_nZoom, 110);
+    EXPECT_EQ(m_pView->GetTotalSize(), CSize(400 * 110 / 100, 240 * 110 / 100)) << "scroll sizes follow the zoom";
+    EXPECT_EQ(m_pFrame->SetFrameZoom(-1), m_pView->m_nZoom) << "the zoom box's fit answers the fitted zoom";
 
     struct Step {
         int from;
@@ -508,6 +510,10 @@ TEST_F(StoreViewTest, PictureOfTheFrameWithTheDemoStore)
     EXPECT_TRUE(pFrame->GetStoreViewPane()->m_bTreeKind);
     EXPECT_EQ(pFrame->m_hKindIcon, App().LoadIcon(212)) << "the hierarchy kind's icon";
     EXPECT_EQ(pFrame->GetEntriesPane(), nullptr);
+    pFrame->GetStoreViewPane()->SetZoom(400);
+    EXPECT_EQ(pFrame->GetStoreViewPane()->GetTotalSize(), CSize(0, 0)) << "the tree kind has no scroll bars";
+    pFrame->GetStoreViewPane()->SetZoom(100);
+    PumpUntilIdle();
     SaveShot(platform::test::Grab(MainFrame()), "demo-frame.png");
     SaveShot(platform::test::Grab(pFrame), "demo-split-frame.png");
 }
