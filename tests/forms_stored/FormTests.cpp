@@ -89,6 +89,21 @@ TEST_F(StoredFormTest, InheritedEntriesAreSecondaryAndShowAllBringsThemIn)
     EXPECT_EQ(pFrame->GetCurrentClassText(), pFrame->m_strShownType);
 }
 
+TEST_F(StoredFormTest, KnownClassWhoseEntriesHaveNoPanelKindOpensEmpty)
+{
+    // A reading holds only numbers and dates; a photo (a special picture format) only numbers
+    // and pixels. Neither kind of panel is in the program yet: the forms open with their
+    // buttons only and throw nothing.
+    for (const char16_t* cls : {u"Reading", u"Photo"}) {
+        SCOPED_TRACE(engine::ToUtf8(CString(cls)));
+        CStoredFormFrame* pFrame = Open(ObjectKey(cls), cls);
+        ASSERT_NE(pFrame, nullptr);
+        EXPECT_EQ(Form(pFrame)->m_panels.GetCount(), 0);
+        EXPECT_FALSE(Form(pFrame)->m_bHasSecondary);
+    }
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 TEST_F(StoredFormTest, NoClassShowsTheWholeValueInOnePanel)
 {
     const StoreKey person = ObjectKey(u"Person");
