@@ -58,7 +58,7 @@ void RegisterResources_FormBase()
         {IDS_PANEL_OUTER_MARKER, u"* "},
         {IDS_PANEL_HIDDEN_MARKER, u"(priv) "},
         {IDS_PANEL_INNER_MARKER, u"(index) "},
-        {IDS_PANEL_CAPTION_SUFFIX, u": "},
+        {IDS_PANEL_CAPTION_SUFFIX, u" "},
         {IDS_PANEL_VALUE_MARKER, u" (name)"},
         {IDS_PANEL_NO_CONNECTION,
          u"Object forms need a store opened through a connection; this store was opened as a file."},

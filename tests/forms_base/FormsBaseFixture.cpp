@@ -5,6 +5,8 @@
 
 #include <engine/core/StoreException.h>
 #include <engine/core/StoreTypes.h>
+#include <engine/values/StoreObjectAccess.h>
+#include <engine/values/StoreValueRef.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +48,31 @@ CFakePanel::CFakePanel(CWnd* pForm, const CString& className, const CString& ent
       m_nWidth(nControlWidth),
       m_strValue(value)
 {
+}
+
+CFakePanel::CFakePanel(CWnd* pForm, const CString& objectName, const CString& className, const CString& entryName,
+                       const CString& typeText, const CString& valuePath, StoreValueRef* pObject, int nHeight,
+                       int nControlWidth)
+    : CEntryPanel(FALSE, objectName, className, entryName, typeText, valuePath, pObject, pForm),
+      m_nHeight(nHeight),
+      m_nWidth(nControlWidth)
+{
+}
+
+void CFakePanel::LoadValue()
+{
+    if (!m_pObjectRef)
+        return;
+    StoreValueRef* pValue = nullptr;
+    int count = 0;
+    CString text;
+    m_pAccess->ReadEntry(m_strValuePath, m_strClassName, m_strEntryName, m_pObjectRef, pValue, count, text);
+    delete pValue;
+    m_strValue = text;
+    if (m_edit.GetSafeHwnd()) {
+        m_edit.SetWindowText(m_strValue);
+        m_edit.SetSel(0, 0);
+    }
 }
 
 BOOL CFakePanel::OnInitDialog()

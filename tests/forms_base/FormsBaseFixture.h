@@ -23,9 +23,13 @@ class CFakePanel : public CEntryPanel {
 public:
     CFakePanel(CWnd* pForm, const CString& className, const CString& entryName, const CString& valuePath,
                int nHeight, int nControlWidth, BOOL bSecondary, const CString& value);
+    // A panel of a stored object's entry whose value text is read from the store.
+    CFakePanel(CWnd* pForm, const CString& objectName, const CString& className, const CString& entryName,
+               const CString& typeText, const CString& valuePath, StoreValueRef* pObject, int nHeight,
+               int nControlWidth);
 
     void Reload() override;
-    void LoadValue() override {}
+    void LoadValue() override;
     void PanelHook() override {}
     int GetControlWidth() override;
     int Layout(int x, int top) override;

@@ -2,6 +2,9 @@
 // that is set, for looking at it.
 #include "FormsBaseFixture.h"
 
+#include <engine/values/StoreObjectAccess.h>
+#include <engine/values/StoreValueRef.h>
+
 #include <QDir>
 #include <QImage>
 
@@ -46,5 +49,38 @@ TEST_F(FormsBaseTest, FormRendersCaptionsValuesButtonsAndArrows)
         for (int x = 2; x < 60; ++x)
             dark += qGray(form.pixel(x, y)) < 100;
     EXPECT_GT(dark, 20);
+    pFrame->DestroyWindow();
+}
+
+TEST_F(FormsBaseTest, FormOfAStoredPersonShowsItsEntries)
+{
+    CString root;
+    StoreKey key = 0;
+    ASSERT_TRUE(g_session->FindRoot(u"alice", root));
+    ASSERT_TRUE(engine::ParseAddress(engine::ToUtf8(root), key));
+    StoreValueRef object(key);
+    CStringList names, paths, types;
+    StoreObjectAccess::ListEntries(u"alice", u"Person", names, paths, types);
+    ASSERT_GE(names.GetCount(), 6);
+
+    auto* pFrame = new CFakeFormFrame(u"alice");
+    CObjectFormDlg* pForm = pFrame->m_pForm;
+    POSITION n = names.GetHeadPosition(), p = paths.GetHeadPosition(), t = types.GetHeadPosition();
+    for (int i = 0; i < 9 && n && p && t; ++i) {
+        const CString name = names.GetNext(n), path = paths.GetNext(p), type = types.GetNext(t);
+        pForm->AddPanel(new CFakePanel(pForm, u"alice", u"Person", name, type, path, &object, 30, 240));
+    }
+    ASSERT_TRUE(pFrame->CreateFrame(u"Person: alice", CRect(20, 20, 300, 200), m_pMain, nullptr));
+    pForm->Relayout(TRUE);
+    platform::test::PumpUntilIdle();
+    const QImage image = platform::test::Grab(m_pMain);
+    if (const char* dir = std::getenv("STOREDESK_RENDER_DIR"); dir && *dir)
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(u"object_form_alice.png"_qs));
+
+    // The first entry is the first name, read from the store.
+    CFakePanel* pFirst = static_cast<CFakePanel*>(pForm->m_panels.GetHead());
+    EXPECT_EQ(pFirst->m_strEntryName, CString(u"first"));
+    EXPECT_EQ(pFirst->m_strValue.Find(u"Alice"), 0) << pFirst->m_strValue.ToQString().toStdString();
+    EXPECT_TRUE(pFirst->m_bValueMarker);
     pFrame->DestroyWindow();
 }
