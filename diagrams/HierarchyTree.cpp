@@ -9,6 +9,8 @@
 #include <platform/res/Resources.h>
 #include <res/IdsHierarchy.h>
 
+#include <algorithm>
+
 using platform::res::LoadText;
 
 IMPLEMENT_DYNAMIC(CHierarchyTree, CTreeCtrl)
@@ -133,6 +135,7 @@ void CHierarchyTree::SetItemBold(HTREEITEM hItem, BOOL bBold)
 
 CSize CHierarchyTree::MeasureExtent()
 {
+    enum { kIconRoom = 16 + 4 + 4 };
     const int nIndent = static_cast<int>(GetIndent());
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(GetFont());
@@ -142,8 +145,12 @@ CSize CHierarchyTree::MeasureExtent()
         int nDepth = 0;
         for (HTREEITEM hUp = GetParentItem(hItem); hUp; hUp = GetParentItem(hUp))
             ++nDepth;
-        nWidth = std::max(nWidth, static_cast<int>(size.cx) + 2 * nIndent + nIndent * nDepth);
-        nHeight = std::max(nHeight, static_cast<int>(size.cy));
+        // Text, two indents, one indent per ancestor, and the icon with its gap before the label.
+        nWidth = std::max(nWidth, static_cast<int>(size.cx) + 2 * nIndent + nIndent * nDepth + kIconRoom);
+        // A row is as high as its text or its icon, whichever is higher.
+        CRect row;
+        const int nRow = GetItemRect(hItem, &row, FALSE) ? row.Height() : 0;
+        nHeight = std::max({nHeight, static_cast<int>(size.cy), nRow});
         ++nCount;
     }
     dc.SelectObject(pOld);
