@@ -1,5 +1,6 @@
 // The catalogue's texts, templates and pictures for open documents and frames, the open operations, application commands.
 #include <res/IdsRegistries.h>
+#include <res/IdsStoredForm.h>
 #include <app/MainFrameIds.h>
 #include <res/StringIds.h>
 
@@ -85,6 +86,10 @@ void RegisterResources_Registries()
     PLATFORM_MENU(IDR_FORM_POPUP,
         POPUP(u"Form",
               MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
+              MenuSeparator(),
+              MenuItem(u"&Edit Entry Definition...", ID_FORM_EDIT_ENTRY_DEFINITION),
+              MenuItem(u"Object &Diagram", ID_FORM_OPEN_OBJECT_DIAGRAM),
+              MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR),
               MenuSeparator(),
               MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
 }
