@@ -177,3 +177,29 @@ void CStoreApp::OnCloseStore()
 {
     CloseCurrentStoreDoc();
 }
+
+BOOL CStoreApp::OnOpenRecentStore(UINT nID)
+{
+    if (!m_pRecentFileList)
+        return FALSE;
+    const int nIndex = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+    if (nIndex < 0 || nIndex >= m_pRecentFileList->GetSize() || (*m_pRecentFileList)[nIndex].IsEmpty())
+        return FALSE;
+    const CString strName = (*m_pRecentFileList)[nIndex];
+    CStoreDoc* pBefore = m_pCurrentStoreDoc;
+    if (!OpenDocumentFile(strName) && m_pCurrentStoreDoc == nullptr && pBefore == nullptr) {
+        // a store that cannot be opened any more leaves the list (the refused question of
+        // closing the current store is no failure)
+        if (nIndex < m_pRecentFileList->GetSize() && (*m_pRecentFileList)[nIndex] == strName)
+            m_pRecentFileList->Remove(nIndex);
+    }
+    return TRUE;
+}
+
+void CStoreApp::OnUpdateRecentStoreMenu(CCmdUI* pCmdUI)
+{
+    if (m_pRecentFileList)
+        m_pRecentFileList->UpdateMenu(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}

@@ -191,8 +191,9 @@ BOOL CStoreApp::CanCloseDiagramDoc(CDocument* pDoc)
 
 BOOL CStoreApp::CanCloseBrowseDoc(CDocument* pDoc)
 {
-    // asked also while everything closes: a browse document's unsaved selection is not
-    // thrown away without the question
+    // while everything closes the browse document was asked already (SaveAllModified)
+    if (m_bClosingAll)
+        return TRUE;
     return pDoc ? pDoc->SaveModified() : TRUE;
 }
 
@@ -211,6 +212,7 @@ BOOL CStoreApp::SaveAllModified()
                     return FALSE;
         }
     }
+    // the browse document too: closing the primary closes it without a question of its own
     if (m_pBrowseFrame)
         if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
             if (!pDoc->SaveModified())

@@ -50,6 +50,8 @@ BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_OBJECT_OPEN_BY_NAME, OnUpdateUnlessTemplateOpened)
     ON_COMMAND(ID_OBJECT_DEFINITION_PROPERTIES, OnDefinitionProperties)
     ON_UPDATE_COMMAND_UI(ID_OBJECT_DEFINITION_PROPERTIES, OnUpdateDefinitionProperties)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentStoreMenu)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentStore)
     // change broadcasts and named pictures
     ON_COMMAND(ID_VIEW_SHOW_PICTURES, OnToggleShowPictures)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SHOW_PICTURES, OnUpdateShowPictures)

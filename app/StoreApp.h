@@ -273,6 +273,9 @@ public:
     afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+    // The recent stores of the File menu.
+    afx_msg BOOL OnOpenRecentStore(UINT nID);
+    afx_msg void OnUpdateRecentStoreMenu(CCmdUI* pCmdUI);
 
     // Application services: context menus, tests on names, the kind questions.
     CString m_strMenuName;        // the defined name the last context menu was shown for

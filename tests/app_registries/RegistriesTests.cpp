@@ -16,6 +16,7 @@
 
 #include <engine/values/StoreValueRef.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -440,6 +441,25 @@ TEST_F(RegistriesTest, RecentListSkipsNamesWithTheFixedEnding)
     }
 }
 
+TEST_F(RegistriesTest, RecentStoreThatCannotBeOpenedLeavesTheList)
+{
+    m_boxes->Answer(QStringLiteral("objects"), IDYES).Answer(QString(), IDOK);
+    const CString strDemo = CString::FromUtf8(FixtureStores::Get().Demo().c_str());
+    const CString strMissing = CString::FromUtf8((FixtureStores::Get().Dir() + "/gone.store").c_str());
+    A().AddToRecentFileList(strDemo);
+    A().AddToRecentFileList(strMissing);
+    ASSERT_EQ((*A().GetRecentFileList())[0], strMissing);
+
+    EXPECT_TRUE(A().OnOpenRecentStore(ID_FILE_MRU_FILE1));
+    EXPECT_EQ(A().m_pCurrentStoreDoc, nullptr);
+    ASSERT_GE(A().GetRecentFileList()->GetSize(), 1);
+    EXPECT_EQ((*A().GetRecentFileList())[0], strDemo);
+
+    EXPECT_TRUE(A().OnOpenRecentStore(ID_FILE_MRU_FILE1));
+    EXPECT_NE(A().m_pCurrentStoreDoc, nullptr);
+    EXPECT_EQ((*A().GetRecentFileList())[0], strDemo);
+}
+
 // ---- services ------------------------------------------------------------------------------
 
 TEST_F(RegistriesTest, ObjectMenuCutsLongNamesAndShowsDefinitionsOnly)
@@ -524,6 +544,31 @@ TEST_F(RegistriesTest, ObjectTitleNamesTheObjectOrSaysItIsUnknown)
     EXPECT_FALSE(strTitle.IsEmpty());
     EXPECT_NE(strTitle, Text(IDS_REG_TITLE_UNKNOWN));
     EXPECT_EQ(A().FormatObjectTitle(nullptr), Text(IDS_REG_TITLE_UNKNOWN));
+}
+
+} // namespace
+
+namespace {
+
+// The program as the user sees it after start: the demo store in its frame and two objects
+// open in forms. The picture goes to STOREDESK_SHOTS when that names a folder.
+TEST_F(RegistriesTest, DemoStoreWithFormsRenders)
+{
+    m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    A().OpenStoreByName(CString::FromUtf8(FixtureStores::Get().Demo().c_str()));
+    ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
+    A().GetDocFrame(A().m_pCurrentStoreDoc)->MoveWindow(0, 0, 620, 520);
+    CString strClass = u"Person";
+    A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"alice"), strClass, nullptr, nullptr, CString());
+    strClass = u"Sensor";
+    A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"Thermo-1"), strClass, nullptr, nullptr,
+                   CString());
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(A().m_objectForms.GetCount(), 2);
+    const QImage image = platform::test::Grab(MainFrame());
+    EXPECT_FALSE(image.isNull());
+    if (const char* dir = std::getenv("STOREDESK_SHOTS"); dir && *dir)
+        image.save(QString::fromUtf8(dir) + QStringLiteral("/registries-demo-forms.png"));
 }
 
 } // namespace
