@@ -104,7 +104,7 @@ BOOL CObjectFormDlg::OnInitDialog()
     m_btnShowAll.SetWindowText(platform::res::LoadText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
     if (!m_bHasSecondary)
         m_btnShowAll.ShowWindow(SW_HIDE);
-    m_nIDHelp = CEntryPanel::IDD;
+    m_nIDHelp = kHelpId;
     return TRUE;
 }
 

@@ -17,7 +17,7 @@ class CObjectFormDlg : public CDialog
 public:
     enum { IDD = 152, IDC_HELP_BUTTON = 1103, IDC_SHOW_ALL = 1026 };
     enum { IDI_NEXT_PAGE = 173, IDI_PREV_PAGE = 174, IDC_PREV_PAGE = 175, IDC_NEXT_PAGE = 176 };
-    enum { kHelpContext = 0x2009A, kPageTableSize = 10, kMinWidth = 200, kMinHeight = 57, kButtonRow = 57 };
+    enum { kHelpContext = 0x2009A, kHelpId = 154, kPageTableSize = 10, kMinWidth = 200, kMinHeight = 57, kButtonRow = 57 };
     // The highest page the table can describe: page p needs slots p and p + 1, and an overflow
     // on page p writes p + 2.
     enum { kMaxPage = kPageTableSize - 2 };

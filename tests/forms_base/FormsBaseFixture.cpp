@@ -156,8 +156,7 @@ void FormsBaseTest::SetUp()
                   POPUP(u"&Window", ITEM(u"&New Window", ID_WINDOW_NEW), ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
     PLATFORM_STRINGS({{IDR_TEST_MAIN, u"StoreDesk"}});
 
-    const char* base = std::getenv("TMPDIR");
-    m_dir = std::string(base && *base ? base : "/tmp") + "/forms-base-XXXXXX";
+    m_dir = (std::filesystem::temp_directory_path() / "forms-base-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
     const std::string path = m_dir + "/demo.store";
     std::filesystem::copy_file(FixtureStores::Get().Demo(), path);
@@ -188,13 +187,13 @@ void FormsBaseTest::TearDown()
     AppFixture::TearDown();
 }
 
-CFakeFormFrame* FormsBaseTest::OpenForm(const std::vector<PanelSpec>& panels, BOOL bHasSecondary, int nPageHeight,
+CFakeFormFrame* FormsBaseTest::OpenForm(const std::vector<PanelShape>& panels, BOOL bHasSecondary, int nPageHeight,
                                         const CString& strTitle)
 {
     auto* pFrame = new CFakeFormFrame(u"probe");
     CObjectFormDlg* pForm = pFrame->m_pForm;
     pForm->m_bHasSecondary = bHasSecondary;
-    for (const PanelSpec& s : panels)
+    for (const PanelShape& s : panels)
         pForm->AddPanel(new CFakePanel(pForm, s.cls, s.entry, s.path, s.height, s.width, s.secondary, s.value));
     const CRect rc(10, 10, 300, 200);
     if (!pFrame->CreateFrame(strTitle, rc, m_pMain, nullptr)) {

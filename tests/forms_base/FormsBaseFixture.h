@@ -57,7 +57,7 @@ public:
     BOOL m_bParentAnswer = -1;
 };
 
-struct PanelSpec {
+struct PanelShape {
     int height = 30;
     int width = 120;
     BOOL secondary = FALSE;
@@ -84,7 +84,7 @@ protected:
     void TearDown() override;
 
     // Builds a frame holding a form of the given panels, creates it and lays it out.
-    CFakeFormFrame* OpenForm(const std::vector<PanelSpec>& panels, BOOL bHasSecondary = FALSE, int nPageHeight = 0,
+    CFakeFormFrame* OpenForm(const std::vector<PanelShape>& panels, BOOL bHasSecondary = FALSE, int nPageHeight = 0,
                              const CString& strTitle = u"probe");
     static CObjectFormDlg* Form(CFakeFormFrame* pFrame) { return pFrame->m_pForm; }
     static CFakePanel* Panel(CObjectFormDlg* pForm, int index);

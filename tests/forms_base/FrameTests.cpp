@@ -35,13 +35,13 @@ TEST_F(FormsBaseTest, FrameClientAreaFollowsTheForm)
     EXPECT_GT(rcForm.Width(), 260 + 20);
     EXPECT_EQ(pFrame->GetStyle() & WS_THICKFRAME, 0u);
     EXPECT_EQ(pFrame->m_nIDHelp, UINT(CFormChildFrame::kHelpContext));
-    EXPECT_EQ(Form(pFrame)->m_nIDHelp, UINT(CEntryPanel::IDD));
+    EXPECT_EQ(Form(pFrame)->m_nIDHelp, UINT(CObjectFormDlg::kHelpId));
     pFrame->DestroyWindow();
 }
 
 TEST_F(FormsBaseTest, CommandsGoToThePanelsInOrderHiddenOnesIncluded)
 {
-    std::vector<PanelSpec> panels(3);
+    std::vector<PanelShape> panels(3);
     panels[1].secondary = TRUE; // hidden
     CFakeFormFrame* pFrame = OpenForm(panels, TRUE);
     ASSERT_NE(pFrame, nullptr);

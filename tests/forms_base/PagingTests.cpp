@@ -4,9 +4,9 @@
 
 namespace {
 
-std::vector<PanelSpec> Panels(int count, int height, int tallIndex = -1, int tallHeight = 0)
+std::vector<PanelShape> Panels(int count, int height, int tallIndex = -1, int tallHeight = 0)
 {
-    std::vector<PanelSpec> panels(count);
+    std::vector<PanelShape> panels(count);
     for (int i = 0; i < count; ++i)
         panels[i].height = i == tallIndex ? tallHeight : height;
     return panels;
@@ -112,7 +112,7 @@ TEST_F(FormsBaseTest, LastPageOfTheTableKeepsEveryPanelLeft)
 
 TEST_F(FormsBaseTest, ShowAllSwitchesSecondaryPanelsAndStartsAtTheFirstPage)
 {
-    std::vector<PanelSpec> panels = Panels(8, 50);
+    std::vector<PanelShape> panels = Panels(8, 50);
     panels[1].secondary = panels[4].secondary = panels[6].secondary = TRUE;
     CFakeFormFrame* pFrame = OpenForm(panels, TRUE, 180);
     ASSERT_NE(pFrame, nullptr);

@@ -12,7 +12,7 @@
 
 TEST_F(FormsBaseTest, FormRendersCaptionsValuesButtonsAndArrows)
 {
-    std::vector<PanelSpec> panels = {
+    std::vector<PanelShape> panels = {
         {30, 220, FALSE, u"first", u"First name", u"Ada", u"Person"},
         {30, 220, FALSE, u"last", u"Last name", u"Lovelace", u"Person"},
         {30, 220, FALSE, u"born", u"Date of birth", u"1815-12-10", u"Person"},
