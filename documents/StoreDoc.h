@@ -57,7 +57,8 @@ public:
     // name. FALSE (with a message) when the read-only store's own path is given; throws
     // (CDiagramException, StoreException*) when the item cannot be written.
     BOOL SaveToPath(LPCTSTR lpszPathName);
-    // A new embedding: picks a store, opens it and creates the model. FALSE when cancelled.
+    // A new embedding on the store the user picked: opens it, takes its name as the path (not
+    // in the recent list) and creates the model. FALSE without a name.
     virtual BOOL OnNewEmbedding(LPCTSTR lpszStoreName = nullptr);
 
     // ---- views and frame
@@ -90,7 +91,8 @@ public:
     BOOL IsReadOnlyStore() const { return m_bReadOnlyStore; }
     int GetKind() const { return m_nKind; }
     CDiagramContent* GetContent() const { return m_pContent; }
-    // TRUE while the store may be changed through this document: neither a file nor read-only.
+    // TRUE while the store may be changed through this document: it is neither a layout file
+    // nor a read-only store.
     virtual BOOL CanModify() { return !m_bFileMode && !m_bReadOnlyStore; }
 
     // ---- content model services for the views

@@ -443,7 +443,7 @@ TEST_F(StoreDocTest, ApplicationOpenReplacesThePrimaryAndItsConnection)
     App().OpenStoreByName(Cs(FixtureStores::Get().Tiny()));
     CStoreDoc* pSecond = Primary();
     ASSERT_NE(pSecond, nullptr);
-    EXPECT_NE(pSecond, pFirst);
+    EXPECT_EQ(pSecond->GetPathName(), Cs(FixtureStores::Get().Tiny())); // (the address may be reused)
     EXPECT_TRUE(pSecond->OwnsConnection());
     EXPECT_NE(g_session, nullptr);
     EXPECT_EQ(g_shutdowns, 1) << "the first primary ended its session when it closed";
