@@ -163,11 +163,25 @@ void CStoreListView::OnNameOpened()
     const CStoreListItem* pItem = m_wndNames.GetSelectedItem();
     if (pItem == nullptr || g_session == nullptr || pItem->m_nValueKey == 0)
         return;
-    StoreValueRef* pObject = g_session->LookupObject(pItem->m_strName);
-    if (pObject == nullptr)
+    CStoreDoc* pDoc = GetDocument();
+    if (pDoc == nullptr)
         return;
+    // A form keeps the reference it shows without owning it: the view keeps one reference
+    // per value it opened, for as long as it lives.
+    StoreValueRef* pObject = nullptr;
+    for (const std::unique_ptr<StoreValueRef>& pRef : m_openedRefs)
+        if (pRef->GetKey() == pItem->m_nValueKey)
+            pObject = pRef.get();
+    if (pObject == nullptr) {
+        std::unique_ptr<StoreValueRef> pRef(g_session->LookupObject(pItem->m_strName));
+        if (pRef == nullptr)
+            return;
+        pObject = pRef.get();
+        m_openedRefs.push_back(std::move(pRef));
+    }
+    // The form is shown under the document's item, whose dictionary describes the class.
     CString strClass = pItem->m_strFirstPart;
-    GetStoreApp()->OpenObject(pItem->m_strName, pObject, strClass, nullptr, nullptr, CString());
+    GetStoreApp()->OpenObject(pDoc->GetObjectName(), pObject, strClass, nullptr, nullptr, CString());
 }
 
 LRESULT CStoreListView::OnListContextMenu(WPARAM, LPARAM)
@@ -192,6 +206,10 @@ UINT CStoreListView::CheckDeleteName(const CString& strName)
         if (pFrame != nullptr && pFrame->m_strObjectName == strName)
             return IDS_STORELIST_DELETE_SHOWN;
     }
+    // A form that shows the entry's value.
+    const std::unique_ptr<StoreValueRef> pValue(g_session->LookupObject(strName));
+    if (pValue != nullptr && !pApp->HasNoFormFor(pValue.get()))
+        return IDS_STORELIST_DELETE_SHOWN;
     // The object documents' frames answer with the name they were opened under once they
     // exist (m_entryFrames).
     return 0;

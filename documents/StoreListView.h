@@ -8,7 +8,11 @@
 
 #include <entrylists/StoreListBox.h>
 
+#include <memory>
+#include <vector>
+
 class CStoreDoc;
+class StoreValueRef;
 
 class CStoreListView : public CView {
     DECLARE_DYNCREATE(CStoreListView)
@@ -55,6 +59,8 @@ protected:
     afx_msg void OnNameOpened();
     afx_msg void OnPickCleared();
     afx_msg LRESULT OnListContextMenu(WPARAM wParam, LPARAM lParam);
+    // The references of the values this view opened in forms (the forms do not own them).
+    std::vector<std::unique_ptr<StoreValueRef>> m_openedRefs;
     // Binds the document's entries view to the name (nothing for an empty name).
     void PickName(const CString& strName);
 

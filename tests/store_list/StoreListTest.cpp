@@ -285,3 +285,38 @@ TEST_F(StoreListTest, TheListViewOverTheDemoStoreLooksRight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreListTest, DoubleClickOpensTheEntryInAForm)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr);
+    const int nAlice = Find("alice");
+    ASSERT_GE(nAlice, 0);
+    pList->SetTopIndex(nAlice);
+    platform::test::PumpUntilIdle();
+    CRect rc;
+    pList->GetItemRect(nAlice, &rc);
+    platform::test::DoubleClick(pList->GetSafeHwnd(), CPoint(rc.left + 30, rc.top + 6));
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(pList->GetSelectedName(), T("alice"));
+    ASSERT_EQ(App().m_objectForms.GetCount(), 1);
+    const auto* pForm = static_cast<CFormChildFrame*>(App().m_objectForms.GetHead());
+    ASSERT_NE(pForm->m_pObjectRef, nullptr);
+    EXPECT_EQ(pForm->m_pObjectRef->GetKey(), pList->GetItem(nAlice)->m_nValueKey);
+
+    // A second double click activates the form instead of opening another.
+    platform::test::DoubleClick(pList->GetSafeHwnd(), CPoint(rc.left + 30, rc.top + 6));
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(App().m_objectForms.GetCount(), 1);
+
+    // While the form shows alice's value her name cannot be deleted; bob's can.
+    EXPECT_EQ(ListView()->CheckDeleteName(T("alice")), static_cast<UINT>(IDS_STORELIST_DELETE_SHOWN));
+    EXPECT_EQ(ListView()->CheckDeleteName(T("bob")), 0u);
+    const QImage image = platform::test::Grab(MainFrame());
+    image.save(QDir::temp().filePath("store_list_form.png"));
+}
+
+} // namespace
