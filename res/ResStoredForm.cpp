@@ -2,7 +2,16 @@
 #include <res/IdsStoredForm.h>
 #include <res/StringIds.h>
 
+#include <platform/framework.h>
+#include <platform/res/Images.h>
+#include <platform/res/MenuTable.h>
 #include <platform/res/Resources.h>
+
+using namespace platform::res;
+
+// The resource initialiser the resource compiler makes for storedform.qrc (naming it keeps the
+// artwork linked in from the static library).
+extern int qInitResources_storedform();
 
 void RegisterResources_StoredForm()
 {
@@ -35,4 +44,17 @@ void RegisterResources_StoredForm()
         {IDS_TPANEL_PICTURE, u"picture"},
         {IDS_REFLABEL_ENTRY, u"(reference)"},
     });
+
+    // The menu of a label that stands for several values.
+    PLATFORM_MENU(IDR_REFLABEL_MULTI_MENU,
+        POPUP(u"Values",
+              MenuItem(u"&Open", ID_REFLABEL_OPEN),
+              MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR)));
+
+    static bool s_imagesRegistered = false;
+    if (!s_imagesRegistered) {
+        s_imagesRegistered = true;
+        qInitResources_storedform();
+        PLATFORM_CURSOR(IDC_REFLABEL_OBJECT, u":/storedform/label_cursor.svg", {3, 2});
+    }
 }

@@ -198,3 +198,44 @@ TEST_F(StoredFormTest, ReferenceLabelOutsideAFormOpensWithoutContext)
     EXPECT_EQ(Calls().opens[0].entry, platform::res::LoadText(IDS_REFLABEL_ENTRY));
     label.DestroyWindow();
 }
+
+TEST_F(StoredFormTest, ReferenceLabelTipAndCursor)
+{
+    CRefLabel label;
+    ASSERT_TRUE(label.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 110, 35), m_pMain,
+                             101));
+    label.SetWindowText(u"a text that is much wider than the label that shows it");
+    ASSERT_GT(label.GetTextWidth(), 100);
+
+    struct Case {
+        const char* what;
+        UINT flags;
+        CPoint point;
+        bool tip;
+    };
+    const Case cases[] = {
+        {"a button held down", MK_LBUTTON, CPoint(20, 10), false},
+        {"a modifier held down", MK_SHIFT, CPoint(20, 10), false},
+        {"inside, nothing held", 0, CPoint(20, 10), true},
+        {"still inside", 0, CPoint(40, 12), true},
+        {"outside", 0, CPoint(400, 12), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label.SendMessage(WM_MOUSEMOVE, c.flags, MAKELPARAM(c.point.x, c.point.y));
+        EXPECT_EQ(label.GetTip() != nullptr, c.tip);
+    }
+    // A click hides the tip.
+    label.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, 10));
+    ASSERT_NE(label.GetTip(), nullptr);
+    label.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    EXPECT_EQ(label.GetTip(), nullptr);
+
+    // The object cursor only over a label that names an object.
+    EXPECT_FALSE(label.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(label.GetSafeHwnd()),
+                                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    label.SetReference(new StoreValueRef(ObjectKey(u"Company")));
+    EXPECT_TRUE(label.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(label.GetSafeHwnd()),
+                                  MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    label.DestroyWindow();
+}
