@@ -451,6 +451,8 @@ void CStoreView::DeleteViewFonts()
 BOOL CStoreView::PreCreateWindow(CREATESTRUCT& cs)
 {
     cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
+    // The scroll bars show whenever the scroll sizes exceed the window.
+    cs.style |= WS_HSCROLL | WS_VSCROLL;
     return TRUE;
 }
 

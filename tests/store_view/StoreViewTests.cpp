@@ -582,3 +582,39 @@ TEST_F(StoreViewTest, PreviewShowsTheWholeDrawingOnEachPage)
     EXPECT_EQ(extent.cx, 1000);
     dc.DeleteDC();
 }
+
+TEST_F(StoreViewTest, ScrollToItemPicksTheShapeAndScrollsItAQuarterIn)
+{
+    CBoxModel* pModel = OpenWithBoxes();
+    ASSERT_NE(pModel, nullptr);
+    CBoxNode* c = pModel->AddBox(u"C", CRect(600, 500, 700, 540));
+    pModel->AddBox(u"D", CRect(1900, 1900, 2000, 1940));
+    m_pView->SetZoom(200);
+    PumpUntilIdle();
+    CBoxNode* a = Node(pModel, u"A");
+    m_pView->PickShapeAt(a);
+    ASSERT_EQ(pModel->GetSelectedNode(), a);
+
+    m_pView->ScrollToItem(c);
+    PumpUntilIdle();
+    EXPECT_FALSE(a->m_bPicked) << "the single pick before is dropped";
+    EXPECT_TRUE(c->m_bPicked);
+    CRect rc;
+    m_pView->GetClientRect(&rc);
+    EXPECT_EQ(m_pView->GetDeviceScrollPosition(), CPoint(1200 - rc.Width() / 4, 1000 - rc.Height() / 4));
+
+    // near the origin the position is clamped at 0
+    m_pView->ScrollToItem(a);
+    PumpUntilIdle();
+    EXPECT_EQ(m_pView->GetDeviceScrollPosition(), CPoint(0, 0));
+
+    // a click on the scrolled view still lands on the logical shape
+    m_pView->ScrollToItem(c);
+    PumpUntilIdle();
+    const CPoint scroll = m_pView->GetDeviceScrollPosition();
+    platform::test::Click(m_pView->GetSafeHwnd(), CPoint(610 * 2 - scroll.x, 510 * 2 - scroll.y));
+    PumpUntilIdle();
+    EXPECT_TRUE(c->m_bPicked);
+    EXPECT_FALSE(a->m_bPicked);
+    SaveShot(platform::test::Grab(m_pView), "boxes-scrolled-200.png");
+}
