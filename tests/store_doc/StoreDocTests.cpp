@@ -217,6 +217,23 @@ TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
     EXPECT_EQ(g_shutdowns, 0);
 }
 
+TEST_F(StoreDocTest, FurtherDocumentInItsFrameClosesWithoutTheConnection)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CStoreConnection* pConnection = g_session;
+    CStoreDoc* pDoc = OpenFurther(u"Plan", CStoreDoc::DefaultItemName());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_NE(pDoc->GetContent(), nullptr);
+    EXPECT_EQ(pDoc->GetKind(), App().m_nDefaultKind);
+    CFrameWnd* pFrame = pDoc->GetDiagramFrame();
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->SendMessage(WM_CLOSE);
+    platform::test::PumpUntilIdle();
+    EXPECT_TRUE(App().m_storeDocs.IsEmpty());
+    EXPECT_EQ(g_session, pConnection);
+    EXPECT_EQ(g_shutdowns, 0);
+}
+
 TEST_F(StoreDocTest, FurtherDocumentWithoutItemIsRefusedAndForgotten)
 {
     ASSERT_NE(OpenTiny(), nullptr);
