@@ -1,11 +1,6 @@
 // The value tip: formats, the flip at the right limit and the tip's size; the bitmap buttons.
 #include "FormsBaseFixture.h"
 
-class CPagedListBox {
-public:
-    int m_nNextPages = 0;
-};
-
 TEST(ValueTipRules, FlipsToTheLeftOnlyPastTheRightLimit)
 {
     struct Case {
@@ -85,14 +80,23 @@ TEST_F(FormsBaseTest, TipIsTwelveWiderAndFiveTallerThanItsTextAndFlips)
 
 TEST_F(FormsBaseTest, PageButtonTellsItsListToTurnThePage)
 {
-    CPagedListBox list;
-    CListBitmapButton::s_pfnNextPage = [](CPagedListBox* p) { ++p->m_nNextPages; };
+    // The list is only an address here: the hook counts the pages turned for it.
+    static int s_nextPages = 0;
+    static CPagedListBox* s_pAsked = nullptr;
+    s_nextPages = 0;
+    int listStandIn = 0;
+    auto* pList = reinterpret_cast<CPagedListBox*>(&listStandIn);
+    CListBitmapButton::s_pfnNextPage = [](CPagedListBox* p) {
+        ++s_nextPages;
+        s_pAsked = p;
+    };
     CListBitmapButton button;
-    ASSERT_TRUE(button.Create(&list, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 20, 20), m_pMain, 300));
+    ASSERT_TRUE(button.Create(pList, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 20, 20), m_pMain, 300));
     button.SendMessage(BM_CLICK);
     platform::test::PumpUntilIdle();
     CListBitmapButton::s_pfnNextPage = nullptr;
-    EXPECT_EQ(list.m_nNextPages, 1);
+    EXPECT_EQ(s_nextPages, 1);
+    EXPECT_EQ(s_pAsked, pList);
     button.DestroyWindow();
 }
 
