@@ -491,9 +491,9 @@ void CDiagramContent::RaiseLinkMarks(CDiagramShapeList& links, const CString& st
 
 void CDiagramContent::ReportPickedLinks(CDiagramShapeList&) {}
 
-void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode)
+// The nodes' collection is not walked here: the mark changes the given node only.
+void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& links, CDiagramShape* pNode)
 {
-    (void)nodes;
     if (!pNode || !pNode->m_bIsNode || !m_pSelected)
         return;
     const BOOL bWrite = CanWriteStore();
@@ -518,9 +518,8 @@ void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeLi
     pNode->AddMark();
 }
 
-void CDiagramContent::RemoveStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode)
+void CDiagramContent::RemoveStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& links, CDiagramShape* pNode)
 {
-    (void)nodes;
     if (!pNode || !pNode->m_bIsNode || !m_pSelected)
         return;
     const CString strSelected = m_pSelected->m_strName;
