@@ -320,3 +320,30 @@ TEST_F(StoreListTest, DoubleClickOpensTheEntryInAForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreListTest, TheApplicationCommandsReachTheApplicationFromTheMainFrame)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CWnd* pMain = MainFrame();
+    ASSERT_NE(pMain, nullptr);
+    const int nBefore = App().m_bShowPictures;
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_SHOW_PICTURES, 0);
+    EXPECT_NE(App().m_bShowPictures, nBefore);
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_SHOW_PICTURES, 0);
+    EXPECT_EQ(App().m_bShowPictures, nBefore);
+
+    Primary()->SetModifiedFlag(FALSE);
+    pMain->SendMessage(WM_COMMAND, ID_STORE_MARK_MODIFIED, 0);
+    EXPECT_TRUE(Primary()->IsModified());
+    Primary()->SetModifiedFlag(FALSE);
+
+    pMain->SendMessage(WM_COMMAND, ID_VIEW_REFRESH_ALL, 0);
+    pMain->SendMessage(WM_COMMAND, ID_WINDOW_CLOSE_OBJECTS, 0);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(App().m_pCurrentStoreDoc, Primary()) << "the store document stays open";
+    EXPECT_NE(ListView(), nullptr);
+}
+
+} // namespace
