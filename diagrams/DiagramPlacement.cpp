@@ -67,7 +67,7 @@ void CDiagramContent::AutoPlace()
     CNodeGroupList extras;
     CStringList names;
     CollectFirstGroup(names, groups, extras);
-    if (m_nKind != 5)
+    if (NormalizeDiagramKind(m_nKind) != 5)
         CollectNextGroups(names, groups, extras);
     PlaceGroups(groups);
 }
@@ -136,9 +136,10 @@ void CDiagramContent::PlaceGroups(CNodeGroupList& groups)
 
 void CDiagramContent::PlaceGroup(CNodeGroup& group)
 {
-    const int nGap = m_nKind == 2 ? diagram_place::kGapCloud : diagram_place::kGap;
+    const int nKind = NormalizeDiagramKind(m_nKind);
+    const int nGap = nKind == 2 ? diagram_place::kGapCloud : diagram_place::kGap;
     m_nPlaceRowHeight = diagram_place::kRowStart;
-    m_nPlaceX = m_nKind == 5 ? diagram_place::kLeftNested : diagram_place::kLeft;
+    m_nPlaceX = nKind == 5 ? diagram_place::kLeftNested : diagram_place::kLeft;
     POSITION pos = group.GetHeadPosition();
     while (pos) {
         CDiagramShape* pNode = group.GetNext(pos);
