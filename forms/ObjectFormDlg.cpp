@@ -425,8 +425,10 @@ BOOL CFormChildFrame::CreateFrame(CString strTitle, const RECT& rect, CMDIFrameW
         return FALSE;
     CWinApp* pApp = AfxGetApp();
     if (pApp) {
-        if (HICON hIcon = pApp->LoadIcon(IDI_FORM))
+        if (HICON hIcon = pApp->LoadIcon(IDI_FORM)) {
+            SetIcon(hIcon, TRUE);
             SetIcon(hIcon, FALSE);
+        }
         // One copy of the menu serves every form frame, as a document template's shared menu
         // does; it lives as long as the program.
         static HMENU s_hFormMenu = nullptr;

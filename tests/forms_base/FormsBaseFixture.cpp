@@ -155,6 +155,9 @@ void FormsBaseTest::SetUp()
     PLATFORM_MENU(IDR_TEST_MAIN, POPUP(u"&File", ITEM(u"E&xit", ID_APP_EXIT)),
                   POPUP(u"&Window", ITEM(u"&New Window", ID_WINDOW_NEW), ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
     PLATFORM_STRINGS({{IDR_TEST_MAIN, u"StoreDesk"}});
+    // A stand-in for the application's generic object picture, which the store list declares.
+    static const bool s_icon = PLATFORM_ICON(CFormChildFrame::IDI_FORM, u":/formbase/next_page.svg");
+    (void)s_icon;
 
     m_dir = (std::filesystem::temp_directory_path() / "forms-base-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_dir.data()), nullptr);

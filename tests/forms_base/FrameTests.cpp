@@ -36,6 +36,9 @@ TEST_F(FormsBaseTest, FrameClientAreaFollowsTheForm)
     EXPECT_EQ(pFrame->GetStyle() & WS_THICKFRAME, 0u);
     EXPECT_EQ(pFrame->m_nIDHelp, UINT(CFormChildFrame::kHelpContext));
     EXPECT_EQ(Form(pFrame)->m_nIDHelp, UINT(CObjectFormDlg::kHelpId));
+    const HICON hIcon = m_app->LoadIcon(CFormChildFrame::IDI_FORM);
+    ASSERT_NE(hIcon, nullptr);
+    EXPECT_EQ(pFrame->GetIcon(FALSE), hIcon);
     pFrame->DestroyWindow();
 }
 
