@@ -653,7 +653,8 @@ void CStoreDoc::ApplyToModel(const CString& name, const CString& from, const CSt
 void CStoreDoc::RefreshStoreList()
 {
     if (CStoreListView* pList = GetStoreListView())
-        pList->Invalidate();
+        if (::IsWindow(pList->GetSafeHwnd()))
+            pList->Refill();
     if (CStoreView* pView = GetStoreView())
         pView->UnpickAll();
 }
@@ -661,8 +662,10 @@ void CStoreDoc::RefreshStoreList()
 void CStoreDoc::RedrawStoreList()
 {
     if (CStoreListView* pList = GetStoreListView())
-        if (::IsWindow(pList->GetSafeHwnd()))
+        if (::IsWindow(pList->GetSafeHwnd())) {
+            pList->Refill();
             pList->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        }
 }
 
 void CStoreDoc::RefreshAll()
@@ -701,7 +704,9 @@ void CStoreDoc::OnIconChanged(const CString&)
 
 void CStoreDoc::ApplyDisplaySettings()
 {
-    RedrawStoreList();
+    if (CStoreListView* pList = GetStoreListView())
+        if (::IsWindow(pList->GetSafeHwnd()))
+            pList->ApplyDisplaySettings();
     if (CStoreView* pView = GetStoreView())
         if (::IsWindow(pView->GetSafeHwnd()))
             pView->Invalidate();

@@ -331,6 +331,7 @@ TEST_F(StoreListTest, TheApplicationCommandsReachTheApplicationFromTheMainFrame)
     const int nBefore = App().m_bShowPictures;
     pMain->SendMessage(WM_COMMAND, ID_VIEW_SHOW_PICTURES, 0);
     EXPECT_NE(App().m_bShowPictures, nBefore);
+    EXPECT_EQ(List()->m_bShowPictures, App().GetShowPictures()) << "the list was filled again";
     pMain->SendMessage(WM_COMMAND, ID_VIEW_SHOW_PICTURES, 0);
     EXPECT_EQ(App().m_bShowPictures, nBefore);
 
