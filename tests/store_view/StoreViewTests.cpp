@@ -618,3 +618,26 @@ TEST_F(StoreViewTest, ScrollToItemPicksTheShapeAndScrollsItAQuarterIn)
     EXPECT_FALSE(a->m_bPicked);
     SaveShot(platform::test::Grab(m_pView), "boxes-scrolled-200.png");
 }
+
+TEST_F(StoreViewTest, RightClickOnANodeDropsThePicksOfTheNodes)
+{
+    CBoxModel* pModel = OpenWithBoxes();
+    ASSERT_NE(pModel, nullptr);
+    m_pView->SetZoom(200);
+    PumpUntilIdle();
+    const HWND hView = m_pView->GetSafeHwnd();
+    CBoxNode* a = Node(pModel, u"A");
+    CBoxNode* b = Node(pModel, u"B");
+    platform::test::Click(hView, Device(CPoint(60, 60)));
+    platform::test::Click(hView, Device(CPoint(310, 210)), MK_SHIFT);
+    PumpUntilIdle();
+    ASSERT_TRUE(a->m_bPicked && b->m_bPicked);
+
+    platform::test::Click(hView, Device(CPoint(200, 150)), 0, true);
+    PumpUntilIdle();
+    EXPECT_TRUE(a->m_bPicked && b->m_bPicked) << "a right click on empty space keeps the picks";
+
+    platform::test::Click(hView, Device(CPoint(310, 210)), 0, true);
+    PumpUntilIdle();
+    EXPECT_FALSE(a->m_bPicked || b->m_bPicked) << "a right click on a node drops the picks of the nodes";
+}
