@@ -26,6 +26,9 @@ void ReportFailure(const CString& strMessage)
 int RunApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow)
 {
     int nReturnCode = -1;
+    // the framework's texts and templates, then the program's own catalogue
+    RegisterResources_platform();
+    RegisterResources_storedesk();
     try {
         StoreProgramGuard guard;
         CWinApp* pApp = AfxGetApp();

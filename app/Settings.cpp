@@ -37,6 +37,10 @@ CString DefaultStorePath()
         big.ReleaseBuffer(m < n ? static_cast<int>(m) : 0);
         path = big;
     }
+    // without the variable the path stays empty: the connection then looks in its own
+    // default place, the user's data directory
+    if (path.IsEmpty())
+        return path;
     path += kStorePathSuffix;
     return path;
 }

@@ -56,8 +56,8 @@ inline constexpr TCHAR kEntryPreviewPages[] = u"PreviewPages";
 // The text given to a new entry definition: the engine's separator of its default format.
 inline constexpr TCHAR kDefaultEntryText[] = u"'";
 // The store path's default: this variable's value (empty when unset) and the suffix.
-inline constexpr TCHAR kStorePathVariable[] = u"HOME";
-inline constexpr TCHAR kStorePathSuffix[] = u"/StoreDesk";
+inline constexpr TCHAR kStorePathVariable[] = u"STORE_HOME";
+inline constexpr TCHAR kStorePathSuffix[] = u"/stores";
 
 inline constexpr int kObjectLabelDefaults[3] = {1, 1, 0};
 inline constexpr int kStatsDefaults[5] = {0, 0, 0, 0, 1};

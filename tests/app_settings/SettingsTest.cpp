@@ -12,19 +12,19 @@ class ScopedHome {
 public:
     explicit ScopedHome(const char* value)
     {
-        if (const char* old = std::getenv("HOME"))
+        if (const char* old = std::getenv("STORE_HOME"))
             m_old = old, m_had = true;
         if (value)
-            setenv("HOME", value, 1);
+            setenv("STORE_HOME", value, 1);
         else
-            unsetenv("HOME");
+            unsetenv("STORE_HOME");
     }
     ~ScopedHome()
     {
         if (m_had)
-            setenv("HOME", m_old.c_str(), 1);
+            setenv("STORE_HOME", m_old.c_str(), 1);
         else
-            unsetenv("HOME");
+            unsetenv("STORE_HOME");
     }
 
 private:
@@ -73,11 +73,11 @@ TEST_F(AppSettingsTest, AnEmptyProfileGivesTheDefaults)
     EXPECT_TRUE(a.m_strFontFace.IsEmpty());
     EXPECT_TRUE(a.m_sessionStrings.IsEmpty());
     EXPECT_TRUE(a.m_recentNames.IsEmpty());
-    EXPECT_EQ(a.m_strStorePath.ToUtf8(), "/home/tester/StoreDesk");
+    EXPECT_EQ(a.m_strStorePath.ToUtf8(), "/home/tester/stores");
     {
         ScopedHome none(nullptr);
         m_app->LoadAppSettings();
-        EXPECT_EQ(m_app->m_strStorePath.ToUtf8(), "/StoreDesk");
+        EXPECT_EQ(m_app->m_strStorePath.ToUtf8(), "");
     }
 }
 
