@@ -386,9 +386,17 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     m_pMDIFrame = pParentWnd;
     m_strTitle = lpszWindowName ? CString(lpszWindowName) : CString();
     bool useDefault = rect.left == CW_USEDEFAULT;
+    // A child left to the system takes three quarters of the client area (at least 400 x 300).
+    CSize size(400, 300);
+    if (useDefault) {
+        CRect client;
+        ::GetClientRect(pParentWnd->m_hWndMDIClient, &client);
+        size.cx = std::max<LONG>(size.cx, client.Width() * 3 / 4);
+        size.cy = std::max<LONG>(size.cy, client.Height() * 3 / 4);
+    }
     BOOL ok = CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_VISIBLE,
                        useDefault ? CW_USEDEFAULT : rect.left, useDefault ? CW_USEDEFAULT : rect.top,
-                       useDefault ? 400 : rect.right - rect.left, useDefault ? 300 : rect.bottom - rect.top,
+                       useDefault ? size.cx : rect.right - rect.left, useDefault ? size.cy : rect.bottom - rect.top,
                        pParentWnd->m_hWndMDIClient, reinterpret_cast<HMENU>(uintptr_t(AFX_IDM_FIRST_MDICHILD)), pContext);
     if (!ok)
         return FALSE;

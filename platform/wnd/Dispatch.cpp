@@ -199,6 +199,11 @@ LRESULT platform::detail::HandleBoundaryException(const MSG& msg)
         else
             e->ReportError();
         e->Delete();
+    } catch (const CUserException&) {
+        // already reported to the user
+    } catch (const CException& e) {
+        // thrown by value: shown with its own message
+        e.ReportError();
     } catch (const std::bad_alloc&) {
         CString text;
         text.LoadString(IDS_PLATFORM_WND_MEMORY);

@@ -24,6 +24,20 @@ using platform::detail::WndEntry;
 namespace platform::detail {
 
 namespace {
+// The size a top-level window gets when its creator leaves it to the system: three quarters
+// of the screen's working area, and never less than 640 x 480.
+QSize DefaultTopLevelSize()
+{
+    QSize size(640, 480);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize area = screen->availableGeometry().size();
+        size = size.expandedTo(QSize(area.width() * 3 / 4, area.height() * 3 / 4));
+    }
+    return size;
+}
+} // namespace
+
+namespace {
 // Kept for the whole process (objects with static storage may be destroyed after it).
 std::unordered_map<HWND, WndEntry*>& Registry()
 {
@@ -591,7 +605,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (cs.cx != CW_USEDEFAULT)
         size = QSize(std::max(0, cs.cx), std::max(0, cs.cy));
     else if (!(style & WS_CHILD))
-        size = QSize(640, 480);
+        size = DefaultTopLevelSize();
     w->resize(size);
     if (cs.x != CW_USEDEFAULT) {
         QPoint p(cs.x, cs.y);
