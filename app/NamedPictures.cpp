@@ -50,6 +50,20 @@ HICON CStoreApp::GetNamedPicture(const CString& strName, const CString* pContext
     // name finds the record (still without a picture) instead of recursing again.
     auto* pEntry = new CPictureCacheEntry;
     m_pictureCache.SetAt(strName, pEntry);
+    // A failure that leaves the lookup takes the unfinished record with it, so that no record
+    // without a picture stays behind for the next call.
+    struct PendingRecord {
+        CMapStringToPtr& cache;
+        const CString& name;
+        ~PendingRecord()
+        {
+            CPictureCacheEntry* p = CachedRecord(cache, name);
+            if (p != nullptr && p->m_nKind == 0) {
+                cache.RemoveKey(name);
+                delete p;
+            }
+        }
+    } pending{m_pictureCache, strName};
 
     CString strSpec;
     {

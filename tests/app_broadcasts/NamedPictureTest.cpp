@@ -23,6 +23,7 @@ CString T(const char* s) { return CString::FromUtf8(s); }
 class PictureApp : public CStoreApp {
 public:
     int m_nLoads = 0;
+    BOOL m_bFail = FALSE;
     std::map<std::string, int> m_handles;
 
     HICON Picture(const char* spec)
@@ -36,6 +37,8 @@ protected:
     HICON LoadPictureSpec(const CString& strSpec) override
     {
         ++m_nLoads;
+        if (m_bFail)
+            throw new CException;
         return Picture(strSpec.ToUtf8().c_str());
     }
 
@@ -132,6 +135,21 @@ TEST_F(NamedPictureTest, ForgettingANameDropsTheLinkedPicturesBelowItOnly)
 
     m_app->ClearPictureCache();
     EXPECT_EQ(m_app->m_pictureCache.GetCount(), 0);
+}
+
+TEST_F(NamedPictureTest, AFailedLookupLeavesNoRecordBehind)
+{
+    m_app->m_bFail = TRUE;
+    try {
+        m_app->GetNamedPicture(T("Circle"));
+        ADD_FAILURE() << "the failure passes on";
+    } catch (CException* e) {
+        e->Delete();
+    }
+    EXPECT_EQ(m_app->m_pictureCache.GetCount(), 0) << "neither Circle's nor Shape's unfinished record";
+    m_app->m_bFail = FALSE;
+    EXPECT_EQ(m_app->GetNamedPicture(T("Circle")), m_app->Picture("res:25000"));
+    EXPECT_EQ(m_app->GetCachedPictureKind(T("Circle")), 2);
 }
 
 TEST_F(NamedPictureTest, ACycleInStoredLinksEnds)
