@@ -7,6 +7,7 @@
 
 #include <res/IdsStoredForm.h>
 
+#include <engine/core/StoreException.h>
 #include <engine/core/StoreRuntime.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/values/StoreObjectAccess.h>
@@ -342,4 +343,43 @@ TEST_F(StoredFormTest, ListEntriesGivesNamesPathsAndTypesInDisplayOrder)
     POSITION pt = types.FindIndex(names.GetCount() >= 3 ? 2 : 0);
     EXPECT_EQ(names.GetAt(pn), CString(u"born"));
     EXPECT_EQ(types.GetAt(pt), CString(u"date"));
+}
+
+TEST_F(StoredFormTest, PanelsGiveBackTheObjectsTheyLocated)
+{
+    const std::size_t before = g_session->GetLocatedCount();
+    CStoredFormFrame* pFrame = Open(ObjectKey(u"Person"), u"Person");
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->m_pForm->SendMessage(WM_COMMAND, MAKEWPARAM(CObjectFormDlg::IDC_SHOW_ALL, BN_CLICKED), 0);
+    PumpUntilIdle();
+    const std::size_t open = g_session->GetLocatedCount();
+    EXPECT_GT(open, before + 1);
+    // Reloading locates anew only where a panel gives back what it located before.
+    for (int i = 0; i < 3; ++i)
+        pFrame->RefreshForm(0);
+    EXPECT_EQ(g_session->GetLocatedCount(), open);
+    pFrame->DestroyWindow();
+    PumpUntilIdle();
+    // What is left is the object the frame was opened with, which its opener keeps.
+    EXPECT_EQ(g_session->GetLocatedCount(), before + 1);
+}
+
+TEST(FormExceptions, ThrownAndCaughtByValue)
+{
+    try {
+        throw CObjectFormException(u"nothing to show");
+    } catch (const CObjectFormException& e) {
+        EXPECT_EQ(e.m_strMessage, CString(u"nothing to show"));
+        TCHAR buffer[8];
+        EXPECT_TRUE(e.GetErrorMessage(buffer, 8));
+        EXPECT_EQ(CString(buffer), CString(u"nothing"));
+    }
+    try {
+        throw CStoreErrorException(u"the value holds stored objects");
+    } catch (const StoreException& e) {
+        EXPECT_EQ(e.GetCode(), 103);
+        EXPECT_EQ(e.GetMessage(), CString(u"the value holds stored objects"));
+        // It reports the store exception's class information, not one of its own.
+        EXPECT_EQ(e.GetRuntimeClass(), RUNTIME_CLASS(StoreException));
+    }
 }

@@ -239,3 +239,24 @@ TEST_F(StoredFormTest, ReferenceLabelTipAndCursor)
                                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
     label.DestroyWindow();
 }
+
+TEST_F(StoredFormTest, OwnedObjectPanelNamesItsObject)
+{
+    // The last-resort panel over an owned object (the person's photo), made by hand in a form.
+    CStoredFormFrame* pFrame = Open(ObjectKey(u"Person"), u"Person");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectFormDlg* pForm = pFrame->m_pForm;
+    auto* pPanel = new CTextEntryPanel0(0, u"Dictionary", u"Person", u"photo", u"Photo", CString(),
+                                        pFrame->m_pObjectRef, pForm);
+    pForm->AddPanel(pPanel);
+    ASSERT_TRUE(pPanel->Create(CEntryPanel::IDD, pForm));
+    pPanel->Reload();
+    EXPECT_TRUE(pPanel->m_wndLabel.NamesObject());
+    EXPECT_EQ(pPanel->m_wndLabel.GetClassHint(), CString(u"Photo"));
+    EXPECT_NE(pPanel->m_pLocated, nullptr);
+    EXPECT_EQ(pPanel->m_strShownText.Left(5), CString(u"Photo"));
+    // It locates its object once, whatever the number of loads.
+    StoreValueRef* pLocated = pPanel->m_pLocated;
+    pPanel->Reload();
+    EXPECT_EQ(pPanel->m_pLocated, pLocated);
+}
