@@ -125,8 +125,8 @@ int CStoreView::PrintPercent(int w, int h, int nCols, int nRows, SIZE extent)
     const double p = std::min(across, down) * double(kPrintFactor);
     if (!(p >= double(kMinPrintPercent)))
         return kMinPrintPercent;
-    if (p >= double(INT_MAX))
-        return INT_MAX;
+    if (p >= double(kMaxPrintPercent))
+        return kMaxPrintPercent;
     return int(p);
 }
 

@@ -42,7 +42,7 @@ public:
     enum { kLoadInterval = 200 };
     enum { kMinZoom = 5, kMaxZoom = 4000, kNoZoom = -2222 };
     // Margin of a printed page (device pixels on each axis) and the print factor.
-    enum { kPrintMargin = 40, kPrintFactor = 100, kMinPrintPercent = 3 };
+    enum { kPrintMargin = 40, kPrintFactor = 100, kMinPrintPercent = 3, kMaxPrintPercent = 1000000 };
     // Divisor that turns position x zoom into device units (100: zoom is a percentage).
     enum { kZoomDivisor = 100 };
 
