@@ -63,6 +63,15 @@ void EnsureFrameClasses()
         sub->setWidget(inner);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         area->addSubWindow(sub);
+        // the title bar's buttons follow the frame's style, as for top-level windows
+        Qt::WindowFlags f = Qt::SubWindow | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+        if (cs.style & WS_SYSMENU)
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (cs.style & WS_MINIMIZEBOX)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (cs.style & WS_MAXIMIZEBOX)
+            f |= Qt::WindowMaximizeButtonHint;
+        sub->setWindowFlags(f);
         if (cs.lpszName)
             sub->setWindowTitle(QString::fromUtf16(cs.lpszName));
         return sub;

@@ -7,9 +7,12 @@
 #include <platform/wnd/WndStrings.h>
 
 #include <platform/gdi/GdiObjects.h>
+#include <platform/gdi/ResourceImages.h>
 #include <platform/gdi/SysColors.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -647,6 +650,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETICON: {
         HICON old = wParam ? e->iconBig : e->iconSmall;
         (wParam ? e->iconBig : e->iconSmall) = reinterpret_cast<HICON>(lParam);
+        // the title bar shows the icon (top-level windows and MDI children)
+        if (QWidget* w = e->widget; w && (w->isWindow() || w->inherits("QMdiSubWindow"))) {
+            QIcon icon;
+            for (HICON h : {e->iconSmall, e->iconBig})
+                if (h)
+                    for (int size : {16, 32})
+                        if (QImage image = platform::IconImage(h, size); !image.isNull())
+                            icon.addPixmap(QPixmap::fromImage(image));
+            if (!icon.isNull())
+                w->setWindowIcon(icon);
+        }
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_SETREDRAW:

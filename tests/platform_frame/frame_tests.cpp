@@ -144,6 +144,21 @@ TEST_F(FrameTest, ChildTitlesNumberTheFramesOfOneDocument)
     EXPECT_EQ(title, CString(u"Renamed:1"));
 }
 
+TEST_F(FrameTest, AChildsTitleBarFollowsItsStyleAndShowsItsIcon)
+{
+    auto* fixed = new CMDIChildWnd; // a frame deletes itself when destroyed
+    ASSERT_TRUE(fixed->Create(nullptr, u"Fixed", WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CFrameWnd::rectDefault, m_main));
+    QWidget* sub = platform::detail::WidgetOf(fixed->m_hWnd);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    const qint64 before = sub->windowIcon().cacheKey();
+    fixed->SetIcon(AfxGetApp()->LoadStandardIcon(IDI_INFORMATION), FALSE);
+    EXPECT_NE(sub->windowIcon().cacheKey(), before);
+    fixed->DestroyWindow();
+}
+
 class CRedClient : public CWnd {
 protected:
     afx_msg void OnPaint()
