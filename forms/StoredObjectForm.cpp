@@ -355,6 +355,21 @@ void CStoredFormFrame::UpdateTitle()
     if (g_session == nullptr || m_pObjectRef == nullptr)
         return;
     CString title;
+    try {
+        title = BuildTitle();
+    } catch (StoreException* e) {
+        // The title could not be read: the frame keeps the one it has.
+        e->Delete();
+        return;
+    }
+    SetTitle(title);
+    if (GetSafeHwnd() != nullptr)
+        OnUpdateFrameTitle(FALSE);
+}
+
+CString CStoredFormFrame::BuildTitle()
+{
+    CString title;
     if (!m_strShownClass.IsEmpty() && m_strShownClass != LoadCatalogueText(IDS_SFORM_VALUE_CLASS)) {
         m_strDisplayName = m_strShownType;
         const CString c = GetCurrentClassText();
@@ -371,9 +386,7 @@ void CStoredFormFrame::UpdateTitle()
         m_strDisplayName = t;
         title = FormatCatalogueText(IDS_SFORM_TITLE_VALUE, t, keyText);
     }
-    SetTitle(title);
-    if (GetSafeHwnd() != nullptr)
-        OnUpdateFrameTitle(FALSE);
+    return title;
 }
 
 BOOL CStoredFormFrame::ShowsObject(StoreValueRef* pObject, const CString& strClass, const CString& strName,

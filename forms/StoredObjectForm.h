@@ -84,6 +84,9 @@ public:
     HICON m_hIcon = nullptr;
 
 protected:
+    // The title for the current class text (store reads; a failure passes on).
+    CString BuildTitle();
+
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();

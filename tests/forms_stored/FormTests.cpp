@@ -383,3 +383,20 @@ TEST(FormExceptions, ThrownAndCaughtByValue)
         EXPECT_EQ(e.GetRuntimeClass(), RUNTIME_CLASS(StoreException));
     }
 }
+
+TEST_F(StoredFormTest, NoFormWithoutAConnection)
+{
+    // A store opened as a file has no connection: the form refuses with its message.
+    StoreValueRef object(ObjectKey(u"Person"));
+    CStoreConnection* pSession = g_session;
+    g_session = nullptr;
+    CString message;
+    try {
+        CStoredFormFrame frame(m_pMain, u"Person", u"Person", &object, u"Dictionary");
+        ADD_FAILURE() << "a form was built without a connection";
+    } catch (const CObjectFormException& e) {
+        message = e.m_strMessage;
+    }
+    g_session = pSession;
+    EXPECT_EQ(message, platform::res::LoadText(IDS_SFORM_NO_CONNECTION));
+}
