@@ -206,8 +206,10 @@ public:
     // loading box) and a connection exists (else the no-connection box).
     BOOL CanOpenObjects();
 
-    // Opening. The context frame is the form frame (a CFormChildFrame) the object was reached
-    // from, or null. A form that opens keeps the object reference it was handed.
+    // Opening. strName is the item whose dictionary describes the object (empty: the default
+    // item); the same object under another item is a second form. The context frame is the
+    // form frame (a CFormChildFrame) the object was reached from, or null. A form that opens
+    // keeps the object reference it was handed.
     void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
                     StoreValueRef* pContextObject, CString strEntry);
     void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,

@@ -17,6 +17,7 @@
 #include <engine/values/StoreValueRef.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -346,6 +347,21 @@ TEST_F(RegistriesTest, OpenStoreByNameOpensThePrimaryInItsFrameAndRemembersIt)
     EXPECT_EQ((*A().GetRecentFileList())[0], strPath);
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(pDoc->GetKind(), 1);
+}
+
+TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
+{
+    // the program is started with a store's bare name: it is found in the store folder
+    const std::filesystem::path folder = std::filesystem::path(FixtureStores::Get().Dir()) / "folder";
+    std::filesystem::create_directories(folder);
+    std::error_code ec;
+    std::filesystem::create_symlink(FixtureStores::Get().Demo(), folder / "demo.store", ec);
+    A().m_strStorePath = CString::FromUtf8(folder.string().c_str());
+    m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    A().OpenStoreByName(CStoreApp::StoreNameFromCommandLine(u"demo"));
+    ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
+    EXPECT_NE(g_session, nullptr);
+    EXPECT_NE(A().m_pCurrentStoreDoc->GetDiagramFrame(), nullptr);
 }
 
 TEST_F(RegistriesTest, OpenStoreByNameFailureLeavesNoDocumentFrameOrConnection)
