@@ -23,7 +23,9 @@ void RegisterResources_mainframe()
 {
     RegisterToolbars_mainframe();
 
-    PLATFORM_MENU(IDR_MAINFRAME,
+    // The document windows (store, diagrams, objects) show the main frame's menu as theirs.
+    const auto frameMenu = [](UINT nIDResource) {
+    PLATFORM_MENU(nIDResource,
         POPUP(u"&File",
               MenuItem(u"&New Store...\tCtrl+N", ID_FILE_NEW),
               MenuItem(u"&Open Store...\tCtrl+O", ID_FILE_OPEN),
@@ -82,6 +84,9 @@ void RegisterResources_mainframe()
               MenuItem(u"&Using Help", ID_HELP_USING),
               MenuSeparator(),
               MenuItem(u"&About StoreDesk...", ID_APP_ABOUT)));
+    };
+    frameMenu(IDR_MAINFRAME);
+    frameMenu(IDR_STORETYPE);
 
     PLATFORM_MENU(IDR_BARS_POPUP,
         POPUP(u"Bars",
