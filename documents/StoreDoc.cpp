@@ -214,7 +214,10 @@ CStoreDoc::~CStoreDoc()
     if (m_pApp)
         m_pApp->ClearPictureCache();
     DeleteContentModel();
-    ResetBrowseQuietly(m_strObjectName);
+    // the item's working state is shared by every document bound to it: it is reset only by
+    // the last of them, so closing a second window on an item keeps the first one's edits
+    if (!IsItemSharedWithOtherDoc())
+        ResetBrowseQuietly(m_strObjectName);
 
     const BOOL bOwner = m_bOwnsConnection;
     if (bOwner && g_session) {
@@ -233,6 +236,22 @@ CStoreDoc::~CStoreDoc()
     if (bOwner && s_pfnShutdown)
         s_pfnShutdown();
     Unregister();
+}
+
+BOOL CStoreDoc::IsItemSharedWithOtherDoc() const
+{
+    if (!m_pApp)
+        return FALSE;
+    auto shares = [this](const CStoreDoc* pOther) {
+        return pOther && pOther != this && pOther->m_strObjectName == m_strObjectName;
+    };
+    if (shares(m_pApp->m_pCurrentStoreDoc))
+        return TRUE;
+    POSITION pos = m_pApp->m_storeDocs.GetHeadPosition();
+    while (pos)
+        if (shares(static_cast<const CStoreDoc*>(m_pApp->m_storeDocs.GetNext(pos))))
+            return TRUE;
+    return FALSE;
 }
 
 // ---------------------------------------------------------------------------------------------

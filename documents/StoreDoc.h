@@ -186,6 +186,8 @@ private:
     // The application forgets the document (also when its construction fails).
     void Unregister();
     void DeleteContentModel();
+    // TRUE when another registered store document is bound to the same item.
+    BOOL IsItemSharedWithOtherDoc() const;
     // The failure path of OpenStore: the connection made by it deleted, the item reset.
     void AbandonConnection();
 

@@ -234,6 +234,25 @@ TEST_F(StoreDocTest, FurtherDocumentInItsFrameClosesWithoutTheConnection)
     EXPECT_EQ(g_shutdowns, 0);
 }
 
+TEST_F(StoreDocTest, ClosingASecondDocumentOnTheItemKeepsItsWorkingState)
+{
+    CStoreDoc* pPrimary = OpenTiny();
+    ASSERT_NE(pPrimary, nullptr);
+    auto zoom = [] {
+        StoreDictionary dict(CStoreDoc::DefaultItemName());
+        int n = 0;
+        return dict.GetStoredZoom(n) ? n : -1;
+    };
+    {
+        StoreDictionary dict(CStoreDoc::DefaultItemName());
+        dict.SetStoredZoom(137); // an edit not yet saved into the store
+    }
+    ASSERT_EQ(zoom(), 137);
+    delete new CStoreDoc(CStoreDoc::DefaultItemName(), CStoreDoc::DefaultItemName());
+    EXPECT_EQ(zoom(), 137) << "closing the second window dropped the primary's unsaved state";
+    EXPECT_EQ(Primary(), pPrimary);
+}
+
 TEST_F(StoreDocTest, FurtherDocumentWithoutItemIsRefusedAndForgotten)
 {
     ASSERT_NE(OpenTiny(), nullptr);
