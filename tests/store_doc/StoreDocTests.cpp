@@ -140,7 +140,10 @@ TEST_F(StoreDocTest, ApplicationRoadGivesFrameViewsAndTree)
     ASSERT_NE(pMain, nullptr);
     const QImage image = platform::test::Grab(pMain);
     EXPECT_FALSE(image.isNull());
-    image.save(QDir::temp().filePath("store_doc_demo.png"));
+    // STOREDESK_RENDER_DIR names a directory that keeps the picture to look at
+    const QString dir = qEnvironmentVariable("STOREDESK_RENDER_DIR");
+    if (!dir.isEmpty())
+        image.save(QDir(dir).filePath(u"store_doc_demo.png"_qs));
 
     ClosePrimary();
     EXPECT_EQ(g_session, nullptr);
