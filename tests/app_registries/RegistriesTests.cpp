@@ -8,6 +8,7 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>
+#include <forms/StoredFormServices.h>
 #include <forms/StoredObjectForm.h>
 #include <res/IdsRegistries.h>
 #include <store/StoreConnection.h>
@@ -200,6 +201,27 @@ TEST_F(RegistriesTest, EmptyClassOpensTheFormUnderTheDefaultItem)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+TEST_F(RegistriesTest, FormsOpenThroughTheFormsServicesAndFromAnotherForm)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    const CString strItem = CStoreDoc::DefaultItemName();
+    // the forms reach the open operations through their service calls
+    EXPECT_TRUE(storedform::OpenObject(strItem, g_session->LookupObject(u"alice"), u"Person", nullptr, nullptr, CString()));
+    ASSERT_EQ(FormCount(), 1);
+    CFormChildFrame* pContext = Form(0);
+
+    // from that form to another object, and to the same object once more
+    StoreValueRef* pAlice = Ref(u"alice");
+    EXPECT_TRUE(storedform::ShowObjectForm(strItem, g_session->LookupObject(u"bob"), pContext, pAlice, u"friends"));
+    EXPECT_EQ(FormCount(), 2);
+    CString strClass = u"Person";
+    A().OpenObject(strItem, Ref(u"alice"), strClass, pContext, pAlice, u"friends");
+    EXPECT_EQ(FormCount(), 2);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), pContext);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    EXPECT_TRUE(A().m_diagramFrames.IsEmpty());
+}
+
 TEST_F(RegistriesTest, WithoutConnectionOpeningSaysSo)
 {
     ASSERT_NE(OpenDemo(), nullptr);
@@ -326,7 +348,15 @@ TEST_F(RegistriesTest, MainFrameStaysOpenWhileThePrimaryRefusesToClose)
     ASSERT_NE(MainFrame(), nullptr);
     EXPECT_TRUE(::IsWindow(MainFrame()->GetSafeHwnd()));
     EXPECT_GE(m_boxes->Count(), 1u);
-    pDoc->SetModifiedFlag(FALSE);
+
+    // answered without saving, the store closes and the main frame with it
+    platform::test::MessageBoxScript discard;
+    discard.Answer(QString(), IDNO);
+    MainFrame()->SendMessage(WM_CLOSE);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(A().m_pCurrentStoreDoc, nullptr);
+    EXPECT_EQ(A().m_pMainWnd, nullptr);
+    EXPECT_EQ(g_session, nullptr);
 }
 
 // ---- store documents -----------------------------------------------------------------------
