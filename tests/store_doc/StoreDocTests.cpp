@@ -237,6 +237,20 @@ TEST_F(StoreDocTest, FurtherDocumentInItsFrameClosesWithoutTheConnection)
     EXPECT_EQ(g_shutdowns, 0);
 }
 
+TEST_F(StoreDocTest, ClosingThePrimaryClosesFurtherDocumentsFirst)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    ASSERT_NE(OpenFurther(u"Plan", CStoreDoc::DefaultItemName()), nullptr);
+    ASSERT_NE(OpenFurther(CString(), CStoreDoc::DefaultItemName()), nullptr);
+    EXPECT_EQ(App().m_storeDocs.GetCount(), 2);
+    ClosePrimary();
+    EXPECT_EQ(Primary(), nullptr);
+    EXPECT_TRUE(App().m_storeDocs.IsEmpty());
+    EXPECT_EQ(g_session, nullptr);
+    EXPECT_EQ(g_shutdowns, 1);
+    EXPECT_EQ(platform::DocManager::Get().GetDocumentCount(), 0);
+}
+
 TEST_F(StoreDocTest, ClosingASecondDocumentOnTheItemKeepsItsWorkingState)
 {
     CStoreDoc* pPrimary = OpenTiny();
