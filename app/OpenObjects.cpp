@@ -185,20 +185,25 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
 }
 
 void CStoreApp::RecordFormRelation(CWnd* pContextWnd, StoreValueRef* pObject, const CString& strType,
-                                   StoreValueRef* pContextObject, const CString&)
+                                   StoreValueRef* pContextObject, const CString& strEntry)
 {
     auto* pContextFrame = dynamic_cast<CFormChildFrame*>(pContextWnd);
     if (!pContextFrame || !g_session)
         return;
-    const CString strLabel = strType.IsEmpty() ? FormatObjectTitle(pObject) : strType;
     CString strContextName = pContextFrame->m_strDisplayName;
     if ((strContextName.IsEmpty() || strContextName == Text(IDS_REG_UNNAMED_OBJECT)) && pContextObject)
         g_session->GetObjectAccess().Resolve(pContextObject, strContextName);
-    (void)strLabel;
-    // Object diagrams cannot hold relations yet: with none open and none to be made, the
-    // followed reference is not drawn anywhere.
+    // The followed reference goes into the first object diagram, or a new one rooted at the
+    // context object. Object diagrams are not part of this version: none is open and none can
+    // be made, so the relation is drawn nowhere and its label is not worked out.
+    CDiagramDoc* pDiagram = nullptr;
     if (m_diagramFrames.IsEmpty())
-        NewObjectDiagram(pContextObject, strContextName, pContextFrame);
+        pDiagram = NewObjectDiagram(pContextObject, strContextName, pContextFrame);
+    if (!pDiagram)
+        return;
+    const CString strLabel = strType.IsEmpty() ? FormatObjectTitle(pObject) : strType;
+    (void)strLabel;
+    (void)strEntry;
 }
 
 CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef*, const CString&, CWnd*)
