@@ -440,9 +440,12 @@ TEST_F(StoreViewTest, PaneDraggedToZeroKeepsFiniteRatios)
 
 TEST_F(StoreViewTest, ReadOnlyStoreShowsOnlyTheDiagramAndLocksTheBars)
 {
+    App().m_bTuneConnection = 1;
     CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly());
     ASSERT_NE(pDoc, nullptr);
     ASSERT_FALSE(App().CanModifyStore());
+    ASSERT_NE(pDoc->GetStoreView(), nullptr);
+    EXPECT_FALSE(pDoc->GetStoreView()->m_bLoading) << "a read-only store starts no loading timer";
     CSplitChildFrame* pFrame = PrimaryFrame();
     ASSERT_NE(pFrame, nullptr);
     pFrame->MoveWindow(0, 0, 700, 500);
