@@ -1,5 +1,6 @@
 // The main frame's menu and accelerators (resource 122), the bars' context menu (184) and
 // the resource module the main frame loads at creation.
+#include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
 #include <app/MainFrameIds.h>
@@ -30,8 +31,10 @@ void RegisterResources_mainframe()
               MenuItem(u"&New Store...\tCtrl+N", ID_FILE_NEW),
               MenuItem(u"&Open Store...\tCtrl+O", ID_FILE_OPEN),
               MenuItem(u"&Close", ID_FILE_CLOSE),
+              MenuItem(u"Close S&tore", ID_STORE_CLOSE),
               MenuSeparator(),
               MenuItem(u"&Save\tCtrl+S", ID_FILE_SAVE),
+              MenuItem(u"Save &All", ID_STORE_SAVE_ALL),
               MenuSeparator(),
               MenuItem(u"&Print...\tCtrl+P", ID_FILE_PRINT),
               MenuItem(u"Print Pre&view", ID_FILE_PRINT_PREVIEW),
@@ -64,6 +67,10 @@ void RegisterResources_mainframe()
               MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES),
               MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL)),
         POPUP(u"&Store",
+              MenuItem(u"Show Store &Window", ID_STORE_SHOW_PRIMARY),
+              MenuItem(u"Open Stored &Item...", ID_STORE_OPEN_ITEM),
+              MenuItem(u"Stop &Loading", ID_STORE_STOP_LOADING),
+              MenuSeparator(),
               MenuItem(u"&Class Diagram", ID_STORE_CLASS_DIAGRAM),
               MenuItem(u"&Browse Areas", ID_STORE_BROWSE),
               MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM),
