@@ -131,8 +131,8 @@ BOOL CStoreApp::ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b)
         pDoc->SetModifiedFlag(TRUE);
         break;
     case kBroadcastApplyLink:
+        // The document adds the link to its content model and updates its views.
         pDoc->ApplyToModel(OrEmpty(b.m_pName), OrEmpty(b.m_pDetail), OrEmpty(b.m_pExtra));
-        pDoc->UpdateAllViews(nullptr);
         break;
     case kBroadcastCount:
         break;
