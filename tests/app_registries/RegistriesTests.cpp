@@ -379,6 +379,30 @@ TEST_F(RegistriesTest, OpenStoreByNameOpensThePrimaryInItsFrameAndRemembersIt)
     EXPECT_EQ(pDoc->GetKind(), 1);
 }
 
+TEST_F(RegistriesTest, OpeningAnotherStoreClosesThePrimaryFirstOrStops)
+{
+    CStoreDoc* pDemo = OpenDemo();
+    ASSERT_NE(pDemo, nullptr);
+    const CString strTiny = CString::FromUtf8(FixtureStores::Get().Tiny().c_str());
+    const CString strAsk = Text(IDS_REG_CLOSE_STORE_ASK).Left(10);
+    {
+        platform::test::MessageBoxScript keep;
+        keep.Answer(strAsk.ToQString(), IDNO);
+        EXPECT_EQ(A().OpenDocumentFile(strTiny), nullptr);
+        EXPECT_EQ(keep.Count(), 1u);
+    }
+    EXPECT_EQ(A().m_pCurrentStoreDoc, pDemo);
+
+    platform::test::MessageBoxScript replace;
+    replace.Answer(strAsk.ToQString(), IDYES).Answer(QString(), IDOK);
+    CDocument* pOpened = A().OpenDocumentFile(strTiny);
+    ASSERT_NE(pOpened, nullptr);
+    EXPECT_EQ(pOpened, A().m_pCurrentStoreDoc);
+    EXPECT_EQ(A().m_pCurrentStoreDoc->GetPathName(), strTiny);
+    EXPECT_TRUE(A().m_storeDocs.IsEmpty());
+    EXPECT_NE(g_session, nullptr);
+}
+
 TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
 {
     // the program is started with a store's bare name: it is found in the store folder
