@@ -13,7 +13,6 @@
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/StoredObjectForm.h>
-#include <res/IdsStoreList.h>
 
 #include <optional>
 

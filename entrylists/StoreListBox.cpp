@@ -8,7 +8,6 @@
 
 #include <engine/Engine.h>
 
-#include <optional>
 
 IMPLEMENT_DYNAMIC(CStoreListBox, CListBox)
 
