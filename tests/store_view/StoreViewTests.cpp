@@ -528,7 +528,37 @@ TEST_F(StoreViewTest, PictureOfBoxesAtTwoHundredPercent)
     m_pView->SetZoom(200);
     platform::test::Click(m_pView->GetSafeHwnd(), Device(CPoint(60, 60)));
     PumpUntilIdle();
-    SaveShot(platform::test::Grab(m_pView), "boxes-200.png");
+    const QImage shot = platform::test::Grab(m_pView);
+    SaveShot(shot, "boxes-200.png");
+    EXPECT_EQ(shot.pixel(20, 20) & 0xFFFFFF, 0xC0C0C0u) << "diagram kinds draw on light grey";
+
+    // the five fonts exist; the working description ends as the normal font
+    for (CFont* pFont : m_pView->m_fonts.m_pFont)
+        EXPECT_NE(pFont, nullptr);
+    EXPECT_GT(m_pView->m_dCharWidth0, m_pView->m_dCharWidth2) << "the small font is narrower";
+    EXPECT_EQ(m_pView->m_fonts.m_dCharWidth3, m_pView->m_dCharWidth3);
+    EXPECT_EQ(m_pView->m_logFont.lfHeight, 18);
+    EXPECT_EQ(m_pView->m_logFont.lfWeight, FW_NORMAL);
+    EXPECT_FALSE(m_pView->m_logFont.lfItalic);
+}
+
+TEST_F(StoreViewTest, SelectShapeAtSelectsThenOnlyPicks)
+{
+    CBoxModel* pModel = OpenWithBoxes();
+    ASSERT_NE(pModel, nullptr);
+    CBoxNode* a = Node(pModel, u"A");
+    CBoxNode* b = Node(pModel, u"B");
+    m_pView->SelectShapeAt(a);
+    EXPECT_EQ(pModel->m_pSelected, a);
+    EXPECT_TRUE(a->m_bSelected && a->m_bPicked);
+    // the select gesture clears the selection first, so B becomes the selection
+    m_pView->SelectShapeAt(b);
+    EXPECT_EQ(pModel->m_pSelected, b);
+    EXPECT_FALSE(a->m_bSelected);
+    EXPECT_TRUE(b->m_bPicked);
+    m_pView->UnpickAll();
+    EXPECT_FALSE(a->m_bPicked || b->m_bPicked);
+    EXPECT_EQ(pModel->m_pSelected, b) << "dropping the picks keeps the selection";
 }
 
 TEST_F(StoreViewTest, ClosingAFrameDetachesItUnlessItIsTheDocumentsLast)
