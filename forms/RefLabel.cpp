@@ -231,7 +231,8 @@ void CRefLabel::OnEditEntryDefinition()
 {
     if (!NamesObject() || !storedform::CanModifyStore())
         return;
-    storedform::EditEntryDefinition(m_strObjectName, m_pReference, CString());
+    // The class the label opens its object as is the class whose entries are edited.
+    storedform::EditEntryDefinition(m_strObjectName, m_pReference, m_strClassHint);
 }
 
 void CRefLabel::OnDestroy()

@@ -160,8 +160,14 @@ TEST_F(StoredFormTest, ReferenceLabelCommandsAndMenus)
     EXPECT_EQ(UpdateOf(&named, ID_FORM_OPEN_INSPECTOR), TRUE);
     EXPECT_EQ(UpdateOf(&named, ID_FORM_EDIT_ENTRY_DEFINITION), TRUE);
     EXPECT_EQ(UpdateOf(&named, ID_FORM_OPEN_OBJECT_DIAGRAM), TRUE);
+    named.SetFocus();
+    pForm->OnCmdMsg(ID_FORM_EDIT_ENTRY_DEFINITION, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(Calls().entryDefinitions.size(), 1u);
+    EXPECT_EQ(Calls().entryDefinitions[0], CString(u"Company"));
     Calls().canModify = FALSE;
     EXPECT_EQ(UpdateOf(&named, ID_FORM_EDIT_ENTRY_DEFINITION), FALSE);
+    pForm->OnCmdMsg(ID_FORM_EDIT_ENTRY_DEFINITION, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Calls().entryDefinitions.size(), 1u);
 
     // A label that names nothing: everything but the diagram is off, a double-click opens nothing.
     for (UINT id : {ID_REFLABEL_OPEN, ID_FORM_OPEN_INSPECTOR, ID_FORM_EDIT_ENTRY_DEFINITION})
