@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -172,6 +175,33 @@ TEST_F(NamedPictureTest, ACycleInStoredLinksEnds)
     for (const char* name : {"Ring1", "Ring2", "Ring3"})
         EXPECT_NE(m_app->GetCachedPictureKind(T(name)), 0) << name << " ends with a record";
     EXPECT_EQ(m_app->GetNamedPicture(T("Ring2"), &context), m_default);
+}
+
+} // namespace
+
+namespace {
+
+class SpecApp : public CStoreApp {
+public:
+    HICON Load(const char* spec) { return LoadPictureSpec(CString::FromUtf8(spec)); }
+};
+
+TEST_F(NamedPictureTest, IconSpecificationsNameAProgramIconOrAnIconFile)
+{
+    m_app.reset();  // one application object at a time
+    SpecApp app;
+    EXPECT_EQ(app.Load("res:165"), app.LoadIcon(165u));
+    EXPECT_NE(app.Load("res:165"), nullptr);
+    for (const char* bad : {"res:", "res:16x", "res:-5", "res:99999999999", "", "/nonexistent/icon.ico"})
+        EXPECT_EQ(app.Load(bad), nullptr) << bad;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dot.svg");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'><circle cx='8' cy='8' r='6'/></svg>");
+    file.close();
+    EXPECT_NE(app.Load(path.toUtf8().constData()), nullptr);
 }
 
 } // namespace
