@@ -334,6 +334,18 @@ TEST_F(RegistriesTest, RemovingAnUnregisteredFormChangesNothing)
     A().RemoveObjectForm(nullptr);
     ASSERT_EQ(FormCount(), 1);
     EXPECT_EQ(Form(0), pRegistered);
+
+    // only registered form frames are closed or activated as forms
+    CFrameWnd* pStoreFrame = A().GetDocFrame(A().m_pCurrentStoreDoc);
+    A().CloseFormFrame(pStoreFrame);
+    EXPECT_TRUE(::IsWindow(pStoreFrame->GetSafeHwnd()));
+    A().ShowFormFrame(pAlice, pRegistered);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), pRegistered);
+    EXPECT_EQ(FormCount(), 1);
+    const HWND hRegistered = pRegistered->GetSafeHwnd();
+    A().CloseFormFrame(pRegistered);
+    EXPECT_FALSE(::IsWindow(hRegistered));
+    EXPECT_EQ(FormCount(), 0);
 }
 
 TEST_F(RegistriesTest, MainFrameStaysOpenWhileThePrimaryRefusesToClose)
@@ -627,6 +639,9 @@ TEST_F(RegistriesTest, DemoStoreWithFormsRenders)
     m_boxes->Answer(QStringLiteral("objects"), IDYES);
     A().OpenStoreByName(CString::FromUtf8(FixtureStores::Get().Demo().c_str()));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
+    platform::test::PumpUntilIdle();
+    if (const char* dir = std::getenv("STOREDESK_SHOTS"); dir && *dir)
+        platform::test::Grab(MainFrame()).save(QString::fromUtf8(dir) + QStringLiteral("/registries-demo-start.png"));
     A().GetDocFrame(A().m_pCurrentStoreDoc)->MoveWindow(0, 0, 620, 520);
     CString strClass = u"Person";
     A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"alice"), strClass, nullptr, nullptr, CString());
