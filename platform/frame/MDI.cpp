@@ -106,8 +106,15 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
     HWND self = m_hWnd;
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [self](QMdiSubWindow* sub) {
         platform::CallGuarded([&]() {
-            if (auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(self)))
-                frame->OnChildActivated(sub ? platform::detail::WindowOfWidget(sub) : nullptr);
+            auto* frame = dynamic_cast<CMDIFrameWnd*>(CWnd::FromHandlePermanent(self));
+            if (!frame)
+                return;
+            // Qt reports no active child while the main window itself is inactive; the
+            // active child stays what it was until it goes or another one is activated.
+            if (!sub && frame->m_hWndActiveChild && ::IsWindow(frame->m_hWndActiveChild) &&
+                ::IsWindowVisible(frame->m_hWndActiveChild))
+                return;
+            frame->OnChildActivated(sub ? platform::detail::WindowOfWidget(sub) : nullptr);
         });
     });
     return TRUE;
