@@ -622,10 +622,13 @@ TEST_F(RegistriesTest, ObjectTitleNamesTheObjectOrSaysItIsUnknown)
     ASSERT_NE(OpenDemo(), nullptr);
     StoreValueRef* pAlice = Ref(u"alice");
     ASSERT_NE(pAlice, nullptr);
-    const CString strTitle = A().FormatObjectTitle(pAlice);
-    EXPECT_FALSE(strTitle.IsEmpty());
-    EXPECT_NE(strTitle, Text(IDS_REG_TITLE_UNKNOWN));
     EXPECT_EQ(A().FormatObjectTitle(nullptr), Text(IDS_REG_TITLE_UNKNOWN));
+    EXPECT_EQ(A().FormatObjectTitle(pAlice), CString(u"Person Alice Adams"));
+    StoreValueRef* pCatalog = Ref(u"Catalog");
+    ASSERT_NE(pCatalog, nullptr);
+    CString strOut;
+    EXPECT_EQ(A().FormatObjectTitle(strOut, pCatalog), CString(u"list<Product> Catalog"));
+    EXPECT_EQ(strOut, CString(u"list<Product> Catalog"));
 }
 
 } // namespace
