@@ -46,6 +46,6 @@ CDocument* CStoreDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     if (!pDoc)
         return nullptr;
     if (auto* pStoreDoc = dynamic_cast<CStoreDoc*>(pDoc))
-        pStoreDoc->m_nDiagramKind = pApp->m_nDefaultKind;
+        pStoreDoc->m_nKind = pApp->m_nDefaultKind;
     return pDoc;
 }

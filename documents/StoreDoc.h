@@ -149,8 +149,6 @@ public:
     BOOL m_bNewEmbedding = FALSE;
     // The second name of the named constructor (the hierarchy takes over its nodes from it).
     CString m_strSecondName;
-    // The earlier name of m_nKind, kept for the callers that still use it.
-    int& m_nDiagramKind = m_nKind;
 
     // ---- texts of the document (the catalogue's)
     // The fixed default item name of a store.

@@ -4,6 +4,7 @@
 #include <app/StoreApp.h>
 #include <diagrams/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
+#include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 #include <res/IdsStoreView.h>
 
@@ -328,8 +329,16 @@ void CStoreView::OnInitialUpdate()
     int nZoom = kNoZoom;
     BOOL bStored = FALSE;
     if (pDoc) {
-        StoreDictionary dict(pDoc->m_strObjectName);
-        bStored = dict.GetStoredZoom(nZoom);
+        try {
+            StoreDictionary dict(pDoc->m_strObjectName);
+            bStored = dict.GetStoredZoom(nZoom);
+        } catch (StoreException* e) {
+            // a document without a store (a server document before it is given one) has
+            // no stored zoom: the default applies
+            if (e->GetCode() != kErrNoConnection)
+                throw;
+            e->Delete();
+        }
     }
     if (!bStored || nZoom == kNoZoom)
         nZoom = pApp ? pApp->m_nDefaultZoom : 100;

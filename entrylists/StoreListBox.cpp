@@ -83,6 +83,12 @@ void CStoreListBox::Fill()
     int nColumn3Width = 0;
 
     const int nFirstRow = GetCount();
+    if (g_session == nullptr) {
+        // no connection (a layout opened as a file, a server document before its store):
+        // there are no stored names to list
+        dc.SelectObject(pOldFont);
+        return;
+    }
     TransactionScope scope(u"StoreListFill", 2, "store list not read (error %d)");
     scope.Run([&](StoreTransaction&) {
         // A retried attempt starts afresh: the rows of the failed attempt go first.

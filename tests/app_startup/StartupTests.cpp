@@ -298,7 +298,9 @@ TEST_F(StartupTest, ServerTemplatesSetTheirMode)
     EXPECT_TRUE(app.m_bListServerMode);
     EXPECT_FALSE(app.m_bDiagramServerMode);
     EXPECT_EQ(app.m_bUseSheetControl, 1);
-    EXPECT_EQ(static_cast<CStoreDoc*>(pDoc)->m_nDiagramKind, 3);
+    EXPECT_EQ(static_cast<CStoreDoc*>(pDoc)->m_nKind, 3);
+    // one store document at a time: the first goes before the second server opens
+    platform::DocManager::Get().CloseAllDocuments(FALSE);
     ASSERT_NE(app.m_pTemplates[6]->OpenDocumentFile(nullptr), nullptr);
     EXPECT_FALSE(app.m_bListServerMode);
     EXPECT_TRUE(app.m_bDiagramServerMode);
