@@ -239,7 +239,10 @@ void CObjectFormDlg::Relayout(BOOL bReload)
     const CSize h = rcHelp.Size();
     const CSize s = rcShowAll.Size();
     const int y = m_bHasSecondary ? cy + 25 : cy + 15;
-    const int x = m_bHasSecondary ? cx / 2 - s.cx / 2 : cx / 2;
+    // OK left of the centre line, Help right of it; on a narrow form the pair moves right and
+    // the form widens so that neither button is cut off
+    const int x = std::max<int>(m_bHasSecondary ? cx / 2 - s.cx / 2 : cx / 2, h.cx + 10);
+    cx = std::max<int>(cx, x + 10 + h.cx);
     if (m_btnHelp.GetSafeHwnd())
         m_btnHelp.MoveWindow(x + 10, y, h.cx, h.cy, TRUE);
     if (m_btnOK.GetSafeHwnd())

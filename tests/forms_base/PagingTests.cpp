@@ -179,6 +179,25 @@ TEST_F(FormsBaseTest, SmallFormKeepsItsMinimumSizeAndCentresItsButtons)
     pFrame->DestroyWindow();
 }
 
+TEST_F(FormsBaseTest, ANarrowFormWithTheShowAllButtonKeepsOkAndHelpWhole)
+{
+    std::vector<PanelShape> panels = {{10, 20}, {10, 20}};
+    panels[1].secondary = TRUE;
+    CFakeFormFrame* pFrame = OpenForm(panels, TRUE);
+    ASSERT_NE(pFrame, nullptr);
+    CObjectFormDlg* pForm = Form(pFrame);
+    CRect rc, ok, help;
+    pForm->GetClientRect(&rc);
+    pForm->m_btnOK.GetWindowRect(&ok);
+    pForm->m_btnHelp.GetWindowRect(&help);
+    pForm->ScreenToClient(&ok);
+    pForm->ScreenToClient(&help);
+    EXPECT_GE(ok.left, 0);
+    EXPECT_LE(help.right, rc.right);
+    EXPECT_LT(ok.right, help.left);
+    pFrame->DestroyWindow();
+}
+
 TEST_F(FormsBaseTest, GrownPanelSplitsItsPageAgainAndLaterPagesAreFoundAgain)
 {
     CFakeFormFrame* pFrame = OpenForm(Panels(6, 50), FALSE, 180);
