@@ -11,6 +11,7 @@
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreObjectAccess.h>
+#include <engine/values/StoreValueRef.h>
 
 using namespace registry;
 
@@ -86,6 +87,135 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
     }
     // the editor of entry definitions is not part of this version
     AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_ENTRY_DEFINITION)), MB_ICONINFORMATION, 0);
+}
+
+namespace {
+
+// The owner refresh that ends the link operations: the owner's document is marked changed, the
+// documents' member lists are brought up to date, and the object (for dictionary items every
+// store document) is shown again.
+void RefreshOwner(CStoreApp& app, const CString& strOwner, const CString& strMember, BOOL bFull)
+{
+    CStoreDoc* pDoc = app.FindStoreDoc(strOwner);
+    if (pDoc)
+        pDoc->SetModifiedFlag(TRUE);
+    app.SyncAllObjectMembers();
+    if (!bFull)
+        return;
+    if (strOwner == CStoreDoc::DefaultItemName())
+        app.ReloadAllStoreDocs();
+    else if (pDoc)
+        pDoc->RefreshObject(strMember);
+}
+
+// A member that the default dictionary defines belongs to the dictionary items' owner.
+CString OwnerOf(const CString& strOwner, const CString& strMember)
+{
+    StoreDictionary defaults;
+    return defaults.IsDefined(strMember) ? CStoreDoc::DefaultItemName() : strOwner;
+}
+
+void ShowLinkFailure()
+{
+    CString strMessage;
+    TakeExceptionMessage(strMessage);
+    AfxMessageBox(Format1(IDS_REG_LINK_FAILED, strMessage), MB_ICONHAND, 0);
+}
+
+} // namespace
+
+void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreValueRef* pObject)
+{
+    if (!g_session || !pObject)
+        return;
+    try {
+        strOwner = OwnerOf(strOwner, strMember);
+        StoreDictionary owner(strOwner);
+        CWaitCursor wait;
+        CString strTarget;
+        TransactionScope scope(u"LinkObject", 2, "link target not read (error %d)");
+        scope.Run([&](StoreTransaction&) {
+            strTarget.Empty();
+            g_session->OpenInDatabase(strTarget, pObject->GetKey(), g_session->GetDatabase(0));
+        });
+        // a target that could not be read is not linked (the bracket reported the failure)
+        if (!scope.Succeeded() || strTarget.IsEmpty())
+            return;
+        if (owner.FindShellByPair(strMember, strTarget)) {
+            AfxMessageBox(Text(IDS_REG_LINK_EXISTS1) + strMember + Text(IDS_REG_LINK_EXISTS2), MB_ICONINFORMATION,
+                          HID_REG_LINK_EXISTS);
+            return;
+        }
+        owner.FillShellByPair(strMember, strTarget);
+        g_session->Open(strOwner, strMember, 0);
+        RefreshOwner(*this, strOwner, strMember, TRUE);
+    } catch (...) {
+        ShowLinkFailure();
+    }
+}
+
+void CStoreApp::StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh)
+{
+    if (!g_session)
+        return;
+    try {
+        strOwner = OwnerOf(strOwner, strMember);
+        StoreDictionary owner(strOwner);
+        CWaitCursor wait;
+        owner.SetShellByPair(strMember, strValue);
+        g_session->Open(strOwner, strMember, 0);
+        RefreshOwner(*this, strOwner, strMember, bRefresh);
+        RefreshAllListViews();
+    } catch (...) {
+        ShowLinkFailure();
+    }
+}
+
+void CStoreApp::UpdateObjectLists(CString& strName)
+{
+    try {
+        if (g_session)
+            g_session->SetShellValueB(strName);
+        if (g_session) {
+            StoreDictionary defaults;
+            defaults.SetShellValue(strName);
+        }
+    } catch (...) {
+        ShowLinkFailure();
+    }
+    if (m_pCurrentStoreDoc) {
+        m_pCurrentStoreDoc->RefreshObject(strName);
+        m_pCurrentStoreDoc->SetModifiedFlag(TRUE);
+    }
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos)
+        static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->RefreshObject(strName);
+}
+
+void CStoreApp::SweepSessionObjects()
+{
+    if (g_session) {
+        try {
+            g_session->ResetShellA();
+            // The empty name stands for the objects of the session that no load named. Filling
+            // it is what makes the dictionary stop reporting it; a fill that does not would
+            // report it again for ever, so one pass is made.
+            StoreDictionary defaults;
+            if (defaults.IsDefined(CString())) {
+                StoreDictionary fresh;
+                fresh.FillShellByNameB(CString());
+            }
+        } catch (...) {
+            CString strIgnored;
+            TakeExceptionMessage(strIgnored);
+        }
+    }
+    SyncAllObjectMembers();
+    if (m_pCurrentStoreDoc)
+        m_pCurrentStoreDoc->RefreshAll();
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos)
+        static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->RefreshAll();
 }
 
 int CStoreApp::QueryNodeState(const CString& strContentName, const CString& strNodeName)

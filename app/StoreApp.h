@@ -302,6 +302,17 @@ public:
         return FormatObjectTitle(strOut, pObject);
     }
     void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass);
+    // Makes the member of the owner refer to the existing object (link written once; the
+    // second time an information box says it exists).
+    void LinkExistingObject(CString strOwner, CString& strMember, StoreValueRef* pObject);
+    // Writes the link value of the member of the owner; bRefresh: also refresh the owner's object.
+    void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh);
+    // A list change of the name: the connection and the dictionary are told, every store
+    // document shows the object again.
+    void UpdateObjectLists(CString& strName);
+    // The end of the incremental load: the session's objects are swept and every store
+    // document refreshed.
+    void SweepSessionObjects();
     int QueryNodeState(const CString& strContentName, const CString& strNodeName);
     int ApplySessionTuning();
     int GetIncrementalLoadOption();

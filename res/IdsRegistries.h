@@ -66,9 +66,13 @@
 #define IDS_REG_FORM_ENTRY 20907            // the entry text of forms opened by the application
 #define IDS_REG_DIAGRAM_ORIGIN 20908        // the first text of diagrams the application opens
 #define IDS_REG_UNRESOLVED_TYPE 20909       // the mark of a type that could not be resolved
+#define IDS_REG_LINK_EXISTS1 20910          // the link exists already: first part (help 878)
+#define IDS_REG_LINK_EXISTS2 20911          // ... second part
+#define IDS_REG_LINK_FAILED 20912           // %1: the failure's message
 
 // ---- help contexts of the open operations' messages
 #define HID_REG_KIND_LARGE 877
+#define HID_REG_LINK_EXISTS 878
 #define HID_REG_LOADING 879
 #define HID_REG_ENTRYDEF 880
 #define HID_REG_NO_CLASS 882

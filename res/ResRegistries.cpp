@@ -67,6 +67,9 @@ void RegisterResources_Registries()
         {IDS_REG_FORM_ENTRY, u"form"},
         {IDS_REG_DIAGRAM_ORIGIN, u"form"},
         {IDS_REG_UNRESOLVED_TYPE, u"?"},
+        {IDS_REG_LINK_EXISTS1, u"\""},
+        {IDS_REG_LINK_EXISTS2, u"\" refers to this object already."},
+        {IDS_REG_LINK_FAILED, u"The link could not be written.\n%1"},
     });
 
     // The context menus of stored objects (plain and alternative) and of forms; the

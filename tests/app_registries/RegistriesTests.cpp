@@ -15,6 +15,7 @@
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreValueRef.h>
 
 #include <cstdlib>
@@ -615,6 +616,38 @@ TEST_F(RegistriesTest, ReadOnlyStoreDisablesEditingAndQueriesNoNodeState)
     StoreValueRef object(StoreKey(0x100000040ull));
     A().EditEntryDefinition(strName, &object, strClass);
     EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(RegistriesTest, LinksAreWrittenOnceAndMarkTheOwnersDocumentChanged)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    StoreValueRef* pAlice = Ref(u"alice");
+    ASSERT_NE(pAlice, nullptr);
+    const CString strOwner = CStoreDoc::DefaultItemName();
+
+    CString strMember = u"registries link";
+    A().LinkExistingObject(strOwner, strMember, pAlice);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    EXPECT_TRUE(pDoc->IsModified());
+    {
+        StoreDictionary owner(strOwner);
+        CString strTarget;
+        ASSERT_TRUE(g_session->OpenInDatabase(strTarget, pAlice->GetKey(), g_session->GetDatabase(0)));
+        EXPECT_TRUE(owner.FindShellByPair(strMember, strTarget));
+    }
+    m_boxes->Answer(Text(IDS_REG_LINK_EXISTS2).Mid(2).ToQString(), IDOK);
+    A().LinkExistingObject(strOwner, strMember, pAlice);
+    EXPECT_EQ(BoxesWithHelp(HID_REG_LINK_EXISTS), 1);
+
+    // without the owner's refresh the document is still marked changed
+    pDoc->SetModifiedFlag(FALSE);
+    CString strOther = u"registries value link";
+    A().StoreObjectLink(strOwner, strOther, u"alice", FALSE);
+    EXPECT_TRUE(pDoc->IsModified());
+    StoreDictionary owner(strOwner);
+    EXPECT_TRUE(owner.FindShellByPair(strOther, u"alice"));
+    pDoc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(RegistriesTest, ObjectTitleNamesTheObjectOrSaysItIsUnknown)
