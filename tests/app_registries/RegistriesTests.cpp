@@ -650,6 +650,20 @@ TEST_F(RegistriesTest, LinksAreWrittenOnceAndMarkTheOwnersDocumentChanged)
     pDoc->SetModifiedFlag(FALSE);
 }
 
+TEST_F(RegistriesTest, IncrementalLoadOptionIsOffWhileALoadIsPending)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    A().m_bLoadNamesIncrementally = 1;
+    EXPECT_EQ(A().GetIncrementalLoadOption(), 1);
+    pDoc->m_nLoadCursor = 5;
+    EXPECT_EQ(A().GetIncrementalLoadOption(), 0);
+    A().ReleaseHeldObject();
+    EXPECT_FALSE(pDoc->IsLoadPending());
+    EXPECT_EQ(A().GetIncrementalLoadOption(), 1);
+    A().m_bLoadNamesIncrementally = 0;
+}
+
 TEST_F(RegistriesTest, ObjectTitleNamesTheObjectOrSaysItIsUnknown)
 {
     ASSERT_NE(OpenDemo(), nullptr);
