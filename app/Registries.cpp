@@ -341,9 +341,12 @@ void CStoreApp::AnnounceFormToDiagrams(StoreValueRef*, CFormChildFrame*)
 
 BOOL CStoreApp::OnMainFrameClose()
 {
-    if (m_pCurrentStoreDoc)
-        if (CFrameWnd* pFrame = GetDocFrame(m_pCurrentStoreDoc))
+    if (CStoreDoc* pDoc = m_pCurrentStoreDoc) {
+        if (CFrameWnd* pFrame = GetDocFrame(pDoc))
             pFrame->SendMessage(WM_CLOSE);
+        else if (CanCloseStoreDoc(pDoc))
+            pDoc->OnCloseDocument();  // a primary without a frame must not keep the program open
+    }
     return m_pCurrentStoreDoc == nullptr;
 }
 
