@@ -5,6 +5,8 @@
 #include <platform/wnd/ModalPump.h>
 #include <platform/wnd/WinApp.h>
 
+#include <platform/gdi/SysColors.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -429,6 +431,14 @@ void PaintWindow(BridgeBase* b, WndEntry* e, QPaintEvent* pe)
     p.setClipRegion(pe->region());
     if (!s->back.isNull())
         p.drawImage(o, s->back);
+    if (e->barRight > 0 && e->barBottom > 0) {
+        // the square between the two window scroll bars has the face colour of the bars
+        const QSize ws = w->size();
+        const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+        p.fillRect(QRect(ws.width() - e->margin - e->barRight, ws.height() - e->margin - e->barBottom, e->barRight,
+                         e->barBottom),
+                   QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    }
     if (e->margin > 0) {
         QRect r = w->rect().adjusted(0, 0, -1, -1);
         if (e->exStyle & WS_EX_CLIENTEDGE) {

@@ -5,6 +5,7 @@
 
 #include <platform/wnd/ModalPump.h>
 #include <platform/wnd/WndDC.h>
+#include <platform/gdi/SysColors.h>
 
 using namespace platform::test;
 using wndtest::Log;
@@ -182,6 +183,19 @@ TEST_F(WndPaint, APainterEndsWithEachMessageAndAHeldDCStillDraws)
     EXPECT_EQ(BackBuffer(&w).pixel(15, 15) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(BackBuffer(&w).pixel(45, 15) & 0xFFFFFF, 0x008000u);
     w.held.reset();
+    w.DestroyWindow();
+}
+
+TEST_F(WndPaint, TheSquareBetweenTwoWindowScrollBarsHasTheFaceColour)
+{
+    CPainted w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 120, 90, nullptr,
+                           nullptr));
+    w.UpdateWindow();
+    const QImage shot = Grab(&w);
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(shot.pixel(shot.width() - 3, shot.height() - 3) & 0xFFFFFF,
+              qRgb(GetRValue(face), GetGValue(face), GetBValue(face)) & 0xFFFFFF);
     w.DestroyWindow();
 }
 
