@@ -268,6 +268,8 @@ public:
     afx_msg void OnSaveAll();
     afx_msg void OnStopLoading();
     afx_msg void OnOpenObjectByName();
+    // Asks for a stored name and opens its object document (the command's body).
+    void OpenObjectByName() { OnOpenObjectByName(); }
     afx_msg void OnDefinitionProperties();
     afx_msg void OnUpdateWritableStore(CCmdUI* pCmdUI);
     afx_msg void OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI);
