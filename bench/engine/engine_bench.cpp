@@ -15,8 +15,10 @@
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/values/StoreCollection.h>
 #include <engine/values/StoreObjectAccess.h>
+#include <tests/fixtures/TestRuntime.h>
 
 #include <benchmark/benchmark.h>
+#include <tests/fixtures/TestRuntime.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -318,12 +320,7 @@ BENCHMARK(BM_OpenAndFirstBatch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    StoreProgramGuard guard;
-    StoreRuntime::Initialize();
-    StoreCollections::Initialize();
-    StoreCollections::InitializeSecond();
-    StoreCollections::InitializeThird();
-    StoreRuntime::g_errorStream.SetEcho(false);
+    TestStoreRuntime runtime;
     ::benchmark::Initialize(&argc, argv);
     Bench::Get();
     ::benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,4 @@
-#include <engine/core/StoreRuntime.h>
-#include <engine/values/StoreCollection.h>
+#include <tests/fixtures/TestRuntime.h>
 
 #include "ConnTestSupport.h"
 
@@ -10,12 +9,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    StoreProgramGuard guard;
-    StoreRuntime::Initialize();
-    StoreCollections::Initialize();
-    StoreCollections::InitializeSecond();
-    StoreCollections::InitializeThird();
-    StoreRuntime::g_errorStream.SetEcho(false);
+    TestStoreRuntime runtime;
     // the shared stores are written before any test opens a store
     std::string message;
     if (const int code = FailureCode([] { SharedStores::Get(); }, &message)) {

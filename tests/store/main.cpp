@@ -1,26 +1,12 @@
-#include <engine/core/StoreRuntime.h>
-#include <engine/values/StoreCollection.h>
-#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/TestRuntime.h>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    StoreProgramGuard guard;
-    StoreRuntime::Initialize();
-    StoreCollections::Initialize();
-    StoreCollections::InitializeSecond();
-    StoreCollections::InitializeThird();
-    StoreRuntime::g_errorStream.SetEcho(false);
-    try {
-        FixtureStores::Get();
-    } catch (StoreException* e) {
-        std::fprintf(stderr, "the test stores could not be written: %s\n", engine::ToUtf8(e->GetMessage()).c_str());
-        e->Delete();
+    TestStoreRuntime runtime;
+    if (!TestStoreRuntime::WriteFixtureStores())
         return 1;
-    }
     return RUN_ALL_TESTS();
 }
