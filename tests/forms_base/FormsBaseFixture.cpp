@@ -159,34 +159,13 @@ void FormsBaseTest::SetUp()
     static const bool s_icon = PLATFORM_ICON(CFormChildFrame::IDI_FORM, u":/formbase/next_page.svg");
     (void)s_icon;
 
-    m_dir = (std::filesystem::temp_directory_path() / "forms-base-XXXXXX").string();
-    ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
-    const std::string path = m_dir + "/demo.store";
-    std::filesystem::copy_file(FixtureStores::Get().Demo(), path);
-    const CString storePath;
-    g_session = new CStoreConnection(engine::FromUtf8(path), 3, &storePath);
-
-    m_app = std::make_unique<CWinApp>(u"FormsBaseTest");
-    m_pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(m_pMain->LoadFrame(IDR_TEST_MAIN));
-    m_app->m_pMainWnd = m_pMain;
-    m_pMain->MoveWindow(0, 0, 900, 700);
-    m_pMain->ShowWindow(SW_SHOW);
-    platform::test::PumpUntilIdle();
+    OpenScratchDemo("forms-base", IDR_TEST_MAIN, 900, 700);
 }
 
 void FormsBaseTest::TearDown()
 {
-    if (m_app)
-        m_app->m_pMainWnd = nullptr;
-    if (m_pMain && ::IsWindow(m_pMain->GetSafeHwnd()))
-        m_pMain->DestroyWindow();
-    platform::test::PumpUntilIdle();
-    m_app.reset();
-    delete g_session;
-    g_session = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
+    CloseScratchFrame();
+    CloseScratchStore();
     AppFixture::TearDown();
 }
 

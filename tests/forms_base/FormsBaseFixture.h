@@ -12,6 +12,7 @@
 #include <forms/ObjectFormDlg.h>
 #include <res/StringIds.h>
 #include <store/StoreConnection.h>
+#include <tests/fixtures/ScratchDemo.h>
 
 #include <memory>
 #include <string>
@@ -78,7 +79,7 @@ public:
     void UpdateTitle() override;
 };
 
-class FormsBaseTest : public platform::test::AppFixture {
+class FormsBaseTest : public platform::test::AppFixture, protected ScratchDemo {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -93,7 +94,4 @@ protected:
     // A click on the centre of an arrow of the form, through the form's mouse message.
     static void ClickArrow(CObjectFormDlg* pForm, bool bNext);
 
-    std::unique_ptr<CWinApp> m_app;
-    CMDIFrameWnd* m_pMain = nullptr;
-    std::string m_dir;
 };

@@ -134,38 +134,16 @@ void StoredFormTest::SetUp()
                   POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
     PLATFORM_STRINGS({{IDR_TEST_MAIN, u"StoreDesk"}});
 
-    const char* base = std::getenv("TMPDIR");
-    m_dir = std::string(base && *base ? base : "/tmp") + "/forms-stored-XXXXXX";
-    ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
-    m_storePath = m_dir + "/demo.store";
-    std::filesystem::copy_file(FixtureStores::Get().Demo(), m_storePath);
-    const CString storePath;
-    g_session = new CStoreConnection(engine::FromUtf8(m_storePath), 3, &storePath);
-
-    m_app = std::make_unique<CWinApp>(u"StoredFormTest");
-    m_pMain = new CMDIFrameWnd;
-    ASSERT_TRUE(m_pMain->LoadFrame(IDR_TEST_MAIN));
-    m_app->m_pMainWnd = m_pMain;
-    m_pMain->MoveWindow(0, 0, 1000, 760);
-    m_pMain->ShowWindow(SW_SHOW);
-    platform::test::PumpUntilIdle();
+    OpenScratchDemo("forms-stored", IDR_TEST_MAIN, 1000, 760);
 }
 
 void StoredFormTest::TearDown()
 {
-    if (m_app)
-        m_app->m_pMainWnd = nullptr;
-    if (m_pMain && ::IsWindow(m_pMain->GetSafeHwnd()))
-        m_pMain->DestroyWindow();
-    platform::test::PumpUntilIdle();
-    m_app.reset();
+    CloseScratchFrame();
     for (StoreValueRef* ref : HeldRefs())
         g_session->ReleaseValue(ref);
     HeldRefs().clear();
-    delete g_session;
-    g_session = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
+    CloseScratchStore();
     AppFixture::TearDown();
 }
 

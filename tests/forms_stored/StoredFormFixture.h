@@ -13,6 +13,7 @@
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
 #include <store/StoreConnection.h>
+#include <tests/fixtures/ScratchDemo.h>
 
 #include <memory>
 #include <string>
@@ -43,7 +44,7 @@ struct ServiceCalls {
 };
 ServiceCalls& Calls();
 
-class StoredFormTest : public platform::test::AppFixture {
+class StoredFormTest : public platform::test::AppFixture, protected ScratchDemo {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -69,10 +70,6 @@ protected:
     static std::vector<CString> VisibleEntries(CObjectFormDlg* pForm);
     static int FrameCount(CMDIFrameWnd* pMain);
 
-    std::unique_ptr<CWinApp> m_app;
-    CMDIFrameWnd* m_pMain = nullptr;
-    std::string m_dir;
-    std::string m_storePath;
 };
 
 // The stand-in's open operation (used by the label's OpenObject and ShowObjectForm).
