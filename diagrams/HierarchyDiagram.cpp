@@ -101,7 +101,7 @@ CHierarchyDiagram::CHierarchyDiagram(CString strName, CStoreView* pView)
     : CDiagramContent(std::move(strName)), m_pView(pView)
 {
     m_nKind = kKind;
-    CRect rect(0, 0, 0, 0);
+    CRect rect(0, 0, 400, 600);
     if (m_pView && m_pView->GetSafeHwnd())
         m_pView->GetClientRect(&rect);
     m_sizeClient = m_sizeTree = rect.Size();

@@ -15,8 +15,9 @@ class CHierarchyDiagram : public CDiagramContent {
 public:
     enum { kKind = 1, kTreeId = 100 };
 
-    // The model of the bound name shown in the view (not owned; may be NULL for a model
-    // without a window, whose tree is then a hidden top-level control).
+    // The model of the bound name shown in the view (not owned). The view receives the tree's
+    // notifications and hands them back to it; without a view the tree is a top-level window
+    // of its own that shows the top-level items only.
     CHierarchyDiagram(CString strName, CStoreView* pView);
     ~CHierarchyDiagram() override;
     CHierarchyDiagram(const CHierarchyDiagram&) = delete;

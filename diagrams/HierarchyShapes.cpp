@@ -165,9 +165,9 @@ CHierarchyLinkA::CHierarchyLinkA(CString strOwner, CHierarchyLinkList* pList, co
     : CHierarchyLink(std::move(strOwner), pList, strLower, strUpper)
 {
     m_strName = LoadText(IDS_HIER_LINK_PREFIX) + strLower + LoadText(IDS_HIER_LINK_SEPARATOR) + strUpper;
-    int kind = 2;
-    StoreDictionary().FillDiagramByPartsF(strLower, strUpper, kind);
-    m_nKind = kind;
+    // The kind is asked open (the not-set value): a preset kind would only be tested.
+    int kind = -2222;
+    m_nKind = StoreDictionary().FillDiagramByPartsF(strLower, strUpper, kind) ? kind : 2;
 }
 
 CHierarchyLinkB::CHierarchyLinkB(CString strOwner, CHierarchyLinkList* pList, const CString& strName,

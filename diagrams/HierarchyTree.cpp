@@ -77,8 +77,9 @@ CHierarchyTree::~CHierarchyTree() = default;
 
 BOOL CHierarchyTree::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    const DWORD style =
-        dwStyle | WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    DWORD style = dwStyle | WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    if (!pParentWnd)
+        style = (style & ~WS_CHILD) | WS_POPUP;  // a model without a view keeps a window of its own
     if (!CTreeCtrl::Create(style, rect, pParentWnd, nID))
         return FALSE;
     m_pNotifyWnd = pParentWnd;

@@ -144,9 +144,11 @@ int StoreDictionary::FillDiagramByPair(S from, S to) {
 BOOL StoreDictionary::FillDiagramByPartsF(S lower, S upper, int& type) {
   StoreQbeArgs a;
   a.GivenText(lower).GivenText(upper).Int(type);
-  return RunQbe(kOpFillDiagramByPartsF, a, [this](const StoreQbeFilters&) {
+  return RunQbe(kOpFillDiagramByPartsF, a, [this](const StoreQbeFilters& f) {
     std::vector<Row> rows;
     for (const dictm::ParentRow& p : dictm::Parents(m_item)) {
+      // Given names filter before the types are looked up (one pair is asked per parent link).
+      if ((f[0] && p.lower != f[0]->text) || (f[1] && p.upper != f[1]->text)) continue;
       int t = 3;
       auto lt = dictm::FindType(p.lower);
       auto ut = dictm::FindType(p.upper);

@@ -784,11 +784,14 @@ int StoreDictionary::GetEntryValueB(S cls, S member) {
 BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c) {
   StoreQbeArgs args;
   args.Text(a).Text(b).Text(c);
-  return RunQbe(kOpFindEntryText, args, [](const StoreQbeFilters&) {
+  return RunQbe(kOpFindEntryText, args, [](const StoreQbeFilters& f) {
     std::vector<Row> rows;
-    for (const dictm::TypeRow& t : dictm::AllClasses())
+    for (const dictm::TypeRow& t : dictm::AllClasses()) {
+      // A given class filters before its members are read (the tree asks one class at a time).
+      if (f[1] && t.name != f[1]->text) continue;
       for (const dictm::MemberRow& m : dictm::MembersOf(t.name))
         if (m.inherited || (m.flags & 4)) rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
+    }
     for (const dictm::LinkRow& l : dictm::SchemaLinks()) {
       if (!l.secondary) continue;
       rows.push_back({V::T(l.name), V::T(l.class1), V::T(l.class2)});

@@ -107,6 +107,17 @@ TEST_F(HierarchyTest, DemoDictionaryShowsTheClassesAndFillsItemsOnlyWhenExpanded
     EXPECT_NE(Model()->m_pLinks->m_links.GetCount(), 0);
     EXPECT_TRUE(Model()->m_pLinks->HasLower(Cs("Person")));
     EXPECT_EQ(Model()->m_pNodes->Find(Cs("Employee")), nullptr);
+    // The kind of a parent pair: a derivation between classes, an instance below its class.
+    auto parentKind = [&](const char* lower, const char* upper) {
+        for (POSITION pos = Model()->m_pLinks->m_links.GetHeadPosition(); pos;) {
+            CHierarchyLink* pLink = Model()->m_pLinks->m_links.GetNext(pos);
+            if (pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)) && pLink->m_strFrom == Cs(lower) && pLink->m_strTo == Cs(upper))
+                return static_cast<CHierarchyLinkA*>(pLink)->m_nKind;
+        }
+        return 0;
+    };
+    EXPECT_EQ(parentKind("Employee", "Person"), 1);
+    EXPECT_EQ(parentKind("alice", "Person"), 2);
 
     HTREEITEM hPerson = Item("Person");
     ASSERT_NE(hPerson, nullptr);
