@@ -530,6 +530,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
     DWORD style = DWORD(cs.style);
     WndEntry* parent = Entry(cs.hwndParent);
+    // A child of the MDI client is an MDI child window whatever class its frame registered
+    // (the frame's own class only decides its cursor and background elsewhere).
+    if ((style & WS_CHILD) && parent && parent->cls && parent->cls->name.CompareNoCase(u"MDICLIENT") == 0 &&
+        cls->name.CompareNoCase(u"platform.MDIChildWnd") != 0)
+        if (auto mdiChild = FindClassShared(u"platform.MDIChildWnd"))
+            cls = mdiChild;
     if ((style & WS_CHILD) && (!parent || !parent->widget)) {
         TRACE(u"CreateEx: a child window needs a live parent\n");
         PostNcDestroy();
