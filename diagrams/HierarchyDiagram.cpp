@@ -678,7 +678,10 @@ void CHierarchyDiagram::Draw(CDC* pDC, CViewFonts*)
     if (!pDC)
         return;
     if (!pDC->IsPrinting() && pDC->GetDeviceCaps(TECHNOLOGY) != DT_METAFILE) {
-        OnStoreChanged();
+        // Inside the view's paint the tree is only invalidated: it paints itself right after
+        // (painting it at once from within a paint would recurse).
+        if (m_pTree->GetSafeHwnd())
+            m_pTree->Invalidate(TRUE);
         return;
     }
     DrawTreeImage(pDC);

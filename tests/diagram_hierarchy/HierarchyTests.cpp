@@ -250,6 +250,59 @@ TEST_F(HierarchyTest, EmptyItemGivesAnEmptyTreeAndAnEmptyLayout)
     EXPECT_EQ(nKind, 1);
 }
 
+TEST_F(HierarchyTest, EditsOfTheTreeKeepItsItemsInStep)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    {
+        StoreDictionary dict(Cs("Edits"));
+        for (const char* name : {"Top", "Mid", "Low1", "Low2"})
+            dict.SetDiagramValueB(Cs(name));
+        dict.SetDiagramByPair(Cs("Mid"), Cs("Top"));
+        dict.SetDiagramByPair(Cs("Low1"), Cs("Mid"));
+        dict.SetDiagramByPair(Cs("Low2"), Cs("Mid"));
+    }
+    auto pModel = ModelOf(pDoc, "Edits");
+    CHierarchyTree* pTree = pModel->m_pTree;
+    auto children = [&](const char* name) {
+        std::vector<std::string> texts;
+        HTREEITEM hItem = pModel->NodeOf(Cs(name))->GetFirstItem();
+        for (HTREEITEM h = hItem ? pTree->GetChildItem(hItem) : nullptr; h; h = pTree->GetNextSiblingItem(h))
+            texts.push_back(U8(pTree->GetItemText(h)));
+        return texts;
+    };
+    auto topLevel = [&] {
+        std::vector<std::string> texts;
+        for (HTREEITEM h = pTree->GetRootItem(); h; h = pTree->GetNextSiblingItem(h))
+            texts.push_back(U8(pTree->GetItemText(h)));
+        return texts;
+    };
+    ASSERT_EQ(topLevel(), std::vector<std::string>{"Top"});
+    pModel->SelectInItemTree(pModel->NodeOf(Cs("Low1")));
+    EXPECT_EQ(children("Mid"), (std::vector<std::string>{"Low1", "Low2"}));
+
+    // A new node goes below its neighbour, sorted, and is selected.
+    CDiagramShape* pNew = pModel->AddNode(pModel->NodeOf(Cs("Mid")), Cs("Low0"));
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(children("Mid"), (std::vector<std::string>{"Low0", "Low1", "Low2"}));
+    EXPECT_EQ(pTree->GetSelectedItem(), static_cast<CHierarchyNode*>(pNew)->GetFirstItem());
+    EXPECT_EQ(pModel->AddNode(nullptr, Cs("Nowhere")), nullptr);
+
+    // Removing it takes its item away.
+    pModel->RemoveShape(pNew);
+    EXPECT_EQ(pModel->m_pNodes->Find(Cs("Low0")), nullptr);
+    EXPECT_EQ(children("Mid"), (std::vector<std::string>{"Low1", "Low2"}));
+
+    // Lifting a node hangs its lower names below its upper name.
+    pModel->RemoveRelatedNodes3(pModel->NodeOf(Cs("Mid")));
+    EXPECT_TRUE(pModel->NodeOf(Cs("Mid"))->m_bRemoved);
+    EXPECT_EQ(children("Top"), (std::vector<std::string>{"Low1", "Low2"}));
+
+    // Lifting a top-level node makes its lower names top-level items.
+    pModel->RemoveRelatedNodes3(pModel->NodeOf(Cs("Top")));
+    EXPECT_EQ(topLevel(), (std::vector<std::string>{"Low1", "Low2"}));
+}
+
 TEST_F(HierarchyTest, CycleInStoredParentLinksEndsEveryWalk)
 {
     CStoreDoc* pDoc = OpenDemo();
