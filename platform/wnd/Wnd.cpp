@@ -1306,7 +1306,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         e->style |= WS_VISIBLE;
     else
         e->style &= ~WS_VISIBLE;
-    bool top = !(e->style & WS_CHILD);
+    // top-level windows and MDI children have a normal, minimised and maximised state
+    bool top = !(e->style & WS_CHILD) || w->inherits("QMdiSubWindow");
     switch (nCmdShow) {
     case SW_HIDE:
         w->hide();
@@ -1320,10 +1321,14 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             w->show();
         break;
     case SW_SHOWMAXIMIZED:
-        if (top)
+        if (top) {
+            // straight from minimised, as the framework allows
+            if (w->isMinimized())
+                w->showNormal();
             w->showMaximized();
-        else
+        } else {
             w->show();
+        }
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:

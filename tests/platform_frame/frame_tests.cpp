@@ -159,6 +159,21 @@ TEST_F(FrameTest, AChildsTitleBarFollowsItsStyleAndShowsItsIcon)
     fixed->DestroyWindow();
 }
 
+TEST_F(FrameTest, AChildIsMinimisedMaximisedAndRestoredByShowWindow)
+{
+    CTestDoc* doc = OpenDoc();
+    CFrameWnd* frame = FirstView(doc)->GetParentFrame();
+    QWidget* sub = platform::detail::WidgetOf(frame->m_hWnd);
+    ASSERT_NE(sub, nullptr);
+    frame->ShowWindow(SW_SHOWMINIMIZED);
+    EXPECT_TRUE(sub->isMinimized());
+    EXPECT_TRUE(frame->IsIconic());
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(sub->isMaximized());
+    frame->ShowWindow(SW_SHOWNORMAL);
+    EXPECT_FALSE(sub->isMaximized() || sub->isMinimized());
+}
+
 class CRedClient : public CWnd {
 protected:
     afx_msg void OnPaint()
