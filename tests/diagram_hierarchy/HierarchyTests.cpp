@@ -9,6 +9,7 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <tests/fixtures/FixtureStores.h>
+#include <res/IdsHierarchy.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <engine/db/Db.h>
@@ -196,6 +197,49 @@ TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
     EXPECT_EQ(pModel->GetSelectedNode(), pProduct);
     pModel->ClearSelection();
     EXPECT_EQ(pModel->m_pSelected, nullptr);
+}
+
+TEST_F(HierarchyTest, RelationMembersOfferTheJumpToTheirOtherEnd)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ASSERT_NE(Model(), nullptr);
+    HTREEITEM hPerson = Item("Person");
+    Tree()->Expand(hPerson, TVE_EXPAND);
+    int nOurMenus = 0;
+    UINT nAnswer = 0;
+    auto previous = platform::SetTrackMenuHook([&](CMenu* pMenu, CWnd*) -> UINT {
+        if (pMenu->GetMenuState(ID_HIER_JUMP_OTHER_END, MF_BYCOMMAND) != 0xFFFFFFFF)
+            ++nOurMenus;
+        return nAnswer;
+    });
+    auto rightClick = [&](const char* text) {
+        HTREEITEM hItem = Item(text, hPerson);
+        EXPECT_NE(hItem, nullptr) << text;
+        Tree()->EnsureVisible(hItem);
+        CRect rect;
+        Tree()->GetItemRect(hItem, &rect, TRUE);
+        platform::test::Click(Tree()->GetSafeHwnd(), rect.CenterPoint(), 0, true);
+        platform::test::PumpUntilIdle();
+    };
+    struct Case {
+        const char* member;
+        int menus;  // our menu shown or not
+    } cases[] = {{"float32 height", 0}, {"Person* mentor", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        nOurMenus = 0;
+        rightClick(c.member);
+        EXPECT_EQ(nOurMenus, c.menus);
+    }
+
+    // Choosing the command selects the node at the relation's other end.
+    nAnswer = ID_HIER_JUMP_OTHER_END;
+    Tree()->SelectItem(nullptr);
+    rightClick("Person* mentor");
+    platform::SetTrackMenuHook(previous);
+    HTREEITEM hSelected = Tree()->GetSelectedItem();
+    ASSERT_NE(hSelected, nullptr);
+    EXPECT_EQ(U8(Tree()->GetItemText(hSelected)), "Person");
 }
 
 TEST_F(HierarchyTest, TreeStateIsTheLayoutAndComesBack)
