@@ -425,7 +425,11 @@ TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
     const QByteArray dir = qgetenv("STOREDESK_TEST_PNG_DIR");
     if (!dir.isEmpty()) {
         printed.save(QString::fromUtf8(dir + "/hierarchy_printed.png"));
-        platform::test::Grab(PrimaryFrame()).save(QString::fromUtf8(dir + "/hierarchy_frame.png"));
+        if (CWnd* pMain = AfxGetMainWnd())
+            pMain->MoveWindow(0, 0, 1000, 720);
+        PrimaryFrame()->MoveWindow(0, 0, 900, 560);
+        platform::test::PumpUntilIdle();
+        platform::test::Grab(AfxGetMainWnd()).save(QString::fromUtf8(dir + "/hierarchy_frame.png"));
     }
 }
 
