@@ -18,8 +18,6 @@ using platform::res::LoadText;
 
 IMPLEMENT_DYNAMIC(CHierarchyDiagram, CDiagramContent)
 
-// The application services the kind uses, each answered by the application when it offers
-// the operation.
 namespace {
 
 CStoreApp* App()
@@ -27,44 +25,15 @@ CStoreApp* App()
     return AfxGetApp() ? GetStoreApp() : nullptr;
 }
 
-template <class A>
-int QueryNodeStateOf(A* pApp, const CString& strContent, const CString& strNode)
+int QueryNodeStateOf(CStoreApp* pApp, const CString& strContent, const CString& strNode)
 {
-    if constexpr (requires { pApp->QueryNodeState(strContent, strNode); })
-        return pApp ? static_cast<int>(pApp->QueryNodeState(strContent, strNode)) : 0;
-    else
-        return 0;
+    return pApp ? pApp->QueryNodeState(strContent, strNode) : 0;
 }
 
-template <class A>
-CDiagramContent* ContentOfStoreDoc(A* pApp, const CString& strName)
+CDiagramContent* ContentOfStoreDoc(CStoreApp* pApp, const CString& strName)
 {
-    if constexpr (requires { pApp->FindStoreDoc(strName)->m_pContent; }) {
-        if (!pApp)
-            return nullptr;
-        auto* pDoc = pApp->FindStoreDoc(strName);
-        return pDoc ? pDoc->m_pContent : nullptr;
-    } else {
-        return nullptr;
-    }
-}
-
-template <class D>
-CString SecondNameOf(D* pDoc)
-{
-    if constexpr (requires { pDoc->m_strSecondName; })
-        return pDoc ? pDoc->m_strSecondName : CString();
-    else
-        return CString();
-}
-
-template <class D>
-void ClearSecondNameOf(D* pDoc)
-{
-    if constexpr (requires { pDoc->m_strSecondName.Empty(); }) {
-        if (pDoc)
-            pDoc->m_strSecondName.Empty();
-    }
+    CStoreDoc* pDoc = pApp ? pApp->FindStoreDoc(strName) : nullptr;
+    return pDoc ? pDoc->m_pContent : nullptr;
 }
 
 CStoreDoc* DocOf(CStoreView* pView)
@@ -138,12 +107,14 @@ CHierarchyDiagram::~CHierarchyDiagram()
 
 CString CHierarchyDiagram::GetTakeOverName() const
 {
-    return SecondNameOf(DocOf(m_pView));
+    CStoreDoc* pDoc = DocOf(m_pView);
+    return pDoc ? pDoc->m_strSecondName : CString();
 }
 
 void CHierarchyDiagram::ClearTakeOverName()
 {
-    ClearSecondNameOf(DocOf(m_pView));
+    if (CStoreDoc* pDoc = DocOf(m_pView))
+        pDoc->m_strSecondName.Empty();
 }
 
 CHierarchyNode* CHierarchyDiagram::NodeOf(const CString& strName)

@@ -37,33 +37,20 @@ CStoreApp* App()
     return AfxGetApp() ? GetStoreApp() : nullptr;
 }
 
-template <class A>
-BOOL ShowPicturesOf(A* pApp)
+BOOL ShowPicturesOf(CStoreApp* pApp)
 {
-    if constexpr (requires { pApp->GetShowPictures(); })
-        return pApp && pApp->GetShowPictures();
-    else
-        return FALSE;
+    return pApp && pApp->GetShowPictures();
 }
 
-template <class A>
-HICON NamedPictureOf(A* pApp, const CString& strName, const CString& strContext)
+HICON NamedPictureOf(CStoreApp* pApp, const CString& strName, const CString& strContext)
 {
-    if constexpr (requires { pApp->GetNamedPicture(strName, &strContext); })
-        return pApp ? pApp->GetNamedPicture(strName, &strContext) : nullptr;
-    else
-        return nullptr;
+    return pApp ? pApp->GetNamedPicture(strName, &strContext) : nullptr;
 }
 
-template <class A>
-CFont* TreeFontOf(A* pApp)
+// The application's tree font: its list font.
+CFont* TreeFontOf(CStoreApp* pApp)
 {
-    if (!pApp)
-        return nullptr;
-    if constexpr (requires { pApp->m_fontTree; })
-        return &pApp->m_fontTree;
-    else
-        return pApp->GetListFont();
+    return pApp ? pApp->GetListFont() : nullptr;
 }
 
 }  // namespace

@@ -144,6 +144,18 @@ TEST_F(HierarchyTest, DemoDictionaryShowsTheClassesAndFillsItemsOnlyWhenExpanded
     Tree()->Expand(hPerson, TVE_EXPAND);
     EXPECT_EQ(Children(hPerson), below);
 
+    // A further document takes over the top-level nodes: copies for its own bound name.
+    CHierarchyNodeList copies(Cs("Copy"), FALSE);
+    Model()->AddItemByName(Cs("Copy"), &copies);
+    ASSERT_EQ(copies.m_nodes.GetCount(), static_cast<INT_PTR>(top.size()));
+    for (POSITION pos = copies.m_nodes.GetHeadPosition(); pos;) {
+        CHierarchyNode* pCopy = copies.m_nodes.GetNext(pos);
+        EXPECT_EQ(pCopy->m_strOwner, Cs("Copy"));
+        EXPECT_TRUE(pCopy->m_bTopLevel);
+        EXPECT_EQ(pCopy->m_treeItems.GetSize(), 0);
+    }
+    EXPECT_EQ(U8(copies.m_nodes.GetHead()->m_strName), top.front());
+
     // A name looked up but not yet in the list is made on the spot, with its parent links.
     const INT_PTR nLinks = Model()->m_pLinks->m_links.GetCount();
     CDiagramShape* pAlice = Model()->FindNodeByName(Cs("alice"));
