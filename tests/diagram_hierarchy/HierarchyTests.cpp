@@ -9,6 +9,7 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <tests/fixtures/FixtureStores.h>
+#include <platform/res/Resources.h>
 #include <res/IdsHierarchy.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
@@ -402,6 +403,44 @@ TEST_F(HierarchyTest, GesturesWriteOnlyWhileTheStoreMayBeChanged)
         EXPECT_EQ(StoreDictionary(pModel->m_strName).IsClassA(name) != FALSE, !c.readOnly);
         ClosePrimary();
     }
+}
+
+TEST_F(HierarchyTest, MarksFollowTheSelectionAndARefusedMarkChangesNothing)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CHierarchyDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    CHierarchyNode* pCompany = pModel->NodeOf(Cs("Company"));
+    CHierarchyNode* pProduct = pModel->NodeOf(Cs("Product"));
+    auto marked = [&] {
+        StoreDictionary dict(pModel->m_strName);
+        CStringList list;
+        list.AddTail(platform::res::LoadText(IDS_HIER_MARK_RELATION));
+        CString other = Cs("Product");
+        return dict.FindLink(Cs("Company"), other, list) != FALSE;
+    };
+    pModel->ApplyStoreMark(pProduct);  // nothing selected: nothing to mark against
+    EXPECT_EQ(pProduct->m_nMarks, 0);
+
+    ASSERT_TRUE(pModel->SelectAndPick(pCompany, nullptr, nullptr));
+    pModel->ApplyStoreMark(pProduct);
+    EXPECT_EQ(pProduct->m_nMarks, 1);
+    EXPECT_TRUE(marked());
+
+    // The same mark again is refused with a message; the counter stays.
+    m_boxes->Answer(platform::res::LoadText(IDS_HIER_MARK_REFUSED).ToQString(), IDOK);
+    pModel->ApplyStoreMark(pProduct);
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(pProduct->m_nMarks, 1);
+
+    // A new selection reads the marks back; removing the mark lowers the counter.
+    pModel->ClearSelection();
+    EXPECT_EQ(pProduct->m_nMarks, 0);
+    ASSERT_TRUE(pModel->SelectAndPick(pCompany, nullptr, nullptr));
+    EXPECT_EQ(pProduct->m_nMarks, 1);
+    pModel->RemoveStoreMark(pProduct);
+    EXPECT_EQ(pProduct->m_nMarks, 0);
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
