@@ -33,6 +33,8 @@ void RegisterResources_Hierarchy()
         PLATFORM_ICON(IDI_HIER_CHOSEN_SELECTED, u":/hierarchy/285.svg");
         PLATFORM_ICON(IDI_HIER_CHOSEN, u":/hierarchy/286.svg");
         PLATFORM_ICON(IDI_HIER_REGISTERED, u":/hierarchy/287.svg");
+        // The tree's form of the application's plain object picture.
+        PLATFORM_ICON(IDI_HIER_OBJECT_TREE, u":/hierarchy/916.svg");
     }
     PLATFORM_STRINGS({
         {IDS_HIER_MEMBER_SEPARATOR, u" "},
