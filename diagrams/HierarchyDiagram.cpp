@@ -135,30 +135,38 @@ void CHierarchyDiagram::InsertTopLevelItem(CHierarchyNode* pNode)
 
 void CHierarchyDiagram::Rebuild()
 {
-    // The shapes go: a selection of one of them would be left dangling.
+    // The new nodes first: a store error while they load leaves the model as it was.
+    CHierarchyNodeList* pNodes = nullptr;
+    if (m_bTakeOverNodes) {
+        pNodes = new CHierarchyNodeList(m_strName, FALSE);
+        if (CDiagramContent* pOther = ContentOfStoreDoc(App(), GetTakeOverName()))
+            pOther->AddItemByName(m_strName, pNodes);
+        ClearTakeOverName();
+        m_bTakeOverNodes = FALSE;
+    } else {
+        pNodes = new CHierarchyNodeList(m_strName, TRUE);
+    }
+    // The old shapes go: a selection of one of them would be left dangling.
     m_pSelected = nullptr;
     m_bSelected = FALSE;
     delete m_pLinks;
     m_pLinks = nullptr;
-    delete m_pNodes;
-    m_pNodes = nullptr;
     m_pTree->DeleteAllItems();
-
-    if (m_bTakeOverNodes) {
-        m_pNodes = new CHierarchyNodeList(m_strName, FALSE);
-        if (CDiagramContent* pOther = ContentOfStoreDoc(App(), GetTakeOverName()))
-            pOther->AddItemByName(m_strName, m_pNodes);
-        ClearTakeOverName();
-        m_bTakeOverNodes = FALSE;
-    } else {
-        m_pNodes = new CHierarchyNodeList(m_strName, TRUE);
-    }
+    delete m_pNodes;
+    m_pNodes = pNodes;
     for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
         CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
         if (!pNode->m_bRemoved)
             InsertTopLevelItem(pNode);
     }
-    m_pLinks = new CHierarchyLinkList(this, m_pNodes, m_strName);
+    try {
+        m_pLinks = new CHierarchyLinkList(this, m_pNodes, m_strName);
+    } catch (...) {
+        // The model keeps both lists, so that every later operation finds them.
+        CHierarchyNodeList none(m_strName, FALSE);
+        m_pLinks = new CHierarchyLinkList(this, &none, m_strName);
+        throw;
+    }
     Relayout();
 }
 
