@@ -13,6 +13,7 @@
 #include <res/IdsHierarchy.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/conn/StoreConnection.h>
 #include <engine/db/Db.h>
 #include <engine/dict/StoreDictionary.h>
 
@@ -291,6 +292,22 @@ TEST_F(HierarchyTest, TreeStateIsTheLayoutAndComesBack)
     ASSERT_NE(pPhoto->GetFirstItem(), nullptr);
     EXPECT_TRUE(pMedia->m_pTree->GetItemState(pPhoto->GetFirstItem(), TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_EQ(pMedia->m_pTree->GetSelectedItem(), pPhoto->GetFirstItem());
+}
+
+TEST_F(HierarchyTest, WithoutStoredExpansionsTheFirstItemOpensOnlyUnderAlternateNames)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    const int saved = StoreConnection::g_useAlternateName;
+    for (int nAlternate : {0, 1}) {
+        SCOPED_TRACE(nAlternate);
+        StoreConnection::g_useAlternateName = nAlternate;
+        auto pModel = ModelOf(pDoc, "People");  // its layout is of another kind: no tree state
+        HTREEITEM hRoot = pModel->m_pTree->GetRootItem();
+        ASSERT_NE(hRoot, nullptr);
+        EXPECT_EQ((pModel->m_pTree->GetItemState(hRoot, TVIS_EXPANDED) & TVIS_EXPANDED) != 0, nAlternate != 0);
+    }
+    StoreConnection::g_useAlternateName = saved;
 }
 
 TEST_F(HierarchyTest, EmptyItemGivesAnEmptyTreeAndAnEmptyLayout)
