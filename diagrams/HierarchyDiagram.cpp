@@ -444,7 +444,10 @@ void CHierarchyDiagram::RemoveShape(CDiagramShape* pShape)
         else
             parents.push_back(hParent);
     }
-    if (m_pSelected == pNode) {
+    // The node and its links are deleted: a selection of any of them goes first.
+    auto* pSelectedLink = dynamic_cast<CHierarchyLink*>(m_pSelected);
+    if (m_pSelected == pNode ||
+        (pSelectedLink && (pSelectedLink->m_strFrom == pNode->m_strName || pSelectedLink->m_strTo == pNode->m_strName))) {
         m_pSelected = nullptr;
         m_bSelected = FALSE;
     }
