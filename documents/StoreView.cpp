@@ -69,13 +69,6 @@ void DocBindDefaultElement(Doc* pDoc)
         pDoc->BindEntriesToDefaultElement();
 }
 
-template <class App>
-void AppSweep(App* pApp)
-{
-    if constexpr (requires { pApp->SweepSessionObjects(); })
-        pApp->SweepSessionObjects();
-}
-
 
 // The running application when it is the program's own (NULL otherwise).
 CStoreApp* App() { return dynamic_cast<CStoreApp*>(AfxGetApp()); }
@@ -654,7 +647,7 @@ void CStoreView::OnTimer(UINT_PTR nIDEvent)
             KillTimer(kTimerBatch);
             m_bLoading = FALSE;
             if (pApp)
-                AppSweep(pApp);
+                pApp->SweepSessionObjects();
             if (pDoc && pApp && pApp->GetIncrementalLoadOption()) {
                 m_bLoadingNames = TRUE;
                 SetTimer(kTimerNames, kLoadInterval);
@@ -672,7 +665,7 @@ void CStoreView::OnTimer(UINT_PTR nIDEvent)
             KillTimer(kTimerNames);
             m_bLoadingNames = FALSE;
             if (pApp) {
-                AppSweep(pApp);
+                pApp->SweepSessionObjects();
                 pApp->ReleaseHeldObject();
             }
         }
