@@ -931,6 +931,11 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
             break;
         }
         default:
+            // the children of TVI_ROOT (or of no item) are the top-level items
+            if (!n && wParam == TVGN_CHILD && (lParam == 0 || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT)) {
+                out = w->root.children.empty() ? nullptr : w->root.children.front();
+                break;
+            }
             if (!n)
                 break;
             if (wParam == TVGN_PARENT) {

@@ -146,6 +146,9 @@ TEST_F(TreeTest, ExpandingTheFirstTimeInsertsTheChildren)
     HTREEITEM folder = Folder(u"folder");
     EXPECT_TRUE(tree.ItemHasChildren(folder));
     EXPECT_EQ(Children(folder), 0);
+    // the children of the root are the top-level items
+    EXPECT_EQ(tree.GetChildItem(TVI_ROOT), folder);
+    EXPECT_EQ(tree.GetChildItem(TVI_ROOT), tree.GetRootItem());
 
     EXPECT_TRUE(tree.Expand(folder, TVE_EXPAND));
     EXPECT_EQ(Children(folder), 3);
