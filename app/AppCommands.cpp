@@ -31,6 +31,24 @@ constexpr int kLargeStore = 200;
 
 } // namespace
 
+namespace {
+// TRUE when the dictionary defines the name (the menus then offer its properties); a store
+// failure only leaves the item out.
+BOOL IsDefinedForMenu(const CString& strName)
+{
+    if (strName.IsEmpty() || !g_session)
+        return FALSE;
+    try {
+        StoreDictionary dict;
+        return dict.IsDefined(strName);
+    } catch (...) {
+        CString strIgnored;
+        TakeExceptionMessage(strIgnored);
+    }
+    return FALSE;
+}
+} // namespace
+
 void CStoreApp::TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative, const CString* pSecondName,
                                 const CPoint* pPoint)
 {
@@ -46,16 +64,7 @@ void CStoreApp::TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlter
     CMenu* pPopup = menu.GetSubMenu(0);
     if (!pPopup)
         return;
-    BOOL bDefined = FALSE;
-    if (!strName.IsEmpty() && g_session) {
-        try {
-            StoreDictionary dict;
-            bDefined = dict.IsDefined(strName);
-        } catch (...) {
-            CString strIgnored;
-            TakeExceptionMessage(strIgnored);
-        }
-    }
+    const BOOL bDefined = IsDefinedForMenu(strName);
     if (bDefined) {
         if (bExtra) {
             pPopup->AppendMenu(MF_SEPARATOR);
@@ -84,16 +93,7 @@ void CStoreApp::TrackFormMenu(const CString& strName)
     CMenu* pPopup = menu.GetSubMenu(0);
     if (!pPopup)
         return;
-    BOOL bDefined = FALSE;
-    if (!strName.IsEmpty() && g_session) {
-        try {
-            StoreDictionary dict;
-            bDefined = dict.IsDefined(strName);
-        } catch (...) {
-            CString strIgnored;
-            TakeExceptionMessage(strIgnored);
-        }
-    }
+    const BOOL bDefined = IsDefinedForMenu(strName);
     if (bDefined) {
         pPopup->AppendMenu(MF_SEPARATOR);
         pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,

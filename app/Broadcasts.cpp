@@ -172,12 +172,7 @@ void CStoreApp::ReachDiagramFrame(CFrameWnd*, BOOL, const CBroadcast&)
 
 void CStoreApp::OnSchemaChanged(const CString* pName, const CString* pDetail, BOOL bAll)
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastSchemaChanged;
-    b.m_pName = pName;
-    b.m_pDetail = pDetail;
-    b.m_bAll = bAll;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastSchemaChanged, .m_pName = pName, .m_pDetail = pDetail, .m_bAll = bAll});
 }
 
 void CStoreApp::OnIconChanged(CString strName, BOOL bStoreDocs)
@@ -185,88 +180,57 @@ void CStoreApp::OnIconChanged(CString strName, BOOL bStoreDocs)
     if (m_pCurrentStoreDoc == nullptr)
         return;
     m_pCurrentStoreDoc->SetModifiedFlag(TRUE);
-    CBroadcast b;
-    b.m_nCode = kBroadcastIconChanged;
-    b.m_pName = &strName;
-    b.m_bAll = bStoreDocs;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastIconChanged, .m_pName = &strName, .m_bAll = bStoreDocs});
 }
 
 void CStoreApp::BroadcastSheetSettingStored(CString& strKey)
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastSheetSettingStored;
-    b.m_pName = &strKey;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastSheetSettingStored, .m_pName = &strKey});
 }
 
 void CStoreApp::BroadcastSheetSettingSaved(CString& strKey)
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastSheetSettingSaved;
-    b.m_pName = &strKey;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastSheetSettingSaved, .m_pName = &strKey});
 }
 
 void CStoreApp::BroadcastSheetSettingListChanged(CString& strKey)
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastSheetSettingListChanged;
-    b.m_pName = &strKey;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastSheetSettingListChanged, .m_pName = &strKey});
 }
 
 BOOL CStoreApp::IsSheetSettingInUse(CString& strName)
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastSheetSettingInUse;
-    b.m_pName = &strName;
-    return Broadcast(b);
+    return Broadcast({.m_nCode = kBroadcastSheetSettingInUse, .m_pName = &strName});
 }
 
 void CStoreApp::RefreshAllListViews()
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastRedrawStoreList;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastRedrawStoreList});
 }
 
 void CStoreApp::ReloadAllStoreDocs()
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastReloadStoreDoc;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastReloadStoreDoc});
 }
 
 void CStoreApp::RefreshAllStoreDocs()
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastRefreshStoreList;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastRefreshStoreList});
 }
 
 void CStoreApp::SyncAllObjectMembers()
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastSyncObjectMembers;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastSyncObjectMembers});
 }
 
 void CStoreApp::MarkAllStoreDocsModified()
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastMarkModified;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastMarkModified});
 }
 
 void CStoreApp::ApplyToAllDiagrams(const CString& strLink, const CString& strFrom, const CString& strTo)
 {
-    CBroadcast b;
-    b.m_nCode = kBroadcastApplyLink;
-    b.m_pName = &strLink;
-    b.m_pDetail = &strFrom;
-    b.m_pExtra = &strTo;
-    Broadcast(b);
+    Broadcast({.m_nCode = kBroadcastApplyLink, .m_pName = &strLink, .m_pDetail = &strFrom, .m_pExtra = &strTo});
 }
 
 // ---------------------------------------------------------------- commands
