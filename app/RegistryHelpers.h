@@ -1,6 +1,8 @@
 // Helpers shared by the registry and open-operation files of the application object.
 #pragma once
 
+#include <res/Text.h>
+
 #include <platform/framework.h>
 
 #include <vector>
@@ -8,42 +10,13 @@
 namespace registry {
 
 // The text of a catalogue id.
-inline CString Text(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
+inline CString Text(UINT nID) { return CatalogueText(nID); }
+inline CString Format1(UINT nID, const CString& a) { return CatalogueText(nID, a); }
+inline CString Format2(UINT nID, const CString& a, const CString& b) { return CatalogueText(nID, a, b); }
 
-inline CString Format1(UINT nID, const CString& a)
-{
-    CString text;
-    AfxFormatString1(text, nID, a);
-    return text;
-}
-
-inline CString Format2(UINT nID, const CString& a, const CString& b)
-{
-    CString text;
-    AfxFormatString2(text, nID, a, b);
-    return text;
-}
-
-// The catalogue text with %1, %2 and %3 replaced by the three arguments (in one pass, so an
-// argument that holds a marker is never replaced again).
 inline CString Format3(UINT nID, const CString& a, const CString& b, const CString& c)
 {
-    const CString format = Text(nID);
-    CString out;
-    for (int i = 0; i < format.GetLength(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.GetLength() && format[i + 1] >= u'1' && format[i + 1] <= u'3') {
-            out += format[i + 1] == u'1' ? a : format[i + 1] == u'2' ? b : c;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
+    return CatalogueText(nID, a, b, c);
 }
 
 // The window handles of the frames in a list of CWnd pointers, taken before a walk that may

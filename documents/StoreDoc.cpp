@@ -1,4 +1,5 @@
 #include <documents/StoreDoc.h>
+#include <res/Text.h>
 
 #include <app/StoreApp.h>
 #include <diagrams/DiagramContent.h>
@@ -20,20 +21,6 @@ IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
 
 namespace {
-
-CString LoadText(UINT nID)
-{
-    CString text;
-    text.LoadString(nID);
-    return text;
-}
-
-CString FormatText(UINT nID, const CString& arg)
-{
-    CString text;
-    AfxFormatString1(text, nID, arg);
-    return text;
-}
 
 CStoreApp* FindStoreApp()
 {
@@ -166,7 +153,7 @@ CStoreDoc::CStoreDoc(const CString& name, const CString& secondName)
             auto next = [this]() {
                 CString number;
                 number.Format(u"%d", m_pApp ? m_pApp->NextDiagramNumber() : 1);
-                return FormatText(IDS_STOREDOC_NEW_NAME, number);
+                return CatalogueText(IDS_STOREDOC_NEW_NAME, number);
             };
             strName = next();
             if (g_session)
@@ -178,7 +165,7 @@ CStoreDoc::CStoreDoc(const CString& name, const CString& secondName)
         }
         m_strObjectName = strName;
         m_strItemName = strName;
-        SetTitle(FormatText(IDS_STOREDOC_TITLE, m_strItemName));
+        SetTitle(CatalogueText(IDS_STOREDOC_TITLE, m_strItemName));
 
         try {
             StoreDictionary dict(m_strObjectName);
@@ -188,17 +175,17 @@ CStoreDoc::CStoreDoc(const CString& name, const CString& secondName)
             } else {
                 file.m_strPath.Empty();
                 if (!dict.InitFromItem(secondName))
-                    throw CDiagramException(FormatText(IDS_STOREDOC_NO_ITEM, m_strItemName));
+                    throw CDiagramException(CatalogueText(IDS_STOREDOC_NO_ITEM, m_strItemName));
             }
             file.Remove();
             int nUnknown = kNotSet;
             dict.FillBrowseByNameB(nUnknown);
             if (nUnknown > kBrowseLimit) {
                 dict.ResetBrowse();
-                throw CDiagramException(FormatText(IDS_STOREDOC_FOREIGN_ITEM, m_strItemName));
+                throw CDiagramException(CatalogueText(IDS_STOREDOC_FOREIGN_ITEM, m_strItemName));
             }
         } catch (const CDiagramException& e) {
-            ::MessageBox(nullptr, e.GetExceptionMessage(), LoadText(IDS_STOREDOC_CAPTION), MB_OK);
+            ::MessageBox(nullptr, e.GetExceptionMessage(), CatalogueText(IDS_STOREDOC_CAPTION), MB_OK);
             throw;
         }
     } catch (...) {
@@ -226,7 +213,7 @@ CStoreDoc::~CStoreDoc()
             DeleteSession();
         } catch (StoreException* e) {
             g_session = nullptr;
-            AfxMessageBox(FormatText(IDS_STOREDOC_CLOSE_FAILED, e->GetMessage()), MB_ICONINFORMATION, 0);
+            AfxMessageBox(CatalogueText(IDS_STOREDOC_CLOSE_FAILED, e->GetMessage()), MB_ICONINFORMATION, 0);
             e->Delete();
         }
     }
@@ -259,14 +246,14 @@ BOOL CStoreDoc::IsItemSharedWithOtherDoc() const
 
 CString CStoreDoc::DefaultItemName()
 {
-    return LoadText(IDS_STOREDOC_DEFAULT_ITEM);
+    return CatalogueText(IDS_STOREDOC_DEFAULT_ITEM);
 }
 
 BOOL CStoreDoc::HasFileMarker(const CString& storeName)
 {
     CString normalised = storeName;
     normalised.MakeLower();
-    CString marker = LoadText(IDS_STOREDOC_FILE_MARKER);
+    CString marker = CatalogueText(IDS_STOREDOC_FILE_MARKER);
     marker.MakeLower();
     return !marker.IsEmpty() && normalised.Find(marker) >= 0;
 }
@@ -285,7 +272,7 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
     const CString strStoreName(lpszStoreName ? lpszStoreName : u"");
     // one connection: a second store would overwrite (and later delete) the one in use
     if (g_session) {
-        const CString text = LoadText(IDS_STOREDOC_SESSION_OPEN);
+        const CString text = CatalogueText(IDS_STOREDOC_SESSION_OPEN);
         AfxMessageBox(text, MB_ICONERROR, 0);
         throw CDiagramException(text);
     }
@@ -296,7 +283,7 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
     if (bFileMode) {
         StoreDictionary dict;
         if (!dict.ImportItemFile(strStoreName)) {
-            const CString text = FormatText(IDS_STOREDOC_FILE_FAILED, strStoreName);
+            const CString text = CatalogueText(IDS_STOREDOC_FILE_FAILED, strStoreName);
             AfxMessageBox(text, MB_ICONERROR, 0);
             throw CDiagramException(text);
         }
@@ -328,7 +315,7 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
         if (bHaveFile) {
             StoreDictionary dict;
             if (!ImportStoreItem(dict, file.m_strPath))
-                throw CDiagramException(LoadText(IDS_STOREDOC_IMPORT_FAILED));
+                throw CDiagramException(CatalogueText(IDS_STOREDOC_IMPORT_FAILED));
             g_session->Refresh();
             file.Remove();
             if (!dict.GetStoredKind(m_nKind))
@@ -405,7 +392,7 @@ CString CStoreDoc::KindName(int nKind)
 {
     if (nKind < 1 || nKind > 4)
         nKind = 5;
-    return LoadText(IDS_STOREDOC_KIND_NAME_1 + static_cast<UINT>(nKind - 1));
+    return CatalogueText(IDS_STOREDOC_KIND_NAME_1 + static_cast<UINT>(nKind - 1));
 }
 
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
@@ -438,7 +425,7 @@ void CStoreDoc::CreateContentModel(BOOL bRebuild)
         CDiagramContent* pModel = NewContentModel(m_nKind);
         if (!pModel) {
             // a kind this version cannot build yet: said once, and the item shown as the tree
-            AfxMessageBox(FormatText(IDS_STOREDOC_KIND_LATER, KindName(m_nKind)), MB_OK | MB_ICONINFORMATION, 0);
+            AfxMessageBox(CatalogueText(IDS_STOREDOC_KIND_LATER, KindName(m_nKind)), MB_OK | MB_ICONINFORMATION, 0);
             m_nKind = 1;
             pModel = NewContentModel(1);
         }
@@ -508,7 +495,7 @@ BOOL CStoreDoc::SaveToPath(LPCTSTR lpszPathName)
 {
     const CString strPath(lpszPathName ? lpszPathName : u"");
     if (m_bReadOnlyStore && g_session && strPath == g_session->m_strStoreName) {
-        AfxMessageBox(LoadText(IDS_STOREDOC_SAVE_READONLY), MB_ICONERROR, HID_STOREDOC_SAVE_READONLY);
+        AfxMessageBox(CatalogueText(IDS_STOREDOC_SAVE_READONLY), MB_ICONERROR, HID_STOREDOC_SAVE_READONLY);
         return FALSE;
     }
     if (m_pContent)
@@ -521,17 +508,17 @@ BOOL CStoreDoc::SaveToPath(LPCTSTR lpszPathName)
     if (m_bSaveToFile) {
         StoreDictionary dict(m_strObjectName);
         if (!dict.ExportItemFile(strPath))
-            throw CDiagramException(FormatText(IDS_STOREDOC_EXPORT_FAILED, strPath));
+            throw CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_FAILED, strPath));
         return TRUE;
     }
     if (!g_session)
-        throw CDiagramException(LoadText(IDS_STOREDOC_NO_STORE));
+        throw CDiagramException(CatalogueText(IDS_STOREDOC_NO_STORE));
     ItemFileGuard file;
     file.m_strPath = StoreAccessScope::MakeTempFileName();
     {
         StoreDictionary dict(m_strObjectName);
         if (!dict.ExportItemFile(file.m_strPath))
-            throw CDiagramException(LoadText(IDS_STOREDOC_EXPORT_TEMP_FAILED));
+            throw CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_TEMP_FAILED));
     }
     g_session->StoreItemFile(m_strItemName, file.m_strPath);
     return TRUE;

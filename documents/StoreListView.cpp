@@ -1,5 +1,6 @@
 // The store list view: the stored names of the store below a header strip.
 #include <documents/StoreListView.h>
+#include <res/Text.h>
 
 #include <app/Fonts.h>
 #include <app/StoreApp.h>
@@ -24,15 +25,6 @@ BEGIN_MESSAGE_MAP(CStoreListView, CView)
     ON_COMMAND(ID_STORELIST_DELETE, OnDeleteName)
     ON_UPDATE_COMMAND_UI(ID_STORELIST_DELETE, OnUpdateDeleteName)
 END_MESSAGE_MAP()
-
-namespace {
-CString Text(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
-} // namespace
 
 CStoreListView::CStoreListView() = default;
 CStoreListView::~CStoreListView() = default;
@@ -90,7 +82,7 @@ void CStoreListView::OnDraw(CDC* pDC)
     pDC->SelectObject(pOldPen);
 
     const UINT nOldAlign = pDC->SetTextAlign(TA_CENTER);
-    pDC->TextOut(rc.Width() / 2, 0, Text(IDS_STORELIST_HEADER));
+    pDC->TextOut(rc.Width() / 2, 0, CatalogueText(IDS_STORELIST_HEADER));
     pDC->SetTextAlign(nOldAlign);
     pDC->MoveTo(0, kHeaderLine);
     pDC->LineTo(rc.Width(), kHeaderLine);
@@ -224,11 +216,11 @@ BOOL CStoreListView::DeleteName(const CString& strName)
         if (nWhy == IDS_STORELIST_DELETE_SHOWN)
             AfxFormatString1(strText, nWhy, strName);
         else
-            strText = Text(nWhy);
+            strText = CatalogueText(nWhy);
         AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
         return FALSE;
     }
-    const CString strQuestion = Text(IDS_STORELIST_DELETE_ASK1) + strName + Text(IDS_STORELIST_DELETE_ASK2);
+    const CString strQuestion = CatalogueText(IDS_STORELIST_DELETE_ASK1) + strName + CatalogueText(IDS_STORELIST_DELETE_ASK2);
     if (AfxMessageBox(strQuestion, MB_YESNOCANCEL | MB_ICONQUESTION, kDeleteHelpId) != IDYES)
         return FALSE;
 

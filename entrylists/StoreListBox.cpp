@@ -1,5 +1,6 @@
 // The store list box: one owner-drawn row per named entry of the dictionary.
 #include <entrylists/StoreListBox.h>
+#include <res/Text.h>
 
 #include <app/StoreApp.h>
 #include <res/IdsStoreList.h>
@@ -18,13 +19,6 @@ END_MESSAGE_MAP()
 namespace {
 constexpr std::uint64_t kOpenHandle = static_cast<std::uint64_t>(static_cast<std::int64_t>(-2222));
 
-CString Text(UINT nId)
-{
-    CString s;
-    s.LoadString(nId);
-    return s;
-}
-
 CString HexKey(std::uint64_t nKey)
 {
     static const char16_t digits[] = u"0123456789ABCDEF";
@@ -41,12 +35,12 @@ CString HexKey(std::uint64_t nKey)
 
 CString CStoreListItem::GetColumn1Text() const
 {
-    return m_strName + Text(IDS_STORELIST_NAME_OPEN) + m_strAddress + Text(IDS_STORELIST_NAME_CLOSE);
+    return m_strName + CatalogueText(IDS_STORELIST_NAME_OPEN) + m_strAddress + CatalogueText(IDS_STORELIST_NAME_CLOSE);
 }
 
 CString CStoreListItem::GetColumn2Text() const
 {
-    return m_strFirstPart + Text(IDS_STORELIST_PART_SEPARATOR) + m_strSecondPart;
+    return m_strFirstPart + CatalogueText(IDS_STORELIST_PART_SEPARATOR) + m_strSecondPart;
 }
 
 CString CStoreListItem::GetColumn3Text() const
@@ -109,10 +103,10 @@ void CStoreListBox::Fill()
                 parts.GetEntryParts(strName, strSecond, strFirst);
                 parts.Finish();
             } else {
-                strType = Text(IDS_STORELIST_NO_TYPE);
+                strType = CatalogueText(IDS_STORELIST_NO_TYPE);
             }
             CString strAddress;
-            strAddress.Format(Text(IDS_STORELIST_ADDRESS), static_cast<LPCTSTR>(HexKey(nValue)));
+            strAddress.Format(CatalogueText(IDS_STORELIST_ADDRESS), static_cast<LPCTSTR>(HexKey(nValue)));
             auto* pItem = new CStoreListItem(strName, strAddress, strFirst, strSecond, strType);
             pItem->m_nValueKey = nValue;
             if (AddString(reinterpret_cast<LPCTSTR>(pItem)) < 0) {
@@ -148,7 +142,7 @@ CString CStoreListBox::GetSelectedName() const
 {
     if (const CStoreListItem* pItem = GetSelectedItem())
         return pItem->m_strName;
-    return Text(IDS_STORELIST_NO_SELECTION);
+    return CatalogueText(IDS_STORELIST_NO_SELECTION);
 }
 
 void CStoreListBox::ApplyDisplaySettings()

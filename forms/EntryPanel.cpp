@@ -1,4 +1,5 @@
 #include <forms/EntryPanel.h>
+#include <res/Text.h>
 
 #include <forms/ObjectFormDlg.h>
 #include <store/StoreConnection.h>
@@ -14,17 +15,6 @@ BEGIN_MESSAGE_MAP(CEntryPanel, CDialog)
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
-namespace {
-
-CString Text(UINT id)
-{
-    CString s;
-    s.LoadString(id);
-    return s;
-}
-
-} // namespace
-
 CEntryPanel::CEntryPanel(int bSecondary, CString objectName, CString className, CString entryName,
                          CString typeText, CString valuePath, StoreValueRef* pObjectRef, CWnd* pForm)
     : CDialog(IDD, pForm),
@@ -39,7 +29,7 @@ CEntryPanel::CEntryPanel(int bSecondary, CString objectName, CString className, 
     // Forms open only while a connection exists; a panel made without one says so instead of
     // reaching through a null connection.
     if (!g_session)
-        throw new StoreException(kErrNoConnection, Text(IDS_PANEL_NO_CONNECTION));
+        throw new StoreException(kErrNoConnection, CatalogueText(IDS_PANEL_NO_CONNECTION));
     m_pConnection = g_session;
     m_pAccess = &g_session->GetObjectAccess();
     m_pValueFont = nullptr;
@@ -70,13 +60,13 @@ BOOL CEntryPanel::NeedsReload(int) { return FALSE; }
 
 CString CEntryPanel::GetCaptionText() const
 {
-    CString text = m_strCaption + Text(IDS_PANEL_CAPTION_SUFFIX);
+    CString text = m_strCaption + CatalogueText(IDS_PANEL_CAPTION_SUFFIX);
     if (m_nInnerMarker != 0)
-        text = Text(IDS_PANEL_INNER_MARKER) + text;
+        text = CatalogueText(IDS_PANEL_INNER_MARKER) + text;
     if (m_bValueHidden)
-        text = Text(IDS_PANEL_HIDDEN_MARKER) + text;
+        text = CatalogueText(IDS_PANEL_HIDDEN_MARKER) + text;
     if (m_nOuterMarker != 0)
-        text = Text(IDS_PANEL_OUTER_MARKER) + text;
+        text = CatalogueText(IDS_PANEL_OUTER_MARKER) + text;
     return text;
 }
 
@@ -84,7 +74,7 @@ CString CEntryPanel::GetValueText() const
 {
     CString text = m_strEntryName;
     if (m_bValueMarker)
-        text += Text(IDS_PANEL_VALUE_MARKER);
+        text += CatalogueText(IDS_PANEL_VALUE_MARKER);
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include <forms/StoredObjectForm.h>
+#include <res/Text.h>
 
 #include <forms/PanelFactory.h>
 #include <forms/StoredFormServices.h>
@@ -24,27 +25,6 @@ namespace {
 CString DefaultItemName()
 {
     return engine::FromUtf8(kDefaultItem);
-}
-
-CString LoadCatalogueText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
-
-CString FormatCatalogueText(UINT nID, const CString& a)
-{
-    CString s;
-    s.FormatMessage(nID, static_cast<LPCTSTR>(a));
-    return s;
-}
-
-CString FormatCatalogueText(UINT nID, const CString& a, const CString& b)
-{
-    CString s;
-    s.FormatMessage(nID, static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b));
-    return s;
 }
 
 CString WholeValueEntryName(StoreKey key)
@@ -82,11 +62,11 @@ CStoredObjectForm::CStoredObjectForm(CWnd* pFrame, const CString& className, con
 
     // The panels reach the store through the connection; without one there is nothing to show.
     if (g_session == nullptr || m_pObjectRef == nullptr)
-        throw CObjectFormException(LoadCatalogueText(IDS_SFORM_NO_CONNECTION));
+        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_CONNECTION));
 
     try {
         if (!CheckObjectName())
-            throw CObjectFormException(FormatCatalogueText(IDS_SFORM_NAME_DECLINED, m_strClassName));
+            throw CObjectFormException(CatalogueText(IDS_SFORM_NAME_DECLINED, m_strClassName));
 
         BOOL bDefined = FALSE;
         {
@@ -131,7 +111,7 @@ BOOL CStoredObjectForm::CheckObjectName()
     }
     if (!bAsk)
         return TRUE;
-    const CString question = FormatCatalogueText(IDS_SFORM_NAME_QUESTION, m_strClassName, m_strObjectName);
+    const CString question = CatalogueText(IDS_SFORM_NAME_QUESTION, m_strClassName, m_strObjectName);
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 875) != IDYES)
         return FALSE;
     m_strObjectName = DefaultItemName();
@@ -165,7 +145,7 @@ void CStoredObjectForm::BuildClassPanels()
                                    names, paths, types);
     if (names.IsEmpty()) {
         if (m_panels.IsEmpty())
-            throw CObjectFormException(FormatCatalogueText(IDS_SFORM_NO_ENTRIES, m_strClassName));
+            throw CObjectFormException(CatalogueText(IDS_SFORM_NO_ENTRIES, m_strClassName));
         return;
     }
 
@@ -186,8 +166,8 @@ void CStoredObjectForm::BuildClassPanels()
 
 void CStoredObjectForm::BuildWholeObjectPanel()
 {
-    m_strClassName = LoadCatalogueText(IDS_SFORM_VALUE_CLASS);
-    m_strTypeName = LoadCatalogueText(IDS_SFORM_VALUE_TYPE);
+    m_strClassName = CatalogueText(IDS_SFORM_VALUE_CLASS);
+    m_strTypeName = CatalogueText(IDS_SFORM_VALUE_TYPE);
 
     // The body only reads; the panel is made after the bracket from the attempt that succeeded,
     // so an attempt that is retried leaves nothing behind.
@@ -196,7 +176,7 @@ void CStoredObjectForm::BuildWholeObjectPanel()
     CString first;
     CString second;
     StoreKey key = 0;
-    const std::string report = engine::ToUtf8(LoadCatalogueText(IDS_SFORM_READ_REPORT));
+    const std::string report = engine::ToUtf8(CatalogueText(IDS_SFORM_READ_REPORT));
     TransactionScope scope(u"ReadStoredObject", 2, report.c_str());
     // The bracket commits the attempt itself.
     const TransactionScope::Status status = scope.Run([&](StoreTransaction&) {
@@ -207,13 +187,13 @@ void CStoredObjectForm::BuildWholeObjectPanel()
         ok = StoreObjectAccess::ReadEntryTexts(key, first, second, &count);
     });
     if (status != TransactionScope::Committed && status != TransactionScope::Ended)
-        throw CObjectFormException(FormatCatalogueText(IDS_SFORM_NO_VALUE_PANEL, CString()));
+        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, CString()));
     if (ok == 0)
-        throw CObjectFormException(LoadCatalogueText(IDS_SFORM_READ_FAILED));
+        throw CObjectFormException(CatalogueText(IDS_SFORM_READ_FAILED));
     CEntryPanel* p = CreateEntryPanel(WholeValueEntryName(key), second, first, 0, ok,
                                       static_cast<unsigned>(count));
     if (p == nullptr)
-        throw CObjectFormException(FormatCatalogueText(IDS_SFORM_NO_VALUE_PANEL, second));
+        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, second));
     AppendPanel(p, FALSE);
 }
 
@@ -227,7 +207,7 @@ void CStoredObjectForm::BuildUnknownClassPanel()
     }
     CEntryPanel* p = CreateEntryPanel(entry, m_strClassName, engine::FromUtf8(kSelfPath), 0, 0, 1);
     if (p == nullptr)
-        throw CObjectFormException(FormatCatalogueText(IDS_SFORM_NO_CLASS_PANEL, m_strClassName));
+        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_CLASS_PANEL, m_strClassName));
     AppendPanel(p, FALSE);
 }
 
@@ -285,7 +265,7 @@ BOOL CStoredObjectForm::OnInitDialog()
     if (m_btnCancel.GetSafeHwnd() != nullptr)
         m_btnCancel.ShowWindow(SW_HIDE);
     if (m_btnOK.GetSafeHwnd() != nullptr)
-        m_btnOK.SetWindowText(LoadCatalogueText(IDS_SFORM_OK_TEXT));
+        m_btnOK.SetWindowText(CatalogueText(IDS_SFORM_OK_TEXT));
     Relayout(TRUE);
     return TRUE;
 }
@@ -331,8 +311,8 @@ CStoredFormFrame::CStoredFormFrame(CWnd* pMainWnd, const CString& className, con
 {
     (void)pMainWnd;
     if (className.IsEmpty()) {
-        m_strShownClass = LoadCatalogueText(IDS_SFORM_VALUE_CLASS);
-        m_strShownType = LoadCatalogueText(IDS_SFORM_VALUE_TYPE);
+        m_strShownClass = CatalogueText(IDS_SFORM_VALUE_CLASS);
+        m_strShownType = CatalogueText(IDS_SFORM_VALUE_TYPE);
     } else {
         m_strShownType = typeName;
         m_strShownClass = className;
@@ -370,12 +350,12 @@ void CStoredFormFrame::UpdateTitle()
 CString CStoredFormFrame::BuildTitle()
 {
     CString title;
-    if (!m_strShownClass.IsEmpty() && m_strShownClass != LoadCatalogueText(IDS_SFORM_VALUE_CLASS)) {
+    if (!m_strShownClass.IsEmpty() && m_strShownClass != CatalogueText(IDS_SFORM_VALUE_CLASS)) {
         m_strDisplayName = m_strShownType;
         const CString c = GetCurrentClassText();
         const std::string hint = engine::ToUtf8(c);
         const CString name = g_session->GetObjectAccess().GetObjectName(m_pObjectRef, hint.c_str(), nullptr, nullptr);
-        title = FormatCatalogueText(IDS_SFORM_TITLE_CLASS, c, name);
+        title = CatalogueText(IDS_SFORM_TITLE_CLASS, c, name);
     } else {
         CString t;
         CString keyText;
@@ -384,7 +364,7 @@ CString CStoredFormFrame::BuildTitle()
             keyText = StoreRuntime::GetKeyText(m_pObjectRef->GetKey());
         });
         m_strDisplayName = t;
-        title = FormatCatalogueText(IDS_SFORM_TITLE_VALUE, t, keyText);
+        title = CatalogueText(IDS_SFORM_TITLE_VALUE, t, keyText);
     }
     return title;
 }
@@ -542,7 +522,7 @@ void CStoredFormFrame::OnOpenObjectDiagram()
 
 void CStoredFormFrame::OnUpdateOpenObjectDiagram(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!m_strShownClass.IsEmpty() && m_strShownClass != LoadCatalogueText(IDS_SFORM_VALUE_CLASS));
+    pCmdUI->Enable(!m_strShownClass.IsEmpty() && m_strShownClass != CatalogueText(IDS_SFORM_VALUE_CLASS));
 }
 
 void CStoredFormFrame::OnOpenInspector()

@@ -1,4 +1,5 @@
 #include <forms/TextPanels.h>
+#include <res/Text.h>
 
 #include <forms/ObjectFormDlg.h>
 #include <forms/StoredFormServices.h>
@@ -21,13 +22,6 @@ const TextPanelSizes s_sizes[2] = {
     {25, 0, 0, 5, 30},   // pictures off
     {35, 38, 4, 9, 40},  // pictures on
 };
-
-CString CatalogueText(UINT nID)
-{
-    CString s;
-    s.LoadString(nID);
-    return s;
-}
 
 // The value-path markers that make a defined-class entry read through its reference slot.
 const CString kReferencePathMark(u"*");
