@@ -480,17 +480,25 @@ void CHierarchyDiagram::CollectLowerClosure(CHierarchyNode* pNode, CStringList& 
     }
 }
 
-BOOL CHierarchyDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
+CHierarchyNode* CHierarchyDiagram::RemoveLowerNodes(CDiagramShape* pShape)
 {
     CHierarchyNode* pNode = AsNode(pShape);
     if (!pNode)
-        return FALSE;
+        return nullptr;
     if (HierarchyMayWrite())
         SaveLayout();
     CStringList lowers;
     CollectLowerClosure(pNode, lowers);
     for (POSITION pos = lowers.GetHeadPosition(); pos;)
         NodeOf(lowers.GetNext(pos))->RemoveFromDiagram();
+    return pNode;
+}
+
+BOOL CHierarchyDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
+{
+    CHierarchyNode* pNode = RemoveLowerNodes(pShape);
+    if (!pNode)
+        return FALSE;
     m_pLinks->Cleanup();
     DropStaleSelection();
     RefreshItemsOf(pNode);
@@ -499,15 +507,9 @@ BOOL CHierarchyDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
 
 BOOL CHierarchyDiagram::RemoveRelatedNodes2(CDiagramShape* pShape)
 {
-    CHierarchyNode* pNode = AsNode(pShape);
+    CHierarchyNode* pNode = RemoveLowerNodes(pShape);
     if (!pNode)
         return FALSE;
-    if (HierarchyMayWrite())
-        SaveLayout();
-    CStringList lowers;
-    CollectLowerClosure(pNode, lowers);
-    for (POSITION pos = lowers.GetHeadPosition(); pos;)
-        NodeOf(lowers.GetNext(pos))->RemoveFromDiagram();
     const std::vector<HTREEITEM> items = ItemsOf(pNode);
     std::vector<HTREEITEM> parents;
     for (size_t i = 0; i < items.size(); ++i)

@@ -98,5 +98,9 @@ private:
     void InsertTopLevelItem(CHierarchyNode* pNode);
     // Lower names of the node and of all of theirs, each once (a cycle ends the walk).
     void CollectLowerClosure(CHierarchyNode* pNode, CStringList& out);
+    // The removal common to both removals of related nodes: the layout saved (when the store
+    // may be changed) and every node below the shape's node taken out; the node, or NULL when
+    // the shape is none.
+    CHierarchyNode* RemoveLowerNodes(CDiagramShape* pShape);
     void RefreshItemsOf(CHierarchyNode* pNode);
 };
