@@ -1,8 +1,9 @@
 // The hierarchy diagram over a generated dictionary of 1,000 classes (eight roots, every further
 // class derived from the class of half its number, three members each), written through the
 // engine into a temporary store: building the model, the kind's layout (its tree state: the top
-// two levels filled and expanded, then saved), the first expansion of one deep class, and the
-// first full drawing of the tree into an image (measuring its extent, then the printing path).
+// two levels filled and expanded, then saved), the first expansion of one deep class, expanding
+// the whole tree, and the first full drawing of the tree into an image (measuring its extent,
+// then the printing path).
 #include <diagrams/HierarchyDiagram.h>
 #include <diagrams/HierarchyTree.h>
 #include <documents/StoreView.h>
@@ -183,6 +184,24 @@ void BM_HierarchyExpandDeepItem(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HierarchyExpandDeepItem)->Unit(benchmark::kMillisecond);
+
+// The whole tree opened: every node item of the 1,000 classes expanded (their members and lower
+// classes filled), from a freshly built model.
+void BM_HierarchyExpandAll(benchmark::State& state)
+{
+    Store::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = std::make_unique<CHierarchyDiagram>(BoundName(), View());
+        state.ResumeTiming();
+        ExpandLevels(model->m_pTree, model->m_pTree->GetRootItem(), kClasses);
+        state.PauseTiming();
+        state.counters["items"] = static_cast<double>(model->m_pTree->GetCount());
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HierarchyExpandAll)->Unit(benchmark::kMillisecond);
 
 void BM_HierarchyFirstDraw(benchmark::State& state)
 {

@@ -66,6 +66,7 @@ CREATE TEMP TABLE IF NOT EXISTS witem  (item TEXT PRIMARY KEY, kind INTEGER, zoo
 CREATE TEMP TABLE IF NOT EXISTS welem  (item TEXT, name TEXT, ord INTEGER, origin INTEGER, flags INTEGER,
                           PRIMARY KEY (item, name));
 CREATE TEMP TABLE IF NOT EXISTS wparent(item TEXT, lower TEXT, upper TEXT, ord INTEGER, PRIMARY KEY (item, lower));
+CREATE INDEX IF NOT EXISTS temp.wparent_upper ON wparent(item, upper);
 CREATE TEMP TABLE IF NOT EXISTS wlink  (item TEXT, name TEXT, kind INTEGER, from_name TEXT, member1 TEXT, to_name TEXT, member2 TEXT, ord INTEGER);
 CREATE TEMP TABLE IF NOT EXISTS whidden(item TEXT, name TEXT, from_name TEXT, to_name TEXT, PRIMARY KEY (item, name, from_name, to_name));
 CREATE TEMP TABLE IF NOT EXISTS wmark  (item TEXT, sel TEXT, node TEXT, entries TEXT, PRIMARY KEY (item, sel, node));

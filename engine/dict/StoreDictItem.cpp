@@ -26,12 +26,39 @@ namespace {
 
 // Links of the item's drawing: both ends elements of the item.
 std::vector<dictm::VisibleLink> DrawnLinks(const std::string& item) {
-  std::set<std::string> elems;
-  for (const dictm::ElemRow& e : dictm::Elements(item)) elems.insert(e.name);
   std::vector<dictm::VisibleLink> out;
-  for (dictm::VisibleLink& l : dictm::VisibleLinks(item))
-    if (elems.count(l.from) && elems.count(l.to)) out.push_back(std::move(l));
+  std::vector<dictm::VisibleLink> links = dictm::VisibleLinks(item);
+  if (links.empty()) return out;
+  // The ends are looked up one name at a time (an item may have many more elements than links).
+  std::map<std::string, bool> isElement;
+  auto element = [&](const std::string& name) {
+    auto it = isElement.find(name);
+    if (it == isElement.end()) it = isElement.emplace(name, dictm::FindElement(item, name).has_value()).first;
+    return it->second;
+  };
+  for (dictm::VisibleLink& l : links)
+    if (element(l.from) && element(l.to)) out.push_back(std::move(l));
   return out;
+}
+
+// The item's parent links, narrowed by a given lower or upper name (in the order of the whole
+// list); nullptr leaves a side open.
+std::vector<dictm::ParentRow> ParentsMatching(const std::string& item, const std::string* lower,
+                                              const std::string* upper) {
+  std::vector<dictm::ParentRow> out;
+  if (lower) {
+    if (auto up = dictm::UpperOf(item, *lower); up && (!upper || *up == *upper)) out.push_back({*lower, *up});
+    return out;
+  }
+  if (upper) {
+    for (std::string& l : dictm::LowersOf(item, *upper)) out.push_back({std::move(l), *upper});
+    return out;
+  }
+  return dictm::Parents(item);
+}
+
+const std::string* Given(const StoreQbeFilters& f, std::size_t i) {
+  return f[i] && f[i]->kind == V::Text ? &f[i]->text : nullptr;
 }
 
 bool Joins(const dictm::VisibleLink& l, const std::string& a, const std::string& b) {
@@ -146,9 +173,8 @@ BOOL StoreDictionary::FillDiagramByPartsF(S lower, S upper, int& type) {
   a.GivenText(lower).GivenText(upper).Int(type);
   return RunQbe(kOpFillDiagramByPartsF, a, [this](const StoreQbeFilters& f) {
     std::vector<Row> rows;
-    for (const dictm::ParentRow& p : dictm::Parents(m_item)) {
+    for (const dictm::ParentRow& p : ParentsMatching(m_item, Given(f, 0), Given(f, 1))) {
       // Given names filter before the types are looked up (one pair is asked per parent link).
-      if ((f[0] && p.lower != f[0]->text) || (f[1] && p.upper != f[1]->text)) continue;
       int t = 3;
       auto lt = dictm::FindType(p.lower);
       auto ut = dictm::FindType(p.upper);
@@ -292,9 +318,11 @@ BOOL StoreDictionary::TestDiagramByName(S name) {
 BOOL StoreDictionary::NextLinkedName(CString& lower, CString& upper) {
   StoreQbeArgs a;
   a.Text(lower).Text(upper);
-  return RunQbe(kOpNextLinkedName, a, [this](const StoreQbeFilters&) {
+  return RunQbe(kOpNextLinkedName, a, [this](const StoreQbeFilters& f) {
     std::vector<Row> rows;
-    for (const dictm::ParentRow& p : dictm::Parents(m_item)) rows.push_back({V::T(p.lower), V::T(p.upper)});
+    // A given name narrows the rows read.
+    for (const dictm::ParentRow& p : ParentsMatching(m_item, Given(f, 0), Given(f, 1)))
+      rows.push_back({V::T(p.lower), V::T(p.upper)});
     return rows;
   });
 }

@@ -66,15 +66,58 @@ std::string Unalias(const std::string& name) {
   return cur;
 }
 
-std::vector<std::string> BasesOf(const std::string& cls) {
-  std::vector<std::string> out;
-  auto t = FindType(Unalias(cls));
+namespace {
+
+// The type a name stands for (aliases resolved), read once.
+std::optional<TypeRow> ResolvedType(const std::string& name) {
+  std::optional<TypeRow> t = FindType(name);
+  for (int guard = 0; guard < 16 && t && t->kind == kAlias && !t->aliasOf.empty(); ++guard) {
+    std::optional<TypeRow> next = FindType(t->aliasOf);
+    if (!next) return std::nullopt;  // an alias of a name that is no type
+    t = std::move(next);
+  }
+  return t;
+}
+
+// The rows of the class's bases, nearest first.
+std::vector<TypeRow> BaseRows(const std::optional<TypeRow>& cls) {
+  std::vector<TypeRow> out;
+  std::optional<TypeRow> t = cls;
   std::set<long long> seen;
   while (t && t->baseId != 0 && seen.insert(t->id).second) {
     t = FindTypeById(t->baseId);
     if (!t) break;
-    out.push_back(t->name);
+    out.push_back(*t);
   }
+  return out;
+}
+
+void AppendMembers(const TypeRow& t, bool inherited, std::vector<MemberRow>& out) {
+  Stmt s("SELECT ord, name, type_text, off, size, coalesce(flags, 0), coalesce(index_no, 0),"
+         " coalesce(required, 0), coalesce(label, '') FROM member WHERE type_id = ? ORDER BY ord");
+  s.Args(t.id);
+  while (s.Row()) {
+    MemberRow m;
+    m.owner = t.name;
+    m.ord = s.Int(0);
+    m.name = s.Text(1);
+    m.typeText = s.Text(2);
+    m.off = s.Int(3);
+    m.size = s.Int(4);
+    m.flags = static_cast<int>(s.Int(5));
+    m.indexNo = static_cast<int>(s.Int(6));
+    m.required = static_cast<int>(s.Int(7));
+    m.label = s.Text(8);
+    m.inherited = inherited;
+    out.push_back(std::move(m));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> BasesOf(const std::string& cls) {
+  std::vector<std::string> out;
+  for (TypeRow& b : BaseRows(ResolvedType(cls))) out.push_back(std::move(b.name));
   return out;
 }
 
@@ -102,16 +145,122 @@ std::vector<MemberRow> OwnMembers(const std::string& cls) {
   return out;
 }
 
-std::vector<MemberRow> MembersOf(const std::string& cls) {
-  std::vector<std::string> chain = BasesOf(cls);
-  std::reverse(chain.begin(), chain.end());
-  std::vector<MemberRow> out;
-  for (const std::string& b : chain)
-    for (MemberRow& m : OwnMembers(b)) {
-      m.inherited = true;
-      out.push_back(std::move(m));
+namespace {
+
+// The class and its bases (depth 0 the class) with their members, read in one statement. A chain
+// this long is read the long way.
+constexpr int kChainBound = 64;
+
+struct ChainLevel {
+  long long id = 0, baseId = 0;
+  std::string name;
+  int kind = 0;
+  std::vector<MemberRow> members;
+};
+
+// The levels MembersOf walks (the class, then its bases nearest first, a repeated base ending the
+// walk as BaseRows does), or nothing when the chain must be walked one type at a time.
+#define CHAIN_FROM(start) \
+    "WITH RECURSIVE chain(id, base, depth) AS (" \
+    " SELECT id, coalesce(base_id, 0), 0 FROM type WHERE " start \
+    " UNION ALL SELECT t.id, coalesce(t.base_id, 0), c.depth + 1 FROM chain c JOIN type t ON t.id = c.base" \
+    " WHERE c.base <> 0 AND c.depth < ?2)" \
+    " SELECT c.depth, c.id, c.base, t.name, t.kind, m.ord, m.name, m.type_text, m.off, m.size," \
+    " coalesce(m.flags, 0), coalesce(m.index_no, 0), coalesce(m.required, 0), coalesce(m.label, '')," \
+    " coalesce(t.alias_of, '')" \
+    " FROM chain c JOIN type t ON t.id = c.id LEFT JOIN member m ON m.type_id = c.id" \
+    " ORDER BY c.depth, m.ord"
+
+// Reads the chain from the class of that id, or (byName) of that name: a name that is an alias
+// of another name gives nothing here (the caller resolves it first).
+std::optional<std::vector<ChainLevel>> ReadChain(long long id, const std::string* byName) {
+  Stmt s(byName ? CHAIN_FROM("name = ?1") : CHAIN_FROM("id = ?1"));
+  if (byName)
+    s.Args(*byName, kChainBound);
+  else
+    s.Args(id, kChainBound);
+  std::vector<ChainLevel> all;
+  while (s.Row()) {
+    const long long depth = s.Int(0);
+    if (all.empty() || static_cast<long long>(all.size()) - 1 != depth) {
+      if (all.empty() && byName && s.Int(4) == kAlias && !s.Text(14).empty()) return std::nullopt;
+      ChainLevel level;
+      level.id = s.Int(1);
+      level.baseId = s.Int(2);
+      level.name = s.Text(3);
+      level.kind = static_cast<int>(s.Int(4));
+      all.push_back(std::move(level));
     }
-  for (MemberRow& m : OwnMembers(cls)) out.push_back(std::move(m));
+    if (s.IsNull(5)) continue;  // a type without members
+    MemberRow m;
+    m.owner = all.back().name;
+    m.ord = s.Int(5);
+    m.name = s.Text(6);
+    m.typeText = s.Text(7);
+    m.off = s.Int(8);
+    m.size = s.Int(9);
+    m.flags = static_cast<int>(s.Int(10));
+    m.indexNo = static_cast<int>(s.Int(11));
+    m.required = static_cast<int>(s.Int(12));
+    m.label = s.Text(13);
+    all.back().members.push_back(std::move(m));
+  }
+  if (all.empty()) return byName ? std::optional<std::vector<ChainLevel>>(std::vector<ChainLevel>()) : std::nullopt;
+  std::vector<ChainLevel> out;
+  std::set<long long> seen;
+  out.push_back(std::move(all[0]));
+  for (std::size_t d = 0;; ++d) {
+    const ChainLevel& cur = d == 0 ? out[0] : out.back();
+    if (cur.baseId == 0 || !seen.insert(cur.id).second) break;
+    if (d + 1 >= all.size()) {
+      if (d + 1 >= static_cast<std::size_t>(kChainBound)) return std::nullopt;  // cut by the bound
+      break;  // the base type is missing
+    }
+    out.push_back(std::move(all[d + 1]));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<MemberRow> MembersOf(const std::string& cls) {
+  // The common case: one statement from the name (not an alias, a chain within the bound).
+  std::optional<std::vector<ChainLevel>> chain = ReadChain(0, &cls);
+  std::optional<TypeRow> t;
+  if (!chain) {
+    t = ResolvedType(cls);
+    if (t) chain = ReadChain(t->id, nullptr);
+  }
+  if (chain) {
+    std::vector<MemberRow> out;
+    if (chain->empty()) return out;  // no type of that name
+    for (std::size_t i = chain->size(); i-- > 1;) {
+      ChainLevel& b = (*chain)[i];
+      // A base that is an alias has the members of the class it names, as its name would.
+      std::vector<MemberRow> members = b.kind == kAlias ? OwnMembers(b.name) : std::move(b.members);
+      for (MemberRow& m : members) {
+        m.inherited = true;
+        out.push_back(std::move(m));
+      }
+    }
+    for (MemberRow& m : (*chain)[0].members) out.push_back(std::move(m));
+    return out;
+  }
+  // A long chain: each type is read once and its members by its id.
+  std::vector<TypeRow> bases = BaseRows(t);
+  std::reverse(bases.begin(), bases.end());
+  std::vector<MemberRow> out;
+  for (const TypeRow& b : bases) {
+    if (b.kind == kAlias) {
+      for (MemberRow& m : OwnMembers(b.name)) {
+        m.inherited = true;
+        out.push_back(std::move(m));
+      }
+    } else {
+      AppendMembers(b, true, out);
+    }
+  }
+  if (t) AppendMembers(*t, false, out);
   return out;
 }
 

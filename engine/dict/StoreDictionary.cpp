@@ -274,8 +274,13 @@ BOOL StoreDictionary::IsDefined(S name) {
 BOOL StoreDictionary::IsClassA(CString& name) {
   StoreQbeArgs a;
   a.Text(name);
-  return RunQbe(kOpIsClassA, a, [this](const StoreQbeFilters&) {
+  return RunQbe(kOpIsClassA, a, [this](const StoreQbeFilters& f) {
     std::vector<Row> rows;
+    if (f[0]) {  // a test of one name reads that element alone
+      if (auto e = dictm::FindElement(m_item, f[0]->text); e && (e->flags & dictm::kRegistered))
+        rows.push_back({V::T(e->name)});
+      return rows;
+    }
     for (const dictm::ElemRow& e : dictm::Elements(m_item))
       if (e.flags & dictm::kRegistered) rows.push_back({V::T(e.name)});
     return rows;
@@ -285,8 +290,13 @@ BOOL StoreDictionary::IsClassA(CString& name) {
 BOOL StoreDictionary::IsClassB(CString& name) {
   StoreQbeArgs a;
   a.Text(name);
-  return RunQbe(kOpIsClassB, a, [this](const StoreQbeFilters&) {
+  return RunQbe(kOpIsClassB, a, [this](const StoreQbeFilters& f) {
     std::vector<Row> rows;
+    if (f[0]) {  // a test of one name reads that element alone
+      if (auto e = dictm::FindElement(m_item, f[0]->text); e && (e->flags & dictm::kChosen))
+        rows.push_back({V::T(e->name)});
+      return rows;
+    }
     for (const dictm::ElemRow& e : dictm::Elements(m_item))
       if (e.flags & dictm::kChosen) rows.push_back({V::T(e.name)});
     return rows;
@@ -786,11 +796,17 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c) {
   args.Text(a).Text(b).Text(c);
   return RunQbe(kOpFindEntryText, args, [](const StoreQbeFilters& f) {
     std::vector<Row> rows;
-    for (const dictm::TypeRow& t : dictm::AllClasses()) {
-      // A given class filters before its members are read (the tree asks one class at a time).
-      if (f[1] && t.name != f[1]->text) continue;
+    auto addMembers = [&rows](const dictm::TypeRow& t) {
       for (const dictm::MemberRow& m : dictm::MembersOf(t.name))
         if (m.inherited || (m.flags & 4)) rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
+    };
+    if (f[1]) {
+      // A given class is read alone (the tree asks one class at a time).
+      if (auto t = dictm::FindType(f[1]->text);
+          t && (t->kind == dictm::kClass || t->kind == dictm::kCompound || t->kind == dictm::kSpecial))
+        addMembers(*t);
+    } else {
+      for (const dictm::TypeRow& t : dictm::AllClasses()) addMembers(t);
     }
     for (const dictm::LinkRow& l : dictm::SchemaLinks()) {
       if (!l.secondary) continue;
