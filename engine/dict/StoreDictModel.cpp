@@ -161,15 +161,13 @@ struct ChainLevel {
 // The levels MembersOf walks (the class, then its bases nearest first, a repeated base ending the
 // walk as BaseRows does), or nothing when the chain must be walked one type at a time.
 #define CHAIN_FROM(start) \
-    "WITH RECURSIVE chain(id, base, depth) AS (" \
-    " SELECT id, coalesce(base_id, 0), 0 FROM type WHERE " start \
-    " UNION ALL SELECT t.id, coalesce(t.base_id, 0), c.depth + 1 FROM chain c JOIN type t ON t.id = c.base" \
-    " WHERE c.base <> 0 AND c.depth < ?2)" \
-    " SELECT c.depth, c.id, c.base, t.name, t.kind, m.ord, m.name, m.type_text, m.off, m.size," \
+    "WITH RECURSIVE chain(id, base, depth, name, kind, alias_of) AS (" \
+    " SELECT id, coalesce(base_id, 0), 0, name, kind, coalesce(alias_of, '') FROM type WHERE " start \
+    " UNION ALL SELECT t.id, coalesce(t.base_id, 0), c.depth + 1, t.name, t.kind, coalesce(t.alias_of, '')" \
+    " FROM chain c JOIN type t ON t.id = c.base WHERE c.base <> 0 AND c.depth < ?2)" \
+    " SELECT c.depth, c.id, c.base, c.name, c.kind, m.ord, m.name, m.type_text, m.off, m.size," \
     " coalesce(m.flags, 0), coalesce(m.index_no, 0), coalesce(m.required, 0), coalesce(m.label, '')," \
-    " coalesce(t.alias_of, '')" \
-    " FROM chain c JOIN type t ON t.id = c.id LEFT JOIN member m ON m.type_id = c.id" \
-    " ORDER BY c.depth, m.ord"
+    " c.alias_of FROM chain c LEFT JOIN member m ON m.type_id = c.id ORDER BY c.depth, m.ord"
 
 // Reads the chain from the class of that id, or (byName) of that name: a name that is an alias
 // of another name gives nothing here (the caller resolves it first).
