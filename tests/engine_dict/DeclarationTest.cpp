@@ -209,6 +209,27 @@ TEST_F(DeclarationTest, ClassesWithStoredObjectsKeepTheirLayout) {
   EXPECT_EQ(Dump(), before);
 }
 
+// A class's members, inherited ones first, for short chains of bases and for chains too long
+// to be read in one statement.
+TEST_F(DeclarationTest, MembersComeAlongFromEveryBaseOfShortAndLongChains) {
+  StoreDictionary d;
+  std::string decl;
+  for (int i = 0; i < 80; ++i) {
+    decl += "class Chain" + std::to_string(i);
+    if (i > 0) decl += " : Chain" + std::to_string(i - 1);
+    decl += " home 1 { int32 m" + std::to_string(i) + "; }\n";
+  }
+  d.DeclareTypes(T(decl.c_str()));
+  for (int last : {0, 5, 63, 64, 79}) {
+    std::vector<std::string> members;
+    CString m, t, l;
+    const std::string cls = "Chain" + std::to_string(last);
+    while (d.NextMemberOfClass(T(cls.c_str()), m, t, l)) members.push_back(U8(m));
+    ASSERT_EQ(members.size(), static_cast<std::size_t>(last + 1)) << cls;
+    for (int i = 0; i <= last; ++i) EXPECT_EQ(members[static_cast<std::size_t>(i)], "m" + std::to_string(i)) << cls;
+  }
+}
+
 TEST_F(DeclarationTest, GeneratedDeclarationsReadBackToTheSameDictionary) {
   const std::string before = Dump();
   StoreDictionary d;
