@@ -13,6 +13,7 @@
 #include <engine/demo/StoreWriteSession.h>
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreCollection.h>
+#include <tests/fixtures/TestRuntime.h>
 
 #include <benchmark/benchmark.h>
 
@@ -236,12 +237,7 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    StoreProgramGuard guard;
-    StoreRuntime::Initialize();
-    StoreCollections::Initialize();
-    StoreCollections::InitializeSecond();
-    StoreCollections::InitializeThird();
-    StoreRuntime::g_errorStream.SetEcho(false);
+    TestStoreRuntime runtime;
     RegisterResources_storedesk();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
