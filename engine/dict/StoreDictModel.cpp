@@ -92,27 +92,33 @@ std::vector<TypeRow> BaseRows(const std::optional<TypeRow>& cls) {
   return out;
 }
 
+// The member columns of a row from column `at` on (ord, name, type text, offset, size, flags,
+// index number, required, label), as the member queries select them.
+MemberRow ReadMemberRow(Stmt& s, int at, const std::string& owner) {
+  MemberRow m;
+  m.owner = owner;
+  m.ord = s.Int(at);
+  m.name = s.Text(at + 1);
+  m.typeText = s.Text(at + 2);
+  m.off = s.Int(at + 3);
+  m.size = s.Int(at + 4);
+  m.flags = static_cast<int>(s.Int(at + 5));
+  m.indexNo = static_cast<int>(s.Int(at + 6));
+  m.required = static_cast<int>(s.Int(at + 7));
+  m.label = s.Text(at + 8);
+  return m;
+}
+
 void AppendMembers(const TypeRow& t, bool inherited, std::vector<MemberRow>& out) {
   Stmt s("SELECT ord, name, type_text, off, size, coalesce(flags, 0), coalesce(index_no, 0),"
          " coalesce(required, 0), coalesce(label, '') FROM member WHERE type_id = ? ORDER BY ord");
   s.Args(t.id);
   while (s.Row()) {
-    MemberRow m;
-    m.owner = t.name;
-    m.ord = s.Int(0);
-    m.name = s.Text(1);
-    m.typeText = s.Text(2);
-    m.off = s.Int(3);
-    m.size = s.Int(4);
-    m.flags = static_cast<int>(s.Int(5));
-    m.indexNo = static_cast<int>(s.Int(6));
-    m.required = static_cast<int>(s.Int(7));
-    m.label = s.Text(8);
+    MemberRow m = ReadMemberRow(s, 0, t.name);
     m.inherited = inherited;
     out.push_back(std::move(m));
   }
 }
-
 }  // namespace
 
 std::vector<std::string> BasesOf(const std::string& cls) {
@@ -123,25 +129,7 @@ std::vector<std::string> BasesOf(const std::string& cls) {
 
 std::vector<MemberRow> OwnMembers(const std::string& cls) {
   std::vector<MemberRow> out;
-  auto t = FindType(Unalias(cls));
-  if (!t) return out;
-  Stmt s("SELECT ord, name, type_text, off, size, coalesce(flags, 0), coalesce(index_no, 0),"
-         " coalesce(required, 0), coalesce(label, '') FROM member WHERE type_id = ? ORDER BY ord");
-  s.Args(t->id);
-  while (s.Row()) {
-    MemberRow m;
-    m.owner = t->name;
-    m.ord = s.Int(0);
-    m.name = s.Text(1);
-    m.typeText = s.Text(2);
-    m.off = s.Int(3);
-    m.size = s.Int(4);
-    m.flags = static_cast<int>(s.Int(5));
-    m.indexNo = static_cast<int>(s.Int(6));
-    m.required = static_cast<int>(s.Int(7));
-    m.label = s.Text(8);
-    out.push_back(std::move(m));
-  }
+  if (auto t = FindType(Unalias(cls))) AppendMembers(*t, false, out);
   return out;
 }
 
@@ -190,18 +178,7 @@ std::optional<std::vector<ChainLevel>> ReadChain(long long id, const std::string
       all.push_back(std::move(level));
     }
     if (s.IsNull(5)) continue;  // a type without members
-    MemberRow m;
-    m.owner = all.back().name;
-    m.ord = s.Int(5);
-    m.name = s.Text(6);
-    m.typeText = s.Text(7);
-    m.off = s.Int(8);
-    m.size = s.Int(9);
-    m.flags = static_cast<int>(s.Int(10));
-    m.indexNo = static_cast<int>(s.Int(11));
-    m.required = static_cast<int>(s.Int(12));
-    m.label = s.Text(13);
-    all.back().members.push_back(std::move(m));
+    all.back().members.push_back(ReadMemberRow(s, 5, all.back().name));
   }
   if (all.empty()) return byName ? std::optional<std::vector<ChainLevel>>(std::vector<ChainLevel>()) : std::nullopt;
   std::vector<ChainLevel> out;
