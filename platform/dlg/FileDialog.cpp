@@ -208,21 +208,12 @@ platform::test::FileDialogScript::FileDialogScript()
 {
     m_previous = platform::SetFileDialogHook([this](const FileDialogRequest& request, CString* path) -> BOOL {
         requests.push_back(request);
-        if (m_next >= m_steps.size()) {
-            ++unscripted;
-            return FALSE;
-        }
-        const Step& s = m_steps[m_next++];
-        if (s.ok)
-            *path = s.path;
-        return s.ok ? TRUE : FALSE;
+        return Next(path);
     });
 }
 
 platform::test::FileDialogScript::~FileDialogScript() { platform::SetFileDialogHook(std::move(m_previous)); }
 
-void platform::test::FileDialogScript::Answer(const CString& path) { m_steps.push_back({true, path}); }
-void platform::test::FileDialogScript::Cancel() { m_steps.push_back({false, CString()}); }
 
 // ---- the old-style engine --------------------------------------------------------------------
 

@@ -4,6 +4,8 @@
 // working directory.
 #pragma once
 
+#include <platform/dlg/ScriptedAnswers.h>
+
 #include <platform/dlg/Dialog.h>
 
 #include <vector>
@@ -126,28 +128,16 @@ FileDialogHook SetFileDialogHook(FileDialogHook hook);
 namespace platform::test {
 // Scripted answers to file dialogs, in order: a path or a cancel. Every request is recorded;
 // a request without an answer left is recorded as unscripted and cancelled.
-class FileDialogScript
-{
+class FileDialogScript : public ScriptedAnswers<CString> {
 public:
     FileDialogScript();
     ~FileDialogScript();
     FileDialogScript(const FileDialogScript&) = delete;
     FileDialogScript& operator=(const FileDialogScript&) = delete;
 
-    void Answer(const CString& path);
-    void Cancel();
-
     std::vector<FileDialogRequest> requests;
-    int unscripted = 0;
 
 private:
-    struct Step
-    {
-        bool ok;
-        CString path;
-    };
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
     FileDialogHook m_previous;
 };
 } // namespace platform::test

@@ -117,18 +117,9 @@ platform::test::FontDialogScript::FontDialogScript()
 {
     m_previous = platform::SetFontDialogHook([this](const LOGFONT& initial, LOGFONT* chosen) -> BOOL {
         initialFonts.push_back(initial);
-        if (m_next >= m_steps.size()) {
-            ++unscripted;
-            return FALSE;
-        }
-        const Step& s = m_steps[m_next++];
-        if (s.ok)
-            *chosen = s.font;
-        return s.ok ? TRUE : FALSE;
+        return Next(chosen);
     });
 }
 
 platform::test::FontDialogScript::~FontDialogScript() { platform::SetFontDialogHook(std::move(m_previous)); }
 
-void platform::test::FontDialogScript::Answer(const LOGFONT& font) { m_steps.push_back({true, font}); }
-void platform::test::FontDialogScript::Cancel() { m_steps.push_back({false, LOGFONT{}}); }

@@ -2,6 +2,8 @@
 // as a LOGFONT (m_lf, m_cf.lpLogFont) and through the query members.
 #pragma once
 
+#include <platform/dlg/ScriptedAnswers.h>
+
 #include <platform/dlg/Dialog.h>
 #include <platform/gdi/GdiTypes.h>
 
@@ -74,28 +76,16 @@ FontDialogHook SetFontDialogHook(FontDialogHook hook);
 namespace platform::test {
 // Scripted answers to font dialogs, in order; a dialog without an answer left is recorded as
 // unscripted and cancelled.
-class FontDialogScript
-{
+class FontDialogScript : public ScriptedAnswers<LOGFONT> {
 public:
     FontDialogScript();
     ~FontDialogScript();
     FontDialogScript(const FontDialogScript&) = delete;
     FontDialogScript& operator=(const FontDialogScript&) = delete;
 
-    void Answer(const LOGFONT& font);
-    void Cancel();
-
     std::vector<LOGFONT> initialFonts; // what each dialog started from
-    int unscripted = 0;
 
 private:
-    struct Step
-    {
-        bool ok;
-        LOGFONT font;
-    };
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
     FontDialogHook m_previous;
 };
 } // namespace platform::test
