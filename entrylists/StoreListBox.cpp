@@ -48,6 +48,21 @@ CString CStoreListItem::GetColumn3Text() const
     return m_strType;
 }
 
+std::vector<CString> CStoreListItem::GetColumn1Fields() const
+{
+    return {m_strName, CatalogueText(IDS_STORELIST_NAME_OPEN), m_strAddress, CatalogueText(IDS_STORELIST_NAME_CLOSE)};
+}
+
+std::vector<CString> CStoreListItem::GetColumn2Fields() const
+{
+    return {m_strFirstPart, CatalogueText(IDS_STORELIST_PART_SEPARATOR), m_strSecondPart};
+}
+
+std::vector<CString> CStoreListItem::GetColumn3Fields() const
+{
+    return {m_strType};
+}
+
 // ---------------------------------------------------------------- the list
 
 CStoreListBox::CStoreListBox()
@@ -113,9 +128,9 @@ void CStoreListBox::Fill()
                 delete pItem;
                 continue;
             }
-            m_nColumn1Width = std::max(m_nColumn1Width, static_cast<int>(dc.GetTextExtent(pItem->GetColumn1Text()).cx));
-            m_nColumn2Width = std::max(m_nColumn2Width, static_cast<int>(dc.GetTextExtent(pItem->GetColumn2Text()).cx));
-            nColumn3Width = std::max(nColumn3Width, static_cast<int>(dc.GetTextExtent(pItem->GetColumn3Text()).cx));
+            m_nColumn1Width = std::max(m_nColumn1Width, FieldsWidth(dc, pItem->GetColumn1Fields()));
+            m_nColumn2Width = std::max(m_nColumn2Width, FieldsWidth(dc, pItem->GetColumn2Fields()));
+            nColumn3Width = std::max(nColumn3Width, FieldsWidth(dc, pItem->GetColumn3Fields()));
         }
     });
 
@@ -178,12 +193,33 @@ HICON CStoreListBox::GetRowIcon(const CStoreListItem& item)
     return hIcon;
 }
 
+int CStoreListBox::FieldsWidth(CDC& dc, const std::vector<CString>& fields)
+{
+    int nWidth = 0;
+    for (const CString& field : fields)
+        if (!field.IsEmpty())
+            nWidth += static_cast<int>(dc.GetTextExtent(field).cx);
+    return nWidth;
+}
+
+int CStoreListBox::DrawFields(CDC* pDC, int x, int y, const std::vector<CString>& fields)
+{
+    const int x0 = x;
+    for (const CString& field : fields) {
+        if (field.IsEmpty())
+            continue;
+        pDC->TextOut(x, y, field);
+        x += static_cast<int>(pDC->GetTextExtent(field).cx);
+    }
+    return x - x0;
+}
+
 void CStoreListBox::DrawTexts(CDC* pDC, const CStoreListItem& item, const CRect& rcItem, int nIndent)
 {
     const int x = rcItem.left + nIndent + kTextOffset;
-    pDC->TextOut(x, rcItem.top, item.GetColumn1Text());
-    pDC->TextOut(x + m_nColumn1Width, rcItem.top, item.GetColumn2Text());
-    pDC->TextOut(x + m_nColumn1Width + m_nColumn2Width, rcItem.top, item.GetColumn3Text());
+    DrawFields(pDC, x, rcItem.top, item.GetColumn1Fields());
+    DrawFields(pDC, x + m_nColumn1Width, rcItem.top, item.GetColumn2Fields());
+    DrawFields(pDC, x + m_nColumn1Width + m_nColumn2Width, rcItem.top, item.GetColumn3Fields());
 }
 
 void CStoreListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)

@@ -8,6 +8,7 @@
 #include <platform/framework.h>
 
 #include <cstdint>
+#include <vector>
 
 // One row: made by Fill, owned by the list, deleted when its row is deleted.
 class CStoreListItem {
@@ -35,6 +36,12 @@ public:
     CString GetColumn2Text() const;
     // the type text
     CString GetColumn3Text() const;
+
+    // The fields of a column in the row's left-to-right order. Each is drawn as a run of its
+    // own, so a right-to-left name turns only itself around, never the texts beside it.
+    std::vector<CString> GetColumn1Fields() const;
+    std::vector<CString> GetColumn2Fields() const;
+    std::vector<CString> GetColumn3Fields() const;
 };
 
 class CStoreListBox : public CListBox {
@@ -78,6 +85,10 @@ protected:
     // The image-list index of the icon, added on first use.
     int IconIndex(HICON hIcon);
     void DrawTexts(CDC* pDC, const CStoreListItem& item, const CRect& rcItem, int nIndent);
+    // Draws the fields one after the other from x, each as a run of its own; answers the width.
+    static int DrawFields(CDC* pDC, int x, int y, const std::vector<CString>& fields);
+    // The width of the fields drawn so.
+    static int FieldsWidth(CDC& dc, const std::vector<CString>& fields);
 
     DECLARE_MESSAGE_MAP()
 };

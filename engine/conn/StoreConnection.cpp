@@ -369,7 +369,7 @@ void StoreConnection::StoreItemFile(S name, S path)
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrNotFound, "'" + name8 + "' is not a valid item name.");
+        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid item name.");
     bool ok = false;
     const std::string image = ReadFileBytes(ToUtf8(path), ok);
     if (!ok)
@@ -421,7 +421,7 @@ BOOL StoreConnection::ReplaceObject(S name)
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrNotFound, "'" + name8 + "' is not a valid entry name.");
+        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
     engine::WriteScope scope(*m_db);
     FreeOwnedValue(name);
     m_db->Run("INSERT OR REPLACE INTO root(name, form) VALUES (?, 0)", name8);
@@ -459,7 +459,7 @@ void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrNotFound, "'" + name8 + "' is not a valid entry name.");
+        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name8))
         Fail(kErrConstraint, "'" + name8 + "' is a class name.");
     engine::WriteScope scope(*m_db);

@@ -308,7 +308,7 @@ void StoreConnection::WriteTextDefinition(S name, S cls, S text)
 {
     const std::string target = ToUtf8(name);
     if (!engine::IsValidName(target))
-        Fail(kErrNotFound, "'" + target + "' is not a valid definition name.");
+        Fail(kErrInvalidName, engine::QuoteName(target) + " is not a valid definition name.");
     const std::string condition = ToUtf8(text);
     ParseCondition(condition);   // refused before anything is stored
     const bool edit = IsEditCopy(target);

@@ -29,6 +29,7 @@ const char* StandardMessage(int code) {
     case kErrCondition: return "The condition cannot be read.";
     case kErrTooLarge: return "The value exceeds the limit.";
     case kErrCodec: return "The picture or sound data cannot be decoded.";
+    case kErrInvalidName: return "A name has 1 to 255 bytes and no control characters.";
     case kErrAborted: return "The transaction was aborted.";
     case kErrNoConnection: return "No store is open.";
     case kErrNotFormattable: return "The value designates stored objects.";
@@ -53,6 +54,7 @@ const char* CodeName(int code) {
     case kErrCondition: return "kErrCondition";
     case kErrTooLarge: return "kErrTooLarge";
     case kErrCodec: return "kErrCodec";
+    case kErrInvalidName: return "kErrInvalidName";
     case kErrAborted: return "kErrAborted";
     case kErrNoConnection: return "kErrNoConnection";
     case kErrNotFormattable: return "kErrNotFormattable";

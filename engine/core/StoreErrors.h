@@ -17,6 +17,7 @@ enum StoreErrorCode : int {
   kErrCondition = 12,
   kErrTooLarge = 13,
   kErrCodec = 14,
+  kErrInvalidName = 15,
   kErrAborted = 20,
   kErrNoConnection = 21,
   kErrNotFormattable = 103,

@@ -56,6 +56,45 @@ bool ParseAddress(std::string_view text, StoreKey& key) {
   return true;
 }
 
+std::string QuoteName(std::string_view utf8) {
+  std::string out = "'";
+  std::size_t i = 0, shown = 0;
+  auto hex = [&](unsigned char c) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  };
+  while (i < utf8.size()) {
+    if (shown == 128) {
+      out += "\xE2\x80\xA6";
+      break;
+    }
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    ++shown;
+    if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c < 0x20 || c == 0x7F) hex(c);
+    else if (c < 0x80) out += static_cast<char>(c);
+    else {
+      // one whole UTF-8 sequence, or the lone byte escaped
+      const std::size_t len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+      bool whole = len > 0 && c < 0xF5 && i + len <= utf8.size();
+      for (std::size_t k = 1; whole && k < len; ++k)
+        whole = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+      if (whole) {
+        out.append(utf8.substr(i, len));
+        i += len;
+        continue;
+      }
+      hex(c);
+    }
+    ++i;
+  }
+  return out + "'";
+}
+
 bool IsValidName(std::string_view utf8) {
   if (utf8.empty() || utf8.size() > kMaxNameBytes) return false;
   for (unsigned char c : utf8)

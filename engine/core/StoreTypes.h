@@ -54,5 +54,8 @@ bool ParseAddress(std::string_view text, StoreKey& key);
 
 // A name valid for the store: 1..255 bytes of UTF-8, no control characters.
 bool IsValidName(std::string_view utf8);
+// A name (or any outside text) quoted for a message: in single quotes, control characters as
+// \n, \t, \r or \xHH, bytes that are no UTF-8 as \xHH, at most 128 characters (then "…").
+std::string QuoteName(std::string_view utf8);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <engine/dict/StoreDeclaration.h>
 
+#include <engine/core/StoreTypes.h>
+
 #include <cctype>
 #include <cstdint>
 
@@ -129,8 +131,15 @@ class Lexer {
         Step();
         Step();
       } else {
+        // one whole character: a UTF-8 lead byte takes its continuation bytes along
         m_tok.text = static_cast<char>(c);
         Step();
+        if (c >= 0xC0)
+          while (m_pos < m_text.size() && m_tok.text.size() < 4 &&
+                 (static_cast<unsigned char>(m_text[m_pos]) & 0xC0) == 0x80) {
+            m_tok.text += m_text[m_pos];
+            Step();
+          }
       }
     }
     m_tok.end = m_pos;
@@ -179,7 +188,7 @@ class Parser {
   std::string Found() const {
     const Token& t = m_lex.Peek();
     if (t.type == Token::End) return ", found the end of the text";
-    return ", found '" + t.text + "'";
+    return ", found " + engine::QuoteName(t.text);
   }
   std::string Name(const char* what) {
     const Token& t = m_lex.Peek();

@@ -24,6 +24,46 @@ void Put32(std::vector<unsigned char>& o, std::size_t at, std::uint32_t v) {
 
 std::uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
 
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint64_t kFreeArea = 1u << 16;
+
+// One colour channel of a bit-field pixel: its mask's lowest bit and its number of bits.
+struct Channel {
+  unsigned shift = 0, width = 0;
+};
+
+Channel ChannelOf(std::uint32_t mask, unsigned bits) {
+  if (mask == 0) Bad("a bit-field mask is empty");
+  if (bits < 32 && (mask >> bits) != 0) Bad("a bit-field mask lies outside the pixel");
+  Channel c;
+  while (!(mask & 1u)) {
+    mask >>= 1;
+    ++c.shift;
+  }
+  while (mask & 1u) {
+    mask >>= 1;
+    ++c.width;
+  }
+  if (mask != 0) Bad("a bit-field mask is not one run of bits");
+  return c;
+}
+
+// A channel's value widened to 8 bits by repeating its bits (31 of 5 bits gives 255).
+unsigned Widen(std::uint32_t pixel, const Channel& c) {
+  const std::uint32_t v = (pixel >> c.shift) & ((c.width >= 32 ? 0u : (1u << c.width)) - 1u);
+  if (c.width >= 8) return v >> (c.width - 8);
+  unsigned out = 0, filled = 0;
+  while (filled < 8) {
+    out = (out << c.width) | v;
+    filled += c.width;
+  }
+  return out >> (filled - 8);
+}
+
+std::uint32_t Masked(std::uint32_t pixel, const Channel* c) {
+  return Rgb(Widen(pixel, c[0]), Widen(pixel, c[1]), Widen(pixel, c[2]));
+}
+
 }  // namespace
 
 namespace StoreBmp {
@@ -36,6 +76,7 @@ StorePicture Read(const unsigned char* data, std::size_t n) {
   if (!HasSignature(data, n)) throw StoreMediaError("The picture data is not a BMP file.");
   if (n < 14 + 12) Bad("the headers are cut short");
   const unsigned char* h = data + 14;
+  const std::uint32_t offBits = U32(data + 10);
   std::uint32_t headerSize = U32(h);
   std::int64_t width, height;
   unsigned bits, compression = 0;
@@ -66,13 +107,39 @@ StorePicture Read(const unsigned char* data, std::size_t n) {
     Bad("the size is out of range");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     Bad("the bit count is not supported");
-  if (compression != 0 && !(compression == 1 && bits == 8 && !topDown))
+  const bool bitFields = compression == kBitFields;
+  if (bitFields && bits != 16 && bits != 32) Bad("bit-field masks need 16 or 32 bits per pixel");
+  if (compression != 0 && !bitFields && !(compression == 1 && bits == 8 && !topDown))
     Bad("the compression is not supported");
 
-  std::uint64_t entries = (clrUsed & 0xFFFF) ? (clrUsed & 0xFFFF) : bits <= 8 ? (1u << bits) : 0;
+  // The masks of a bit-field file: inside a header of 52 bytes or more, else the three words
+  // after a 40-byte header. A file without masks has the fixed layouts (5-5-5 and 8-8-8).
   std::uint64_t tableAt = 14ull + headerSize;
+  std::uint32_t masks[3] = {0x7C00u, 0x03E0u, 0x001Fu};
+  if (bits == 32) {
+    masks[0] = 0xFF0000u;
+    masks[1] = 0x00FF00u;
+    masks[2] = 0x0000FFu;
+  }
+  if (bitFields) {
+    const std::uint64_t masksAt = headerSize >= 52 ? 14ull + 40 : tableAt;
+    if (masksAt + 12 > n) Bad("the bit-field masks are cut short");
+    for (int i = 0; i < 3; ++i) masks[i] = U32(data + masksAt + 4 * i);
+    if (headerSize < 52) tableAt += 12;
+  }
+  Channel channels[3];
+  if (bits == 16 || bits == 32)
+    for (int i = 0; i < 3; ++i) channels[i] = ChannelOf(masks[i], bits);
+  if (bitFields && ((masks[0] & masks[1]) | (masks[0] & masks[2]) | (masks[1] & masks[2])))
+    Bad("the bit-field masks overlap");
+
+  std::uint64_t entries = (clrUsed & 0xFFFF) ? (clrUsed & 0xFFFF) : bits <= 8 ? (1u << bits) : 0;
   std::uint64_t pixelsAt = tableAt + entries * entrySize;
   if (pixelsAt > n) Bad("the colour table is cut short");
+  // The pixels start at the file header's offset; an offset inside the headers or the colour
+  // table (0 included, as some writers leave it) means straight after the colour table.
+  if (offBits > n) Bad("the pixel offset lies beyond the end of the file");
+  if (offBits > pixelsAt) pixelsAt = offBits;
   std::vector<std::uint32_t> palette;
   for (std::uint64_t i = 0; i < entries && bits <= 8; ++i) {
     const unsigned char* e = data + tableAt + i * entrySize;
@@ -83,7 +150,14 @@ StorePicture Read(const unsigned char* data, std::size_t n) {
   const std::uint64_t imageBytes = stride * static_cast<std::uint64_t>(height);
   std::uint64_t available = n - pixelsAt;
   std::uint64_t copy = sizeImage ? std::min<std::uint64_t>(sizeImage, available) : available;
-  if (compression == 0) copy = std::min(copy, imageBytes);
+  if (compression == 0 || bitFields) copy = std::min(copy, imageBytes);
+  // The picture is allocated before its pixels are read: a header may not claim far more than
+  // the file's pixel bytes can describe (at most half the rows missing, or 128 pixels a byte of
+  // RLE8), beyond a small picture that any file may give.
+  const std::uint64_t area = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const bool enough = compression == 1 ? area <= kFreeArea || area / 128 <= copy
+                                       : imageBytes <= 2 * copy || area <= kFreeArea;
+  if (!enough) Bad("the pixels are cut short");
 
   StorePicture pic;
   pic.width = static_cast<int>(width);
@@ -139,14 +213,9 @@ StorePicture Read(const unsigned char* data, std::size_t n) {
         case 1: out[x] = colour((p[0] >> (7 - bit % 8)) & 1); break;
         case 4: out[x] = colour((bit % 8) ? (p[0] & 0x0F) : (p[0] >> 4)); break;
         case 8: out[x] = colour(p[0]); break;
-        case 16: {
-          unsigned v = U16(p);
-          unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
-          out[x] = Rgb((r5 << 3) | (r5 >> 2), (g5 << 3) | (g5 >> 2), (b5 << 3) | (b5 >> 2));
-          break;
-        }
-        case 24:
-        case 32: out[x] = Rgb(p[2], p[1], p[0]); break;
+        case 16: out[x] = Masked(U16(p), channels); break;
+        case 24: out[x] = Rgb(p[2], p[1], p[0]); break;
+        case 32: out[x] = Masked(U32(p), channels); break;
       }
     }
   }

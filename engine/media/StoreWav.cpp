@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -18,6 +19,13 @@ void Add32(std::vector<unsigned char>& o, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) o.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
+// A chunk's four-character id as text, other bytes as '?'.
+std::string ChunkId(const unsigned char* c) {
+  std::string id;
+  for (int i = 0; i < 4; ++i) id += (c[i] >= 0x20 && c[i] < 0x7F && c[i] != '\'') ? static_cast<char>(c[i]) : '?';
+  return id;
+}
+
 [[noreturn]] void Bad(const std::string& why) {
   throw StoreMediaError("The media data is not a valid WAV file: " + why + ".");
 }
@@ -32,7 +40,11 @@ bool HasSignature(const unsigned char* data, std::size_t n) {
 
 StoreWave Read(const unsigned char* data, std::size_t n) {
   if (!HasSignature(data, n)) throw StoreMediaError("The media data is not a WAV file.");
-  std::uint64_t end = std::min<std::uint64_t>(n, 8ull + U32(data + 4));
+  // The RIFF size counts the bytes after its own field: "WAVE" and the chunks. A size smaller
+  // than that leaves no room for a chunk; a larger one than the file holds is cut at its end.
+  const std::uint32_t riffSize = U32(data + 4);
+  if (riffSize < 4 + 8) Bad("its RIFF size (" + std::to_string(riffSize) + " bytes) leaves no room for a chunk");
+  std::uint64_t end = std::min<std::uint64_t>(n, 8ull + riffSize);
   std::uint64_t pos = 12;
   bool haveFormat = false;
   unsigned channels = 0, bits = 0;
@@ -41,8 +53,10 @@ StoreWave Read(const unsigned char* data, std::size_t n) {
     const unsigned char* c = data + pos;
     std::uint64_t size = U32(c + 4);
     std::uint64_t body = pos + 8;
+    const std::string id = ChunkId(c);
     if (std::memcmp(c, "fmt ", 4) == 0) {
-      if (size < 16 || body + 16 > end) Bad("the format chunk is cut short");
+      if (size < 16) Bad("the format chunk is too small (" + std::to_string(size) + " bytes)");
+      if (body + 16 > end) Bad("the format chunk is cut short");
       unsigned tag = U16(data + body);
       channels = U16(data + body + 2);
       rate = U32(data + body + 4);
@@ -71,8 +85,10 @@ StoreWave Read(const unsigned char* data, std::size_t n) {
       }
       return w;
     }
+    if (body + size > end) Bad("its chunk '" + id + "' runs past the end of the file");
     pos = body + size + (size & 1);
   }
+  if (pos < end && end - pos < 8) Bad("it ends in the middle of a chunk header");
   Bad(haveFormat ? "it has no data chunk" : "it has no format chunk");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace StoreFormat {
@@ -63,14 +64,41 @@ std::string FixedDecimal(double v) {
   return s;
 }
 
+// The fewest significant digits that read back to the same value, in the notation %g chooses
+// at the full precision of a double (%.17g): fixed while the decimal exponent lies in -5 .. 16,
+// exponent form outside (1e+17, 1e-05). The digits are the shortest ones, so 10 is "10", 1e300
+// "1e+300" and the float 123456789 (stored as 123456792) "123456792".
 std::string Shortest(double v, bool isFloat32) {
   char buf[64];
-  for (int prec = 1; prec <= 17; ++prec) {
-    std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+  int prec = 1;
+  for (; prec <= 17; ++prec) {
+    std::snprintf(buf, sizeof buf, "%.*e", prec - 1, v);
     double back = std::strtod(buf, nullptr);
     if (isFloat32 ? static_cast<float>(back) == static_cast<float>(v) : back == v) break;
   }
-  return buf;
+  if (prec > 17) prec = 17;
+  // buf: [-]d[.ddd]e(+|-)XX
+  std::string e = buf;
+  const std::size_t ePos = e.find('e');
+  const int exponent = std::atoi(e.c_str() + ePos + 1);
+  if (exponent < -4 || exponent >= 17) return e;
+  const bool negative = e[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
+    if (e[i] != '.') digits += e[i];
+  std::string out = negative ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (exponent + 1 >= n) {
+    // A whole number: its exact digits, as long as the shortest digits padded with zeros and
+    // read back to the same value (the float 123456792 is "123456792", not "123456790").
+    std::snprintf(buf, sizeof buf, "%.0f", std::fabs(v));
+    out += buf;
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." + digits.substr(static_cast<std::size_t>(exponent + 1));
+  }
+  return out;
 }
 
 // days since 1970-01-01 -> civil date (proleptic Gregorian)
@@ -119,24 +147,39 @@ std::string Integer(std::uint64_t bits, int width, bool isSigned, const StoreDis
 }
 
 std::string Float(double v, bool isFloat32, const StoreDisplayFormat& f) {
-  if (std::isnan(v)) return "nan";
-  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+  if (isFloat32 && !std::isnan(v)) v = static_cast<float>(v);
   if (f.mask & kFmtHex) {
     if (isFloat32) {
       float fv = static_cast<float>(v);
       std::uint32_t b;
       std::memcpy(&b, &fv, 4);
-      return "0x" + InBase(b, 16);
+      return FloatBits(b, true, f);
     }
     std::uint64_t b;
     std::memcpy(&b, &v, 8);
-    return "0x" + InBase(b, 16);
+    return FloatBits(b, false, f);
   }
+  if (std::isnan(v)) return "nan";
+  if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   std::string s;
   if ((f.mask & kFmtNatural) && !(f.mask & kFmtDecimal)) s = Shortest(v, isFloat32);
   else s = FixedDecimal(isFloat32 ? static_cast<double>(static_cast<float>(v)) : v);
   if (s.find('e') != std::string::npos) return s;  // exponent forms are never grouped
   return ApplyKind(s, f);
+}
+
+std::string FloatBits(std::uint64_t bits, bool isFloat32, const StoreDisplayFormat& f) {
+  if (isFloat32) bits &= 0xFFFFFFFFull;
+  if (f.mask & kFmtHex) return "0x" + InBase(bits, 16);
+  if (isFloat32) {
+    const std::uint32_t b = static_cast<std::uint32_t>(bits);
+    float fv;
+    std::memcpy(&fv, &b, 4);
+    return Float(fv, true, f);
+  }
+  double dv;
+  std::memcpy(&dv, &bits, 8);
+  return Float(dv, false, f);
 }
 
 std::string Bool(bool v) { return v ? "true" : "false"; }
@@ -201,7 +244,8 @@ std::string Bytes(const unsigned char* data, std::size_t shown, std::size_t tota
     out += buf;
   }
   if (total > n) out += std::string(n ? " " : "") + kEllipsis;
-  out += " (" + Grouped(total) + (total == 1 ? " byte)" : " bytes)");
+  if (!out.empty()) out += ' ';
+  out += "(" + Grouped(total) + (total == 1 ? " byte)" : " bytes)");
   return out;
 }
 

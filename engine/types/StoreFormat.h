@@ -27,8 +27,12 @@ namespace StoreFormat {
 
 // An integer of `width` bytes (1, 2, 4, 8); isSigned picks how `bits` is read.
 std::string Integer(std::uint64_t bits, int width, bool isSigned, const StoreDisplayFormat& f);
-// A float32 (isFloat32) or float64.
+// A float32 (isFloat32) or float64. Natural: the shortest text that reads back to the value,
+// fixed or with an exponent as %g would write it at full precision (10, 1500, 1e+300).
 std::string Float(double v, bool isFloat32, const StoreDisplayFormat& f);
+// The same from the stored IEEE bits (the low 32 of them for a float32): hexadecimal shows the
+// bits as they are, NaN payloads and infinities included.
+std::string FloatBits(std::uint64_t bits, bool isFloat32, const StoreDisplayFormat& f);
 std::string Bool(bool v);
 // Seconds since 1970 UTC as "yyyy-mm-dd hh:mm:ss"; the time part is dropped at midnight.
 std::string Date(std::int64_t seconds);

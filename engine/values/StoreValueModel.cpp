@@ -428,7 +428,9 @@ std::string RenderSlot(Db& db, StoreKey address, const StoreTypeText& t, const S
     }
     if (elem.base == B::Char) {
       auto bytes = ReadBytes(db, first, static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxReadBytes)));
-      return StoreFormat::Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      std::string s = StoreFormat::Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      StoreFormat::Cut(s, StoreSettings::GetSizeLimit());
+      return s;
     }
     if (elem.base == B::Payload || (elem.base == B::Scalar && (elem.name == "byte" || elem.name == "uint8"))) {
       auto bytes = ReadBytes(db, first, static_cast<std::size_t>(std::min<std::uint64_t>(n, 16)));
@@ -447,7 +449,7 @@ std::string RenderSlot(Db& db, StoreKey address, const StoreTypeText& t, const S
       if (bt->id == kTypeBool) return StoreFormat::Bool(bytes[0] != 0);
       if (bt->id == kTypeDate) return StoreFormat::Date(static_cast<std::int64_t>(ReadBits(bytes.data(), 8)));
       if (bt->id == kTypeFloat32 || bt->id == kTypeFloat64)
-        return StoreFormat::Float(ReadNumber(bytes.data(), bt->id), bt->id == kTypeFloat32, f);
+        return StoreFormat::FloatBits(ReadBits(bytes.data(), bt->size), bt->id == kTypeFloat32, f);
       bool isSigned = bt->id == kTypeInt8 || bt->id == kTypeInt16 || bt->id == kTypeInt32 || bt->id == kTypeInt64;
       return StoreFormat::Integer(ReadBits(bytes.data(), bt->size), static_cast<int>(bt->size), isSigned, f);
     }
@@ -461,8 +463,10 @@ std::string RenderSlot(Db& db, StoreKey address, const StoreTypeText& t, const S
       return StoreFormat::Text(std::string_view(&c, 1));
     }
     case B::Text: {
+      // read a little past the limit, then cut on a character boundary with the ellipsis
       StoreKey target = ReadU64(db, address);
       std::string s = StoreFormat::Text(ReadTextBlock(db, target, StoreSettings::GetSizeLimit()));
+      StoreFormat::Cut(s, StoreSettings::GetSizeLimit());
       return s;
     }
     case B::Oid: {
@@ -519,7 +523,11 @@ std::string RenderValue(Db& db, StoreKey key, bool& raw) {
       return RenderSlot(db, key, t, DisplayFormatOf(nullptr), raw);
     }
     case ValueAt::Unnamed: {
-      if (v.looksLikeText) return StoreFormat::Text(ReadTextBlock(db, key, StoreSettings::GetSizeLimit()));
+      if (v.looksLikeText) {
+        std::string s = StoreFormat::Text(ReadTextBlock(db, key, StoreSettings::GetSizeLimit()));
+        StoreFormat::Cut(s, StoreSettings::GetSizeLimit());
+        return s;
+      }
       auto bytes = ReadBytes(db, key, std::min<std::size_t>(v.count, 16));
       raw = true;
       return StoreFormat::Bytes(bytes.data(), bytes.size(), v.count);

@@ -41,10 +41,13 @@ void RecordText(DCState* d, const char* op, std::initializer_list<POINT> pts, co
   d->Report(c);
 }
 
-// Draws one run of text with its top-left cell corner at device (x, top); no raster op.
+// Draws one run of text with its top-left cell corner at device (x, top); no raster op. A run is
+// a paragraph of its own that reads left to right: right-to-left text inside it is turned around
+// by the bidirectional rules, the run's place and the texts drawn beside it never are.
 void DrawRun(DCState* d, QPainter* p, const QFont& f, const QFontMetrics& fm, int x, int top, const QString& s,
              const int* dx, int extraDevice) {
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->setLayoutDirection(Qt::LeftToRight);
   p->setFont(f);
   p->setPen(ToQColor(Rgb24(d->a.text)));
   const int baseline = top + fm.ascent();

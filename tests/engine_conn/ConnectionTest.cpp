@@ -297,6 +297,45 @@ TEST(ConnectionRecords, NamedEntriesAndNameTests)
     EXPECT_EQ(FailureCode([&] { c->WriteNamedEntry(T("Item"), 0, 0, 0, T(""), T(""), T("")); }), kErrConstraint);
 }
 
+TEST(ConnectionRecords, RefusedNamesHaveTheirOwnCodeAndShowControlCharacters)
+{
+    auto c = OpenStore(SharedStores::Get().Tiny());
+    auto& db = c->GetDb();
+    const int level = db.BeginLevel(engine::LevelKind::Transaction, engine::LevelMode::ReadWrite);
+    const int roots = Count(*c, "SELECT count(*) FROM root");
+    struct Case {
+        const char* what;
+        std::string name;
+        const char* shown;  // how the message quotes it
+    };
+    const Case cases[] = {
+        {"a new line", "two\nlines", "'two\\nlines'"},
+        {"a tab", "a\tb", "'a\\tb'"},
+        {"an escape character", "\x1b[31mred", "'\\x1b[31mred'"},
+        {"a delete character", "del\x7f", "'del\\x7f'"},
+        {"empty", "", "''"},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.what);
+        const std::pair<const char*, std::function<void()>> refusals[] = {
+            {"entry name", [&] { c->WriteNamedEntry(T(cs.name), 0, 0, 0, T(""), T(""), T("")); }},
+            {"entry name", [&] { c->ReplaceObject(T(cs.name)); }},
+            {"definition name", [&] { c->WriteTextDefinition(T(cs.name), T("Item"), T("n > 1")); }},
+        };
+        for (const auto& [kind, refuse] : refusals) {
+            std::string message;
+            EXPECT_EQ(FailureCode(refuse, &message), kErrInvalidName) << kind;
+            EXPECT_EQ(message.find(std::string(cs.shown) + " is not a valid " + kind), 0u) << message;
+            EXPECT_EQ(message.find_first_of("\n\t\x1b\x7f"), std::string::npos) << message;
+        }
+    }
+    std::string message;
+    EXPECT_EQ(FailureCode([&] { c->WriteNamedEntry(T("Caf\xC3\xA9 \xE2\x82\xAC"), 0, 0, 0, T(""), T(""), T("")); }), 0)
+        << "other characters make a valid name";
+    EXPECT_EQ(Count(*c, "SELECT count(*) FROM root"), roots + 1) << "only the valid name was written";
+    db.EndLevel(level, false);
+}
+
 TEST(ConnectionRecords, AnOwnedValueGoesWithItsEntry)
 {
     auto c = OpenStore(SharedStores::Get().Tiny());

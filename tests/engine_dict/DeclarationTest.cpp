@@ -134,6 +134,11 @@ TEST_F(DeclarationTest, BadDeclarationsAreRefusedAndWriteNothing) {
       {"link nothing Person.age;", "does not refer"},
       {"class alice { int32 x; }", "named entry"},
       {"class int32 { }", "reserved"},
+      {"class Caf\xC3\xA9 { int32 x; }", "found '\xC3\xA9'"},               // a character quoted whole
+      {"class A { int32 \xE2\x82\xAC; }", "found '\xE2\x82\xAC' (line 1, column 17)"},
+      {"class \xF0\x9F\x98\x80 { }", "found '\xF0\x9F\x98\x80'"},           // four bytes
+      {"class A { int32 x; }\n\xC3\xA9", "line 2, column 1"},
+      {"class \x01 { }", "found '\\x01'"},                                   // a control character escaped
   };
   AddEntry("alice", 0x100000040LL, "Person");
   const std::string before = Dump();

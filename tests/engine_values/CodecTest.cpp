@@ -80,6 +80,55 @@ TEST_F(CodecTest, CodecADecodesAndWritesAPicture) {
   EXPECT_EQ(StoreBmp::Read(written.data(), written.size()).pixels, picture.pixels);
 }
 
+// A 2 x 1 picture in 16-bit 5-6-5 with a V4 header, its pixels after a gap of 6 bytes: the kind
+// of file common image tools write.
+Bytes BitFieldFile() {
+  Bytes f(14 + 108 + 6 + 4, 0);
+  auto put = [&](std::size_t at, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put(2, static_cast<std::uint32_t>(f.size()), 4);
+  put(10, 14 + 108 + 6, 4);
+  put(14, 108, 4);
+  put(18, 2, 4);
+  put(22, 1, 4);
+  put(26, 1, 2);
+  put(28, 16, 2);
+  put(30, 3, 4);  // bit-field masks
+  put(54, 0xF800, 4);
+  put(58, 0x07E0, 4);
+  put(62, 0x001F, 4);
+  for (int i = 0; i < 6; ++i) f[14 + 108 + i] = 0xAA;
+  put(14 + 108 + 6, 0x07E0F800u, 4);  // red, green
+  return f;
+}
+
+TEST_F(CodecTest, CodecAReadsABitFieldPictureAndWritesAPlainOne) {
+  StoreKey photo = Photo(BitFieldFile());
+  CString path = engine::NewTempFile(".bmp");
+  {
+    MediaCodecA codec;
+    int h = codec.Open(Payload(photo));
+    ASSERT_NE(h, 0);
+    int pic = codec.OpenPicture(0, h, &StoreRuntime::TypeOf);
+    ASSERT_NE(pic, 0);
+    int converted = codec.ConvertFrame(codec.OpenFrame(0, pic), 0, 2, 0, 0);
+    ASSERT_NE(converted, 0);
+    std::ofstream out(U8(path), std::ios::binary);
+    codec.WritePicture(codec.GetFileWriter(converted), out);
+  }
+  Bytes written = ReadFile(path);
+  ASSERT_EQ(written.size(), 54u + 8u);
+  EXPECT_EQ(written[10], 54) << "the pixels straight after the header";
+  EXPECT_EQ(written[14], 40) << "a plain info header";
+  EXPECT_EQ(written[28], 24);
+  EXPECT_EQ(written[30], 0) << "no masks";
+  const Bytes pixels(written.begin() + 54, written.end());
+  EXPECT_EQ(pixels, (Bytes{0, 0, 255, 0, 255, 0, 0, 0})) << "red and green, blue-green-red order, padded";
+}
+
 TEST_F(CodecTest, CodecARefusesWhatIsNoPicture) {
   MediaCodecA codec;
   Bytes notBmp(100, 7);

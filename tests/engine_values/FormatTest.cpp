@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +66,74 @@ TEST(Format, Floats) {
   EXPECT_EQ(StoreFormat::Float(1234.5, false, F(kFmtDecimal | kFmtSeparated, "\xC2\xA0")), "1\xC2\xA0" "234.5");
 }
 
+TEST(Format, NaturalIsTheShortestTextInTheNotationOfG) {
+  struct Case {
+    double v;
+    bool f32;
+    const char* text;
+  };
+  const Case cases[] = {
+      {10, false, "10"},
+      {1500, false, "1500"},
+      {42000, false, "42000"},
+      {123456789.0, true, "123456792"},  // the float nearest 123456789
+      {1e300, false, "1e+300"},
+      {1e16, false, "10000000000000000"},
+      {1e17, false, "1e+17"},
+      {1e16, true, "10000000272564224"},  // the float's own digits, as many as "1" and 16 zeros
+      {0.0001, false, "0.0001"},
+      {0.00001, false, "1e-05"},
+      {1.5e-7, false, "1.5e-07"},
+      {-2.5, false, "-2.5"},
+      {0, false, "0"},
+      {-0.0, false, "-0"},
+      {3, true, "3"},
+      {0.1f, true, "0.1"},
+      {1.0 / 3, true, "0.33333334"},
+      {123.456, false, "123.456"},
+      {9.999999999999999e22, false, "1e+23"},
+      {5e-324, false, "5e-324"},
+      {1.7976931348623157e308, false, "1.7976931348623157e+308"},
+      {NAN, false, "nan"},
+      {-INFINITY, true, "-inf"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = StoreFormat::Float(c.v, c.f32, F(kFmtNatural | kFmtPlain));
+    EXPECT_EQ(text, c.text) << c.v;
+    if (std::isfinite(c.v)) {
+      const double back = std::strtod(text.c_str(), nullptr);
+      if (c.f32) EXPECT_EQ(static_cast<float>(back), static_cast<float>(c.v)) << text;
+      else EXPECT_EQ(back, c.v) << text;
+    }
+  }
+  EXPECT_EQ(StoreFormat::Float(1234567.25, false, F(kFmtNatural | kFmtGrouped)), "1,234,567.25");
+  EXPECT_EQ(StoreFormat::Float(42000, false, F(kFmtNatural | kFmtSeparated)), "42'000");
+}
+
+TEST(Format, HexadecimalFloatsShowTheirBitsAlways) {
+  struct Case {
+    std::uint64_t bits;
+    bool f32;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x7ff8000000000000ull, false, "0x7ff8000000000000"},  // the usual NaN
+      {0x7ff0000000000001ull, false, "0x7ff0000000000001"},  // a signalling NaN keeps its payload
+      {0xfff0000000000000ull, false, "0xfff0000000000000"},  // -inf
+      {0x7ff0000000000000ull, false, "0x7ff0000000000000"},  // inf
+      {0x7fc00001u, true, "0x7fc00001"},
+      {0x7f800001u, true, "0x7f800001"},
+      {0xff800000u, true, "0xff800000"},
+      {0x3f800000u, true, "0x3f800000"},
+      {0x8000000000000000ull, false, "0x8000000000000000"},  // -0
+  };
+  for (const auto& c : cases) EXPECT_EQ(StoreFormat::FloatBits(c.bits, c.f32, F(kFmtHex | kFmtPlain)), c.text) << c.text;
+  EXPECT_EQ(StoreFormat::Float(NAN, false, F(kFmtHex | kFmtPlain)).substr(0, 5), "0x7ff");
+  EXPECT_EQ(StoreFormat::Float(INFINITY, true, F(kFmtHex | kFmtPlain)), "0x7f800000");
+  EXPECT_EQ(StoreFormat::FloatBits(0x7ff8000000000000ull, false, F(kFmtDecimal | kFmtPlain)), "nan") << "other formats";
+  EXPECT_EQ(StoreFormat::FloatBits(0x40490000u, true, F(kFmtNatural | kFmtPlain)), "3.140625");
+}
+
 TEST(Format, DatesBothWays) {
   struct Case {
     std::int64_t seconds;
@@ -96,6 +165,9 @@ TEST(Format, TextsBytesAndCuts) {
   EXPECT_EQ(StoreFormat::Text("a\tb"), "a\xC2\xB7" "b") << "control characters as a middle dot";
   const unsigned char bytes[20] = {0x00, 0x1a, 0xff};
   EXPECT_EQ(StoreFormat::Bytes(bytes, 3, 3), "00 1a ff (3 bytes)");
+  EXPECT_EQ(StoreFormat::Bytes(bytes, 0, 0), "(0 bytes)") << "no leading blank";
+  EXPECT_EQ(StoreFormat::Bytes(bytes, 1, 1), "00 (1 byte)");
+  EXPECT_EQ(StoreFormat::Bytes(bytes, 0, 5), "\xE2\x80\xA6 (5 bytes)");
   EXPECT_EQ(StoreFormat::Bytes(bytes, 16, 2000), "00 1a ff 00 00 00 00 00 00 00 00 00 00 00 00 00 \xE2\x80\xA6 (2,000 bytes)");
   EXPECT_EQ(StoreFormat::Grouped(1000000), "1,000,000");
   EXPECT_EQ(StoreFormat::Grouped(999), "999");

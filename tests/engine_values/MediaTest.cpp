@@ -25,7 +25,9 @@ struct Bmp {
   std::int32_t width = 2, height = 2;
   std::uint16_t planes = 1, bits = 24;
   std::uint32_t compression = 0, sizeImage = 0, clrUsed = 0, headerSize = 40, offBits = 0;
-  Bytes palette, pixels;
+  Bytes headerTail;  // the bytes after the first 40 of a longer header (masks of V4/V5 headers)
+  Bytes masks;       // words between the header and the colour table (a 40-byte bit-field file)
+  Bytes palette, gap, pixels;
 
   Bytes File() const {
     Bytes b;
@@ -42,7 +44,10 @@ struct Bmp {
     Put(b, 34, sizeImage, 4);
     Put(b, 46, clrUsed, 4);
     b.resize(14 + headerSize, 0);
+    std::copy(headerTail.begin(), headerTail.end(), b.begin() + 54);
+    b.insert(b.end(), masks.begin(), masks.end());
     b.insert(b.end(), palette.begin(), palette.end());
+    b.insert(b.end(), gap.begin(), gap.end());
     b.insert(b.end(), pixels.begin(), pixels.end());
     Put(b, 2, static_cast<std::uint32_t>(b.size()), 4);
     return b;
@@ -94,7 +99,6 @@ TEST(Bmp, ReadsEveryBitCount) {
   b4.height = 1;
   b4.bits = 4;
   b4.clrUsed = 2;
-  b4.offBits = 9999;  // ignored
   b4.palette = {255, 0, 0, 0, 0, 255, 0, 0};
   b4.pixels = {0x10, 0, 0, 0};
   p = Decode(b4.File());
@@ -169,6 +173,166 @@ TEST(Bmp, DecodesRle8) {
   EXPECT_NO_THROW(Decode(b.File()));
 }
 
+Bytes Words(std::initializer_list<std::uint32_t> words) {
+  Bytes b;
+  for (std::uint32_t w : words) Put(b, b.size(), w, 4);
+  return b;
+}
+
+TEST(Bmp, ReadsBitFieldMasksInEveryHeaderForm) {
+  // Two pixels a row, one row: the masks say where red, green and blue lie.
+  struct Case {
+    const char* what;
+    std::uint32_t headerSize;
+    std::uint16_t bits;
+    std::uint32_t compression;
+    std::vector<std::uint32_t> masks;  // red, green, blue (alpha)
+    Bytes pixels;
+    std::uint32_t left, right;
+  };
+  const Case cases[] = {
+      {"5-6-5 after a 40-byte header", 40, 16, 3, {0xF800, 0x07E0, 0x001F}, {0x00, 0xF8, 0xE0, 0x07}, kRed, kGreen},
+      {"5-6-5 mid values", 40, 16, 3, {0xF800, 0x07E0, 0x001F}, {0x10, 0x84, 0x1F, 0x00}, 0xFF848284u, kBlue},
+      {"5-6-5 in a V4 header", 108, 16, 3, {0xF800, 0x07E0, 0x001F, 0}, {0x1F, 0x00, 0xFF, 0xFF}, kBlue, kWhite},
+      {"4-4-4 with an alpha nibble", 56, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x08, 0x08, 0x0F, 0xF0}, 0xFF880088u, kBlue},
+      {"32 bits with an alpha mask in a V5 header", 124, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+       {0x56, 0x34, 0x12, 0x80, 0x00, 0x00, 0xFF, 0x00}, 0xFF123456u, kRed},
+      {"32 bits, red in the low byte", 52, 32, 3, {0xFF, 0xFF00, 0xFF0000}, {0xFF, 0, 0, 0, 0, 0, 0xFF, 0}, kRed, kBlue},
+      {"32 bits, 10-10-10", 40, 32, 3, {0x3FF00000, 0x000FFC00, 0x000003FF},
+       {0x00, 0x00, 0xF0, 0x3F, 0xFF, 0x03, 0x00, 0x00}, kRed, kBlue},
+      {"no masks: a V5 header's masks are not used", 124, 32, 0, {0xFF, 0xFF00, 0xFF0000, 0},
+       {0xFF, 0, 0, 0, 0, 0, 0xFF, 0}, kBlue, kRed},
+      {"no masks at 16 bits: 5-5-5", 108, 16, 0, {0xF800, 0x07E0, 0x001F, 0}, {0x00, 0x7C, 0xE0, 0x03}, kRed, kGreen},
+  };
+  for (const auto& c : cases) {
+    Bmp b;
+    b.width = 2;
+    b.height = 1;
+    b.bits = c.bits;
+    b.compression = c.compression;
+    b.headerSize = c.headerSize;
+    Bytes words;
+    for (std::uint32_t m : c.masks) Put(words, words.size(), m, 4);
+    if (c.headerSize > 40) b.headerTail = words;
+    else b.masks = words;
+    b.pixels = c.pixels;
+    StorePicture p;
+    ASSERT_NO_THROW(p = Decode(b.File())) << c.what;
+    EXPECT_EQ(p.At(0, 0), c.left) << c.what;
+    EXPECT_EQ(p.At(1, 0), c.right) << c.what;
+  }
+}
+
+TEST(Bmp, PixelsStartAtTheFileHeadersOffset) {
+  // 24 bits with ten unused bytes before the pixels, as writers that align their pixels leave
+  Bmp gap24;
+  gap24.width = 1;
+  gap24.height = 1;
+  gap24.gap.assign(10, 0xEE);
+  gap24.offBits = 14 + 40 + 10;
+  gap24.pixels = {0, 0, 255, 0};
+  EXPECT_EQ(Decode(gap24.File()).At(0, 0), kRed);
+
+  // 8 bits: the gap lies after the colour table
+  Bmp gap8;
+  gap8.width = 2;
+  gap8.height = 1;
+  gap8.bits = 8;
+  gap8.clrUsed = 2;
+  gap8.palette = {255, 0, 0, 0, 0, 255, 0, 0};
+  gap8.gap.assign(6, 1);
+  gap8.offBits = 14 + 40 + 8 + 6;
+  gap8.pixels = {1, 0, 0, 0};
+  StorePicture p = Decode(gap8.File());
+  EXPECT_EQ(p.At(0, 0), kGreen);
+  EXPECT_EQ(p.At(1, 0), kBlue);
+
+  // a V5 bit-field file whose pixels follow a gap (where a profile would be)
+  Bmp v5;
+  v5.width = 1;
+  v5.height = 1;
+  v5.bits = 16;
+  v5.compression = 3;
+  v5.headerSize = 124;
+  v5.headerTail = Words({0xF800, 0x07E0, 0x001F, 0});
+  v5.gap.assign(16, 0xFF);
+  v5.offBits = 14 + 124 + 16;
+  v5.pixels = {0xE0, 0x07, 0, 0};
+  EXPECT_EQ(Decode(v5.File()).At(0, 0), kGreen);
+
+  // an offset of 0, or one inside the headers or the colour table: the pixels follow the table
+  for (std::uint32_t off : {0u, 14u, 54u, 58u}) {
+    Bmp b = gap8;
+    b.gap.clear();
+    b.offBits = off;
+    p = Decode(b.File());
+    EXPECT_EQ(p.At(0, 0), kGreen) << off;
+    EXPECT_EQ(p.At(1, 0), kBlue) << off;
+  }
+}
+
+TEST(Bmp, DamagedHeadersNameTheirFault) {
+  Bmp fields;
+  fields.width = 1;
+  fields.height = 1;
+  fields.bits = 16;
+  fields.compression = 3;
+  fields.masks = Words({0xF800, 0x07E0, 0x001F});
+  fields.pixels = {0, 0, 0, 0};
+  ASSERT_NO_THROW(Decode(fields.File()));
+  struct Case {
+    const char* what;
+    Bmp bmp;
+    const char* reason;
+  };
+  std::vector<Case> cases;
+  auto with = [&](const char* what, const char* reason, auto change) {
+    Bmp b = fields;
+    change(b);
+    cases.push_back({what, b, reason});
+  };
+  with("an empty mask", "mask is empty", [](Bmp& b) { b.masks = Words({0xF800, 0, 0x001F}); });
+  with("a mask in two runs", "one run of bits", [](Bmp& b) { b.masks = Words({0xF801, 0x07E0, 0x001E}); });
+  with("a mask beyond 16 bits", "outside the pixel", [](Bmp& b) { b.masks = Words({0x1F0000, 0x07E0, 0x001F}); });
+  with("overlapping masks", "overlap", [](Bmp& b) { b.masks = Words({0xFC00, 0x07E0, 0x001F}); });
+  with("masks cut short", "masks are cut short", [](Bmp& b) { b.masks = {0, 0xF8}; b.pixels.clear(); });
+  with("masks at 8 bits", "16 or 32 bits", [](Bmp& b) { b.bits = 8; });
+  with("an offset beyond the file", "beyond the end", [](Bmp& b) { b.offBits = 4096; });
+  with("a huge picture in a small file", "pixels are cut short", [](Bmp& b) {
+    b.width = b.height = 16384;
+    b.compression = 0;
+    b.bits = 24;
+    b.masks.clear();
+    b.pixels.assign(64, 0);
+  });
+  with("a huge RLE8 picture in a small file", "pixels are cut short", [](Bmp& b) {
+    b.width = b.height = 16384;
+    b.compression = 1;
+    b.bits = 8;
+    b.clrUsed = 1;
+    b.palette = {0, 0, 0, 0};
+    b.masks.clear();
+    b.pixels = {0, 0, 0, 1};
+  });
+  for (const auto& c : cases) {
+    Bytes f = c.bmp.File();
+    try {
+      Decode(f);
+      ADD_FAILURE() << c.what << ": decoded";
+    } catch (const StoreMediaError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // a large picture whose file holds most of its rows is still read (the missing rows black)
+  Bmp large;
+  large.width = 300;
+  large.height = 300;
+  large.pixels.assign(900 * 200, 0xFF);
+  StorePicture p = Decode(large.File());
+  EXPECT_EQ(p.At(0, 299), kWhite);
+  EXPECT_EQ(p.At(0, 0), kBlack);
+}
+
 TEST(Bmp, BadHeadersGiveAClearError) {
   Bmp good;
   good.pixels.assign(16, 0);
@@ -189,7 +353,7 @@ TEST(Bmp, BadHeadersGiveAClearError) {
   with("too high upside down", [](Bmp& b) { b.height = -16385; });
   with("two planes", [](Bmp& b) { b.planes = 2; });
   with("2 bits", [](Bmp& b) { b.bits = 2; });
-  with("bit fields", [](Bmp& b) { b.compression = 3; });
+  with("bit fields at 24 bits", [](Bmp& b) { b.compression = 3; });
   with("RLE8 at 24 bits", [](Bmp& b) { b.compression = 1; });
   with("RLE4", [](Bmp& b) { b.bits = 4; b.compression = 2; });
   with("header size 20", [](Bmp& b) { b.headerSize = 20; });
@@ -309,24 +473,50 @@ TEST(Wav, RoundTripAndChunkWalk) {
   EXPECT_EQ(back.samples, (std::vector<std::int16_t>{1, 2}));
 }
 
-TEST(Wav, BadFilesGiveAClearError) {
+TEST(Wav, BadFilesNameTheirFault) {
   const Bytes data = Chunk("data", {0, 0});
+  const Bytes fmt = Chunk("fmt ", Fmt(1, 1, 8000, 16));
+  auto withRiffSize = [](Bytes b, std::uint32_t size) {
+    Put(b, 4, size, 4);
+    return b;
+  };
+  Bytes cutHeader = Riff({fmt});
+  cutHeader.insert(cutHeader.end(), {'d', 'a', 't', 'a'});
+  Put(cutHeader, 4, static_cast<std::uint32_t>(cutHeader.size() - 8), 4);
+  Bytes overrun = Riff({fmt, Chunk("LIST", {1, 2, 3, 4})});
+  Put(overrun, 40, 1000, 4);  // the LIST chunk claims more than the file holds
   struct Case {
     const char* what;
     Bytes file;
+    const char* reason;
   };
   const Case cases[] = {
-      {"not RIFF", Bytes{'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
-      {"too short", Bytes{'R', 'I', 'F', 'F'}},
-      {"no format", Riff({data})},
-      {"float samples", Riff({Chunk("fmt ", Fmt(3, 1, 8000, 32)), data})},
-      {"no channels", Riff({Chunk("fmt ", Fmt(1, 0, 8000, 16)), data})},
-      {"24-bit samples", Riff({Chunk("fmt ", Fmt(1, 1, 8000, 24)), data})},
-      {"zero rate", Riff({Chunk("fmt ", Fmt(1, 1, 0, 16)), data})},
-      {"short format", Riff({Chunk("fmt ", Bytes{1, 0, 1, 0}), data})},
-      {"no data", Riff({Chunk("fmt ", Fmt(1, 1, 8000, 16))})},
+      {"not RIFF", Bytes{'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, "not a WAV file"},
+      {"too short", Bytes{'R', 'I', 'F', 'F'}, "not a WAV file"},
+      {"RIFF size 0", withRiffSize(Riff({fmt, data}), 0), "RIFF size (0 bytes)"},
+      {"RIFF size of WAVE alone", withRiffSize(Riff({fmt, data}), 4), "RIFF size (4 bytes)"},
+      {"data before the format", Riff({data}), "comes before the format chunk"},
+      {"only a LIST chunk", Riff({Chunk("LIST", {1, 2})}), "no format chunk"},
+      {"float samples", Riff({Chunk("fmt ", Fmt(3, 1, 8000, 32)), data}), "not PCM"},
+      {"no channels", Riff({Chunk("fmt ", Fmt(1, 0, 8000, 16)), data}), "channel count"},
+      {"24-bit samples", Riff({Chunk("fmt ", Fmt(1, 1, 8000, 24)), data}), "sample size"},
+      {"zero rate", Riff({Chunk("fmt ", Fmt(1, 1, 0, 16)), data}), "sample rate"},
+      {"short format", Riff({Chunk("fmt ", Bytes{1, 0, 1, 0}), data}), "format chunk is too small (4 bytes)"},
+      {"no data", Riff({fmt}), "no data chunk"},
+      {"cut in a chunk header", cutHeader, "middle of a chunk header"},
+      {"a chunk past the end", overrun, "chunk 'LIST' runs past the end"},
   };
-  for (const auto& c : cases) EXPECT_THROW(StoreWav::Read(c.file.data(), c.file.size()), StoreMediaError) << c.what;
+  for (const auto& c : cases) {
+    try {
+      StoreWav::Read(c.file.data(), c.file.size());
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const StoreMediaError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  // a RIFF size beyond the file (a file cut short, or written while recording) reads to the end
+  Bytes streamed = withRiffSize(Riff({fmt, Chunk("data", {1, 0, 2, 0})}), 0xFFFFFFFFu);
+  EXPECT_EQ(StoreWav::Read(streamed.data(), streamed.size()).samples, (std::vector<std::int16_t>{1, 2}));
 }
 
 TEST(Wav, SynthesisedTones) {

@@ -172,6 +172,70 @@ TEST_F(ObjectAccessTest, DisplayFormats) {
   StoreSettings::ResetDefaults();
 }
 
+TEST_F(ObjectAccessTest, FloatsRenderAsTheirFormatsSay) {
+  StoreKey e = Person("Eve", "E", "Employee");
+  const std::uint64_t quietNan = 0x7ff8000000000001ull, minusInf = 0xfff0000000000000ull;
+  struct Case {
+    const char* member;
+    int mask;
+    double value;               // written as a number unless bits is set
+    std::uint64_t bits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"salary", 0x10 | 0x20, 10, 0, "10"},
+      {"salary", 0x10 | 0x20, 1500, 0, "1500"},
+      {"salary", 0x10 | 0x20, 42000, 0, "42000"},
+      {"salary", 0x10 | 0x20, 1e300, 0, "1e+300"},
+      {"salary", 0x10 | 0x40, 1234567.5, 0, "1,234,567.5"},
+      {"height", 0x10 | 0x20, 123456789.0, 0, "123456792"},  // a float32
+      {"salary", 0x2 | 0x20, 0, quietNan, "0x7ff8000000000001"},
+      {"salary", 0x2 | 0x20, 0, minusInf, "0xfff0000000000000"},
+      {"height", 0x2 | 0x20, 0, 0x7fc00001u, "0x7fc00001"},
+      {"height", 0x2 | 0x20, 0, 0x7f800000u, "0x7f800000"},
+  };
+  for (const auto& c : cases) {
+    Format(c.member == std::string("height") ? "Person" : "Employee", c.member, c.mask, "");
+    if (c.bits) {
+      engine::SlotAt slot;
+      ASSERT_TRUE(engine::FindSlot(Db(), e, c.member, slot));
+      W::SetBytes(Db(), e, c.member, &c.bits, slot.member->size);
+    } else {
+      W::SetNumber(Db(), e, c.member, c.value);
+    }
+    EXPECT_EQ(Read(e, c.member), c.text) << c.member << " " << c.text;
+  }
+}
+
+TEST_F(ObjectAccessTest, LongTextsAreCutOnACharacterBoundaryWithTheEllipsis) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  for (const char* character : {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}) {
+    const std::string one = character;
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += one;
+    for (int limit : {32, 33, 34, 35, 768}) {
+      SCOPED_TRACE(std::to_string(one.size()) + "-byte characters, limit " + std::to_string(limit));
+      StoreSettings::g_nSizeSetting = limit;
+      StoreKey p = Person(text.c_str(), "");
+      // the member's one-line rendering and the object's label (its marked members)
+      CString first, second;
+      StoreObjectAccess::ReadEntryTexts(p, first, second);
+      for (const std::string& shown : {Read(p, "first"), U8(first)}) {
+        ASSERT_GE(shown.size(), ellipsis.size());
+        EXPECT_EQ(shown.find("\xEF\xBF\xBD"), std::string::npos) << "no broken character";
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+        const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+        EXPECT_EQ(kept.size() % one.size(), 0u) << "whole characters";
+        EXPECT_LE(kept.size(), static_cast<std::size_t>(limit));
+        EXPECT_GT(kept.size() + one.size(), static_cast<std::size_t>(limit)) << "as many as the limit holds";
+        EXPECT_EQ(text.compare(0, kept.size(), kept), 0);
+      }
+    }
+  }
+  StoreSettings::ResetDefaults();
+  EXPECT_EQ(Read(Person("Ren\xC3\xA9", ""), "first"), "Ren\xC3\xA9") << "a short text stays whole";
+}
+
 TEST_F(ObjectAccessTest, ValuePathsAndFailures) {
   StoreValueRef obj(alice);
   struct Case {

@@ -13,6 +13,7 @@
 #include <store/StoreConnection.h>
 
 #include <engine/Engine.h>
+#include <engine/db/Db.h>
 #include <platform/res/Images.h>
 #include <platform/test/RecordingDC.h>
 
@@ -33,6 +34,15 @@ CString Text(UINT nId)
     CString s;
     s.LoadString(nId);
     return s;
+}
+
+// The width of a column's fields drawn one after the other.
+int FieldsWidth(CDC& dc, const std::vector<CString>& fields)
+{
+    int nWidth = 0;
+    for (const CString& field : fields)
+        nWidth += static_cast<int>(dc.GetTextExtent(field).cx);
+    return nWidth;
 }
 
 class StoreListTest : public StoreDocFixture {
@@ -110,7 +120,7 @@ TEST_F(StoreListTest, ListsEveryNamedEntryInDictionaryOrderWithItsColumns)
     CFont* pOld = dc.SelectObject(App().GetListFont());
     int nWidest1 = 0;
     for (int i = 0; i < pList->GetCount(); ++i)
-        nWidest1 = std::max(nWidest1, static_cast<int>(dc.GetTextExtent(pList->GetItem(i)->GetColumn1Text()).cx));
+        nWidest1 = std::max(nWidest1, FieldsWidth(dc, pList->GetItem(i)->GetColumn1Fields()));
     dc.SelectObject(pOld);
     EXPECT_EQ(pList->m_nColumn1Width, nWidest1 + 12);
     EXPECT_GT(pList->GetHorizontalExtent(), pList->m_nColumn1Width + pList->m_nColumn2Width);
@@ -162,11 +172,12 @@ TEST_F(StoreListTest, RowsStartPastTheirPictureAndShowTheNamedPicture)
         pList->m_bShowPictures = c.bPictures;
         platform::test::CRecordingDC dc;
         DrawRow(nAlice, dc);
+        // name, " [", address, "]" | first part, " : ", second part | type: one run each
         const auto texts = dc.Find("ExtTextOut");
-        ASSERT_EQ(texts.size(), 3u);
+        ASSERT_EQ(texts.size(), 8u);
         EXPECT_EQ(texts[0]->logical[0].x, c.nTextX) << "pictures " << c.bPictures;
-        EXPECT_EQ(texts[1]->logical[0].x, c.nTextX + pList->m_nColumn1Width);
-        EXPECT_EQ(texts[2]->logical[0].x, c.nTextX + pList->m_nColumn1Width + pList->m_nColumn2Width);
+        EXPECT_EQ(texts[4]->logical[0].x, c.nTextX + pList->m_nColumn1Width);
+        EXPECT_EQ(texts[7]->logical[0].x, c.nTextX + pList->m_nColumn1Width + pList->m_nColumn2Width);
         const auto icons = dc.Find("ImageListDraw");
         ASSERT_EQ(icons.size(), c.bPictures ? 1u : 0u);
         if (c.bPictures) {
@@ -264,6 +275,100 @@ TEST_F(StoreListTest, YesDeletesTheNameAndTheListIsRefilled)
     CString name = T("bob");
     std::uint64_t value = static_cast<std::uint64_t>(-2222), type = static_cast<std::uint64_t>(-2222);
     EXPECT_FALSE(dict.NextNamedEntry(name, value, type)) << "the entry is gone from the store";
+}
+
+// The demo store with further names for the value of "alice": a copy, so the shared store stays
+// as it is.
+std::string DemoWithNames(const char* file, const std::vector<std::string>& names)
+{
+    const std::string copy = FixtureStores::Get().Dir() + "/" + file;
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy, std::filesystem::copy_options::overwrite_existing);
+    StoreConnection c(T(copy.c_str()), 3, nullptr);
+    auto& db = c.GetDb();
+    for (const std::string& name : names)
+        db.Run("INSERT INTO root (name, form, value_key, context_key, object_name, type_name, definition, members) "
+               "SELECT ?, form, value_key, context_key, object_name, type_name, definition, members FROM root "
+               "WHERE name = 'alice'",
+               name);
+    return copy;
+}
+
+// Ink columns of a strip of an image: x positions where some pixel is darker than mid grey.
+std::vector<int> InkColumns(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    std::vector<int> columns;
+    for (int x = std::max(0, x0); x < std::min(x1, image.width()); ++x)
+        for (int y = std::max(0, y0); y < std::min(y1, image.height()); ++y)
+            if (qGray(image.pixel(x, y)) < 128) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+TEST_F(StoreListTest, ARightToLeftNameTurnsOnlyItselfAround)
+{
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";           // shalom
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";  // marhaba
+    const std::string mixed = hebrew + " 2";                                // a number after it
+    ASSERT_NE(OpenPrimary(DemoWithNames("demo-rtl.store", {hebrew, arabic, mixed})), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr);
+    pList->m_bShowPictures = FALSE;
+
+    for (const std::string& name : {hebrew, arabic, mixed}) {
+        SCOPED_TRACE(name);
+        const int nRow = Find(name.c_str());
+        ASSERT_GE(nRow, 0);
+        const CStoreListItem* pItem = pList->GetItem(nRow);
+        platform::test::CRecordingDC dc(QSize(400, CStoreListBox::kRowHeight));
+        CFont* pOld = dc.SelectObject(App().GetListFont());
+        DrawRow(nRow, dc);
+        // Every field is a run of its own, drawn in the row's left-to-right order, each where
+        // the one before it ends.
+        const auto runs = dc.Find("ExtTextOut");
+        const std::vector<CString> fields = pItem->GetColumn1Fields();
+        ASSERT_GE(runs.size(), fields.size());
+        int x = runs[0]->logical[0].x;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(runs[i]->text, fields[i]) << i;
+            EXPECT_EQ(runs[i]->logical[0].x, x) << i;
+            x += dc.GetTextExtent(fields[i]).cx;
+        }
+        EXPECT_EQ(U8(runs[0]->text), name);
+        EXPECT_EQ(runs[2]->text, pItem->m_strAddress);
+
+        // What the row shows: the name's glyphs lie left of the " [" that follows them, and
+        // the address reads left to right after it: its ink starts right of the name's ink and
+        // looks exactly as the address drawn on its own.
+        QImage row = dc.Image().copy();
+        const int nameEnd = runs[1]->logical[0].x;
+        const int addressAt = runs[2]->logical[0].x;
+        const int closeAt = runs[3]->logical[0].x;
+        const auto nameInk = InkColumns(row, runs[0]->logical[0].x, nameEnd, 0, row.height());
+        const auto restInk = InkColumns(row, nameEnd, 400, 0, row.height());
+        ASSERT_FALSE(nameInk.empty()) << "the name's script is drawn";
+        ASSERT_FALSE(restInk.empty());
+        EXPECT_LT(nameInk.back(), restInk.front());
+
+        platform::test::CRecordingDC alone(QSize(400, CStoreListBox::kRowHeight));
+        CFont* pOldAlone = alone.SelectObject(App().GetListFont());
+        alone.SetBkMode(TRANSPARENT);
+        alone.TextOut(addressAt, 0, pItem->m_strAddress);
+        const QImage addressAlone = alone.Image().copy(addressAt, 0, closeAt - addressAt, row.height());
+        EXPECT_EQ(row.copy(addressAt, 0, closeAt - addressAt, row.height()), addressAlone)
+            << "the address is not turned around";
+        alone.SelectObject(pOldAlone);
+        dc.SelectObject(pOld);
+    }
+
+    // The list as the user sees it.
+    pList->SetTopIndex(std::max(0, Find(hebrew.c_str()) - 2));
+    ListView()->GetParentFrame()->MoveWindow(0, 0, 700, 300);
+    platform::test::PumpUntilIdle();
+    const QImage image = platform::test::Grab(ListView());
+    ASSERT_FALSE(image.isNull());
+    image.save(QDir::temp().filePath("store_list_rtl.png"));
 }
 
 TEST_F(StoreListTest, TheListViewOverTheDemoStoreLooksRight)
