@@ -363,8 +363,10 @@ TEST_F(StoreListTest, ARightToLeftNameTurnsOnlyItselfAround)
     }
 
     // The list as the user sees it.
-    pList->SetTopIndex(std::max(0, Find(hebrew.c_str()) - 2));
-    ListView()->GetParentFrame()->MoveWindow(0, 0, 700, 300);
+    ListView()->GetParentFrame()->MoveWindow(0, 0, 700, 400);
+    platform::test::PumpUntilIdle();
+    const int nFirst = std::min({Find(hebrew.c_str()), Find(arabic.c_str()), Find(mixed.c_str())});
+    pList->SetTopIndex(std::max(0, nFirst - 1));
     platform::test::PumpUntilIdle();
     const QImage image = platform::test::Grab(ListView());
     ASSERT_FALSE(image.isNull());

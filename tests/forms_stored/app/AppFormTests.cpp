@@ -12,12 +12,23 @@
 #include <store/StoreConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/conn/StoreConnection.h>
+#include <engine/db/Db.h>
+#include <engine/values/StoreValueModel.h>
 #include <engine/values/StoreValueRef.h>
+#include <entrylists/StoreListBox.h>
+#include <documents/StoreListView.h>
+#include <platform/wnd/Bridge.h>
+#include <tests/fixtures/FixtureStores.h>
 
 #include <QDir>
+#include <QGlyphRun>
 #include <QImage>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 using platform::test::PumpUntilIdle;
 
@@ -103,4 +114,66 @@ TEST_F(AppFormTest, AFormThatShowsNothingEndsInItsMessageAndNoFrame)
     PumpUntilIdle();
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_TRUE(Forms().empty());
+}
+
+namespace {
+
+// The glyphs a font (with the system's fallback) draws the text with; 0 for a character no
+// font of the system has.
+std::vector<quint32> GlyphsOf(const QFont& font, const QString& text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    std::vector<quint32> glyphs;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (quint32 g : run.glyphIndexes())
+            glyphs.push_back(g);
+    return glyphs;
+}
+
+} // namespace
+
+TEST_F(AppFormTest, TextInOtherScriptsIsReadableInTheFormAsInTheList)
+{
+    // alice's first name in Hebrew, Arabic and Greek, in a copy of the demo store
+    const CString strName = CString::FromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+                                              "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1");
+    const std::string copy = FixtureStores::Get().Dir() + "/demo-scripts.store";
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy, std::filesystem::copy_options::overwrite_existing);
+    {
+        StoreConnection c(CString::FromUtf8(copy.c_str()), 3, nullptr);
+        CString root;
+        ASSERT_TRUE(c.FindRoot(u"alice", root));
+        StoreKey alice = 0;
+        ASSERT_TRUE(engine::ParseAddress(root.ToUtf8(), alice));
+        engine::ValueWriter::SetText(c.GetDb(), alice, "first", strName.ToUtf8());
+    }
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    StoreValueRef* pAlice = g_session->LookupObject(u"alice");
+    ASSERT_NE(pAlice, nullptr);
+    CString strClass = u"Person";
+    App().OpenObject(CStoreDoc::DefaultItemName(), pAlice, strClass, nullptr, nullptr, CString());
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 1u);
+    CObjectFormDlg* pForm = Forms()[0]->m_pForm;
+    auto* pFirst = dynamic_cast<CTextPanelBase*>(PanelOf(pForm, u"first"));
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->m_strShownText, strName);
+
+    // The label draws every character with a real glyph, as the store list does.
+    QWidget* pLabel = platform::detail::WidgetOf(pFirst->m_wndLabel.GetSafeHwnd());
+    ASSERT_NE(pLabel, nullptr);
+    CStoreListBox* pList = &Primary()->GetStoreListView()->m_wndNames;
+    QWidget* pListWidget = platform::detail::WidgetOf(pList->GetSafeHwnd());
+    ASSERT_NE(pListWidget, nullptr);
+    for (QWidget* pWidget : {pLabel, pListWidget}) {
+        const auto glyphs = GlyphsOf(pWidget->font(), strName.ToQString());
+        ASSERT_FALSE(glyphs.empty());
+        EXPECT_EQ(std::count(glyphs.begin(), glyphs.end(), 0u), 0) << pWidget->metaObject()->className();
+    }
+    Forms()[0]->MoveWindow(0, 0, 520, 360);
+    PumpUntilIdle();
+    platform::test::Grab(Forms()[0]).save(QDir::temp().filePath("form_scripts.png"));
 }
