@@ -44,6 +44,7 @@ protected:
                 out.push_back(p);
         return out;
     }
+    CTextPanelBase* OpenAliceNamed(const char* file, const std::string& first);
     static CEntryPanel* PanelOf(CObjectFormDlg* pForm, const char16_t* entry)
     {
         for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
@@ -135,30 +136,69 @@ std::vector<quint32> GlyphsOf(const QFont& font, const QString& text)
 
 } // namespace
 
+// In a copy of the demo store alice's first name is the text; her form is opened the way the
+// application opens it. The panel of her first name, or null.
+CTextPanelBase* AppFormTest::OpenAliceNamed(const char* file, const std::string& first)
+{
+    const std::string copy = FixtureStores::Get().Dir() + "/" + file;
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy, std::filesystem::copy_options::overwrite_existing);
+    {
+        StoreConnection c(CString::FromUtf8(copy.c_str()), 3, nullptr);
+        CString root;
+        StoreKey alice = 0;
+        if (!c.FindRoot(u"alice", root) || !engine::ParseAddress(root.ToUtf8(), alice))
+            return nullptr;
+        engine::ValueWriter::SetText(c.GetDb(), alice, "first", first);
+    }
+    if (OpenPrimary(copy) == nullptr)
+        return nullptr;
+    StoreValueRef* pAlice = g_session->LookupObject(u"alice");
+    if (pAlice == nullptr)
+        return nullptr;
+    CString strClass = u"Person";
+    App().OpenObject(CStoreDoc::DefaultItemName(), pAlice, strClass, nullptr, nullptr, CString());
+    PumpUntilIdle();
+    if (Forms().size() != 1u)
+        return nullptr;
+    return dynamic_cast<CTextPanelBase*>(PanelOf(Forms()[0]->m_pForm, u"first"));
+}
+
+TEST_F(AppFormTest, ALongTextIsCutOnACharacterWithTheEllipsis)
+{
+    std::string first;
+    for (int i = 0; i < 500; ++i)
+        first += "\xE2\x82\xAC";  // 1500 bytes of three-byte characters
+    CTextPanelBase* pFirst = OpenAliceNamed("demo-long.store", first);
+    ASSERT_NE(pFirst, nullptr);
+    // The panel shows the text as a label (60 characters), the title the object's label (its
+    // marked members, each at most the 768 bytes of a one-line rendering): both cut on a
+    // character boundary, with the ellipsis.
+    CString title;
+    Forms()[0]->GetWindowText(title);
+    struct Shown {
+        CString text;
+        std::size_t limit;
+    };
+    for (const Shown& shown : {Shown{pFirst->m_strShownText, 180}, Shown{title, 768}}) {
+        SCOPED_TRACE(shown.limit);
+        const std::string text = shown.text.ToUtf8();
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "no broken character";
+        const std::size_t cut = text.find("\xE2\x80\xA6");
+        ASSERT_NE(cut, std::string::npos) << "the ellipsis";
+        const std::size_t start = text.find("\xE2\x82\xAC");
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ((cut - start) % 3, 0u) << "whole characters before the ellipsis";
+        EXPECT_GT(cut - start + 3, shown.limit) << "as many as the limit holds";
+        EXPECT_LE(cut - start, shown.limit);
+    }
+}
+
 TEST_F(AppFormTest, TextInOtherScriptsIsReadableInTheFormAsInTheList)
 {
     // alice's first name in Hebrew, Arabic and Greek, in a copy of the demo store
     const CString strName = CString::FromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
                                               "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1");
-    const std::string copy = FixtureStores::Get().Dir() + "/demo-scripts.store";
-    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy, std::filesystem::copy_options::overwrite_existing);
-    {
-        StoreConnection c(CString::FromUtf8(copy.c_str()), 3, nullptr);
-        CString root;
-        ASSERT_TRUE(c.FindRoot(u"alice", root));
-        StoreKey alice = 0;
-        ASSERT_TRUE(engine::ParseAddress(root.ToUtf8(), alice));
-        engine::ValueWriter::SetText(c.GetDb(), alice, "first", strName.ToUtf8());
-    }
-    ASSERT_NE(OpenPrimary(copy), nullptr);
-    StoreValueRef* pAlice = g_session->LookupObject(u"alice");
-    ASSERT_NE(pAlice, nullptr);
-    CString strClass = u"Person";
-    App().OpenObject(CStoreDoc::DefaultItemName(), pAlice, strClass, nullptr, nullptr, CString());
-    PumpUntilIdle();
-    ASSERT_EQ(Forms().size(), 1u);
-    CObjectFormDlg* pForm = Forms()[0]->m_pForm;
-    auto* pFirst = dynamic_cast<CTextPanelBase*>(PanelOf(pForm, u"first"));
+    CTextPanelBase* pFirst = OpenAliceNamed("demo-scripts.store", strName.ToUtf8());
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->m_strShownText, strName);
 
