@@ -152,11 +152,11 @@ StorePicture Read(const unsigned char* data, std::size_t n) {
   std::uint64_t copy = sizeImage ? std::min<std::uint64_t>(sizeImage, available) : available;
   if (compression == 0 || bitFields) copy = std::min(copy, imageBytes);
   // The picture is allocated before its pixels are read: a header may not claim far more than
-  // the file's pixel bytes can describe (at most half the rows missing, or 128 pixels a byte of
+  // the file's pixel bytes (whatever biSizeImage says) can describe (at most half the rows missing, or 128 pixels a byte of
   // RLE8), beyond a small picture that any file may give.
   const std::uint64_t area = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  const bool enough = compression == 1 ? area <= kFreeArea || area / 128 <= copy
-                                       : imageBytes <= 2 * copy || area <= kFreeArea;
+  const bool enough = compression == 1 ? area <= kFreeArea || area / 128 <= available
+                                       : imageBytes <= 2 * available || area <= kFreeArea;
   if (!enough) Bad("the pixels are cut short");
 
   StorePicture pic;
