@@ -63,6 +63,49 @@ void CStoreApp::AddStoreDoc(CStoreDoc* pDoc)
         m_storeDocs.AddTail(pDoc);
 }
 
+void CStoreApp::ForgetStoreDoc(CStoreDoc* pDoc)
+{
+    if (m_pCurrentStoreDoc == pDoc)
+        m_pCurrentStoreDoc = nullptr;
+    RemoveFromList(m_storeDocs, pDoc);
+}
+
+BOOL CStoreApp::AnyStoreDoc(const std::function<BOOL(const CStoreDoc*)>& test)
+{
+    if (test(m_pCurrentStoreDoc))
+        return TRUE;
+    POSITION pos = m_storeDocs.GetHeadPosition();
+    while (pos)
+        if (test(static_cast<const CStoreDoc*>(m_storeDocs.GetNext(pos))))
+            return TRUE;
+    return FALSE;
+}
+
+CDiagramContent* CStoreApp::FindStoreContent(const CString& strName)
+{
+    CStoreDoc* pDoc = FindStoreDoc(strName);
+    return pDoc ? pDoc->m_pContent : nullptr;
+}
+
+CString CStoreApp::GetSecondName(CDocument* pDoc)
+{
+    auto* pStoreDoc = DYNAMIC_DOWNCAST(CStoreDoc, pDoc);
+    return pStoreDoc ? pStoreDoc->m_strSecondName : CString();
+}
+
+void CStoreApp::ClearSecondName(CDocument* pDoc)
+{
+    if (auto* pStoreDoc = DYNAMIC_DOWNCAST(CStoreDoc, pDoc))
+        pStoreDoc->m_strSecondName.Empty();
+}
+
+void CStoreApp::EndTemplateOpen()
+{
+    m_bDiagramServerMode = FALSE;
+    m_bListServerMode = FALSE;
+    m_bOpenedByTemplate = FALSE;
+}
+
 BOOL CStoreApp::CanModifyStore()
 {
     return m_pCurrentStoreDoc != nullptr && m_pCurrentStoreDoc->CanModify();
@@ -76,6 +119,17 @@ BOOL CStoreApp::IsObjectFormOpen(StoreValueRef* pObject, const CString& strClass
     while (pos) {
         auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
         if (pFrame->ShowsObject(pObject, strClass, strName, TRUE))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CStoreApp::HasFormNamed(const CString& strName)
+{
+    POSITION pos = m_objectForms.GetHeadPosition();
+    while (pos) {
+        const auto* pFrame = static_cast<const CFormChildFrame*>(m_objectForms.GetNext(pos));
+        if (pFrame != nullptr && pFrame->m_strObjectName == strName)
             return TRUE;
     }
     return FALSE;

@@ -4,6 +4,7 @@
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <app/MainFrame.h>
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreListView.h>
