@@ -24,7 +24,7 @@ void DiscardStoreDoc(CStoreApp& app, CStoreDoc* pDoc, CFrameWnd* pFrame)
         pFrame->DestroyWindow();
     if (app.m_pCurrentStoreDoc == pDoc)
         app.m_pCurrentStoreDoc = nullptr;
-    RemoveFromList(app.m_storeDocs, pDoc);
+    app.m_storeDocs.Remove(pDoc);
     if (CDocTemplate* pTemplate = pDoc->GetDocTemplate())
         pTemplate->RemoveDocument(pDoc);
     try {

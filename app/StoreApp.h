@@ -5,6 +5,7 @@
 
 #include <platform/framework.h>
 
+#include <app/DocumentRegistry.h>
 #include <app/RecentList.h>
 #include <app/Startup.h>
 #include <documents/DocumentServices.h>
@@ -52,6 +53,7 @@ extern BOOL g_bWin95;
 
 // The application object implements every face that the lower folders see it through.
 class CStoreApp : public CWinApp,
+                  public CDocumentRegistry,
                   public CAppServices,
                   public CFormServices,
                   public CDiagramServices,
@@ -78,8 +80,6 @@ public:
     int m_nPagesAcross = 1;
     int m_nPagesDown = 1;
     BOOL m_bPageGridSet = FALSE;
-    CStoreDoc* m_pCurrentStoreDoc = nullptr;
-    BOOL m_bClosingAll = FALSE;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -178,16 +178,8 @@ public:
     // (bodies in app/Registries.cpp, app/OpenObjects.cpp, app/OpenDocuments.cpp,
     // app/AppCommands.cpp, app/ObjectLinks.cpp)
     //
-    // The primary store document is m_pCurrentStoreDoc (start-up section); m_bClosingAll is TRUE
-    // only while closing the primary tears everything down. The lists never own what they
-    // point to: windows destroy themselves and the framework deletes the documents.
-    CPtrList m_storeDocs{10};             // further CStoreDoc objects, in the order constructed
-    CPtrList m_diagramFrames{10};         // CFrameWnd of object diagrams (CDiagramDoc)
-    CPtrList m_readOnlyDiagramFrames{10}; // CFrameWnd of read-only object diagrams
-    CPtrList m_entryFrames{10};           // CEntryChildFrame of object documents
-    CPtrList m_objectForms{10};           // CFormChildFrame (stored-object forms), in the order opened
-    CPtrList m_inspectors{10};            // CInspectorFrame windows
-    CBrowseFrame* m_pBrowseFrame = nullptr;
+    // The registries themselves (m_pCurrentStoreDoc, m_storeDocs ... m_bClosingAll) are the
+    // fields of CDocumentRegistry (app/DocumentRegistry.h).
     // Numbers of the generated names of new diagram and read-only diagram documents.
     int m_nDiagramNameCounter = 0;
     int m_nReadOnlyDiagramNameCounter = 0;

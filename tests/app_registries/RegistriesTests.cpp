@@ -79,15 +79,14 @@ protected:
         if (!pFrame->Create(nullptr, strName, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
                             MainFrame()))
             return nullptr;
-        A().m_objectForms.AddTail(static_cast<CFormChildFrame*>(pFrame));
+        A().m_objectForms.Add(static_cast<CFormChildFrame*>(pFrame));
         return pFrame;
     }
 
     int FormCount() { return static_cast<int>(A().m_objectForms.GetCount()); }
     CFormChildFrame* Form(int n)
     {
-        POSITION pos = A().m_objectForms.FindIndex(n);
-        return pos ? static_cast<CFormChildFrame*>(A().m_objectForms.GetAt(pos)) : nullptr;
+        return A().m_objectForms.GetAt(n);
     }
     // The boxes shown with a help context.
     int BoxesWithHelp(UINT nHelp)

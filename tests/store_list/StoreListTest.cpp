@@ -231,7 +231,7 @@ TEST_F(StoreListTest, DeletingANameIsRefusedOnAReadOnlyStoreAndWhileAFormShowsIt
     const int nRows = List()->GetCount();
     // A form that shows "bob": refused, and the question is never asked.
     CFormChildFrame form(T("bob"));
-    App().m_objectForms.AddTail(&form);
+    App().m_objectForms.Add(&form);
     m_boxes->Answer(QString::fromUtf8("is shown in an open object window"), IDOK);
     EXPECT_EQ(ListView()->CheckDeleteName(T("bob")), static_cast<UINT>(IDS_STORELIST_DELETE_SHOWN));
     EXPECT_FALSE(ListView()->DeleteName(T("bob")));
