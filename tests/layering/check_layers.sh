@@ -19,9 +19,10 @@ hits=$(for d in $engine_and_system; do [ -d "$d" ] && grep -rnE '#\s*include\s*[
 hits=$(grep -rnE '#\s*include\s*[<"](engine|store|app|controls|entrylists|forms|diagrams|documents|schema)/' platform --include='*.h' --include='*.cpp')
 [ -n "$hits" ] && report "platform/ includes engine or system code" "$hits"
 
-# 3. The engine never includes system code nor the platform's window layers.
-hits=$(grep -rnE '#\s*include\s*[<"]((store|app|controls|entrylists|forms|diagrams|documents|schema)/|platform/(wnd|ctl|dlg|frame|docview|oleserv|activex|gdi)/|platform/framework\.h)' engine --include='*.h' --include='*.cpp')
-[ -n "$hits" ] && report "engine/ includes system code or windows" "$hits"
+# 3. The engine never includes system code, and reaches platform/ only through its core types
+# (platform/core/Core.h), never its window layers.
+hits=$(grep -rnE '#\s*include\s*[<"]((store|app|controls|entrylists|forms|diagrams|documents|schema|res)/|platform/)' engine --include='*.h' --include='*.cpp' | grep -vE '[<"]platform/core/Core\.h[>"]')
+[ -n "$hits" ] && report "engine/ includes system code or platform/ past its core types" "$hits"
 
 # 4. User-visible texts come from the string catalogue, not literals in message calls.
 hits=$(for d in $system_dirs; do [ -d "$d" ] && grep -rnE '(AfxMessageBox|MessageBox|SetWindowText)\s*\(\s*(u|_T\()"' "$d" --include='*.cpp'; done)

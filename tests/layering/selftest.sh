@@ -58,5 +58,10 @@ expect "platform past its faces" 1 'diagrams/a.h:1: platform/gdi/ImageList.h' ba
 t=$(tree engine documents/a.cpp=engine/dict/StoreDictDb.h)
 expect "engine past its face" 1 'documents/a.cpp:1: engine/dict/StoreDictDb.h' bash "$here/check_layers.sh" "$t"
 
+t=$(tree engine-windows engine/core/a.cpp=platform/wnd/Window.h)
+expect "engine past the core types" 1 'engine/core/a.cpp:1:#include <platform/wnd/Window.h>' bash "$here/check_layers.sh" "$t"
+t=$(tree engine-core engine/core/a.cpp=platform/core/Core.h)
+expect "engine over the core types" 0 '^layering: ok$' bash "$here/check_layers.sh" "$t"
+
 [ $failures -eq 0 ] && echo "selftest: ok"
 [ $failures -eq 0 ]
