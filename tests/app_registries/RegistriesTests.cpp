@@ -424,10 +424,17 @@ TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
     std::filesystem::create_symlink(FixtureStores::Get().Demo(), folder / "demo.store", ec);
     A().m_strStorePath = CString::FromUtf8(folder.string().c_str());
     m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    A().m_nSessionOption = 1;  // read-only access
     A().OpenStoreByName(CStoreApp::StoreNameFromCommandLine(u"demo"));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
     EXPECT_NE(g_session, nullptr);
     EXPECT_NE(A().m_pCurrentStoreDoc->GetDiagramFrame(), nullptr);
+    // the document opened its connection with the session settings the application handed it
+    const CStoreSessionSettings& handed = A().m_pCurrentStoreDoc->m_sessionSettings;
+    EXPECT_EQ(handed.m_strStorePath, A().m_strStorePath);
+    EXPECT_EQ(handed.m_nSessionMode, A().m_nSessionMode);
+    EXPECT_EQ(handed.m_nSessionOption, 1);
+    EXPECT_TRUE(A().m_pCurrentStoreDoc->m_bReadOnlyStore) << "the access option reached the connection";
 }
 
 TEST_F(RegistriesTest, OpenStoreByNameFailureLeavesNoDocumentFrameOrConnection)
