@@ -256,7 +256,7 @@ void CSplitChildFrame::AttachSplitters()
 void CSplitChildFrame::UpdateKindIcon()
 {
     if (UINT nIcon = KindIconId(DocKind(GetActiveStoreDoc())))
-        if (HICON hIcon = App() && AfxGetApp() ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
+        if (HICON hIcon = (App() && AfxGetApp()) ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
             m_hKindIcon = hIcon;
     if (m_hKindIcon && ::IsWindow(m_hWnd))
         SetIcon(m_hKindIcon, TRUE);
