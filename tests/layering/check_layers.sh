@@ -70,9 +70,38 @@ hits=$(includes_of store controls entrylists forms diagrams documents schema app
 hits+=$(includes_of tools/storedesk-demo | awk -F: '$3 ~ /^engine\// && $3 !~ /^engine\/(demo\/StoreDemo\.h|core\/StoreRuntime\.h)$/ { print $1 ":" $2 ": " $3 }')
 [ -n "$hits" ] && report "the engine reached past its face (engine/Engine.h)" "$hits"
 
+# 5b. res/ stands on platform/ alone: it includes nothing of the engine.
+hits=$(includes_of res | awk -F: '$3 ~ /^engine\// { print $1 ":" $2 ": " $3 }')
+[ -n "$hits" ] && report "res/ includes the engine" "$hits"
+
 # 8. No circle between the system folders (and res/) in the include graph.
 hits=$(bash "$here/find_cycles.sh" . store controls entrylists forms diagrams documents schema app res)
 [ -n "$hits" ] && report "circle between folders" "$hits"
+
+# 9. Each system folder is a library linked to the one under it only, in the order of the
+# layers (the top CMakeLists.txt).
+expected="store:platform engine storedesk_res
+controls:storedesk_store
+entrylists:storedesk_controls
+forms:storedesk_entrylists
+diagrams:storedesk_forms
+documents:storedesk_diagrams
+schema:storedesk_diagrams
+app:storedesk_documents storedesk_schema"
+hits=""
+declared=$([ -f CMakeLists.txt ] && tr '\n' ' ' <CMakeLists.txt | grep -oE 'storedesk_library\(storedesk_[a-z]+[^)]*\)' |
+    sed -E 's/^storedesk_library\(storedesk_([a-z]+).*LIBS ([^)]*)\)$/\1:\2/; s/ +$//; s/  +/ /g')
+while IFS= read -r want; do
+    grep -qxF -- "$want" <<<"$declared" || hits+="expected storedesk_${want%%:*} over ${want#*:}"$'\n'
+done <<<"$expected"
+hits=$(printf '%s' "$hits")
+[ -n "$hits" ] && report "the system's libraries are not in the order of the layers" "$hits"
+
+# 10. Tests and benchmarks link the libraries: they compile no source of the system or the engine.
+hits=$(for f in tests/*/CMakeLists.txt bench/*/CMakeLists.txt; do
+    [ -f "$f" ] && grep -nHE '((\$\{[A-Za-z_]+\}|\.\.)/(store|controls|entrylists|forms|diagrams|documents|schema|app|engine|res)/[^ )]*\.cpp|\$\{CMAKE_SOURCE_DIR\}/(store|controls|entrylists|forms|diagrams|documents|schema|app|engine|res)([/ )]|$))' "$f"
+done)
+[ -n "$hits" ] && report "a test compiles production sources (link the folder's library)" "$hits"
 
 [ $status -eq 0 ] && echo "layering: ok"
 exit $status

@@ -14,6 +14,17 @@ tree() {
     shift
     mkdir -p "$dir/engine"
     echo '#include <engine/core/StoreTypes.h>' >"$dir/engine/Engine.h"
+    cat >"$dir/CMakeLists.txt" <<'END'
+storedesk_library(storedesk_store QT DIRS store LIBS platform engine storedesk_res)
+storedesk_library(storedesk_controls QT DIRS controls LIBS storedesk_store)
+storedesk_library(storedesk_entrylists QT DIRS entrylists LIBS storedesk_controls)
+storedesk_library(storedesk_forms QT DIRS forms LIBS storedesk_entrylists)
+storedesk_library(storedesk_diagrams QT DIRS diagrams LIBS storedesk_forms)
+storedesk_library(storedesk_documents QT DIRS documents LIBS storedesk_diagrams)
+storedesk_library(storedesk_schema QT DIRS schema
+  LIBS storedesk_diagrams)
+storedesk_library(storedesk_app QT DIRS app LIBS storedesk_documents storedesk_schema)
+END
     for spec in "$@"; do
         local file=${spec%%=*} include=${spec#*=}
         mkdir -p "$dir/$(dirname "$file")"
@@ -62,6 +73,20 @@ t=$(tree engine-windows engine/core/a.cpp=platform/wnd/Window.h)
 expect "engine past the core types" 1 'engine/core/a.cpp:1:#include <platform/wnd/Window.h>' bash "$here/check_layers.sh" "$t"
 t=$(tree engine-core engine/core/a.cpp=platform/core/Core.h)
 expect "engine over the core types" 0 '^layering: ok$' bash "$here/check_layers.sh" "$t"
+
+t=$(tree resources-engine res/a.cpp=engine/Engine.h)
+expect "res stands on platform alone" 1 'res/a.cpp:1: engine/Engine.h' bash "$here/check_layers.sh" "$t"
+
+# The libraries' order, and tests that compile production sources.
+t=$(tree libraries app/a.cpp=documents/b.h)
+sed -i 's/LIBS storedesk_entrylists)/LIBS storedesk_entrylists storedesk_app)/' "$t/CMakeLists.txt"
+expect "a library linked out of order" 1 'expected storedesk_forms over storedesk_entrylists' bash "$here/check_layers.sh" "$t"
+t=$(tree sources app/a.cpp=documents/b.h)
+mkdir -p "$t/tests/x"
+printf 'storedesk_test(x SOURCES a.cpp ${CMAKE_SOURCE_DIR}/forms/TextPanels.cpp LIBS storedesk_store)\n' >"$t/tests/x/CMakeLists.txt"
+expect "a test that compiles a production source" 1 'tests/x/CMakeLists.txt:1:' bash "$here/check_layers.sh" "$t"
+printf 'set(src ${CMAKE_SOURCE_DIR}/app)\n' >"$t/tests/x/CMakeLists.txt"
+expect "a test that names a system folder's sources" 1 'tests/x/CMakeLists.txt:1:set' bash "$here/check_layers.sh" "$t"
 
 [ $failures -eq 0 ] && echo "selftest: ok"
 [ $failures -eq 0 ]
