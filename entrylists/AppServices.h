@@ -9,7 +9,8 @@
 class StoreValueRef;
 
 // The registration every face of the application shares: the implementation constructed
-// last (and not yet destroyed) is the current one. Face derives from CServiceFace<Face>.
+// last (and not yet destroyed) is the current one; when it goes, the one before it is current
+// again, in whatever order they go. Face derives from CServiceFace<Face>.
 template <class Face>
 class CServiceFace {
 public:
@@ -19,8 +20,12 @@ protected:
     CServiceFace() : m_pPrevious(s_pCurrent) { s_pCurrent = this; }
     virtual ~CServiceFace()
     {
-        if (s_pCurrent == this)
-            s_pCurrent = m_pPrevious;
+        // taken out of the chain of implementations wherever it stands
+        for (CServiceFace** pp = &s_pCurrent; *pp; pp = &(*pp)->m_pPrevious)
+            if (*pp == this) {
+                *pp = m_pPrevious;
+                break;
+            }
     }
     CServiceFace(const CServiceFace&) = delete;
     CServiceFace& operator=(const CServiceFace&) = delete;

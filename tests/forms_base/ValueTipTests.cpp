@@ -163,3 +163,17 @@ TEST_F(FormsBaseTest, FontsComeFromTheCurrentFaceOfTheApplication)
     EXPECT_EQ(CAppServices::Get(), pBefore);
     EXPECT_EQ(CValueTip::GetDefaultFont(), pListBefore);
 }
+
+TEST_F(FormsBaseTest, AFaceThatGoesOutOfOrderLeavesTheOthersCurrentInTurn)
+{
+    CAppServices* pBefore = CAppServices::Get();
+    CFont first, second;
+    auto pFirst = std::make_unique<CFontFace>(&first);
+    auto pSecond = std::make_unique<CFontFace>(&second);
+    EXPECT_EQ(CValueTip::GetDefaultFont(), &second);
+    pFirst.reset();  // the earlier one goes first: the later one stays current
+    EXPECT_EQ(CAppServices::Get(), pSecond.get());
+    EXPECT_EQ(CValueTip::GetDefaultFont(), &second);
+    pSecond.reset();  // and the one before both is current again, never the one that went
+    EXPECT_EQ(CAppServices::Get(), pBefore);
+}
