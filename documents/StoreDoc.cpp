@@ -22,7 +22,7 @@ void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
 
 namespace {
 
-CDocumentServices* FindStoreApp()
+CDocumentServices* FindAppServices()
 {
     return CDocumentServices::Get();
 }
@@ -86,7 +86,7 @@ void CStoreDoc::InitCommon()
     m_bSaveToFile = FALSE;
     m_bInCommandRouting = FALSE;
     m_bRefreshSuspended = FALSE;
-    m_pApp = FindStoreApp();
+    m_pApp = FindAppServices();
     m_nLoadCursor = 0;
     SetModifiedFlag(FALSE);
 }
