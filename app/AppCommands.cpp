@@ -169,17 +169,12 @@ void CStoreApp::OnSaveAll()
     if (!m_pCurrentStoreDoc)
         return;
     try {
-        POSITION pos = m_storeDocs.GetHeadPosition();
-        while (pos)
-            static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->DoFileSave();
-        for (CPtrList* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames}) {
-            pos = pList->GetHeadPosition();
-            while (pos) {
-                auto* pFrame = static_cast<CFrameWnd*>(pList->GetNext(pos));
+        m_storeDocs.Walk([](CStoreDoc* pDoc) { pDoc->DoFileSave(); });
+        for (CRegistryList<CFrameWnd>* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames})
+            pList->Walk([](CFrameWnd* pFrame) {
                 if (CDocument* pDoc = pFrame->GetActiveDocument())
                     pDoc->DoFileSave();
-            }
-        }
+            });
         if (m_pCurrentStoreDoc)
             m_pCurrentStoreDoc->DoFileSave();
     } catch (...) {

@@ -35,20 +35,6 @@ const Reach s_reach[CStoreApp::kBroadcastCount] = {
     /* apply link            */ {FALSE, FALSE, TRUE, FALSE, FALSE, FALSE, FALSE},
 };
 
-// Calls fn for every member of a registry list; TRUE as soon as fn answers TRUE.
-template <class T, class Fn>
-BOOL WalkList(CPtrList& list, Fn fn)
-{
-    CListWalkGuard guard(list);
-    POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr) {
-        T* p = static_cast<T*>(list.GetNext(pos));
-        if (p != nullptr && fn(p))
-            return TRUE;
-    }
-    return FALSE;
-}
-
 const CString& OrEmpty(const CString* p)
 {
     static const CString empty;
@@ -74,23 +60,23 @@ BOOL CStoreApp::Broadcast(const CBroadcast& b)
     if (r.m_bStoreDocs && (b.m_nCode != kBroadcastIconChanged || b.m_bAll)) {
         if (m_pCurrentStoreDoc != nullptr && ReachStoreDoc(m_pCurrentStoreDoc, b))
             return TRUE;
-        if (WalkList<CStoreDoc>(m_storeDocs, [&](CStoreDoc* p) { return ReachStoreDoc(p, b); }))
+        if (m_storeDocs.Walk([&](CStoreDoc* p) { return ReachStoreDoc(p, b); }))
             return TRUE;
     }
     if (r.m_bFormFrames)
-        WalkList<CFormChildFrame>(m_objectForms, [&](CFormChildFrame* p) { return ReachFormFrame(p, b); });
+        m_objectForms.Walk([&](CFormChildFrame* p) { return ReachFormFrame(p, b); });
     if (r.m_bEntryFrames
-        && WalkList<CEntryChildFrame>(m_entryFrames, [&](CEntryChildFrame* p) { return ReachEntryFrame(p, b); }))
+        && m_entryFrames.Walk([&](CEntryChildFrame* p) { return ReachEntryFrame(p, b); }))
         return TRUE;
     if (r.m_bBrowseFrame && m_pBrowseFrame != nullptr)
         ReachBrowseFrame(m_pBrowseFrame, b);
     // A schema change reaches the diagrams only when it says so.
     if (r.m_bDiagrams && (b.m_nCode != kBroadcastSchemaChanged || b.m_bAll)) {
-        WalkList<CFrameWnd>(m_diagramFrames, [&](CFrameWnd* p) {
+        m_diagramFrames.Walk([&](CFrameWnd* p) {
             ReachDiagramFrame(p, FALSE, b);
             return FALSE;
         });
-        WalkList<CFrameWnd>(m_readOnlyDiagramFrames, [&](CFrameWnd* p) {
+        m_readOnlyDiagramFrames.Walk([&](CFrameWnd* p) {
             ReachDiagramFrame(p, TRUE, b);
             return FALSE;
         });
@@ -269,24 +255,24 @@ void CStoreApp::OnCloseObjectWindows()
         return;
     CWaitCursor wait;
     m_bClosingAll = TRUE;
-    WalkList<CFrameWnd>(m_diagramFrames, [&](CFrameWnd* p) {
+    m_diagramFrames.Walk([&](CFrameWnd* p) {
         CloseRegisteredWindow(p, TRUE);
         return FALSE;
     });
-    WalkList<CFrameWnd>(m_readOnlyDiagramFrames, [&](CFrameWnd* p) {
+    m_readOnlyDiagramFrames.Walk([&](CFrameWnd* p) {
         CloseRegisteredWindow(p, TRUE);
         return FALSE;
     });
-    WalkList<CFormChildFrame>(m_objectForms, [&](CFormChildFrame* p) {
+    m_objectForms.Walk([&](CFormChildFrame* p) {
         CloseRegisteredWindow(p, FALSE);
         return FALSE;
     });
-    WalkList<CEntryChildFrame>(m_entryFrames, [&](CEntryChildFrame* p) {
+    m_entryFrames.Walk([&](CEntryChildFrame* p) {
         CloseRegisteredWindow(p, FALSE);
         return FALSE;
     });
     // The inspector frames are windows of their own class, each a CWnd first.
-    WalkList<CWnd>(m_inspectors, [&](CWnd* p) {
+    m_inspectors.Walk([&](CWnd* p) {
         CloseRegisteredWindow(p, FALSE);
         return FALSE;
     });

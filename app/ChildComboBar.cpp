@@ -1,6 +1,6 @@
 #include <app/ChildComboBar.h>
 
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 
 IMPLEMENT_DYNAMIC(CChildComboBar, CToolBar)
 

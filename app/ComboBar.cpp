@@ -2,7 +2,7 @@
 
 #include <app/MainFrame.h>
 #include <app/MainFrameHost.h>
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
 
 IMPLEMENT_DYNAMIC(CBarComboBox, CComboBox)

@@ -215,6 +215,13 @@ CFont* CStoreApp::GetSmallFont()
     return m_strFontFace.IsEmpty() ? &m_fonts[kFontSmall] : &m_fonts[kFontUserSmall];
 }
 
+CFont* CStoreApp::GetAppFont(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= kFontCount || !m_fonts[nIndex].GetSafeHandle())
+        return nullptr;
+    return &m_fonts[nIndex];
+}
+
 BOOL CStoreApp::GetFontFace(int& nSize, CString& strFace)
 {
     if (!m_strFontFace.IsEmpty()) {

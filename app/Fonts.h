@@ -3,6 +3,8 @@
 
 #include <platform/framework.h>
 
+#include <entrylists/AppServices.h>
+
 namespace AppFonts {
 
 inline constexpr TCHAR kFace1[] = u"DejaVu Sans";            // lists, tips and the zoom box
@@ -22,18 +24,6 @@ inline constexpr int kSmallMin = 14, kSmallMax = 16, kSmallStart = 10;
 
 inline constexpr UINT kJapaneseCodePage = 932;
 
-enum : int {
-    kFontTip = 0,
-    kFontBold = 1,
-    kFontDump = 2,
-    kFontBytes = 3,
-    kFontForm = 4,
-    kFontFormBold = 5,
-    kFontBound = 6,
-    kFontList = 7,
-    kFontSmall = 8,
-    kFontUserList = 9,
-    kFontUserSmall = 10,
-};
+// The font indices (kFontTip ... kFontUserSmall) are in entrylists/AppServices.h.
 
 } // namespace AppFonts

@@ -1,6 +1,6 @@
 #include <app/IndicatorStatusBar.h>
 
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 
 IMPLEMENT_DYNAMIC(CIndicatorStatusBar, CStatusBar)
 

@@ -1,7 +1,7 @@
 #include <app/LogoClient.h>
 
 #include <app/MainFrameHost.h>
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 
 IMPLEMENT_DYNAMIC(CLogoClient, CWnd)
 

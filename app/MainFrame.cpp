@@ -1,7 +1,7 @@
 #include <app/MainFrame.h>
 
 #include <app/MainFrameHost.h>
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
 #include <store/StoreConnection.h>
 

@@ -7,22 +7,14 @@
 #include <app/ComboBar.h>
 #include <app/IndicatorStatusBar.h>
 #include <app/LogoClient.h>
+#include <diagrams/DiagramServices.h>
 
 class CMainFrameHost;
 
-// The zoom side of the document frames that show zoomable views: the split child frame
-// (which also answers the active zoom) and the child frame.
-class CZoomFrameTarget {
-public:
-    virtual ~CZoomFrameTarget() = default;
-    // TRUE for the split child frame: only it answers GetActiveZoom.
-    virtual BOOL AnswersActiveZoom() const = 0;
-    virtual int GetFrameZoom() = 0;
-    // Applies the percent; answers the percent applied or 0.
-    virtual int SetFrameZoom(int nPercent) = 0;
-};
+// CZoomFrameTarget, the zoom side of the document frames, and CZoomDisplay, the main frame's
+// zoom display as those frames see it, are in diagrams/DiagramServices.h.
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public CZoomDisplay {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
@@ -45,7 +37,7 @@ public:
     static CMainFrameHost& Host();
 
     void SetPaneText(LPCTSTR lpszText, int nPane);
-    void ShowZoom(int nPercent);
+    void ShowZoom(int nPercent) override;
     int GetActiveZoom();
     int SetActiveZoom(int nPercent);
     // The close sequence: bar state, placement, then the frame's close without questions.

@@ -187,9 +187,7 @@ void CStoreApp::UpdateObjectLists(CString& strName)
         m_pCurrentStoreDoc->RefreshObject(strName);
         m_pCurrentStoreDoc->SetModifiedFlag(TRUE);
     }
-    POSITION pos = m_storeDocs.GetHeadPosition();
-    while (pos)
-        static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->RefreshObject(strName);
+    m_storeDocs.Walk([&](CStoreDoc* pDoc) { pDoc->RefreshObject(strName); });
 }
 
 void CStoreApp::SweepSessionObjects()
@@ -213,9 +211,7 @@ void CStoreApp::SweepSessionObjects()
     SyncAllObjectMembers();
     if (m_pCurrentStoreDoc)
         m_pCurrentStoreDoc->RefreshAll();
-    POSITION pos = m_storeDocs.GetHeadPosition();
-    while (pos)
-        static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->RefreshAll();
+    m_storeDocs.Walk([](CStoreDoc* pDoc) { pDoc->RefreshAll(); });
 }
 
 int CStoreApp::QueryNodeState(const CString& strContentName, const CString& strNodeName)

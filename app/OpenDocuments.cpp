@@ -24,7 +24,7 @@ void DiscardStoreDoc(CStoreApp& app, CStoreDoc* pDoc, CFrameWnd* pFrame)
         pFrame->DestroyWindow();
     if (app.m_pCurrentStoreDoc == pDoc)
         app.m_pCurrentStoreDoc = nullptr;
-    RemoveFromList(app.m_storeDocs, pDoc);
+    app.m_storeDocs.Remove(pDoc);
     if (CDocTemplate* pTemplate = pDoc->GetDocTemplate())
         pTemplate->RemoveDocument(pDoc);
     try {
@@ -52,6 +52,15 @@ void CStoreApp::CloseCurrentStoreDoc()
         m_pCurrentStoreDoc->OnCloseDocument();
 }
 
+CStoreSessionSettings CStoreApp::GetSessionSettings() const
+{
+    CStoreSessionSettings settings;
+    settings.m_nSessionMode = m_nSessionMode;
+    settings.m_strStorePath = m_strStorePath;
+    settings.m_nSessionOption = m_nSessionOption;
+    return settings;
+}
+
 void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
 {
     const CString strName(lpszName ? lpszName : u"");
@@ -72,6 +81,7 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
         pDoc = new CStoreDoc;
         // the recent list gets the name only once the store is open
         pDoc->SetPathName(strName, FALSE);
+        pDoc->m_sessionSettings = GetSessionSettings();
         pDoc->OpenStore(strName);
         stage = kFraming;
         CDocTemplate* pTemplate = m_pTemplates[0];

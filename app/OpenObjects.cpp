@@ -78,13 +78,11 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
             StoreAccessScope scope(2);
             StoreDatabase* pDatabase = g_session->GetDatabase();
             const BOOL bSame = pObject && pContextObject && pDatabase && pDatabase->Contains(pObject, pContextObject);
-            POSITION pos = m_objectForms.GetHeadPosition();
-            while (pos) {
-                auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
-                if (pFrame->ShowsObject(pObject, strClass, strName, !bSame)) {
-                    pFrame->ActivateFrame(SW_SHOWNORMAL);
-                    return;
-                }
+            if (CFormChildFrame* pFrame = m_objectForms.Find([&](CFormChildFrame* p) {
+                    return p->ShowsObject(pObject, strClass, strName, !bSame);
+                })) {
+                pFrame->ActivateFrame(SW_SHOWNORMAL);
+                return;
             }
             if (bSame) {
                 strType = strClass;
@@ -128,14 +126,12 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pC
         {
             StoreAccessScope scope(2);
             StoreDatabase* pDatabase = g_session->GetDatabase();
-            POSITION pos = m_objectForms.GetHeadPosition();
-            while (pos) {
-                auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
-                if (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject)
-                    && pFrame->m_strObjectName == strName) {
-                    pFrame->ActivateFrame(SW_SHOWNORMAL);
-                    return;
-                }
+            if (CFormChildFrame* pFrame = m_objectForms.Find([&](CFormChildFrame* p) {
+                    return p->m_pObjectRef && pDatabase && pDatabase->Contains(p->m_pObjectRef, pObject)
+                           && p->m_strObjectName == strName;
+                })) {
+                pFrame->ActivateFrame(SW_SHOWNORMAL);
+                return;
             }
             if (!g_session->GetObjectAccess().GetTypeName(pObject, strType))
                 strType.Empty();
@@ -180,7 +176,7 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
             AfxMessageBox(strMessage, MB_OK, 0);
         return nullptr;
     }
-    m_objectForms.AddTail(static_cast<CFormChildFrame*>(pFrame));
+    m_objectForms.Add(static_cast<CFormChildFrame*>(pFrame));
     return pFrame;
 }
 

@@ -38,13 +38,7 @@ CStoreDoc* CStoreApp::FindStoreDoc(const CString& strName)
         return nullptr;
     if (m_pCurrentStoreDoc->IsBoundTo(strName))
         return m_pCurrentStoreDoc;
-    POSITION pos = m_storeDocs.GetHeadPosition();
-    while (pos) {
-        auto* pDoc = static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos));
-        if (pDoc->IsBoundTo(strName))
-            return pDoc;
-    }
-    return nullptr;
+    return m_storeDocs.Find([&](CStoreDoc* pDoc) { return pDoc->IsBoundTo(strName); });
 }
 
 BOOL CStoreApp::StoreDocHasItem(const CString& strDocName, const CString& strItemName)
@@ -55,12 +49,51 @@ BOOL CStoreApp::StoreDocHasItem(const CString& strDocName, const CString& strIte
 
 void CStoreApp::AddStoreDoc(CStoreDoc* pDoc)
 {
-    if (!pDoc || pDoc == m_pCurrentStoreDoc || m_storeDocs.Find(pDoc))
+    if (!pDoc || pDoc == m_pCurrentStoreDoc || m_storeDocs.Contains(pDoc))
         return;
     if (!m_pCurrentStoreDoc)
         m_pCurrentStoreDoc = pDoc;
     else
-        m_storeDocs.AddTail(pDoc);
+        m_storeDocs.Add(pDoc);
+}
+
+void CStoreApp::ForgetStoreDoc(CStoreDoc* pDoc)
+{
+    if (m_pCurrentStoreDoc == pDoc)
+        m_pCurrentStoreDoc = nullptr;
+    m_storeDocs.Remove(pDoc);
+}
+
+BOOL CStoreApp::AnyStoreDoc(const std::function<BOOL(const CStoreDoc*)>& test)
+{
+    if (test(m_pCurrentStoreDoc))
+        return TRUE;
+    return m_storeDocs.Walk([&](CStoreDoc* pDoc) { return test(pDoc); });
+}
+
+CDiagramContent* CStoreApp::FindStoreContent(const CString& strName)
+{
+    CStoreDoc* pDoc = FindStoreDoc(strName);
+    return pDoc ? pDoc->m_pContent : nullptr;
+}
+
+CString CStoreApp::GetSecondName(CDocument* pDoc)
+{
+    auto* pStoreDoc = DYNAMIC_DOWNCAST(CStoreDoc, pDoc);
+    return pStoreDoc ? pStoreDoc->m_strSecondName : CString();
+}
+
+void CStoreApp::ClearSecondName(CDocument* pDoc)
+{
+    if (auto* pStoreDoc = DYNAMIC_DOWNCAST(CStoreDoc, pDoc))
+        pStoreDoc->m_strSecondName.Empty();
+}
+
+void CStoreApp::EndTemplateOpen()
+{
+    m_bDiagramServerMode = FALSE;
+    m_bListServerMode = FALSE;
+    m_bOpenedByTemplate = FALSE;
 }
 
 BOOL CStoreApp::CanModifyStore()
@@ -72,13 +105,13 @@ BOOL CStoreApp::IsObjectFormOpen(StoreValueRef* pObject, const CString& strClass
 {
     if (strName.IsEmpty())
         return !HasNoFormFor(pObject);
-    POSITION pos = m_objectForms.GetHeadPosition();
-    while (pos) {
-        auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
-        if (pFrame->ShowsObject(pObject, strClass, strName, TRUE))
-            return TRUE;
-    }
-    return FALSE;
+    return m_objectForms.Walk(
+        [&](CFormChildFrame* pFrame) { return pFrame->ShowsObject(pObject, strClass, strName, TRUE); });
+}
+
+BOOL CStoreApp::HasFormNamed(const CString& strName)
+{
+    return m_objectForms.Walk([&](CFormChildFrame* pFrame) { return pFrame->m_strObjectName == strName; });
 }
 
 BOOL CStoreApp::HasNoFormFor(StoreValueRef* pObject)
@@ -87,13 +120,9 @@ BOOL CStoreApp::HasNoFormFor(StoreValueRef* pObject)
         return TRUE;
     StoreAccessScope scope(2);
     StoreDatabase* pDatabase = g_session->GetDatabase();
-    POSITION pos = m_objectForms.GetHeadPosition();
-    while (pos) {
-        auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
-        if (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
-            return FALSE;
-    }
-    return TRUE;
+    return !m_objectForms.Walk([&](CFormChildFrame* pFrame) {
+        return pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject);
+    });
 }
 
 BOOL CStoreApp::ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText)
@@ -102,30 +131,27 @@ BOOL CStoreApp::ActivateOpenForm(StoreValueRef* pObject, const CString& strName,
         return FALSE;
     StoreAccessScope scope(2);
     StoreDatabase* pDatabase = g_session->GetDatabase();
-    POSITION pos = m_objectForms.GetHeadPosition();
-    while (pos) {
-        auto* pFrame = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
-        const BOOL bShows = strText.IsEmpty()
-                                ? (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
-                                : pFrame->ShowsObject(pObject, strText, strName, FALSE);
-        if (bShows) {
-            pFrame->ActivateFrame(SW_SHOWNORMAL);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    CFormChildFrame* pShowing = m_objectForms.Find([&](CFormChildFrame* pFrame) {
+        return strText.IsEmpty()
+                   ? (pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
+                   : pFrame->ShowsObject(pObject, strText, strName, FALSE);
+    });
+    if (!pShowing)
+        return FALSE;
+    pShowing->ActivateFrame(SW_SHOWNORMAL);
+    return TRUE;
 }
 
 void CStoreApp::AddInspector(CWnd* pFrame)
 {
-    if (pFrame && !m_inspectors.Find(pFrame))
-        m_inspectors.AddTail(pFrame);
+    if (pFrame && !m_inspectors.Contains(pFrame))
+        m_inspectors.Add(pFrame);
 }
 
 void CStoreApp::RemoveInspector(CWnd* pFrame)
 {
     if (!m_bClosingAll)
-        RemoveFromList(m_inspectors, pFrame);
+        m_inspectors.Remove(pFrame);
 }
 
 CFrameWnd* CStoreApp::GetDocFrame(CDocument* pDoc)
@@ -139,11 +165,7 @@ CFrameWnd* CStoreApp::GetDocFrame(CDocument* pDoc)
 
 BOOL CStoreApp::IsStoreItemOpen(const CString& strItemName)
 {
-    POSITION pos = m_storeDocs.GetHeadPosition();
-    while (pos)
-        if (static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->GetObjectName() == strItemName)
-            return TRUE;
-    return FALSE;
+    return m_storeDocs.Walk([&](CStoreDoc* pDoc) { return pDoc->GetObjectName() == strItemName; });
 }
 
 BOOL CStoreApp::HasBrowser()
@@ -199,18 +221,15 @@ BOOL CStoreApp::CanCloseBrowseDoc(CDocument* pDoc)
 
 BOOL CStoreApp::SaveAllModified()
 {
-    POSITION pos = m_storeDocs.GetHeadPosition();
-    while (pos)
-        if (!static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))->SaveModified())
+    if (m_storeDocs.Walk([](CStoreDoc* pDoc) { return !pDoc->SaveModified(); }))
+        return FALSE;
+    for (CRegistryList<CFrameWnd>* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames}) {
+        const BOOL bRefused = pList->Walk([](CFrameWnd* pFrame) {
+            CDocument* pDoc = pFrame->GetActiveDocument();
+            return pDoc && !pDoc->SaveModified();
+        });
+        if (bRefused)
             return FALSE;
-    for (CPtrList* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames}) {
-        pos = pList->GetHeadPosition();
-        while (pos) {
-            auto* pFrame = static_cast<CFrameWnd*>(pList->GetNext(pos));
-            if (CDocument* pDoc = pFrame->GetActiveDocument())
-                if (!pDoc->SaveModified())
-                    return FALSE;
-        }
     }
     // the browse document too: closing the primary closes it without a question of its own
     if (m_pBrowseFrame)
@@ -230,17 +249,17 @@ void CStoreApp::OnStoreDocClosing(CStoreDoc* pDoc)
         m_bClosingAll = TRUE;
         // every handle is taken before the first window goes: a window that closes others
         // leaves nothing stale behind in the walk
-        std::vector<HWND> closing = HandlesOf<CFrameWnd>(m_diagramFrames);
-        for (HWND h : HandlesOf<CFrameWnd>(m_readOnlyDiagramFrames))
+        std::vector<HWND> closing = m_diagramFrames.Handles();
+        for (HWND h : m_readOnlyDiagramFrames.Handles())
             closing.push_back(h);
-        POSITION pos = m_storeDocs.GetHeadPosition();
-        while (pos)
-            if (CFrameWnd* pFrame = GetDocFrame(static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))))
+        m_storeDocs.Walk([&](CStoreDoc* pDoc) {
+            if (CFrameWnd* pFrame = GetDocFrame(pDoc))
                 closing.push_back(pFrame->GetSafeHwnd());
-        std::vector<HWND> destroying = HandlesOf<CFormChildFrame>(m_objectForms);
-        for (HWND h : HandlesOf<CEntryChildFrame>(m_entryFrames))
+        });
+        std::vector<HWND> destroying = m_objectForms.Handles();
+        for (HWND h : m_entryFrames.Handles())
             destroying.push_back(h);
-        for (HWND h : HandlesOf<CWnd>(m_inspectors))
+        for (HWND h : m_inspectors.Handles())
             destroying.push_back(h);
         if (m_pBrowseFrame)
             destroying.push_back(m_pBrowseFrame->GetSafeHwnd());
@@ -267,12 +286,12 @@ void CStoreApp::OnStoreDocClosing(CStoreDoc* pDoc)
         return;
     const CString strItem = pDoc->GetBoundItemName();
     std::vector<HWND> destroying;
-    for (HWND h : HandlesOf<CFormChildFrame>(m_objectForms)) {
+    for (HWND h : m_objectForms.Handles()) {
         auto* pFrame = dynamic_cast<CFormChildFrame*>(LiveWindow(h));
         if (pFrame && pFrame->m_strObjectName == strItem)
             destroying.push_back(h);
     }
-    for (HWND h : HandlesOf<CEntryChildFrame>(m_entryFrames)) {
+    for (HWND h : m_entryFrames.Handles()) {
         auto* pFrame = dynamic_cast<CFrameWnd*>(LiveWindow(h));
         CDocument* pEntryDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
         if (pEntryDoc && pEntryDoc->GetTitle() == strItem)
@@ -281,19 +300,19 @@ void CStoreApp::OnStoreDocClosing(CStoreDoc* pDoc)
     for (HWND h : destroying)
         if (CWnd* pWnd = LiveWindow(h))
             pWnd->DestroyWindow();
-    RemoveFromList(m_storeDocs, pDoc);
+    m_storeDocs.Remove(pDoc);
 }
 
 void CStoreApp::RemoveDiagramDoc(CDiagramDoc* pDoc)
 {
     if (CFrameWnd* pFrame = GetDocFrame(pDoc))
-        RemoveFromList(m_diagramFrames, pFrame);
+        m_diagramFrames.Remove(pFrame);
 }
 
 void CStoreApp::RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc* pDoc)
 {
     if (CFrameWnd* pFrame = GetDocFrame(pDoc))
-        RemoveFromList(m_readOnlyDiagramFrames, pFrame);
+        m_readOnlyDiagramFrames.Remove(pFrame);
 }
 
 void CStoreApp::RemoveBrowseDoc(CBrowseDoc* pDoc)
@@ -305,7 +324,7 @@ void CStoreApp::RemoveBrowseDoc(CBrowseDoc* pDoc)
 void CStoreApp::RemoveEntryFrame(CEntryChildFrame* pFrame)
 {
     if (!m_bClosingAll)
-        RemoveFromList(m_entryFrames, pFrame);
+        m_entryFrames.Remove(pFrame);
 }
 
 void CStoreApp::RemoveObjectForm(CWnd* pWnd)
@@ -314,20 +333,11 @@ void CStoreApp::RemoveObjectForm(CWnd* pWnd)
         return;
     // found by its address: the frame may already be on its way out, so it is not asked
     // what it is before it was found among the registered forms
-    CFormChildFrame* pFrame = nullptr;
-    POSITION pos = m_objectForms.GetHeadPosition();
-    while (pos) {
-        POSITION at = pos;
-        auto* pEntry = static_cast<CFormChildFrame*>(m_objectForms.GetNext(pos));
-        if (static_cast<CWnd*>(pEntry) == pWnd) {
-            pFrame = pEntry;
-            pos = at;
-            break;
-        }
-    }
+    CFormChildFrame* pFrame =
+        m_objectForms.Find([&](CFormChildFrame* pEntry) { return static_cast<CWnd*>(pEntry) == pWnd; });
     if (!pFrame)
         return;
-    m_objectForms.RemoveAt(pos);
+    m_objectForms.Remove(pFrame);
     // the object diagrams mark the object's node as shown by no form once the last one went
     if (HasNoFormFor(pFrame->m_pObjectRef))
         AnnounceFormToDiagrams(pFrame->m_pObjectRef, nullptr);
@@ -361,12 +371,10 @@ void CStoreApp::PrepareWindowArrange()
             pWnd->ShowWindow(SW_SHOWMINIMIZED);
     };
     restore(GetDocFrame(m_pCurrentStoreDoc));
-    POSITION pos = m_storeDocs.GetHeadPosition();
-    while (pos)
-        restore(GetDocFrame(static_cast<CStoreDoc*>(m_storeDocs.GetNext(pos))));
-    for (HWND h : HandlesOf<CFormChildFrame>(m_objectForms))
+    m_storeDocs.Walk([&](CStoreDoc* pDoc) { restore(GetDocFrame(pDoc)); });
+    for (HWND h : m_objectForms.Handles())
         minimise(LiveWindow(h));
-    for (HWND h : HandlesOf<CEntryChildFrame>(m_entryFrames))
+    for (HWND h : m_entryFrames.Handles())
         minimise(LiveWindow(h));
     minimise(m_pBrowseFrame);
 }
@@ -379,7 +387,7 @@ void CStoreApp::CloseFrame(CFrameWnd* pFrame)
 
 void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
 {
-    if (pFrame && m_objectForms.Find(static_cast<CFormChildFrame*>(pFrame))) {
+    if (pFrame && m_objectForms.Contains(static_cast<CFormChildFrame*>(pFrame))) {
         pFrame->ActivateFrame(SW_SHOWNORMAL);
         return;
     }
@@ -388,7 +396,7 @@ void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
 
 void CStoreApp::CloseFormFrame(CFrameWnd* pFrame)
 {
-    if (pFrame && m_objectForms.Find(static_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
+    if (pFrame && m_objectForms.Contains(static_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
         pFrame->SendMessage(WM_CLOSE);
 }
 
@@ -400,7 +408,7 @@ void CStoreApp::CloseFormsOf(StoreValueRef* pObject)
     {
         StoreAccessScope scope(2);
         StoreDatabase* pDatabase = g_session->GetDatabase();
-        for (HWND h : HandlesOf<CFormChildFrame>(m_objectForms)) {
+        for (HWND h : m_objectForms.Handles()) {
             auto* pFrame = dynamic_cast<CFormChildFrame*>(LiveWindow(h));
             if (pFrame && pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject))
                 destroying.push_back(h);

@@ -19,32 +19,10 @@ inline CString Format3(UINT nID, const CString& a, const CString& b, const CStri
     return CatalogueText(nID, a, b, c);
 }
 
-// The window handles of the frames in a list of CWnd pointers, taken before a walk that may
-// close windows: a window that another one destroyed meanwhile is skipped by its handle,
-// never reached through a stale pointer.
-template <class T>
-std::vector<HWND> HandlesOf(const CPtrList& list)
-{
-    std::vector<HWND> handles;
-    POSITION pos = list.GetHeadPosition();
-    while (pos) {
-        auto* pWnd = static_cast<T*>(list.GetNext(pos));
-        if (pWnd && ::IsWindow(pWnd->GetSafeHwnd()))
-            handles.push_back(pWnd->GetSafeHwnd());
-    }
-    return handles;
-}
-
 // The window of a handle taken before, when it still lives.
 inline CWnd* LiveWindow(HWND hWnd)
 {
     return ::IsWindow(hWnd) ? CWnd::FromHandlePermanent(hWnd) : nullptr;
-}
-
-inline void RemoveFromList(CPtrList& list, void* p)
-{
-    if (POSITION pos = list.Find(p))
-        list.RemoveAt(pos);
 }
 
 // The message of an exception that carries one (thrown by value or by pointer); the pointer

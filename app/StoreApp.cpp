@@ -5,7 +5,7 @@
 #include <app/Fonts.h>
 #include <app/MainFrame.h>
 #include <app/MainFrameHost.h>
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <app/Settings.h>
 #include <app/Splash.h>
 #include <app/StoreApp.h>
@@ -15,7 +15,7 @@
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
-#include <platform/disp/ControlRegistry.h>
+#include <platform/disp/disp.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/vocabulary.h>

@@ -5,8 +5,11 @@
 
 #include <platform/framework.h>
 
+#include <app/DocumentRegistry.h>
 #include <app/RecentList.h>
 #include <app/Startup.h>
+#include <documents/DocumentServices.h>
+#include <forms/StoredFormServices.h>
 
 #include <memory>
 
@@ -31,6 +34,7 @@ public:
 
 class CSplashDlg;
 class CStoreDoc;
+struct CStoreSessionSettings;
 class CFormChildFrame;
 class CEntryChildFrame;
 class CBrowseFrame;
@@ -47,7 +51,13 @@ class StoreValueRef;
 extern BOOL g_bWinNT;
 extern BOOL g_bWin95;
 
-class CStoreApp : public CWinApp {
+// The application object implements every face that the lower folders see it through.
+class CStoreApp : public CWinApp,
+                  public CDocumentRegistry,
+                  public CAppServices,
+                  public CFormServices,
+                  public CDiagramServices,
+                  public CDocumentServices {
     DECLARE_DYNAMIC(CStoreApp)
 public:
     CStoreApp();
@@ -70,8 +80,6 @@ public:
     int m_nPagesAcross = 1;
     int m_nPagesDown = 1;
     BOOL m_bPageGridSet = FALSE;
-    CStoreDoc* m_pCurrentStoreDoc = nullptr;
-    BOOL m_bClosingAll = FALSE;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -81,7 +89,7 @@ public:
     // Opens the store with the given name or path.
     virtual void OpenStoreByName(LPCTSTR lpszName);
     // TRUE when a current store document exists and may be changed.
-    virtual BOOL CanModifyStore();
+    BOOL CanModifyStore() override;
     // The splash starts closing (the main frame calls it after painting its logo).
     void CloseSplash();
     afx_msg void OnAppAbout();
@@ -110,7 +118,7 @@ public:
 
     CStringList m_sessionStrings;       // handed to each new connection
     // Sets pList to the connection strings and answers their count.
-    int GetSessionStringList(CStringList*& pList)
+    int GetSessionStringList(CStringList*& pList) override
     {
         pList = &m_sessionStrings;
         return static_cast<int>(m_sessionStrings.GetCount());
@@ -156,8 +164,9 @@ public:
     void CreateAppFonts();
     BOOL CreateUserFonts(LPCTSTR lpszFace, int nCharSet, int nPitchAndFamily);
     void SetUserFont(LPCTSTR lpszFace, int nCharSet, int nPitchAndFamily);
-    CFont* GetListFont();
-    CFont* GetSmallFont();
+    CFont* GetListFont() override;
+    CFont* GetSmallFont() override;
+    CFont* GetAppFont(int nIndex) override;
     // The grid control's font: size and face; FALSE when the control keeps its own.
     BOOL GetFontFace(int& nSize, CString& strFace);
 
@@ -169,28 +178,20 @@ public:
     // (bodies in app/Registries.cpp, app/OpenObjects.cpp, app/OpenDocuments.cpp,
     // app/AppCommands.cpp, app/ObjectLinks.cpp)
     //
-    // The primary store document is m_pCurrentStoreDoc (start-up section); m_bClosingAll is TRUE
-    // only while closing the primary tears everything down. The lists never own what they
-    // point to: windows destroy themselves and the framework deletes the documents.
-    CPtrList m_storeDocs{10};             // further CStoreDoc objects, in the order constructed
-    CPtrList m_diagramFrames{10};         // CFrameWnd of object diagrams (CDiagramDoc)
-    CPtrList m_readOnlyDiagramFrames{10}; // CFrameWnd of read-only object diagrams
-    CPtrList m_entryFrames{10};           // CEntryChildFrame of object documents
-    CPtrList m_objectForms{10};           // CFormChildFrame (stored-object forms), in the order opened
-    CPtrList m_inspectors{10};            // CInspectorFrame windows
-    CBrowseFrame* m_pBrowseFrame = nullptr;
+    // The registries themselves (m_pCurrentStoreDoc, m_storeDocs ... m_bClosingAll) are the
+    // fields of CDocumentRegistry (app/DocumentRegistry.h).
     // Numbers of the generated names of new diagram and read-only diagram documents.
     int m_nDiagramNameCounter = 0;
     int m_nReadOnlyDiagramNameCounter = 0;
     // The next number for a generated diagram name (bReadOnly: the read-only counter).
-    int NextDiagramNumber(BOOL bReadOnly = FALSE);
+    int NextDiagramNumber(BOOL bReadOnly = FALSE) override;
 
     // Lookup and registration.
     CStoreDoc* FindStoreDoc(const CString& strName);
     BOOL StoreDocHasItem(const CString& strDocName, const CString& strItemName);
-    void AddStoreDoc(CStoreDoc* pDoc);
+    void AddStoreDoc(CStoreDoc* pDoc) override;
     BOOL IsObjectFormOpen(StoreValueRef* pObject, const CString& strClass, const CString& strName);
-    BOOL HasNoFormFor(StoreValueRef* pObject);
+    BOOL HasNoFormFor(StoreValueRef* pObject) override;
     // Activates the first form that shows the object (by the object alone when strText is
     // empty, else by object, name and text); TRUE when one was found.
     BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText);
@@ -206,14 +207,33 @@ public:
     // loading box) and a connection exists (else the no-connection box).
     BOOL CanOpenObjects();
 
+    // The registry and the session as the store documents see them (CDocumentServices).
+    void ForgetStoreDoc(CStoreDoc* pDoc) override;
+    CStoreDoc* GetCurrentStoreDoc() override { return m_pCurrentStoreDoc; }
+    BOOL AnyStoreDoc(const std::function<BOOL(const CStoreDoc*)>& test) override;
+    BOOL HasFormNamed(const CString& strName) override;
+    int GetDefaultKind() override { return m_nDefaultKind; }
+    void SetDefaultKind(int nKind) override { m_nDefaultKind = nKind; }
+    int GetDefaultZoom() override { return m_nDefaultZoom; }
+    BOOL IsOpenedByTemplate() override { return m_bOpenedByTemplate; }
+    BOOL IsListServerMode() override { return m_bListServerMode; }
+    BOOL IsDiagramServerMode() override { return m_bDiagramServerMode; }
+    void EndTemplateOpen() override;
+    // The session settings a store document opens its connection with.
+    CStoreSessionSettings GetSessionSettings() const;
+    // The store documents as the diagram kinds see them (CDiagramServices).
+    CDiagramContent* FindStoreContent(const CString& strName) override;
+    CString GetSecondName(CDocument* pDoc) override;
+    void ClearSecondName(CDocument* pDoc) override;
+
     // Opening. strName is the item whose dictionary describes the object (empty: the default
     // item); the same object under another item is a second form. The context frame is the
     // form frame (a CFormChildFrame) the object was reached from, or null. A form that opens
     // keeps the object reference it was handed.
     void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
-                    StoreValueRef* pContextObject, CString strEntry);
+                    StoreValueRef* pContextObject, CString strEntry) override;
     void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,
-                        StoreValueRef* pContextObject, CString strEntry);
+                        StoreValueRef* pContextObject, CString strEntry) override;
     // Creates, registers and announces the form frame; the registered frame or null.
     CFormChildFrame* OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
                                     StoreValueRef* pObject, CWnd* pContextFrame,
@@ -226,10 +246,10 @@ public:
     CDiagramDoc* NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CWnd* pContextFrame);
     CDiagramDoc* NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& strClass, int nValue = 0);
     // OpenObjectDiagram and OpenInspector take the reference over.
-    void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass);
+    void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass) override;
     void OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
                        const CString& strName, const CString* pDisplayName = nullptr);
-    void OpenInspector(StoreValueRef* pObject);
+    void OpenInspector(StoreValueRef* pObject) override;
     void OpenBrowser();
     void BrowseObject(const CString& strName);
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
@@ -239,18 +259,18 @@ public:
     void CloseCurrentStoreDoc();
 
     // Closing.
-    BOOL CanCloseStoreDoc(CStoreDoc* pDoc);
+    BOOL CanCloseStoreDoc(CStoreDoc* pDoc) override;
     BOOL CanCloseDiagramDoc(CDocument* pDoc);
     BOOL CanCloseBrowseDoc(CDocument* pDoc);
     virtual BOOL SaveAllModified();
-    void OnStoreDocClosing(CStoreDoc* pDoc);
+    void OnStoreDocClosing(CStoreDoc* pDoc) override;
     void RemoveDiagramDoc(CDiagramDoc* pDoc);
     void RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc* pDoc);
     void RemoveBrowseDoc(CBrowseDoc* pDoc);
     void RemoveEntryFrame(CEntryChildFrame* pFrame);
     void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
     // pFrame: the form frame (called by the form's destructor with its parent frame).
-    void RemoveObjectForm(CWnd* pFrame);
+    void RemoveObjectForm(CWnd* pFrame) override;
     // Tells every object diagram that pFrame now shows the object (null: no form shows it).
     void AnnounceFormToDiagrams(StoreValueRef* pObject, CFormChildFrame* pFrame);
     // The application's part of closing the main frame: TRUE when the main frame may close.
@@ -287,23 +307,23 @@ public:
     // (m_bInDefinitionRefresh is kept with the change broadcasts)
     void SetInDefinitionRefresh(BOOL bValue) { m_bInDefinitionRefresh = bValue; }
     void TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative,
-                         const CString* pSecondName = nullptr, const CPoint* pPoint = nullptr);
-    void TrackFormMenu(const CString& strName);
-    BOOL IsObjectTypeName(const CString& strText);
-    void GetPrintPageGrid(CSize* pSize);
-    int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked);
+                         const CString* pSecondName = nullptr, const CPoint* pPoint = nullptr) override;
+    void TrackFormMenu(const CString& strName) override;
+    BOOL IsObjectTypeName(const CString& strText) override;
+    void GetPrintPageGrid(CSize* pSize) override;
+    int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked) override;
     BOOL ConfirmKindForLargeStore(const CString& strKindName, int nKind);
     // The number of stored objects the kind questions count.
     int CountStoredObjects();
 
     // Object links, entry definitions and connection services.
-    CString FormatObjectTitle(CString& strOut, StoreValueRef* pObject);
+    CString FormatObjectTitle(CString& strOut, StoreValueRef* pObject) override;
     CString FormatObjectTitle(StoreValueRef* pObject)
     {
         CString strOut;
         return FormatObjectTitle(strOut, pObject);
     }
-    void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass);
+    void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass) override;
     // Makes the member of the owner refer to the existing object (link written once; the
     // second time an information box says it exists).
     void LinkExistingObject(CString strOwner, CString& strMember, StoreValueRef* pObject);
@@ -314,11 +334,11 @@ public:
     void UpdateObjectLists(CString& strName);
     // The end of the incremental load: the session's objects are swept and every store
     // document refreshed.
-    void SweepSessionObjects();
-    int QueryNodeState(const CString& strContentName, const CString& strNodeName);
-    int ApplySessionTuning();
-    int GetIncrementalLoadOption();
-    void ReleaseHeldObject();
+    void SweepSessionObjects() override;
+    int QueryNodeState(const CString& strContentName, const CString& strNodeName) override;
+    int ApplySessionTuning() override;
+    int GetIncrementalLoadOption() override;
+    void ReleaseHeldObject() override;
 
     // ---- change broadcasts and named pictures (bodies in app/Broadcasts.cpp and
     // app/NamedPictures.cpp)
@@ -343,14 +363,14 @@ public:
     // TRUE only while the broadcast after a changed entry definition runs.
     BOOL m_bInDefinitionRefresh = FALSE;
     BOOL InDefinitionRefresh() const { return m_bInDefinitionRefresh; }
-    BOOL GetShowPictures() const { return m_bShowPictures != 0 ? TRUE : FALSE; }
+    BOOL GetShowPictures() const override { return m_bShowPictures != 0 ? TRUE : FALSE; }
 
     // The icon of a stored name, never null. pContext names the item whose links are
     // followed (null or empty: the default item).
-    HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr);
+    HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr) override;
     // Drops the name's record and the linked (non-kind-1) records of the names below it.
     void ForgetPicture(const CString& strName);
-    void ClearPictureCache();
+    void ClearPictureCache() override;
     // The kind of the name's cached record; 0 when it has none.
     int GetCachedPictureKind(const CString& strName) const;
 

@@ -2,7 +2,7 @@
 // protocol (picks, selection, store marks, layout records) and the framework's exception.
 #include <diagrams/DiagramContent.h>
 
-#include <app/StoreApp.h>
+#include <entrylists/AppServices.h>
 #include <engine/dict/StoreDictionary.h>
 #include <res/IdsDiagram.h>
 
@@ -333,14 +333,10 @@ BOOL CDiagramContent::CanWriteStore()
 {
     if (s_pfnCanWriteStore)
         return s_pfnCanWriteStore();
-    // Only the program's own application object answers; a bare framework application (tests
-    // of single windows, tools) has no store to allow writes to. The class is found by name so
-    // that the framework does not tie itself to the application's code.
-    CWinApp* pApp = AfxGetApp();
-    const CRuntimeClass* pStoreAppClass = CRuntimeClass::FromName("CStoreApp");
-    if (!pApp || !pStoreAppClass || !pApp->IsKindOf(pStoreAppClass))
-        return FALSE;
-    return static_cast<CStoreApp*>(pApp)->CanModifyStore();
+    // Only the application's face answers; a bare framework application (tests of single
+    // windows, tools) has no store to allow writes to.
+    CAppServices* pApp = CAppServices::Get();
+    return pApp ? pApp->CanModifyStore() : FALSE;
 }
 
 CString CDiagramContent::RelationName(int nUse)

@@ -3,9 +3,7 @@
 
 #include <diagrams/HierarchyTree.h>
 
-#include <app/StoreApp.h>
-#include <documents/StoreDoc.h>
-#include <documents/StoreView.h>
+#include <diagrams/DiagramServices.h>
 #include <engine/conn/StoreConnection.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
@@ -20,28 +18,24 @@ IMPLEMENT_DYNAMIC(CHierarchyDiagram, CDiagramContent)
 
 namespace {
 
-CStoreApp* App()
+CDiagramServices* App()
 {
-    return AfxGetApp() ? GetStoreApp() : nullptr;
+    return CDiagramServices::Get();
 }
 
-int QueryNodeStateOf(CStoreApp* pApp, const CString& strContent, const CString& strNode)
+int QueryNodeStateOf(CDiagramServices* pApp, const CString& strContent, const CString& strNode)
 {
     return pApp ? pApp->QueryNodeState(strContent, strNode) : 0;
 }
 
-CDiagramContent* ContentOfStoreDoc(CStoreApp* pApp, const CString& strName)
+CDiagramContent* ContentOfStoreDoc(CDiagramServices* pApp, const CString& strName)
 {
-    CStoreDoc* pDoc = pApp ? pApp->FindStoreDoc(strName) : nullptr;
-    return pDoc ? pDoc->m_pContent : nullptr;
+    return pApp ? pApp->FindStoreContent(strName) : nullptr;
 }
 
-CStoreDoc* DocOf(CStoreView* pView)
+CDocument* DocOf(CView* pView)
 {
-    if (!pView)
-        return nullptr;
-    CDocument* pDoc = pView->GetDocument();
-    return pDoc && pDoc->IsKindOf(RUNTIME_CLASS(CStoreDoc)) ? static_cast<CStoreDoc*>(pDoc) : nullptr;
+    return pView ? pView->GetDocument() : nullptr;
 }
 
 CHierarchyNode* AsNode(CDiagramShape* pShape)
@@ -66,7 +60,7 @@ std::vector<HTREEITEM> ItemsOf(const CHierarchyNode* pNode)
 
 }  // namespace
 
-CHierarchyDiagram::CHierarchyDiagram(CString strName, CStoreView* pView)
+CHierarchyDiagram::CHierarchyDiagram(CString strName, CView* pView)
     : CDiagramContent(std::move(strName)), m_pView(pView)
 {
     m_nKind = kKind;
@@ -107,14 +101,16 @@ CHierarchyDiagram::~CHierarchyDiagram()
 
 CString CHierarchyDiagram::GetTakeOverName() const
 {
-    CStoreDoc* pDoc = DocOf(m_pView);
-    return pDoc ? pDoc->m_strSecondName : CString();
+    CDocument* pDoc = DocOf(m_pView);
+    CDiagramServices* pApp = App();
+    return pDoc && pApp ? pApp->GetSecondName(pDoc) : CString();
 }
 
 void CHierarchyDiagram::ClearTakeOverName()
 {
-    if (CStoreDoc* pDoc = DocOf(m_pView))
-        pDoc->m_strSecondName.Empty();
+    CDiagramServices* pApp = App();
+    if (CDocument* pDoc = DocOf(m_pView); pDoc && pApp)
+        pApp->ClearSecondName(pDoc);
 }
 
 CHierarchyNode* CHierarchyDiagram::NodeOf(const CString& strName)

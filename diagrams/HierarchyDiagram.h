@@ -8,17 +8,16 @@
 #include <diagrams/HierarchyShapes.h>
 
 class CHierarchyTree;
-class CStoreView;
 
 class CHierarchyDiagram : public CDiagramContent {
     DECLARE_DYNAMIC(CHierarchyDiagram)
 public:
     enum { kKind = 1, kTreeId = 100 };
 
-    // The model of the bound name shown in the view (not owned). The view receives the tree's
-    // notifications and hands them back to it; without a view the tree is a top-level window
-    // of its own that shows the top-level items only.
-    CHierarchyDiagram(CString strName, CStoreView* pView);
+    // The model of the bound name shown in the view (the store document's store view, not
+    // owned). The view receives the tree's notifications and hands them back to it; without a
+    // view the tree is a top-level window of its own that shows the top-level items only.
+    CHierarchyDiagram(CString strName, CView* pView);
     ~CHierarchyDiagram() override;
     CHierarchyDiagram(const CHierarchyDiagram&) = delete;
     CHierarchyDiagram& operator=(const CHierarchyDiagram&) = delete;
@@ -29,7 +28,7 @@ public:
     CSize m_sizeClient;
     CSize m_sizeTree;
     CHierarchyTree* m_pTree = nullptr;
-    CStoreView* m_pView;
+    CView* m_pView;
     CStringList m_names;
 
     // ---- content-model operations

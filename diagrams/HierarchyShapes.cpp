@@ -1,7 +1,7 @@
 // The hierarchy diagram's nodes, links and their lists.
 #include <diagrams/HierarchyDiagram.h>
 
-#include <app/StoreApp.h>
+#include <entrylists/AppServices.h>
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
@@ -11,7 +11,7 @@ using platform::res::LoadText;
 
 BOOL HierarchyMayWrite()
 {
-    CStoreApp* pApp = AfxGetApp() ? GetStoreApp() : nullptr;
+    CAppServices* pApp = CAppServices::Get();
     return pApp && pApp->CanModifyStore();
 }
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include <diagrams/DiagramContent.h>
-#include <platform/ctl/Tree.h>
+#include <platform/dlg/dlg.h>
 
 class CHierarchyDiagram;
 class CHierarchyNodeList;

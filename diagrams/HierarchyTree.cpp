@@ -3,7 +3,7 @@
 
 #include <diagrams/HierarchyDiagram.h>
 
-#include <app/StoreApp.h>
+#include <entrylists/AppServices.h>
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
@@ -32,23 +32,23 @@ const UINT s_icons[] = {IDI_HIER_BLANK,      IDI_HIER_NODE,       IDI_HIER_MEMBE
                         IDI_HIER_OPEN_B,     IDI_HIER_OPEN_C,     IDI_HIER_CHOSEN_SELECTED, IDI_HIER_CHOSEN,
                         IDI_HIER_REGISTERED};
 
-CStoreApp* App()
+CAppServices* App()
 {
-    return AfxGetApp() ? GetStoreApp() : nullptr;
+    return CAppServices::Get();
 }
 
-BOOL ShowPicturesOf(CStoreApp* pApp)
+BOOL ShowPicturesOf(CAppServices* pApp)
 {
     return pApp && pApp->GetShowPictures();
 }
 
-HICON NamedPictureOf(CStoreApp* pApp, const CString& strName, const CString& strContext)
+HICON NamedPictureOf(CAppServices* pApp, const CString& strName, const CString& strContext)
 {
     return pApp ? pApp->GetNamedPicture(strName, &strContext) : nullptr;
 }
 
 // The application's tree font: its list font.
-CFont* TreeFontOf(CStoreApp* pApp)
+CFont* TreeFontOf(CAppServices* pApp)
 {
     return pApp ? pApp->GetListFont() : nullptr;
 }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <diagrams/HierarchyShapes.h>
-#include <platform/gdi/ImageList.h>
+#include <platform/framework.h>
 
 class CHierarchyDiagram;
 

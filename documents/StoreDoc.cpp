@@ -1,10 +1,10 @@
 #include <documents/StoreDoc.h>
 #include <res/Text.h>
 
-#include <app/StoreApp.h>
 #include <diagrams/DiagramContent.h>
 #include <diagrams/HierarchyDiagram.h>
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
+#include <documents/DocumentServices.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>
@@ -22,9 +22,9 @@ void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
 
 namespace {
 
-CStoreApp* FindStoreApp()
+CDocumentServices* FindAppServices()
 {
-    return dynamic_cast<CStoreApp*>(AfxGetApp());
+    return CDocumentServices::Get();
 }
 
 // The temporary item file of one opening: removed when the opening ends, on every path.
@@ -66,7 +66,7 @@ void ResetBrowseQuietly(const CString& strItem)
     }
 }
 
-void HandOverRootNames(CStoreApp* pApp)
+void HandOverRootNames(CDocumentServices* pApp)
 {
     if (!pApp || !g_session)
         return;
@@ -86,7 +86,7 @@ void CStoreDoc::InitCommon()
     m_bSaveToFile = FALSE;
     m_bInCommandRouting = FALSE;
     m_bRefreshSuspended = FALSE;
-    m_pApp = FindStoreApp();
+    m_pApp = FindAppServices();
     m_nLoadCursor = 0;
     SetModifiedFlag(FALSE);
 }
@@ -101,10 +101,7 @@ void CStoreDoc::Unregister()
 {
     if (!m_pApp)
         return;
-    if (m_pApp->m_pCurrentStoreDoc == this)
-        m_pApp->m_pCurrentStoreDoc = nullptr;
-    if (POSITION pos = m_pApp->m_storeDocs.Find(this))
-        m_pApp->m_storeDocs.RemoveAt(pos);
+    m_pApp->ForgetStoreDoc(this);
 }
 
 CStoreDoc::CStoreDoc()
@@ -134,14 +131,14 @@ CStoreDoc::CStoreDoc(const CString& name, const CString& secondName)
     m_pBoundView = nullptr;
     m_pZoomView = nullptr;
     m_bNewEmbedding = FALSE;
-    if (m_pApp && m_pApp->m_pCurrentStoreDoc) {
-        m_bFileMode = m_pApp->m_pCurrentStoreDoc->m_bFileMode;
-        m_bReadOnlyStore = m_pApp->m_pCurrentStoreDoc->m_bReadOnlyStore;
+    if (CStoreDoc* pPrimary = m_pApp ? m_pApp->GetCurrentStoreDoc() : nullptr) {
+        m_bFileMode = pPrimary->m_bFileMode;
+        m_bReadOnlyStore = pPrimary->m_bReadOnlyStore;
     }
     m_bLoadFromStart = FALSE;
     m_nLoadedCount = 0;
     Register();
-    m_nKind = m_pApp ? m_pApp->m_nDefaultKind : 1;
+    m_nKind = m_pApp ? m_pApp->GetDefaultKind() : 1;
     m_nKindOverride = kNotSet;
     m_pContent = nullptr;
     m_strSecondName = secondName;
@@ -232,13 +229,7 @@ BOOL CStoreDoc::IsItemSharedWithOtherDoc() const
     auto shares = [this](const CStoreDoc* pOther) {
         return pOther && pOther != this && pOther->m_strObjectName == m_strObjectName;
     };
-    if (shares(m_pApp->m_pCurrentStoreDoc))
-        return TRUE;
-    POSITION pos = m_pApp->m_storeDocs.GetHeadPosition();
-    while (pos)
-        if (shares(static_cast<const CStoreDoc*>(m_pApp->m_storeDocs.GetNext(pos))))
-            return TRUE;
-    return FALSE;
+    return m_pApp->AnyStoreDoc(shares);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -292,18 +283,17 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
     }
     m_bFileMode = FALSE;
 
-    CStoreApp* pApp = m_pApp;
+    CDocumentServices* pApp = m_pApp;
     try {
         ItemFileGuard file;
-        const CString strNoPath;
-        g_session = new CStoreConnection(strStoreName, pApp ? pApp->m_nSessionMode : 1,
-                                         pApp ? &pApp->m_strStorePath : &strNoPath);
+        g_session = new CStoreConnection(strStoreName, m_sessionSettings.m_nSessionMode,
+                                         &m_sessionSettings.m_strStorePath);
         m_bOwnsConnection = TRUE;
-        g_session->SetAccessMode(pApp ? pApp->m_nSessionOption : 0);
+        g_session->SetAccessMode(m_sessionSettings.m_nSessionOption);
         m_bReadOnlyStore = g_session->IsReadOnly();
 
         BOOL bHaveFile = FALSE;
-        if (pApp && pApp->m_bDiagramServerMode && !m_strEmbedItemFile.IsEmpty()) {
+        if (pApp && pApp->IsDiagramServerMode() && !m_strEmbedItemFile.IsEmpty()) {
             file.m_strPath = m_strEmbedItemFile;
             bHaveFile = TRUE;
         } else {
@@ -377,13 +367,13 @@ int CStoreDoc::ResolveKind()
     m_nKind = kNotSet;
     if (dict.GetStoredKind(m_nKind))
         return m_nKind;
-    int nDefault = m_pApp ? m_pApp->m_nDefaultKind : 1;
+    int nDefault = m_pApp ? m_pApp->GetDefaultKind() : 1;
     if (nDefault == 5 && dict.IsNestedKindBarred())
         nDefault = 3;
     if (nDefault == 0) {
         nDefault = 1;
         if (m_pApp)
-            m_pApp->m_nDefaultKind = 1;
+            m_pApp->SetDefaultKind(1);
     }
     return m_nKind = nDefault;
 }
@@ -529,10 +519,8 @@ void CStoreDoc::OnCloseDocument()
     {
         CWaitCursor wait;
         if (m_pApp) {
-            if (m_pApp->m_bOpenedByTemplate && m_bPrimary && m_pApp->m_pCurrentStoreDoc == this) {
-                m_pApp->m_bDiagramServerMode = FALSE;
-                m_pApp->m_bListServerMode = FALSE;
-                m_pApp->m_bOpenedByTemplate = FALSE;
+            if (m_pApp->IsOpenedByTemplate() && m_bPrimary && m_pApp->GetCurrentStoreDoc() == this) {
+                m_pApp->EndTemplateOpen();
             }
             m_pApp->OnStoreDocClosing(this);
         }

@@ -9,7 +9,7 @@
 
 class CDiagramContent;
 class CDiagramException;
-class CStoreApp;
+class CDocumentServices;
 class CStoreConnection;
 class CStoreView;
 class CStoreListView;
@@ -18,6 +18,14 @@ class CZoomDiagramView;
 class CBoundView2;
 struct CViewFonts;
 class StoreDictionary;
+
+// The settings of the session that a store document opens its connection with; the
+// application hands them over before it opens the store (CStoreApp::OpenStoreByName).
+struct CStoreSessionSettings {
+    int m_nSessionMode = 1;
+    CString m_strStorePath;
+    int m_nSessionOption = 0;
+};
 
 class CStoreDoc : public CDocument {
     DECLARE_DYNCREATE(CStoreDoc)
@@ -125,7 +133,8 @@ public:
     BOOL m_bRefreshSuspended = FALSE;
     BOOL m_bInCommandRouting = FALSE;
     BOOL m_bSaveToFile = FALSE;
-    CStoreApp* m_pApp = nullptr;
+    CDocumentServices* m_pApp = nullptr;
+    CStoreSessionSettings m_sessionSettings;
     CString m_strEmbedStorePath;
     CString m_strEmbedItemFile;
     CString m_strEmbedSourceName;
@@ -206,5 +215,5 @@ public:
 };
 
 // The frame and views that the document templates name together with the document.
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 #include <documents/StoreView.h>

@@ -2,8 +2,7 @@
 #include <documents/StoreListView.h>
 #include <res/Text.h>
 
-#include <app/Fonts.h>
-#include <app/StoreApp.h>
+#include <documents/DocumentServices.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>
@@ -64,13 +63,12 @@ void CStoreListView::OnInitialUpdate()
 
 void CStoreListView::OnDraw(CDC* pDC)
 {
-    CStoreApp* pApp = GetStoreApp();
+    CAppServices* pApp = CAppServices::Get();
     CRect rc;
     GetClientRect(&rc);
     CFont* pOldFont = nullptr;
-    CFont& header = pApp->m_fonts[AppFonts::kFontBound];
-    if (header.GetSafeHandle() != nullptr)
-        pOldFont = pDC->SelectObject(&header);
+    if (CFont* pHeader = pApp->GetAppFont(AppFonts::kFontBound))
+        pOldFont = pDC->SelectObject(pHeader);
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF crOld = pDC->SetTextColor(RGB(0, 0, 0));
 
@@ -173,7 +171,7 @@ void CStoreListView::OnNameOpened()
     }
     // The form is shown under the document's item, whose dictionary describes the class.
     CString strClass = pItem->m_strFirstPart;
-    GetStoreApp()->OpenObject(pDoc->GetObjectName(), pObject, strClass, nullptr, nullptr, CString());
+    CAppServices::Get()->OpenObject(pDoc->GetObjectName(), pObject, strClass, nullptr, nullptr, CString());
 }
 
 LRESULT CStoreListView::OnListContextMenu(WPARAM, LPARAM)
@@ -189,15 +187,11 @@ LRESULT CStoreListView::OnListContextMenu(WPARAM, LPARAM)
 
 UINT CStoreListView::CheckDeleteName(const CString& strName)
 {
-    CStoreApp* pApp = GetStoreApp();
-    if (!pApp->CanModifyStore() || g_session == nullptr)
+    CDocumentServices* pApp = CDocumentServices::Get();
+    if (!CAppServices::Get()->CanModifyStore() || g_session == nullptr)
         return IDS_STORELIST_DELETE_READONLY;
-    POSITION pos = pApp->m_objectForms.GetHeadPosition();
-    while (pos != nullptr) {
-        const auto* pFrame = static_cast<const CFormChildFrame*>(pApp->m_objectForms.GetNext(pos));
-        if (pFrame != nullptr && pFrame->m_strObjectName == strName)
-            return IDS_STORELIST_DELETE_SHOWN;
-    }
+    if (pApp->HasFormNamed(strName))
+        return IDS_STORELIST_DELETE_SHOWN;
     // A form that shows the entry's value.
     const std::unique_ptr<StoreValueRef> pValue(g_session->LookupObject(strName));
     if (pValue != nullptr && !pApp->HasNoFormFor(pValue.get()))
@@ -249,5 +243,5 @@ void CStoreListView::OnDeleteName()
 
 void CStoreListView::OnUpdateDeleteName(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_wndNames.GetCurSel() >= 0 && GetStoreApp()->CanModifyStore());
+    pCmdUI->Enable(m_wndNames.GetCurSel() >= 0 && CAppServices::Get()->CanModifyStore());
 }

@@ -1,8 +1,7 @@
 #include <documents/StoreView.h>
 
-#include <app/MainFrame.h>
-#include <app/StoreApp.h>
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
+#include <documents/DocumentServices.h>
 #include <documents/StoreDoc.h>
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
@@ -70,8 +69,8 @@ void DocBindDefaultElement(Doc* pDoc)
 }
 
 
-// The running application when it is the program's own (NULL otherwise).
-CStoreApp* App() { return dynamic_cast<CStoreApp*>(AfxGetApp()); }
+// The application's face (NULL without one).
+CDocumentServices* App() { return CDocumentServices::Get(); }
 
 } // namespace
 
@@ -318,7 +317,7 @@ void CStoreView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
     CStoreDoc* pDoc = GetDocument();
-    CStoreApp* pApp = App();
+    CDocumentServices* pApp = App();
     int nZoom = kNoZoom;
     BOOL bStored = FALSE;
     if (pDoc) {
@@ -334,19 +333,19 @@ void CStoreView::OnInitialUpdate()
         }
     }
     if (!bStored || nZoom == kNoZoom)
-        nZoom = pApp ? pApp->m_nDefaultZoom : 100;
+        nZoom = pApp ? pApp->GetDefaultZoom() : 100;
     // A stored zoom of 0 or below would give an empty or flipped drawing.
     m_nZoom = ClampZoom(nZoom);
     if (auto* pFrame = dynamic_cast<CSplitChildFrame*>(GetParentFrame()))
         pFrame->SetZoom(m_nZoom, FALSE);
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    if (auto* pMain = dynamic_cast<CZoomDisplay*>(AfxGetMainWnd()))
         pMain->ShowZoom(m_nZoom);
     m_bRecalcScroll = TRUE;
     m_bLoading = FALSE;
     CreateViewFonts();
     if (auto* pFrame = dynamic_cast<CSplitChildFrame*>(GetParentFrame()))
         pFrame->AttachSplitters();
-    if (pDoc && pApp && pApp->m_pCurrentStoreDoc == pDoc && !pDoc->m_bReadOnlyStore && !pDoc->m_bFileMode &&
+    if (pDoc && pApp && pApp->GetCurrentStoreDoc() == pDoc && !pDoc->m_bReadOnlyStore && !pDoc->m_bFileMode &&
         pApp->ApplySessionTuning()) {
         m_bLoading = TRUE;
         SetTimer(kTimerBatch, kLoadInterval);
@@ -641,7 +640,7 @@ void CStoreView::OnRButtonDown(UINT, CPoint point)
 void CStoreView::OnTimer(UINT_PTR nIDEvent)
 {
     CStoreDoc* pDoc = GetDocument();
-    CStoreApp* pApp = App();
+    CDocumentServices* pApp = App();
     if (nIDEvent == kTimerBatch) {
         if (!pDoc || DocLoadNextBatch(pDoc)) {
             KillTimer(kTimerBatch);
@@ -679,7 +678,7 @@ void CStoreView::OnTimer(UINT_PTR nIDEvent)
 BOOL CStoreView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     CSize grid(1, 1);
-    if (CStoreApp* pApp = App())
+    if (CDocumentServices* pApp = App())
         pApp->GetPrintPageGrid(&grid);
     m_nPageCols = std::max<LONG>(1, grid.cx);
     m_nPageRows = std::max<LONG>(1, grid.cy);

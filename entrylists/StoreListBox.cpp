@@ -2,7 +2,7 @@
 #include <entrylists/StoreListBox.h>
 #include <res/Text.h>
 
-#include <app/StoreApp.h>
+#include <entrylists/AppServices.h>
 #include <res/IdsStoreList.h>
 #include <store/StoreConnection.h>
 #include <store/TransactionScope.h>
@@ -76,13 +76,13 @@ BOOL CStoreListBox::Create(const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     if (!CListBox::Create(kStyle, rect, pParentWnd, nID))
         return FALSE;
-    SetFont(GetStoreApp()->GetListFont(), TRUE);
+    SetFont(CAppServices::Get()->GetListFont(), TRUE);
     return TRUE;
 }
 
 void CStoreListBox::Fill()
 {
-    CStoreApp* pApp = GetStoreApp();
+    CAppServices* pApp = CAppServices::Get();
     CClientDC dc(this);
     CFont* pOldFont = dc.SelectObject(pApp->GetListFont());
     m_bShowPictures = pApp->GetShowPictures();
@@ -162,7 +162,7 @@ CString CStoreListBox::GetSelectedName() const
 
 void CStoreListBox::ApplyDisplaySettings()
 {
-    SetFont(GetStoreApp()->GetListFont(), TRUE);
+    SetFont(CAppServices::Get()->GetListFont(), TRUE);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
@@ -184,12 +184,13 @@ int CStoreListBox::IconIndex(HICON hIcon)
 
 HICON CStoreListBox::GetRowIcon(const CStoreListItem& item)
 {
-    CStoreApp* pApp = GetStoreApp();
+    CAppServices* pApp = CAppServices::Get();
+    CWinApp* pWinApp = AfxGetApp();
     // The entry's own picture, or the one of the class its value belongs to; an entry whose
     // lookup ends at the default picture shows the store list's icon.
     HICON hIcon = pApp->GetNamedPicture(item.m_strName);
-    if (hIcon == nullptr || hIcon == pApp->LoadIcon(static_cast<UINT>(CStoreApp::kPictureDefault)))
-        hIcon = pApp->LoadIcon(static_cast<UINT>(kListIcon));
+    if (hIcon == nullptr || hIcon == pWinApp->LoadIcon(static_cast<UINT>(CAppServices::kPictureDefault)))
+        hIcon = pWinApp->LoadIcon(static_cast<UINT>(kListIcon));
     return hIcon;
 }
 

@@ -2,11 +2,11 @@
 // without the application object.
 #include <entrylists/ValueTip.h>
 
-#include <app/StoreApp.h>
+#include <entrylists/AppServices.h>
 
 CFont* CValueTip::GetDefaultFont()
 {
-    if (auto* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+    if (CAppServices* pApp = CAppServices::Get())
         return pApp->GetListFont();
     return nullptr;
 }

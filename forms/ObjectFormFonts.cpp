@@ -2,17 +2,14 @@
 // without the application object.
 #include <forms/ObjectFormDlg.h>
 
-#include <app/Fonts.h>
-#include <app/StoreApp.h>
+#include <entrylists/AppServices.h>
 
 namespace {
 
 CFont* AppFont(int nIndex)
 {
-    if (auto* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
-        if (pApp->m_fonts[nIndex].GetSafeHandle())
-            return &pApp->m_fonts[nIndex];
-    return nullptr;
+    CAppServices* pApp = CAppServices::Get();
+    return pApp ? pApp->GetAppFont(nIndex) : nullptr;
 }
 
 } // namespace

@@ -1,20 +1,23 @@
 #include <forms/StoredFormServices.h>
 
-#include <app/StoreApp.h>
-
 #include <engine/conn/StoreConnection.h>
 #include <engine/values/StoreValueRef.h>
 
-// Each call goes to the application object. Without the store application (a program that
-// runs the forms by themselves) an open operation does nothing and gives back what it was
-// handed, a menu is not shown, and the tests fall back to the engine's relations.
+// Each call goes to the application's faces. Without them (a program that runs the forms by
+// themselves) an open operation does nothing and gives back what it was handed, a menu is not
+// shown, and the tests fall back to the engine's relations.
 namespace storedform {
 
 namespace {
 
-CStoreApp* App()
+CAppServices* App()
 {
-    return DYNAMIC_DOWNCAST(CStoreApp, AfxGetApp());
+    return CAppServices::Get();
+}
+
+CFormServices* Forms()
+{
+    return CFormServices::Get();
 }
 
 } // namespace
@@ -22,7 +25,7 @@ CStoreApp* App()
 BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
                 StoreValueRef* pContextObject, const CString& strEntry)
 {
-    CStoreApp* app = App();
+    CAppServices* app = App();
     if (app == nullptr)
         return FALSE;
     CString strClassCopy = strClass;
@@ -33,7 +36,7 @@ BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& 
 BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame,
                     StoreValueRef* pContextObject, const CString& strEntry)
 {
-    CStoreApp* app = App();
+    CAppServices* app = App();
     if (app == nullptr)
         return FALSE;
     app->ShowObjectForm(strName, pLocated, pContextFrame, pContextObject, strEntry);
@@ -42,7 +45,7 @@ BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pCont
 
 void OpenObjectDiagram(StoreValueRef* pObject, const CString& strClass)
 {
-    CStoreApp* app = App();
+    CFormServices* app = Forms();
     if (app == nullptr) {
         delete pObject;
         return;
@@ -53,7 +56,7 @@ void OpenObjectDiagram(StoreValueRef* pObject, const CString& strClass)
 
 void OpenInspector(StoreValueRef* pObject)
 {
-    if (CStoreApp* app = App())
+    if (CFormServices* app = Forms())
         app->OpenInspector(pObject);
     else
         delete pObject;
@@ -61,7 +64,7 @@ void OpenInspector(StoreValueRef* pObject)
 
 void EditEntryDefinition(const CString& strName, StoreValueRef* pObject, const CString& strClass)
 {
-    if (CStoreApp* app = App()) {
+    if (CFormServices* app = Forms()) {
         CString strNameCopy = strName;
         CString strClassCopy = strClass;
         app->EditEntryDefinition(strNameCopy, pObject, strClassCopy);
@@ -70,55 +73,56 @@ void EditEntryDefinition(const CString& strName, StoreValueRef* pObject, const C
 
 CString FormatObjectTitle(StoreValueRef* pObject)
 {
-    CStoreApp* app = App();
-    return app ? app->FormatObjectTitle(pObject) : CString();
+    CFormServices* app = Forms();
+    CString strOut;
+    return app ? app->FormatObjectTitle(strOut, pObject) : CString();
 }
 
 void TrackObjectMenu(const CString& strClass)
 {
-    if (CStoreApp* app = App())
+    if (CFormServices* app = Forms())
         app->TrackObjectMenu(strClass, FALSE, FALSE, nullptr, nullptr);
 }
 
 void TrackFormMenu(const CString& strClass)
 {
-    if (CStoreApp* app = App())
+    if (CFormServices* app = Forms())
         app->TrackFormMenu(strClass);
 }
 
 void RemoveObjectForm(CWnd* pFrame)
 {
-    if (CStoreApp* app = App())
+    if (CFormServices* app = Forms())
         app->RemoveObjectForm(pFrame);
 }
 
 BOOL CanModifyStore()
 {
-    CStoreApp* app = App();
+    CAppServices* app = App();
     return app ? app->CanModifyStore() : FALSE;
 }
 
 BOOL IsObjectTypeName(const CString& strType)
 {
-    CStoreApp* app = App();
+    CFormServices* app = Forms();
     return app ? app->IsObjectTypeName(strType) : StoreConnection::IsKnownAddress(strType, 0);
 }
 
 HICON GetNamedPicture(const CString& strName, const CString* pContext)
 {
-    CStoreApp* app = App();
+    CAppServices* app = App();
     return app ? app->GetNamedPicture(strName, pContext) : nullptr;
 }
 
 BOOL GetShowPictures()
 {
-    CStoreApp* app = App();
+    CAppServices* app = App();
     return app ? app->GetShowPictures() : FALSE;
 }
 
 CFont* GetListFont()
 {
-    CStoreApp* app = App();
+    CAppServices* app = App();
     return app ? app->GetListFont() : nullptr;
 }
 

@@ -1,10 +1,34 @@
 // The application services that the stored-object form, its frame, the text panels and the
-// reference label call, in one place: each forwards to the application object.
+// reference label call, in one place: each forwards to the application's faces (the one all
+// lower folders share and the forms' own below), which the application object implements.
 #pragma once
 
 #include <platform/framework.h>
 
+#include <entrylists/AppServices.h>
+
 class StoreValueRef;
+
+// What the forms ask of the application beyond the shared face.
+class CFormServices : public CServiceFace<CFormServices> {
+public:
+    // Both take pObject over.
+    virtual void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass) = 0;
+    virtual void OpenInspector(StoreValueRef* pObject) = 0;
+    virtual void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass) = 0;
+    virtual CString FormatObjectTitle(CString& strOut, StoreValueRef* pObject) = 0;
+    virtual void TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative,
+                                 const CString* pSecondName = nullptr, const CPoint* pPoint = nullptr) = 0;
+    virtual void TrackFormMenu(const CString& strName) = 0;
+    // pFrame: the form frame (called by the form's destructor with its parent frame).
+    virtual void RemoveObjectForm(CWnd* pFrame) = 0;
+    // Numbers, dates and flags: the types a summary shows as one value.
+    virtual BOOL IsObjectTypeName(const CString& strText) = 0;
+
+protected:
+    CFormServices() = default;
+    ~CFormServices() override = default;
+};
 
 namespace storedform {
 

@@ -1,5 +1,8 @@
-// The application framework as the system's code sees it: include this header and nothing
-// else of platform/. Each layer of the framework adds its umbrella include below.
+// The application framework as the system's code sees it. Beside this header, system code
+// includes only the other faces of platform/: platform/dlg/dlg.h (controls and dialogs),
+// platform/disp/disp.h (dispatch and hosted controls) and the resource headers
+// platform/res/{Resources,ids,Images,MenuTable}.h (docs/architecture.md; the layering test
+// holds it). Each layer of the framework adds its umbrella include below.
 #pragma once
 
 #include <platform/core/Core.h>

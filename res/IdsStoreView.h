@@ -3,6 +3,12 @@
 
 #include <platform/res/ids.h>
 
+// The zoom commands of the store frame, the zoom view and the object-diagram frame, shared
+// with the main frame's zoom bar.
+#define ID_ZOOM_IN 32771
+#define ID_ZOOM_OUT 32772
+#define ID_ZOOM_FIT 32837
+
 // Messages of the store view when one of its five diagram fonts cannot be made.
 #define IDS_STOREVIEW_FONT0_FAILED 25100
 #define IDS_STOREVIEW_FONT1_FAILED 25101

@@ -3,7 +3,7 @@
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <platform/framework.h>
 #include <platform/res/MenuTable.h>
 

@@ -1,7 +1,7 @@
 // The catalogue's texts, templates and pictures for open documents and frames, the open operations, application commands.
 #include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
 
 #include <platform/framework.h>

@@ -3,7 +3,7 @@
 // catalogue does not hold gives an empty text.
 #pragma once
 
-#include <platform/core/CString.h>
+#include <platform/framework.h>
 
 CString CatalogueText(UINT nID);
 CString CatalogueText(UINT nID, const CString& a);

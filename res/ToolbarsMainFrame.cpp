@@ -3,7 +3,7 @@
 // main frame's icon.
 #include <res/StringIds.h>
 
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <platform/framework.h>
 
 extern int qInitResources_mainframe();

@@ -109,18 +109,21 @@ protected:
             m_app->m_pCurrentStoreDoc = m_primary.get();
             m_app->m_names[m_primary.get()] = "P";
         }
-        for (CPtrList* pList : {&m_app->m_storeDocs, &m_app->m_objectForms, &m_app->m_entryFrames,
-                                &m_app->m_diagramFrames, &m_app->m_readOnlyDiagramFrames, &m_app->m_inspectors})
-            pList->RemoveAll();
-        m_app->m_storeDocs.AddTail(StandIn<CStoreDoc>(0, "D"));
-        m_app->m_objectForms.AddTail(StandIn<CFormChildFrame>(1, "F1"));
-        m_app->m_objectForms.AddTail(StandIn<CFormChildFrame>(2, "F2"));
-        m_app->m_entryFrames.AddTail(StandIn<CEntryChildFrame>(3, "E1"));
-        m_app->m_entryFrames.AddTail(StandIn<CEntryChildFrame>(4, "E2"));
+        m_app->m_storeDocs.RemoveAll();
+        m_app->m_objectForms.RemoveAll();
+        m_app->m_entryFrames.RemoveAll();
+        m_app->m_diagramFrames.RemoveAll();
+        m_app->m_readOnlyDiagramFrames.RemoveAll();
+        m_app->m_inspectors.RemoveAll();
+        m_app->m_storeDocs.Add(StandIn<CStoreDoc>(0, "D"));
+        m_app->m_objectForms.Add(StandIn<CFormChildFrame>(1, "F1"));
+        m_app->m_objectForms.Add(StandIn<CFormChildFrame>(2, "F2"));
+        m_app->m_entryFrames.Add(StandIn<CEntryChildFrame>(3, "E1"));
+        m_app->m_entryFrames.Add(StandIn<CEntryChildFrame>(4, "E2"));
         m_app->m_pBrowseFrame = StandIn<CBrowseFrame>(5, "B");
-        m_app->m_diagramFrames.AddTail(StandIn<CFrameWnd>(6, "G"));
-        m_app->m_readOnlyDiagramFrames.AddTail(StandIn<CFrameWnd>(7, "R"));
-        m_app->m_inspectors.AddTail(StandIn<CWnd>(8, "I"));
+        m_app->m_diagramFrames.Add(StandIn<CFrameWnd>(6, "G"));
+        m_app->m_readOnlyDiagramFrames.Add(StandIn<CFrameWnd>(7, "R"));
+        m_app->m_inspectors.Add(StandIn<CWnd>(8, "I"));
     }
 
     std::unique_ptr<RecordingApp> m_app;
@@ -202,7 +205,7 @@ TEST_F(BroadcastTest, AWalkSurvivesAMemberThatClosesTheNextOne)
     // F1's refresh closes F2, which leaves the registry at once.
     m_app->m_onForm = [&](CFormChildFrame* p) {
         if (p == reinterpret_cast<CFormChildFrame*>(&g_standIns[1]))
-            m_app->m_objectForms.RemoveAt(m_app->m_objectForms.Find(&g_standIns[2]));
+            m_app->m_objectForms.Remove(reinterpret_cast<CFormChildFrame*>(&g_standIns[2]));
     };
     m_app->OnSchemaChanged(nullptr, nullptr, FALSE);
     EXPECT_EQ(m_app->Calls(), "P D F1 E1 E2 B");

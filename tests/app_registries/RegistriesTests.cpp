@@ -4,7 +4,7 @@
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>
@@ -79,15 +79,14 @@ protected:
         if (!pFrame->Create(nullptr, strName, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
                             MainFrame()))
             return nullptr;
-        A().m_objectForms.AddTail(static_cast<CFormChildFrame*>(pFrame));
+        A().m_objectForms.Add(static_cast<CFormChildFrame*>(pFrame));
         return pFrame;
     }
 
     int FormCount() { return static_cast<int>(A().m_objectForms.GetCount()); }
     CFormChildFrame* Form(int n)
     {
-        POSITION pos = A().m_objectForms.FindIndex(n);
-        return pos ? static_cast<CFormChildFrame*>(A().m_objectForms.GetAt(pos)) : nullptr;
+        return A().m_objectForms.GetAt(n);
     }
     // The boxes shown with a help context.
     int BoxesWithHelp(UINT nHelp)
@@ -425,10 +424,17 @@ TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
     std::filesystem::create_symlink(FixtureStores::Get().Demo(), folder / "demo.store", ec);
     A().m_strStorePath = CString::FromUtf8(folder.string().c_str());
     m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    A().m_nSessionOption = 1;  // read-only access
     A().OpenStoreByName(CStoreApp::StoreNameFromCommandLine(u"demo"));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
     EXPECT_NE(g_session, nullptr);
     EXPECT_NE(A().m_pCurrentStoreDoc->GetDiagramFrame(), nullptr);
+    // the document opened its connection with the session settings the application handed it
+    const CStoreSessionSettings& handed = A().m_pCurrentStoreDoc->m_sessionSettings;
+    EXPECT_EQ(handed.m_strStorePath, A().m_strStorePath);
+    EXPECT_EQ(handed.m_nSessionMode, A().m_nSessionMode);
+    EXPECT_EQ(handed.m_nSessionOption, 1);
+    EXPECT_TRUE(A().m_pCurrentStoreDoc->m_bReadOnlyStore) << "the access option reached the connection";
 }
 
 TEST_F(RegistriesTest, OpenStoreByNameFailureLeavesNoDocumentFrameOrConnection)

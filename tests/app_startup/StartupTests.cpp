@@ -5,7 +5,7 @@
 
 #include <app/About.h>
 #include <app/MainFrame.h>
-#include <app/MainFrameIds.h>
+#include <res/IdsMainFrame.h>
 #include <app/Splash.h>
 #include <app/StoreApp.h>
 #include <app/StoreDocTemplate.h>

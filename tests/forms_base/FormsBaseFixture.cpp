@@ -1,6 +1,7 @@
 #include "FormsBaseFixture.h"
 
 #include <platform/res/MenuTable.h>
+#include <entrylists/AppServices.h>
 #include <tests/fixtures/FixtureStores.h>
 
 #include <engine/core/StoreException.h>
@@ -33,11 +34,34 @@ CFont& TestFont(int nWeight)
     return font;
 }
 
-} // namespace
+// The application's face as these tests need it: its fonts (the form's caption and value
+// fonts, the list font of value tips); the rest answers as without an application.
+class CFontsStandIn : public CAppServices {
+public:
+    CFont* GetListFont() override { return &TestFont(400); }
+    CFont* GetSmallFont() override { return &TestFont(400); }
+    CFont* GetAppFont(int nIndex) override
+    {
+        switch (nIndex) {
+        case AppFonts::kFontForm:
+            return &TestFont(400);
+        case AppFonts::kFontFormBold:
+            return &TestFont(700);
+        default:
+            return nullptr;
+        }
+    }
+    HICON GetNamedPicture(const CString&, const CString*) override { return nullptr; }
+    BOOL GetShowPictures() const override { return FALSE; }
+    BOOL CanModifyStore() override { return FALSE; }
+    void OpenObject(CString, StoreValueRef*, CString&, CWnd*, StoreValueRef*, CString) override {}
+    void ShowObjectForm(CString, StoreValueRef*, CWnd*, StoreValueRef*, CString) override {}
+};
 
-CFont* CObjectFormDlg::GetFormCaptionFont() { return &TestFont(400); }
-CFont* CObjectFormDlg::GetFormValueFont() { return &TestFont(700); }
-CFont* CValueTip::GetDefaultFont() { return &TestFont(400); }
+// Current for the whole run.
+CFontsStandIn s_fonts;
+
+} // namespace
 
 // ---------------------------------------------------------------------------
 

@@ -1,5 +1,8 @@
-// The value tip: formats, the flip at the right limit and the tip's size; the bitmap buttons.
+// The value tip: formats, the flip at the right limit and the tip's size; the bitmap buttons; the
+// fonts of tips and forms from the application's face.
 #include "FormsBaseFixture.h"
+
+#include <entrylists/AppServices.h>
 
 TEST(ValueTipRules, FlipsToTheLeftOnlyPastTheRightLimit)
 {
@@ -115,4 +118,62 @@ TEST_F(FormsBaseTest, BlitButtonShowsTheNormalBitmapAgainAfterTwoToggles)
     button.Toggle();
     EXPECT_EQ(button.m_pCurrent, button.m_bitmap);
     button.DestroyWindow();
+}
+
+// The tip's and the form's fonts come from the application's face that is current: the one
+// constructed last, until it goes; then the one before it again. Without any face there is
+// no font to take.
+namespace {
+
+class CFontFace : public CAppServices {
+public:
+    explicit CFontFace(CFont* pFont) : m_pFont(pFont) {}
+    CFont* GetListFont() override { return m_pFont; }
+    CFont* GetSmallFont() override { return m_pFont; }
+    CFont* GetAppFont(int nIndex) override { return nIndex == AppFonts::kFontForm ? m_pFont : nullptr; }
+    HICON GetNamedPicture(const CString&, const CString*) override { return nullptr; }
+    BOOL GetShowPictures() const override { return FALSE; }
+    BOOL CanModifyStore() override { return FALSE; }
+    void OpenObject(CString, StoreValueRef*, CString&, CWnd*, StoreValueRef*, CString) override {}
+    void ShowObjectForm(CString, StoreValueRef*, CWnd*, StoreValueRef*, CString) override {}
+
+private:
+    CFont* m_pFont;
+};
+
+} // namespace
+
+TEST_F(FormsBaseTest, FontsComeFromTheCurrentFaceOfTheApplication)
+{
+    CAppServices* pBefore = CAppServices::Get();
+    ASSERT_NE(pBefore, nullptr) << "the fixture's stand-in";
+    CFont* pListBefore = CValueTip::GetDefaultFont();
+    ASSERT_NE(pListBefore, nullptr);
+    CFont other;
+    {
+        CFontFace face(&other);
+        EXPECT_EQ(CAppServices::Get(), &face);
+        EXPECT_EQ(CValueTip::GetDefaultFont(), &other);
+        EXPECT_EQ(CObjectFormDlg::GetFormCaptionFont(), &other);
+        EXPECT_EQ(CObjectFormDlg::GetFormValueFont(), nullptr) << "the face has no bold form font";
+        CValueTip tip;
+        ASSERT_TRUE(tip.CreateDefault(0));
+        EXPECT_EQ(tip.m_pFont, &other);
+    }
+    EXPECT_EQ(CAppServices::Get(), pBefore);
+    EXPECT_EQ(CValueTip::GetDefaultFont(), pListBefore);
+}
+
+TEST_F(FormsBaseTest, AFaceThatGoesOutOfOrderLeavesTheOthersCurrentInTurn)
+{
+    CAppServices* pBefore = CAppServices::Get();
+    CFont first, second;
+    auto pFirst = std::make_unique<CFontFace>(&first);
+    auto pSecond = std::make_unique<CFontFace>(&second);
+    EXPECT_EQ(CValueTip::GetDefaultFont(), &second);
+    pFirst.reset();  // the earlier one goes first: the later one stays current
+    EXPECT_EQ(CAppServices::Get(), pSecond.get());
+    EXPECT_EQ(CValueTip::GetDefaultFont(), &second);
+    pSecond.reset();  // and the one before both is current again, never the one that went
+    EXPECT_EQ(CAppServices::Get(), pBefore);
 }

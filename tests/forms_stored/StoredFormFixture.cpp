@@ -42,11 +42,6 @@ std::vector<StoreValueRef*>& HeldRefs()
 
 } // namespace
 
-// Stand-ins for the application's fonts.
-CFont* CObjectFormDlg::GetFormCaptionFont() { return &TestFont(400); }
-CFont* CObjectFormDlg::GetFormValueFont() { return &TestFont(700); }
-CFont* CValueTip::GetDefaultFont() { return &TestFont(400); }
-
 ServiceCalls& Calls()
 {
     static ServiceCalls calls;
@@ -75,51 +70,73 @@ CStoredFormFrame* OpenFormFrame(const CString& name, StoreValueRef* located, con
     return pFrame;
 }
 
-// ---- the stand-in of the application's services
+// ---- the stand-in of the application's services: the faces the forms see it through
 
-namespace storedform {
+namespace {
 
-BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
-                StoreValueRef* pContextObject, const CString& strEntry)
-{
-    Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, strClass, pContextFrame, pContextObject,
-                             strEntry, TRUE});
-    OpenFormFrame(strName, pLocated, strClass);
-    return TRUE;
-}
+class CServicesStandIn : public CAppServices, public CFormServices {
+public:
+    CFont* GetListFont() override { return &TestFont(400); }
+    CFont* GetSmallFont() override { return &TestFont(400); }
+    CFont* GetAppFont(int nIndex) override
+    {
+        switch (nIndex) {
+        case AppFonts::kFontForm:
+            return &TestFont(400);
+        case AppFonts::kFontFormBold:
+            return &TestFont(700);
+        default:
+            return nullptr;
+        }
+    }
+    HICON GetNamedPicture(const CString&, const CString*) override
+    {
+        CWinApp* app = AfxGetApp();
+        return app ? app->LoadIcon(CObjectFormDlg::IDI_NEXT_PAGE) : nullptr;
+    }
+    BOOL GetShowPictures() const override { return Calls().showPictures; }
+    BOOL CanModifyStore() override { return Calls().canModify; }
+    void OpenObject(CString strName, StoreValueRef* pLocated, CString& strClass, CWnd* pContextFrame,
+                    StoreValueRef* pContextObject, CString strEntry) override
+    {
+        Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, strClass, pContextFrame, pContextObject,
+                                 strEntry, TRUE});
+        OpenFormFrame(strName, pLocated, strClass);
+    }
+    void ShowObjectForm(CString strName, StoreValueRef* pLocated, CWnd* pContextFrame, StoreValueRef* pContextObject,
+                        CString strEntry) override
+    {
+        Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, CString(), pContextFrame, pContextObject,
+                                 strEntry, FALSE});
+        CString type;
+        g_session->GetObjectAccess().GetTypeName(pLocated, type);
+        OpenFormFrame(strName, pLocated, type);
+    }
 
-BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame,
-                    StoreValueRef* pContextObject, const CString& strEntry)
-{
-    Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, CString(), pContextFrame, pContextObject,
-                             strEntry, FALSE});
-    CString type;
-    g_session->GetObjectAccess().GetTypeName(pLocated, type);
-    OpenFormFrame(strName, pLocated, type);
-    return TRUE;
-}
+    void OpenObjectDiagram(StoreValueRef* pObject, CString&) override { delete pObject; }
+    void OpenInspector(StoreValueRef* pObject) override { delete pObject; }
+    void EditEntryDefinition(CString&, StoreValueRef*, CString& strClass) override
+    {
+        Calls().entryDefinitions.push_back(strClass);
+    }
+    CString FormatObjectTitle(CString& strOut, StoreValueRef*) override
+    {
+        strOut = u"value";
+        return strOut;
+    }
+    void TrackObjectMenu(const CString& strClass, BOOL, BOOL, const CString*, const CPoint*) override
+    {
+        Calls().objectMenus.push_back(strClass);
+    }
+    void TrackFormMenu(const CString& strClass) override { Calls().formMenus.push_back(strClass); }
+    void RemoveObjectForm(CWnd* pFrame) override { Calls().removedForms.push_back(pFrame); }
+    BOOL IsObjectTypeName(const CString& strType) override { return StoreConnection::IsKnownAddress(strType, 0); }
+};
 
-void OpenObjectDiagram(StoreValueRef* pObject, const CString&) { delete pObject; }
-void OpenInspector(StoreValueRef* pObject) { delete pObject; }
-void EditEntryDefinition(const CString&, StoreValueRef*, const CString& strClass)
-{
-    Calls().entryDefinitions.push_back(strClass);
-}
-CString FormatObjectTitle(StoreValueRef*) { return u"value"; }
-void TrackObjectMenu(const CString& strClass) { Calls().objectMenus.push_back(strClass); }
-void TrackFormMenu(const CString& strClass) { Calls().formMenus.push_back(strClass); }
-void RemoveObjectForm(CWnd* pFrame) { Calls().removedForms.push_back(pFrame); }
-BOOL CanModifyStore() { return Calls().canModify; }
-BOOL IsObjectTypeName(const CString& strType) { return StoreConnection::IsKnownAddress(strType, 0); }
-HICON GetNamedPicture(const CString&, const CString*)
-{
-    CWinApp* app = AfxGetApp();
-    return app ? app->LoadIcon(CObjectFormDlg::IDI_NEXT_PAGE) : nullptr;
-}
-BOOL GetShowPictures() { return Calls().showPictures; }
-CFont* GetListFont() { return &TestFont(400); }
+// Current for the whole run.
+CServicesStandIn s_services;
 
-} // namespace storedform
+} // namespace
 
 // ---------------------------------------------------------------------------
 

@@ -205,7 +205,7 @@ TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
         AfxFormatString1(title, IDS_STOREDOC_TITLE, p->GetObjectName());
         EXPECT_EQ(p->GetTitle(), title);
         EXPECT_EQ(p->GetBoundItemName(), p->GetObjectName());
-        EXPECT_TRUE(App().m_storeDocs.Find(p) != nullptr);
+        EXPECT_TRUE(App().m_storeDocs.Contains(p));
     }
     auto* pNamed = new CStoreDoc(u"Plan", CStoreDoc::DefaultItemName());
     EXPECT_FALSE(pNamed->m_bGeneratedName);

@@ -4,6 +4,7 @@
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <app/MainFrame.h>
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreListView.h>
@@ -241,7 +242,7 @@ TEST_F(StoreListTest, DeletingANameIsRefusedOnAReadOnlyStoreAndWhileAFormShowsIt
     const int nRows = List()->GetCount();
     // A form that shows "bob": refused, and the question is never asked.
     CFormChildFrame form(T("bob"));
-    App().m_objectForms.AddTail(&form);
+    App().m_objectForms.Add(&form);
     m_boxes->Answer(QString::fromUtf8("is shown in an open object window"), IDOK);
     EXPECT_EQ(ListView()->CheckDeleteName(T("bob")), static_cast<UINT>(IDS_STORELIST_DELETE_SHOWN));
     EXPECT_FALSE(ListView()->DeleteName(T("bob")));

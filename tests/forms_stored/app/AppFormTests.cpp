@@ -39,9 +39,10 @@ protected:
     std::vector<CStoredFormFrame*> Forms()
     {
         std::vector<CStoredFormFrame*> out;
-        for (POSITION pos = App().m_objectForms.GetHeadPosition(); pos;)
-            if (auto* p = dynamic_cast<CStoredFormFrame*>(static_cast<CFormChildFrame*>(App().m_objectForms.GetNext(pos))))
+        App().m_objectForms.Walk([&](CFormChildFrame* pFrame) {
+            if (auto* p = dynamic_cast<CStoredFormFrame*>(pFrame))
                 out.push_back(p);
+        });
         return out;
     }
     CTextPanelBase* OpenAliceNamed(const char* file, const std::string& first);

@@ -3,6 +3,8 @@
 
 #include <platform/framework.h>
 
+#include <res/IdsStoreView.h>
+
 // ---- resources
 #define IDR_MAINFRAME 122          // menu, accelerators, icon and title of the main frame
 #define IDR_BARS_POPUP 184         // the bars' context menu (first submenu)
@@ -85,9 +87,6 @@
 #define ID_ALIGN_RIGHT 34167
 #define ID_ALIGN_BOTTOM 34168
 #define ID_DIAGRAM_PROPERTIES 34169
-#define ID_ZOOM_IN 32771  // the zoom commands of the store frame, the zoom view and the object-diagram frame
-#define ID_ZOOM_OUT 32772
-#define ID_ZOOM_FIT 32837
 #define ID_ZOOM_ACTUAL 34173
 #define ID_LAYER_UP 34174
 #define ID_LAYER_DOWN 34175

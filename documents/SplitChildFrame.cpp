@@ -1,7 +1,7 @@
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 
-#include <app/StoreApp.h>
 #include <diagrams/DiagramDoc.h>
+#include <documents/DocumentServices.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 
@@ -37,11 +37,11 @@ CRuntimeClass* NameListViewClass()
 // The view of the entries pane (built with the entries presenters); NULL while there is none.
 CRuntimeClass* EntriesViewClass() { return nullptr; }
 
-CStoreApp* App() { return dynamic_cast<CStoreApp*>(AfxGetApp()); }
+CDocumentServices* App() { return CDocumentServices::Get(); }
 
 BOOL CanModify()
 {
-    CStoreApp* pApp = App();
+    CAppServices* pApp = CAppServices::Get();
     return pApp && pApp->CanModifyStore();
 }
 
@@ -186,9 +186,9 @@ BOOL CSplitChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pCont
     if (!m_wndInnerSplitter.CreateView(0, 0, NameListViewClass(), CSize(cx, 0), pContext))
         return FALSE;
 
-    CStoreApp* pApp = App();
+    CDocumentServices* pApp = App();
     CRuntimeClass* pTemplateView = pContext ? pContext->m_pNewViewClass : nullptr;
-    const BOOL bListServer = pApp && pApp->m_bOpenedByTemplate && pApp->m_bListServerMode;
+    const BOOL bListServer = pApp && pApp->IsOpenedByTemplate() && pApp->IsListServerMode();
     if (bListServer) {
         if (!m_wndInnerSplitter.CreateView(1, 0, RUNTIME_CLASS(CStoreView), CSize(cx, cy), pContext))
             return FALSE;
@@ -256,7 +256,7 @@ void CSplitChildFrame::AttachSplitters()
 void CSplitChildFrame::UpdateKindIcon()
 {
     if (UINT nIcon = KindIconId(DocKind(GetActiveStoreDoc())))
-        if (HICON hIcon = App() ? App()->LoadIcon(nIcon) : nullptr)
+        if (HICON hIcon = (App() && AfxGetApp()) ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
             m_hKindIcon = hIcon;
     if (m_hKindIcon && ::IsWindow(m_hWnd))
         SetIcon(m_hKindIcon, TRUE);
@@ -381,7 +381,7 @@ int CSplitChildFrame::SetFrameZoom(int nPercent)
 
 void CSplitChildFrame::ShowZoomOnMainFrame(int nPercent)
 {
-    if (auto* pMain = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+    if (auto* pMain = dynamic_cast<CZoomDisplay*>(AfxGetMainWnd()))
         pMain->ShowZoom(nPercent);
 }
 
@@ -426,11 +426,11 @@ void CSplitChildFrame::OnSetFocus(CWnd* pOldWnd)
 
 void CSplitChildFrame::OnClose()
 {
-    CStoreApp* pApp = App();
+    CDocumentServices* pApp = App();
     CStoreDoc* pDoc = GetActiveStoreDoc();
     if (pApp && pDoc && !pApp->CanCloseStoreDoc(pDoc))
         return;
-    ShowZoomOnMainFrame(pApp ? pApp->m_nDefaultZoom : 100);
+    ShowZoomOnMainFrame(pApp ? pApp->GetDefaultZoom() : 100);
     HWND hSelf = m_hWnd;
     if (CDocument* pActive = GetActiveDocument()) {
         BOOL bAllHere = TRUE;

@@ -6,8 +6,8 @@
 
 #include <platform/framework.h>
 
-#include <app/MainFrame.h>
-#include <app/MainFrameIds.h>
+#include <diagrams/DiagramServices.h>
+#include <res/IdsStoreView.h>
 
 class CStoreDoc;
 class CStoreView;
@@ -58,7 +58,7 @@ public:
     int m_nZoom = 100;
     HICON m_hKindIcon = nullptr;
 
-    // Zoom commands: ID_ZOOM_IN, ID_ZOOM_OUT and ID_ZOOM_FIT (app/MainFrameIds.h), shared
+    // Zoom commands: ID_ZOOM_IN, ID_ZOOM_OUT and ID_ZOOM_FIT (res/IdsStoreView.h), shared
     // with the main frame's zoom bar.
     enum { kZoomStep = 5, kMinZoomOut = 10 };
     // The ratios are kept within these bounds, so a pane dragged to zero (or beyond) gives

@@ -1,0 +1,61 @@
+// What the store document, its views and its frame ask of the application beyond the shared
+// face: the registry of store documents, the primary store document, the default kind and
+// zoom, the connection's root names and the work the application does around an incremental
+// load. The application object implements it. The session settings a store document opens
+// its connection with are handed to it (CStoreDoc::m_sessionSettings), not read from here.
+#pragma once
+
+#include <platform/framework.h>
+
+#include <diagrams/DiagramServices.h>
+
+#include <functional>
+
+class CStoreDoc;
+class StoreValueRef;
+
+class CDocumentServices : public CServiceFace<CDocumentServices> {
+public:
+    // ---- the registry of store documents
+    // Called by every store-document constructor: the first becomes the primary.
+    virtual void AddStoreDoc(CStoreDoc* pDoc) = 0;
+    // Called when a store document goes (or never came to exist): it leaves the registry.
+    virtual void ForgetStoreDoc(CStoreDoc* pDoc) = 0;
+    // The primary store document, or null.
+    virtual CStoreDoc* GetCurrentStoreDoc() = 0;
+    // TRUE when the primary or a further store document passes the test.
+    virtual BOOL AnyStoreDoc(const std::function<BOOL(const CStoreDoc*)>& test) = 0;
+    virtual void OnStoreDocClosing(CStoreDoc* pDoc) = 0;
+    virtual BOOL CanCloseStoreDoc(CStoreDoc* pDoc) = 0;
+    // TRUE when a registered form frame shows its object under the name.
+    virtual BOOL HasFormNamed(const CString& strName) = 0;
+    virtual BOOL HasNoFormFor(StoreValueRef* pObject) = 0;
+    virtual void ClearPictureCache() = 0;
+
+    // ---- defaults and modes of the session
+    virtual int GetDefaultKind() = 0;
+    virtual void SetDefaultKind(int nKind) = 0;
+    virtual int GetDefaultZoom() = 0;
+    // The next number for a generated diagram name (bReadOnly: the read-only counter).
+    virtual int NextDiagramNumber(BOOL bReadOnly = FALSE) = 0;
+    virtual int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked) = 0;
+    // Sets pList to the connection strings and answers their count.
+    virtual int GetSessionStringList(CStringList*& pList) = 0;
+    // The program was started on a template; in list-server or diagram-server mode.
+    virtual BOOL IsOpenedByTemplate() = 0;
+    virtual BOOL IsListServerMode() = 0;
+    virtual BOOL IsDiagramServerMode() = 0;
+    // The primary store document of a template start closes: the start's modes end.
+    virtual void EndTemplateOpen() = 0;
+
+    // ---- the incremental load and printing
+    virtual int ApplySessionTuning() = 0;
+    virtual int GetIncrementalLoadOption() = 0;
+    virtual void SweepSessionObjects() = 0;
+    virtual void ReleaseHeldObject() = 0;
+    virtual void GetPrintPageGrid(CSize* pSize) = 0;
+
+protected:
+    CDocumentServices() = default;
+    ~CDocumentServices() override = default;
+};

@@ -1,0 +1,86 @@
+// The application as every system folder below app/ sees it: its fonts, the named pictures,
+// the editing gate and the two open operations of a stored object. The application object
+// implements it; a program or test without one implements it with a stand-in, or leaves it
+// out, and the callers then do what they do without an application.
+#pragma once
+
+#include <platform/framework.h>
+
+class StoreValueRef;
+
+// The registration every face of the application shares: the implementation constructed
+// last (and not yet destroyed) is the current one; when it goes, the one before it is current
+// again, in whatever order they go. Face derives from CServiceFace<Face>.
+template <class Face>
+class CServiceFace {
+public:
+    static Face* Get() { return static_cast<Face*>(s_pCurrent); }
+
+protected:
+    CServiceFace() : m_pPrevious(s_pCurrent) { s_pCurrent = this; }
+    virtual ~CServiceFace()
+    {
+        // taken out of the chain of implementations wherever it stands
+        for (CServiceFace** pp = &s_pCurrent; *pp; pp = &(*pp)->m_pPrevious)
+            if (*pp == this) {
+                *pp = m_pPrevious;
+                break;
+            }
+    }
+    CServiceFace(const CServiceFace&) = delete;
+    CServiceFace& operator=(const CServiceFace&) = delete;
+
+private:
+    CServiceFace* m_pPrevious;
+    static inline CServiceFace* s_pCurrent = nullptr;
+};
+
+// The indices of the application's fonts (CAppServices::GetAppFont).
+namespace AppFonts {
+
+enum : int {
+    kFontTip = 0,
+    kFontBold = 1,
+    kFontDump = 2,
+    kFontBytes = 3,
+    kFontForm = 4,
+    kFontFormBold = 5,
+    kFontBound = 6,
+    kFontList = 7,
+    kFontSmall = 8,
+    kFontUserList = 9,
+    kFontUserSmall = 10,
+};
+
+} // namespace AppFonts
+
+class CAppServices : public CServiceFace<CAppServices> {
+public:
+    // ---- fonts
+    virtual CFont* GetListFont() = 0;
+    virtual CFont* GetSmallFont() = 0;
+    // The application's font of the index (AppFonts); null while it has no handle.
+    virtual CFont* GetAppFont(int nIndex) = 0;
+
+    // ---- named pictures
+    // The picture the cache falls back to (icon 165).
+    enum { kPictureDefault = 165 };
+    // The icon of a stored name, never null. pContext names the item whose links are
+    // followed (null or empty: the default item).
+    virtual HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr) = 0;
+    virtual BOOL GetShowPictures() const = 0;
+
+    // ---- the store
+    // TRUE when a current store document exists and may be changed.
+    virtual BOOL CanModifyStore() = 0;
+
+    // ---- opening a stored object (strName: the item whose dictionary describes it)
+    virtual void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
+                            StoreValueRef* pContextObject, CString strEntry) = 0;
+    virtual void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,
+                                StoreValueRef* pContextObject, CString strEntry) = 0;
+
+protected:
+    CAppServices() = default;
+    ~CAppServices() override = default;
+};
