@@ -2,9 +2,9 @@
 #include <res/Text.h>
 
 #include <app/StoreApp.h>
-#include <diagrams/DiagramContent.h>
-#include <diagrams/HierarchyDiagram.h>
-#include <diagrams/SplitChildFrame.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <documents/SplitChildFrame.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>

@@ -206,5 +206,5 @@ public:
 };
 
 // The frame and views that the document templates name together with the document.
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 #include <documents/StoreView.h>

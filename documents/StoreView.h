@@ -8,7 +8,7 @@
 
 #include <platform/framework.h>
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 class CStoreDoc;
 

@@ -4,7 +4,7 @@
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>

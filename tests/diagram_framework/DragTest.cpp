@@ -2,7 +2,7 @@
 // and a drag whose button-up never comes.
 #include "FakeDiagram.h"
 
-#include <diagrams/DiagramDrag.h>
+#include <diagrams/framework/DiagramDrag.h>
 
 #include <engine/core/StoreTypes.h>
 

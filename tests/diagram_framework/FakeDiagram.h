@@ -3,7 +3,7 @@
 // queries can be scripted (no store needed) or left to the dictionary.
 #pragma once
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 #include <map>
 #include <optional>

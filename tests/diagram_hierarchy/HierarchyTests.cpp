@@ -4,8 +4,8 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
-#include <diagrams/HierarchyDiagram.h>
-#include <diagrams/HierarchyTree.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <tests/fixtures/FixtureStores.h>

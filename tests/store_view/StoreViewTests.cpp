@@ -7,7 +7,7 @@
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <engine/dict/StoreDictionary.h>

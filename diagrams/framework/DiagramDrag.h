@@ -14,7 +14,7 @@
 // the tracker only talks to the model.
 #pragma once
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 class CDiagramDragTracker {
 public:

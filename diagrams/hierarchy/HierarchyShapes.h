@@ -7,7 +7,7 @@
 // enumerates the lower names of N, NextLinkedName(X, "") gives the upper name of X.
 #pragma once
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 #include <platform/ctl/Tree.h>
 
 class CHierarchyDiagram;

@@ -1,6 +1,6 @@
 // The diagram framework's bases: shapes and their collections, the content model's shared
 // protocol (picks, selection, store marks, layout records) and the framework's exception.
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 #include <app/StoreApp.h>
 #include <engine/dict/StoreDictionary.h>

@@ -1,5 +1,5 @@
 // The drag of a diagram shape: feedback in exclusive-or mode, drop at the last point shown.
-#include <diagrams/DiagramDrag.h>
+#include <diagrams/framework/DiagramDrag.h>
 
 BOOL CDiagramDragTracker::Begin(CDiagramContent* pContent, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts,
                                 const POINT& pt)

@@ -14,7 +14,7 @@
 
 #include <platform/framework.h>
 
-#include <diagrams/DiagramPlacement.h>
+#include <diagrams/framework/DiagramPlacement.h>
 
 class CDiagramShape;
 class CDiagramShapeList;

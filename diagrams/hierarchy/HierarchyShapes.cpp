@@ -1,5 +1,5 @@
 // The hierarchy diagram's nodes, links and their lists.
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 
 #include <app/StoreApp.h>
 #include <engine/core/StoreException.h>

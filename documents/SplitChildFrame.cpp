@@ -1,4 +1,4 @@
-#include <diagrams/SplitChildFrame.h>
+#include <documents/SplitChildFrame.h>
 
 #include <app/StoreApp.h>
 #include <diagrams/DiagramDoc.h>

@@ -1,7 +1,7 @@
 // The hierarchy diagram: the content model of kind 1.
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 
-#include <diagrams/HierarchyTree.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>

@@ -5,7 +5,7 @@
 // kind's layout is the tree state: which items are expanded and which one is at the top.
 #pragma once
 
-#include <diagrams/HierarchyShapes.h>
+#include <diagrams/hierarchy/HierarchyShapes.h>
 
 class CHierarchyTree;
 class CStoreView;
