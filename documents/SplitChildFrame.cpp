@@ -1,7 +1,7 @@
 #include <documents/SplitChildFrame.h>
 
 #include <app/StoreApp.h>
-#include <diagrams/DiagramDoc.h>
+#include <documents/ZoomDiagramView.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 

@@ -404,6 +404,10 @@ CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 
 void CStoreDoc::DeleteContentModel()
 {
+    // A drag of one of the model's shapes ends without a drop: the shape goes with the model.
+    for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (auto* pView = dynamic_cast<CStoreView*>(GetNextView(pos)))
+            pView->ForgetDrag();
     CDiagramContent* pOld = m_pContent;
     m_pContent = nullptr;
     delete pOld;

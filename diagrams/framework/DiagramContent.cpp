@@ -353,24 +353,19 @@ CString CDiagramContent::RelationName(int nUse)
     return CString(kNames[nUse]);
 }
 
-CDiagramShape* CDiagramContent::ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts,
-                                        BOOL* pbUnpickedAll)
+CDiagramClick CDiagramContent::ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts)
 {
-    BOOL bUnpicked = FALSE;
-    CDiagramShape* pHit = HitTest(pt);
-    if (!pHit) {
-        UnpickAll(pDC, pFonts);
-        bUnpicked = TRUE;
-    } else if (!pHit->m_bPicked) {
-        if (!bShift) {
-            UnpickAll(pDC, pFonts);
-            bUnpicked = TRUE;
-        }
-        PickShape(pHit, pDC, pFonts);
+    CDiagramClick click;
+    click.m_pHit = HitTest(pt);
+    if (click.m_pHit && click.m_pHit->m_bPicked)
+        return click;
+    if (!click.m_pHit || !bShift) {
+        click.m_bRedraw |= UnpickAll(pDC, pFonts);
+        click.m_bUnpickedAll = TRUE;
     }
-    if (pbUnpickedAll)
-        *pbUnpickedAll = bUnpicked;
-    return pHit;
+    if (click.m_pHit)
+        click.m_bRedraw |= PickShape(click.m_pHit, pDC, pFonts);
+    return click;
 }
 
 BOOL CDiagramContent::SelectGesture(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
@@ -492,7 +487,8 @@ void CDiagramContent::RaiseLinkMarks(CDiagramShapeList& links, const CString& st
 void CDiagramContent::ReportPickedLinks(CDiagramShapeList&) {}
 
 // The nodes' collection is not walked here: the mark changes the given node only.
-void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& links, CDiagramShape* pNode)
+void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& links, CDiagramShape* pNode,
+                                       UINT nRefusedText)
 {
     if (!pNode || !pNode->m_bIsNode || !m_pSelected)
         return;
@@ -507,7 +503,7 @@ void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& li
     const CString strSelected = m_pSelected->m_strName;
     if (!dict.PreviewMark(strSelected, pNode->m_strName, list)) {
         CString strText;
-        strText.LoadString(IDS_DIAGRAM_MARK_REFUSED);
+        strText.LoadString(nRefusedText ? nRefusedText : UINT(IDS_DIAGRAM_MARK_REFUSED));
         AfxMessageBox(strText, MB_OK, 0);
         return;
     }

@@ -102,6 +102,9 @@ public:
     // A link's end nodes (not owned); NULL for a node.
     virtual CDiagramShape* GetFromNode() const;
     virtual CDiagramShape* GetToNode() const;
+    // TRUE for a link whose name and end names are these: in the base, a link whose end nodes
+    // have those names. A kind whose links keep their ends by name answers from the names.
+    virtual BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const;
 
     // ---- shared non-virtual members
     void SetSelected() { m_bSelected = TRUE; }
@@ -115,8 +118,6 @@ public:
     // stored; writing does nothing while x is the not-set value (a node never placed).
     BOOL ReadStoredPosition(const CString& strKey, CPoint* pOut) const;
     void WriteStoredPosition(const CString& strKey, const POINT& pt) const;
-    // TRUE for a link whose name and end names are these.
-    BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const;
 };
 
 // A collection of shapes (a kind's node or link collection derives from it or holds one). It
@@ -157,6 +158,32 @@ public:
     void SaveAll();
     // Appends every shape's name, in order.
     void CollectNames(CStringList* pOut) const;
+};
+
+// A kind's collection of its own shape class: the shared operations of CDiagramShapeList, with
+// the walks and lookups typed for the kind. Every shape added must be a TShape.
+template <class TShape>
+class CTypedShapeList : public CDiagramShapeList {
+public:
+    TShape* GetHead() const { return static_cast<TShape*>(CDiagramShapeList::GetHead()); }
+    TShape* GetTail() const { return static_cast<TShape*>(CDiagramShapeList::GetTail()); }
+    TShape* RemoveHead() { return static_cast<TShape*>(CDiagramShapeList::RemoveHead()); }
+    TShape* GetNext(POSITION& pos) const { return static_cast<TShape*>(CDiagramShapeList::GetNext(pos)); }
+    TShape* GetPrev(POSITION& pos) const { return static_cast<TShape*>(CDiagramShapeList::GetPrev(pos)); }
+    TShape* GetAt(POSITION pos) const { return static_cast<TShape*>(CDiagramShapeList::GetAt(pos)); }
+    POSITION AddTail(TShape* pShape) { return CDiagramShapeList::AddTail(pShape); }
+    TShape* FindByName(const CString& strName) const
+    {
+        return static_cast<TShape*>(CDiagramShapeList::FindByName(strName));
+    }
+    TShape* GetCurrentPick() const { return static_cast<TShape*>(CDiagramShapeList::GetCurrentPick()); }
+};
+
+// What a click of the view did (CDiagramContent::ClickAt).
+struct CDiagramClick {
+    CDiagramShape* m_pHit = nullptr;  // the shape hit; NULL on empty space
+    BOOL m_bUnpickedAll = FALSE;      // UnpickAll ran: the document updates what follows the picks
+    BOOL m_bRedraw = FALSE;           // a model operation answered TRUE: the view repaints
 };
 
 // The steps of a drawing whose nodes are measured on the first drawing and placed then (the
@@ -282,12 +309,13 @@ public:
     virtual BOOL QueryRelatedNames(StoreDictionary* pDict, CStringList& previous, CStringList& names);
 
     // ---- shared non-virtual members
-    // The left button went down at pt (logical units): the shape hit there. On a shape not
-    // picked: UnpickAll first unless bShift, then PickShape. On a picked shape nothing changes
-    // (a drag can start). On empty space: UnpickAll. *pbUnpickedAll (when given) tells whether
-    // UnpickAll ran, so that the document can update what follows the picks.
-    CDiagramShape* ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts, BOOL* pbUnpickedAll = nullptr);
-    // The select gesture of the view: ClearSelection, then SelectAndPick; its result.
+    // The left button went down at pt (logical units). On a shape not picked: UnpickAll first
+    // unless bShift, then PickShape. On a picked shape nothing changes (a drag can start). On
+    // empty space: UnpickAll. The answer tells the shape hit, whether UnpickAll ran and whether
+    // one of the calls answered TRUE.
+    CDiagramClick ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts);
+    // The select gesture of the view: ClearSelection, then SelectAndPick; its result (FALSE
+    // without a shape).
     BOOL SelectGesture(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
     // When the selected shape was removed: no selection.
     void DropStaleSelection();
@@ -333,9 +361,10 @@ protected:
     CDiagramShape* HitTestIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const POINT& pt);
     // Raises the marks of the links that the dictionary reports for the selected name.
     void RaiseLinkMarks(CDiagramShapeList& links, const CString& strSelected);
-    // The store-mark operations over the two collections. pfnReportPicks hands the picked links
-    // to the dictionary before a mark is previewed (NULL: none).
-    void ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode);
+    // The store-mark operations over the two collections. A mark the dictionary refuses shows
+    // the catalogue text nRefusedText (0: the framework's own) in a plain message box.
+    void ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode,
+                          UINT nRefusedText = 0);
     void RemoveStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode);
     void RemoveAllStoreMarksIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strName);
     // Hands the picked links to the dictionary before a mark is previewed (nothing in the base;

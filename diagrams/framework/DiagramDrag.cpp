@@ -1,16 +1,26 @@
 // The drag of a diagram shape: feedback in exclusive-or mode, drop at the last point shown.
 #include <diagrams/framework/DiagramDrag.h>
 
+BOOL CDiagramDragTracker::BeginAt(CDiagramContent* pContent, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+{
+    if (m_bDragging || !pContent)
+        return FALSE;
+    CDiagramShape* pShape = pContent->HitTest(pt);
+    if (!pShape || !pShape->m_bPicked)
+        return FALSE;
+    return Begin(pContent, pShape, pDC, pFonts, pt);
+}
+
 BOOL CDiagramDragTracker::Begin(CDiagramContent* pContent, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts,
                                 const POINT& pt)
 {
     if (m_bDragging || !pContent || !pShape)
         return FALSE;
     m_pContent = pContent;
-    m_pShape = pShape;
-    m_ptLast = pt;
+    m_pDragShape = pShape;
+    m_ptDrag = pt;
     m_bDragging = TRUE;
-    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);
+    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
 }
 
@@ -18,9 +28,9 @@ BOOL CDiagramDragTracker::Move(CDC* pDC, CViewFonts* pFonts, const POINT& pt)
 {
     if (!m_bDragging)
         return FALSE;
-    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);  // erases
-    m_ptLast = pt;
-    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);
+    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);  // erases
+    m_ptDrag = pt;
+    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
 }
 
@@ -28,7 +38,7 @@ BOOL CDiagramDragTracker::Repaint(CDC* pDC, CViewFonts* pFonts)
 {
     if (!m_bDragging)
         return FALSE;
-    m_pContent->DrawDragFeedback(m_pShape, pDC, pFonts, m_ptLast);
+    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
 }
 
@@ -38,8 +48,8 @@ BOOL CDiagramDragTracker::End(CDC* pDC, CViewFonts* pFonts)
         return FALSE;
     // the state goes first: a drop that throws leaves no drag running
     CDiagramContent* pContent = m_pContent;
-    CDiagramShape* pShape = m_pShape;
-    const CPoint pt = m_ptLast;
+    CDiagramShape* pShape = m_pDragShape;
+    const CPoint pt = m_ptDrag;
     Reset();
     pContent->DrawDragFeedback(pShape, pDC, pFonts, pt);  // erases
     pContent->DropShape(pShape, pDC, pFonts, pt);
@@ -49,6 +59,6 @@ BOOL CDiagramDragTracker::End(CDC* pDC, CViewFonts* pFonts)
 void CDiagramDragTracker::Reset()
 {
     m_pContent = nullptr;
-    m_pShape = nullptr;
+    m_pDragShape = nullptr;
     m_bDragging = FALSE;
 }

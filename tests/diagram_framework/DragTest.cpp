@@ -75,6 +75,31 @@ TEST(DragTracker, EndsAtTheLastPointWhetherTheButtonComesUpOrNot)
     }
 }
 
+TEST(DragTracker, BeginsOnlyOverAPickedShape)
+{
+    struct Case {
+        const char* what;
+        CPoint pt;
+        BOOL picked;
+        bool starts;
+    } cases[] = {
+        {"empty space", CPoint(200, 200), TRUE, false},
+        {"a shape not picked", CPoint(20, 20), FALSE, false},
+        {"a picked shape", CPoint(20, 20), TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragBench b;
+        b.node->m_bPicked = c.picked;
+        CDiagramDragTracker drag;
+        EXPECT_EQ(drag.BeginAt(&b.model, &b.dc, &b.fonts, c.pt) != FALSE, c.starts);
+        EXPECT_EQ(drag.IsDragging() != FALSE, c.starts);
+        EXPECT_EQ(drag.GetShape(), c.starts ? b.node : nullptr);
+        EXPECT_EQ(drag.GetContent(), c.starts ? &b.model : nullptr);
+        EXPECT_EQ(b.Pixels() != b.before, c.starts) << "the outline shows only when the drag starts";
+    }
+}
+
 TEST(DragTracker, RepaintRedrawsTheOutlineTheModelPaintedOver)
 {
     DragBench b;

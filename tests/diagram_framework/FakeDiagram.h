@@ -96,7 +96,17 @@ public:
     {
         return SelectAndPickIn(m_nodes, m_links, pShape, pDC, pFonts);
     }
-    BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) override { return UnpickAllIn(m_nodes, m_links, pDC, pFonts); }
+    // What PickShape and UnpickAll answer after their work (the kinds answer FALSE; TRUE asks the
+    // view for a repaint).
+    BOOL m_bRepaintAnswer = FALSE;
+    BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override
+    {
+        return CDiagramContent::PickShape(pShape, pDC, pFonts) || m_bRepaintAnswer;
+    }
+    BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) override
+    {
+        return UnpickAllIn(m_nodes, m_links, pDC, pFonts) || m_bRepaintAnswer;
+    }
     BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override
     {
         return UnpickAllOfClassIn(m_nodes, m_links, pShape, pDC, pFonts);

@@ -432,7 +432,7 @@ TEST_F(HierarchyTest, MarksFollowTheSelectionAndARefusedMarkChangesNothing)
     auto marked = [&] {
         StoreDictionary dict(pModel->m_strName);
         CStringList list;
-        list.AddTail(platform::res::LoadText(IDS_HIER_MARK_RELATION));
+        list.AddTail(CDiagramContent::RelationName(CDiagramContent::RelQueryMark));
         CString other = Cs("Product");
         return dict.FindLink(Cs("Company"), other, list) != FALSE;
     };
