@@ -187,7 +187,8 @@ TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
     Tree()->SelectItem(Item("Company"));
     EXPECT_EQ(pModel->HitTest(POINT{0, 0}), pModel->m_pNodes->Find(Cs("Company")));
 
-    // A click on an item selects it; a click beside the items clears the selection.
+    // A click on an item selects it; a click beside the items clears the selection. The tree
+    // hands each click to the store view, whose click gesture picks the node or drops the picks.
     HTREEITEM hSensor = Item("Sensor");
     Tree()->EnsureVisible(hSensor);
     CRect rect;
@@ -195,9 +196,11 @@ TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
     platform::test::Click(Tree()->GetSafeHwnd(), rect.CenterPoint());
     platform::test::PumpUntilIdle();
     EXPECT_EQ(pModel->HitTest(POINT{0, 0}), pModel->m_pNodes->Find(Cs("Sensor")));
+    EXPECT_EQ(pModel->GetSelectedNode(), pModel->m_pNodes->Find(Cs("Sensor"))) << "the view picked the node";
     platform::test::Click(Tree()->GetSafeHwnd(), CPoint(rect.right + 200, rect.CenterPoint().y));
     platform::test::PumpUntilIdle();
     EXPECT_EQ(pModel->HitTest(POINT{0, 0}), nullptr);
+    EXPECT_EQ(pModel->GetSelectedNode(), nullptr) << "a click beside the items drops the picks";
 
     // The selection protocol: the first SelectAndPick selects, a second one only picks.
     CDiagramShape* pCompany = pModel->NodeOf(Cs("Company"));

@@ -400,11 +400,13 @@ TEST_F(StoreViewTest, ADragWhoseModelGoesEndsWithoutADrop)
 {
     CBoxModel* pModel = OpenWithBoxes();
     ASSERT_NE(pModel, nullptr);
+    m_pView->SetZoom(100);
+    PumpUntilIdle();
     auto at = [](CPoint p) { return MAKELPARAM(p.x, p.y); };
     m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CPoint(60, 60)));
     m_pView->SendMessage(WM_LBUTTONUP, 0, at(CPoint(60, 60)));
     m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CPoint(60, 60)));
-    m_pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(80, 90)));
+    m_pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(80, 80)));
     ASSERT_TRUE(m_pView->IsDragging());
     ASSERT_EQ(CWnd::GetCapture(), m_pView);
 
@@ -457,6 +459,7 @@ TEST_F(StoreViewTest, TheDiagramServerViewIsAStoreViewInTheDiagramPane)
     ASSERT_EQ(pModel->m_drops.size(), 1u);
     EXPECT_EQ(pModel->m_drops[0], CPoint(100, 150));
 
+    m_pDoc->SetModifiedFlag(FALSE);  // closing asks for no save
     pSecond->SendMessage(WM_CLOSE);
     PumpUntilIdle();
     EXPECT_EQ(m_pDoc->GetFrameCount(), 1);
