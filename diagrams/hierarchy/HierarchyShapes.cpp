@@ -8,11 +8,6 @@
 
 using platform::res::LoadText;
 
-namespace {
-// The gate of every dictionary write a gesture causes: the framework's.
-BOOL MayWrite() { return CDiagramContent::CanWriteStore(); }
-}  // namespace
-
 IMPLEMENT_DYNAMIC(CHierarchyNode, CDiagramShape)
 IMPLEMENT_DYNAMIC(CHierarchyLink, CDiagramShape)
 IMPLEMENT_DYNAMIC(CHierarchyLinkA, CHierarchyLink)
@@ -65,7 +60,7 @@ void CHierarchyNode::SaveGeometry()
 void CHierarchyNode::RemoveFromDiagram()
 {
     m_bRemoved = TRUE;
-    if (MayWrite())
+    if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramValue(m_strName);
     ForgetTreeItems();
     m_bPicked = FALSE;
@@ -182,14 +177,14 @@ BOOL CHierarchyLinkB::IsLinkBetween(const CString& strName, const CString& strFr
 void CHierarchyLinkB::Delete()
 {
     m_bRemoved = TRUE;
-    if (MayWrite())
+    if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramByParts(m_strName, m_strFrom, m_strTo);
     m_bPicked = FALSE;
 }
 
 void CHierarchyLinkB::StoreIfPicked()
 {
-    if (m_bPicked && MayWrite())
+    if (m_bPicked && CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramByPartsA(m_strName, m_strFrom, m_strTo);
 }
 
@@ -236,7 +231,7 @@ void CHierarchyNodeList::Append(CHierarchyNode* pNode)
 
 CHierarchyNode* CHierarchyNodeList::AddNew(CHierarchyNode* pNear, const CString& strName, CHierarchyLinkList* pLinks)
 {
-    if (MayWrite()) {
+    if (CDiagramContent::CanWriteStore()) {
         StoreDictionary dict(m_strBoundName);
         dict.SetDiagramValueB(strName);
         dict.SetDiagramByPair(strName, pNear->m_strName);
@@ -250,7 +245,7 @@ CHierarchyNode* CHierarchyNodeList::AddNew(CHierarchyNode* pNear, const CString&
 
 void CHierarchyNodeList::Remove(CHierarchyNode* pNode)
 {
-    if (MayWrite())
+    if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strBoundName).SetDiagramValueC(pNode->m_strName);
     if (POSITION pos = m_nodes.Find(pNode)) {
         m_nodes.RemoveAt(pos);
@@ -275,7 +270,7 @@ void CHierarchyNodeList::Lift(CHierarchyNode* pNode, CHierarchyLinkList* pLinks)
         lower.Empty();
         node = strNode;
         while (dict.NextLinkedName(lower, node)) {
-            if (MayWrite())
+            if (CDiagramContent::CanWriteStore())
                 StoreDictionary(m_strBoundName).SetDiagramByPair(lower, upper);
             pLinks->AddParentLink(lower, upper, this);
         }
@@ -346,7 +341,7 @@ CHierarchyLinkB* CHierarchyLinkList::AddRelation(const CString& strName, const C
     StoreDictionary dict(m_strBoundName);
     if (!dict.IsDefined(strFirst) && !dict.IsDefined(strSecond))
         return nullptr;
-    if (MayWrite())
+    if (CDiagramContent::CanWriteStore())
         dict.ReadLink(strName, strFirst, strSecond);
     const int nKind = dict.TestDiagramByPair(strName, strFirst) ? 0 : 1;
     auto* pLink = new CHierarchyLinkB(m_strBoundName, this, strName, strFirst, strSecond, nKind);
@@ -425,7 +420,7 @@ void CHierarchyLinkList::MoveRelations(CHierarchyNodeList*, CHierarchyNode* pNod
         while (dict.NextLinkedName(lower, node)) {
             const CString newFirst = bFirstEnd ? lower : first;
             const CString newSecond = bFirstEnd ? second : lower;
-            if (MayWrite())
+            if (CDiagramContent::CanWriteStore())
                 StoreDictionary(m_strBoundName).ReadLink(name, newFirst, newSecond);
             m_links.AddTail(new CHierarchyLinkB(m_strBoundName, this, name, newFirst, newSecond, pRelation->m_nKind));
         }

@@ -71,7 +71,6 @@ public:
 
     void SaveGeometry() override {}
     void Pick(CDC*, CViewFonts*) override { m_bPicked = TRUE; }
-    void ClearPick() override { m_bPicked = FALSE; }
     virtual void Delete() { m_bRemoved = TRUE; }
     virtual void OnDetached() {}
     virtual void StoreIfPicked() {}
