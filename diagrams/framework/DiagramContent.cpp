@@ -297,37 +297,37 @@ CDiagramContent::CDiagramContent(CString strName)
 
 CDiagramContent::~CDiagramContent() = default;
 
-BOOL CDiagramContent::HasLinkFilter1() { return TRUE; }
-BOOL CDiagramContent::HasLinkFilter2() { return TRUE; }
-BOOL CDiagramContent::HasLinkFilter3() { return TRUE; }
-BOOL CDiagramContent::HasLinkFilter4() { return TRUE; }
-BOOL CDiagramContent::HasItemTree() { return FALSE; }
-void CDiagramContent::AddItemByName(CString, CObject*) {}
-void CDiagramContent::SelectInItemTree(CDiagramShape*) {}
-void CDiagramContent::SyncItemTree() {}
-BOOL CDiagramContent::IsConcreteKind() { return FALSE; }
-void CDiagramContent::OnStoreChanged() {}
+BOOL CDiagramFilters::HasLinkFilter1() { return TRUE; }
+BOOL CDiagramFilters::HasLinkFilter2() { return TRUE; }
+BOOL CDiagramFilters::HasLinkFilter3() { return TRUE; }
+BOOL CDiagramFilters::HasLinkFilter4() { return TRUE; }
+BOOL CDiagramFilters::HasItemTree() { return FALSE; }
+void CDiagramFilters::AddItemByName(CString, CObject*) {}
+void CDiagramFilters::SelectInItemTree(CDiagramShape*) {}
+void CDiagramFilters::SyncItemTree() {}
+BOOL CDiagramFilters::IsConcreteKind() { return FALSE; }
+void CDiagramFilters::OnStoreChanged() {}
 
-BOOL CDiagramContent::PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+BOOL CDiagramPicks::PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
     if (pShape)
         pShape->Pick(pDC, pFonts);
     return FALSE;
 }
 
-BOOL CDiagramContent::UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+BOOL CDiagramPicks::UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
     if (pShape)
         pShape->Unpick(pDC, pFonts);
     return FALSE;
 }
 
-CSize* CDiagramContent::GetExtent(CSize* pOut)
+CSize* CDiagramLayout::GetExtent(CSize* pOut)
 {
     return ComputeExtent(pOut);
 }
 
-void CDiagramContent::SplitByNames(CStringList*, CNodeGroup*, CNodeGroup*) {}
+void CDiagramLayout::SplitByNames(CStringList*, CNodeGroup*, CNodeGroup*) {}
 
 BOOL CDiagramContent::CanWriteStore()
 {

@@ -208,8 +208,128 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// The abstract content model.
-class CDiagramContent : public CObject {
+// The roles of a content model. Each is a small face of the model for the code that needs only
+// that part of it (the drag tracker takes the gestures only); CDiagramContent is all of them.
+// Within each role the operations keep the order of the model's protocol. A pure operation is
+// supplied by every kind; the pick and unpick operations draw at once through the given device
+// context and font set.
+
+// The link display filters and the item tree beside the drawing.
+class CDiagramFilters {
+public:
+    virtual BOOL HasLinkFilter1();  // the kind offers link filter 1 (TRUE in the base)
+    virtual BOOL HasLinkFilter2();
+    virtual BOOL HasLinkFilter3();
+    virtual BOOL HasLinkFilter4();
+    virtual BOOL HasItemTree();     // a tree control stands beside the drawing (FALSE)
+    // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
+    // top-level node. Nothing in the base.
+    virtual void AddItemByName(CString strName, CObject* pNodeList);
+    virtual void SelectInItemTree(CDiagramShape* pShape);
+    virtual void SyncItemTree();
+    virtual BOOL IsConcreteKind();
+    // An object of the store changed or got a new name.
+    virtual void OnStoreChanged();
+
+protected:
+    ~CDiagramFilters() = default;
+};
+
+// The elements of the drawing: their state, lookups and edits.
+class CDiagramElements {
+public:
+    virtual void RegisterShape(CDiagramShape* pNode) = 0;
+    virtual void RefreshShapeState(CString strName) = 0;
+    virtual BOOL ContainsName(CString strName) = 0;
+    virtual CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) = 0;
+    virtual void RemoveShape(CDiagramShape* pNode) = 0;
+    virtual CDiagramShape* FindCounterpart(CDiagramShape* pOther) = 0;
+    virtual CDiagramShape* FindNodeByName(CString strName) = 0;
+    virtual BOOL DeleteLinkInStore(CDiagramShape* pShape) = 0;
+    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0;
+    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0;
+    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0;
+    virtual void AddLink(CString strName, CString strFrom, CString strTo) = 0;
+    virtual void CollectNodeNames(CStringList* pList) = 0;
+    virtual void RefreshAllShapeStates() = 0;
+
+protected:
+    ~CDiagramElements() = default;
+};
+
+// The picks and the selection.
+class CDiagramPicks {
+public:
+    virtual CDiagramShape* SelectShape(CDiagramShape* pShape) = 0;
+    virtual void ClearSelection() = 0;
+    virtual CDiagramShape* GetSelectedLink() = 0;
+    virtual CDiagramShape* GetSelectedNode() = 0;
+    // The shape's Pick; FALSE.
+    virtual BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    virtual BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
+    // The shape's Unpick; FALSE.
+    virtual BOOL UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    virtual BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual void ClearLinkPicks() = 0;
+
+protected:
+    ~CDiagramPicks() = default;
+};
+
+// The store marks between the selected element and other nodes.
+class CDiagramMarks {
+public:
+    virtual void ApplyStoreMark(CDiagramShape* pNode) = 0;
+    virtual void RemoveStoreMark(CDiagramShape* pNode) = 0;
+    virtual void RemoveAllStoreMarks(CString strName) = 0;
+
+protected:
+    ~CDiagramMarks() = default;
+};
+
+// What the mouse meets: the shape under a point and the drag of a shape.
+class CDiagramGestures {
+public:
+    virtual CDiagramShape* HitTest(const POINT& pt) = 0;
+    // Draws (or, drawn a second time at the same point, erases) the shape's outline in
+    // exclusive-or mode at the point.
+    virtual void DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
+    // Ends a drag: the shape takes its new place, the extent is recomputed and cached.
+    virtual void DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
+
+protected:
+    ~CDiagramGestures() = default;
+};
+
+// The drawing, its extent and its layout records.
+class CDiagramLayout {
+public:
+    virtual void Draw(CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual CSize* ComputeExtent(CSize* pOut) = 0;
+    // ComputeExtent in the base.
+    virtual CSize* GetExtent(CSize* pOut);
+    // Deletes both collections and builds them again from the store.
+    virtual void Rebuild() = 0;
+    virtual void SaveLayout() = 0;
+    virtual void Relayout() = 0;
+    // For every name that names a node: the node appended to pOut1 and a parallel entry (a
+    // second shape or NULL) to pOut2. Nothing in the base.
+    virtual void SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2);
+
+protected:
+    ~CDiagramLayout() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The abstract content model: its roles, the fields and protocol every kind shares.
+class CDiagramContent : public CObject,
+                        public CDiagramFilters,
+                        public CDiagramElements,
+                        public CDiagramPicks,
+                        public CDiagramMarks,
+                        public CDiagramGestures,
+                        public CDiagramLayout {
     DECLARE_DYNAMIC(CDiagramContent)
 public:
     explicit CDiagramContent(CString strName);
@@ -229,77 +349,6 @@ public:
     int m_nPlaceLimit;          // automatic placement: right limit of a row
     int m_nPlaceX;              // automatic placement: left edge of the next shape
     int m_nPlaceRowHeight;      // automatic placement: height of the current row
-
-    // ---- filters and tree
-    virtual BOOL HasLinkFilter1();
-    virtual BOOL HasLinkFilter2();
-    virtual BOOL HasLinkFilter3();
-    virtual BOOL HasLinkFilter4();
-    virtual BOOL HasItemTree();
-    // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
-    // top-level node. Nothing in the base.
-    virtual void AddItemByName(CString strName, CObject* pNodeList);
-    virtual void SelectInItemTree(CDiagramShape* pShape);
-    virtual void SyncItemTree();
-    virtual BOOL IsConcreteKind();
-    // An object of the store changed or got a new name.
-    virtual void OnStoreChanged();
-
-    // ---- state and lookup
-    virtual void RegisterShape(CDiagramShape* pNode) = 0;
-    virtual void RefreshShapeState(CString strName) = 0;
-    virtual BOOL ContainsName(CString strName) = 0;
-    virtual CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) = 0;
-    virtual CDiagramShape* SelectShape(CDiagramShape* pShape) = 0;
-    virtual void ClearSelection() = 0;
-    virtual void RemoveShape(CDiagramShape* pNode) = 0;
-
-    // ---- marks
-    virtual void ApplyStoreMark(CDiagramShape* pNode) = 0;
-    virtual void RemoveStoreMark(CDiagramShape* pNode) = 0;
-    virtual void RemoveAllStoreMarks(CString strName) = 0;
-
-    // ---- lookup and editing
-    virtual CDiagramShape* FindCounterpart(CDiagramShape* pOther) = 0;
-    virtual CDiagramShape* FindNodeByName(CString strName) = 0;
-    virtual BOOL DeleteLinkInStore(CDiagramShape* pShape) = 0;
-    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0;
-    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0;
-    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0;
-    virtual void AddLink(CString strName, CString strFrom, CString strTo) = 0;
-    virtual CDiagramShape* GetSelectedLink() = 0;
-    virtual CDiagramShape* GetSelectedNode() = 0;
-    virtual void CollectNodeNames(CStringList* pList) = 0;
-    virtual CDiagramShape* HitTest(const POINT& pt) = 0;
-    virtual void RefreshAllShapeStates() = 0;
-
-    // ---- gestures
-    // Draws (or, drawn a second time at the same point, erases) the shape's outline in
-    // exclusive-or mode at the point.
-    virtual void DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
-    // Ends a drag: the shape takes its new place, the extent is recomputed and cached.
-    virtual void DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
-    // The shape's Pick; FALSE.
-    virtual BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
-    virtual BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
-    // The shape's Unpick; FALSE.
-    virtual BOOL UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
-    virtual BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) = 0;
-    virtual BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
-    virtual void ClearLinkPicks() = 0;
-
-    // ---- drawing and layout
-    virtual void Draw(CDC* pDC, CViewFonts* pFonts) = 0;
-    virtual CSize* ComputeExtent(CSize* pOut) = 0;
-    // ComputeExtent in the base.
-    virtual CSize* GetExtent(CSize* pOut);
-    // Deletes both collections and builds them again from the store.
-    virtual void Rebuild() = 0;
-    virtual void SaveLayout() = 0;
-    virtual void Relayout() = 0;
-    // For every name that names a node: the node appended to pOut1 and a parallel entry (a
-    // second shape or NULL) to pOut2. Nothing in the base.
-    virtual void SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2);
 
     // ---- placement seams (the dictionary queries of the automatic placement; a kind or a test
     // may answer them otherwise)

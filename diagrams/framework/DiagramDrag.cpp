@@ -1,26 +1,26 @@
 // The drag of a diagram shape: feedback in exclusive-or mode, drop at the last point shown.
 #include <diagrams/framework/DiagramDrag.h>
 
-BOOL CDiagramDragTracker::BeginAt(CDiagramContent* pContent, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+BOOL CDiagramDragTracker::BeginAt(CDiagramGestures* pModel, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
 {
-    if (m_bDragging || !pContent)
+    if (m_bDragging || !pModel)
         return FALSE;
-    CDiagramShape* pShape = pContent->HitTest(pt);
+    CDiagramShape* pShape = pModel->HitTest(pt);
     if (!pShape || !pShape->m_bPicked)
         return FALSE;
-    return Begin(pContent, pShape, pDC, pFonts, pt);
+    return Begin(pModel, pShape, pDC, pFonts, pt);
 }
 
-BOOL CDiagramDragTracker::Begin(CDiagramContent* pContent, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts,
+BOOL CDiagramDragTracker::Begin(CDiagramGestures* pModel, CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts,
                                 const POINT& pt)
 {
-    if (m_bDragging || !pContent || !pShape)
+    if (m_bDragging || !pModel || !pShape)
         return FALSE;
-    m_pContent = pContent;
+    m_pModel = pModel;
     m_pDragShape = pShape;
     m_ptDrag = pt;
     m_bDragging = TRUE;
-    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
+    m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
 }
 
@@ -28,9 +28,9 @@ BOOL CDiagramDragTracker::Move(CDC* pDC, CViewFonts* pFonts, const POINT& pt)
 {
     if (!m_bDragging)
         return FALSE;
-    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);  // erases
+    m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);  // erases
     m_ptDrag = pt;
-    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
+    m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
 }
 
@@ -38,7 +38,7 @@ BOOL CDiagramDragTracker::Repaint(CDC* pDC, CViewFonts* pFonts)
 {
     if (!m_bDragging)
         return FALSE;
-    m_pContent->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
+    m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
 }
 
@@ -47,18 +47,18 @@ BOOL CDiagramDragTracker::End(CDC* pDC, CViewFonts* pFonts)
     if (!m_bDragging)
         return FALSE;
     // the state goes first: a drop that throws leaves no drag running
-    CDiagramContent* pContent = m_pContent;
+    CDiagramGestures* pModel = m_pModel;
     CDiagramShape* pShape = m_pDragShape;
     const CPoint pt = m_ptDrag;
     Reset();
-    pContent->DrawDragFeedback(pShape, pDC, pFonts, pt);  // erases
-    pContent->DropShape(pShape, pDC, pFonts, pt);
+    pModel->DrawDragFeedback(pShape, pDC, pFonts, pt);  // erases
+    pModel->DropShape(pShape, pDC, pFonts, pt);
     return TRUE;
 }
 
 void CDiagramDragTracker::Reset()
 {
-    m_pContent = nullptr;
+    m_pModel = nullptr;
     m_pDragShape = nullptr;
     m_bDragging = FALSE;
 }

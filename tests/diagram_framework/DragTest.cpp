@@ -95,7 +95,7 @@ TEST(DragTracker, BeginsOnlyOverAPickedShape)
         EXPECT_EQ(drag.BeginAt(&b.model, &b.dc, &b.fonts, c.pt) != FALSE, c.starts);
         EXPECT_EQ(drag.IsDragging() != FALSE, c.starts);
         EXPECT_EQ(drag.GetShape(), c.starts ? b.node : nullptr);
-        EXPECT_EQ(drag.GetContent(), c.starts ? &b.model : nullptr);
+        EXPECT_EQ(drag.GetModel(), c.starts ? static_cast<CDiagramGestures*>(&b.model) : nullptr);
         EXPECT_EQ(b.Pixels() != b.before, c.starts) << "the outline shows only when the drag starts";
     }
 }
