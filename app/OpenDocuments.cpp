@@ -3,7 +3,7 @@
 #include <app/RegistryHelpers.h>
 #include <app/StoreApp.h>
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 #include <documents/StoreDoc.h>
 #include <res/IdsRegistries.h>
 #include <store/StoreConnection.h>

@@ -1,6 +1,5 @@
-// The diagram documents (editable and read-only), their child frame and views (the diagram
-// view and the zoomable view of the diagram server). Only what the document templates need
-// is here so far.
+// The object-diagram documents (editable and read-only), their child frame and their view.
+// Only what the document templates need is here so far.
 #pragma once
 
 #include <platform/framework.h>
@@ -28,10 +27,4 @@ class CDiagramView : public CView {
 public:
     CDiagramView() = default;
     void OnDraw(CDC*) override {}
-};
-
-class CZoomDiagramView : public CDiagramView {
-    DECLARE_DYNCREATE(CZoomDiagramView)
-public:
-    CZoomDiagramView() = default;
 };

@@ -2,6 +2,7 @@
 
 #include <diagrams/DiagramDoc.h>
 #include <documents/DocumentServices.h>
+#include <documents/ZoomDiagramView.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 

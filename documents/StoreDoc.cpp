@@ -1,8 +1,8 @@
 #include <documents/StoreDoc.h>
 #include <res/Text.h>
 
-#include <diagrams/DiagramContent.h>
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/DocumentServices.h>
 #include <documents/StoreListView.h>
@@ -394,6 +394,10 @@ CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 
 void CStoreDoc::DeleteContentModel()
 {
+    // A drag of one of the model's shapes ends without a drop: the shape goes with the model.
+    for (POSITION pos = GetFirstViewPosition(); pos;)
+        if (auto* pView = dynamic_cast<CStoreView*>(GetNextView(pos)))
+            pView->ForgetDrag();
     CDiagramContent* pOld = m_pContent;
     m_pContent = nullptr;
     delete pOld;

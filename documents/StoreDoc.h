@@ -217,3 +217,4 @@ public:
 // The frame and views that the document templates name together with the document.
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreView.h>
+#include <documents/ZoomDiagramView.h>

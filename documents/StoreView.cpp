@@ -5,12 +5,8 @@
 #include <documents/StoreDoc.h>
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
-#include <res/IdsStoreView.h>
-
-#if __has_include(<documents/StoreListView.h>)
 #include <documents/StoreListView.h>
-#define STOREDESK_HAS_STORE_LIST_VIEW 1
-#endif
+#include <res/IdsStoreView.h>
 
 #include <algorithm>
 #include <climits>
@@ -237,10 +233,8 @@ void CStoreView::PickShapeAt(CDiagramShape* pShape)
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-#ifdef STOREDESK_HAS_STORE_LIST_VIEW
     if (CStoreListView* pList = GetDocument()->GetStoreListView())
         pList->ClearPick();
-#endif
     if (pModel->PickShape(pShape, &dc, &m_fonts))
         Invalidate(TRUE);
 }
@@ -252,13 +246,10 @@ void CStoreView::SelectShapeAt(CDiagramShape* pShape)
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    pModel->ClearSelection();
-    if (pModel->SelectAndPick(pShape, &dc, &m_fonts))
+    if (pModel->SelectGesture(pShape, &dc, &m_fonts))
         Invalidate(TRUE);
-#ifdef STOREDESK_HAS_STORE_LIST_VIEW
     if (CStoreListView* pList = GetDocument()->GetStoreListView())
         pList->ClearPick();
-#endif
 }
 
 void CStoreView::UnpickAll()
@@ -369,9 +360,8 @@ void CStoreView::OnDraw(CDC* pDC)
         m_bRecalcScroll = FALSE;
         UpdateScrollSizes();
     }
-    if (m_bDragging && m_pDragShape && !pDC->IsPrinting())
-        if (CDiagramContent* pModel = GetContent())
-            pModel->DrawDragFeedback(m_pDragShape, pDC, &m_fonts, m_ptDrag);
+    if (!pDC->IsPrinting())
+        m_drag.Repaint(pDC, &m_fonts);
 }
 
 // ---- fonts
@@ -492,25 +482,14 @@ void CStoreView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    const CPoint pt = ToLogical(&dc, point);
-    BOOL bChanged = FALSE;
-    if (CDiagramShape* pShape = pModel->HitTest(pt)) {
-#ifdef STOREDESK_HAS_STORE_LIST_VIEW
+    const CDiagramClick click = pModel->ClickAt(ToLogical(&dc, point), (nFlags & MK_SHIFT) != 0, &dc, &m_fonts);
+    // A click on a shape, picked or not, drops the store list's selection.
+    if (click.m_pHit)
         if (CStoreListView* pList = GetDocument()->GetStoreListView())
             pList->ClearPick();
-#endif
-        if (!pShape->m_bPicked) {
-            if (!(nFlags & MK_SHIFT)) {
-                bChanged |= pModel->UnpickAll(&dc, &m_fonts);
-                DocBindDefaultElement(GetDocument());
-            }
-            bChanged |= pModel->PickShape(pShape, &dc, &m_fonts);
-        }
-    } else {
-        bChanged |= pModel->UnpickAll(&dc, &m_fonts);
+    if (click.m_bUnpickedAll)
         DocBindDefaultElement(GetDocument());
-    }
-    if (bChanged)
+    if (click.m_bRedraw)
         Invalidate(TRUE);
 }
 
@@ -518,7 +497,7 @@ void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (!(nFlags & MK_LBUTTON)) {
         // The button came up where this window did not hear it: the drag ends where it was.
-        if (m_bDragging)
+        if (m_drag.IsDragging())
             EndDrag();
         CScrollView::OnMouseMove(nFlags, point);
         return;
@@ -530,10 +509,8 @@ void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
     }
     CClientDC dc(this);
     OnPrepareDC(&dc);
-    if (!m_bDragging) {
-        const CPoint pt = ToLogical(&dc, point);
-        CDiagramShape* pShape = pModel->HitTest(pt);
-        if (!pShape || !pShape->m_bPicked) {
+    if (!m_drag.IsDragging()) {
+        if (!m_drag.BeginAt(pModel, &dc, &m_fonts, ToLogical(&dc, point))) {
             CScrollView::OnMouseMove(nFlags, point);
             return;
         }
@@ -542,10 +519,6 @@ void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
         GetWindowRect(&rcWindow);
         ::ClipCursor(&rcWindow);
         GetDocument()->SetModifiedFlag(TRUE);
-        m_bDragging = TRUE;
-        m_ptDrag = pt;
-        m_pDragShape = pShape;
-        pModel->DrawDragFeedback(pShape, &dc, &m_fonts, m_ptDrag);
         return;
     }
     // The pointer stays within the view while the drag runs.
@@ -553,37 +526,51 @@ void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
     GetClientRect(&rcClient);
     point.x = std::clamp<LONG>(point.x, rcClient.left, std::max(rcClient.left, rcClient.right - 1));
     point.y = std::clamp<LONG>(point.y, rcClient.top, std::max(rcClient.top, rcClient.bottom - 1));
-    pModel->DrawDragFeedback(m_pDragShape, &dc, &m_fonts, m_ptDrag);
-    m_ptDrag = ToLogical(&dc, point);
-    pModel->DrawDragFeedback(m_pDragShape, &dc, &m_fonts, m_ptDrag);
+    m_drag.Move(&dc, &m_fonts, ToLogical(&dc, point));
+}
+
+void CStoreView::ReleaseDragMouse()
+{
+    if (CWnd::GetCapture() == this)
+        ::ReleaseCapture();
+    ::ClipCursor(nullptr);
 }
 
 void CStoreView::EndDrag()
 {
-    if (!m_bDragging || m_bEndingDrag)
+    if (!m_drag.IsDragging() || m_bEndingDrag)
         return;
-    m_bEndingDrag = TRUE;
-    m_bDragging = FALSE;
-    if (CWnd::GetCapture() == this)
-        ::ReleaseCapture();
-    ::ClipCursor(nullptr);
-    CDiagramShape* pShape = m_pDragShape;
-    m_pDragShape = nullptr;
-    if (CDiagramContent* pModel = GetContent(); pModel && pShape) {
+    // Releasing the capture reports the capture change back to this view: the flag keeps that
+    // report from ending the drag a second time. It is lowered however the drop ends.
+    struct Ending {
+        BOOL& flag;
+        explicit Ending(BOOL& f) : flag(f) { flag = TRUE; }
+        ~Ending() { flag = FALSE; }
+    } ending(m_bEndingDrag);
+    ReleaseDragMouse();
+    {
         CClientDC dc(this);
         OnPrepareDC(&dc);
-        pModel->DrawDragFeedback(pShape, &dc, &m_fonts, m_ptDrag);
-        pModel->DropShape(pShape, &dc, &m_fonts, m_ptDrag);
-        GetDocument()->SetModifiedFlag(TRUE);
+        m_drag.End(&dc, &m_fonts);
     }
-    m_bEndingDrag = FALSE;
+    GetDocument()->SetModifiedFlag(TRUE);
     UpdateScrollSizes();
     Invalidate(TRUE);
 }
 
+void CStoreView::ForgetDrag()
+{
+    if (!m_drag.IsDragging())
+        return;
+    m_drag.Reset();
+    ReleaseDragMouse();
+    if (::IsWindow(m_hWnd))
+        Invalidate(TRUE);
+}
+
 void CStoreView::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (m_bDragging) {
+    if (m_drag.IsDragging()) {
         EndDrag();
         return;
     }
@@ -592,7 +579,7 @@ void CStoreView::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CStoreView::OnCaptureChanged(CWnd* pWnd)
 {
-    if (m_bDragging && !m_bEndingDrag && pWnd != this)
+    if (m_drag.IsDragging() && !m_bEndingDrag && pWnd != this)
         EndDrag();
     CScrollView::OnCaptureChanged(pWnd);
 }
@@ -600,7 +587,7 @@ void CStoreView::OnCaptureChanged(CWnd* pWnd)
 void CStoreView::OnKillFocus(CWnd* pNewWnd)
 {
     CScrollView::OnKillFocus(pNewWnd);
-    if (m_bDragging)
+    if (m_drag.IsDragging())
         EndDrag();
 }
 

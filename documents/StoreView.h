@@ -8,7 +8,8 @@
 
 #include <platform/framework.h>
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <diagrams/framework/DiagramDrag.h>
 
 class CStoreDoc;
 
@@ -25,10 +26,9 @@ public:
     double m_dCharWidth3 = 0.0;
     LOGFONT m_logFont{};
 
-    // ---- a drag in progress
-    BOOL m_bDragging = FALSE;
-    CPoint m_ptDrag;                         // the last drag point, logical units
-    CDiagramShape* m_pDragShape = nullptr;   // not owned
+    // ---- a drag in progress: the dragging flag, the dragged shape and the last drag point
+    // (logical units), kept and run by the framework's tracker
+    CDiagramDragTracker m_drag;
 
     int m_nZoom = 100;                       // never below kMinZoom once set through SetZoom
     BOOL m_bLoading = FALSE;                 // timer 10 (batch loading) runs
@@ -59,6 +59,10 @@ public:
     void SelectShapeAt(CDiagramShape* pShape);
     void UnpickAll();
     void StopLoading();
+    // The model goes away while one of its shapes is dragged: the drag ends without a drop,
+    // the capture and the cursor clip are released. Nothing when no drag runs.
+    void ForgetDrag();
+    BOOL IsDragging() const { return m_drag.IsDragging(); }
 
     CStoreDoc* GetDocument() const;
     CViewFonts* GetFonts() { return &m_fonts; }
@@ -94,6 +98,8 @@ protected:
     // Ends a drag: releases the capture and the cursor clip, erases the outline and drops
     // the shape at the last move point. Also run when the capture is lost.
     void EndDrag();
+    // The capture and the cursor clip of a drag let go.
+    void ReleaseDragMouse();
     // The document's extent (the model's or 800 x 900 without one).
     CSize ComputeContentExtent();
     CSize GetContentExtent();

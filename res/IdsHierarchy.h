@@ -40,6 +40,5 @@
 #define IDS_HIER_PREFIX_2 24107
 #define IDS_HIER_PREFIX_3 24108
 #define IDS_HIER_TOP_LEVEL_NAME 24109     // the fixed name passed with the top-level listing
-#define IDS_HIER_MARK_RELATION 24110      // the fixed entry of the mark and marking queries
 #define IDS_HIER_MARK_REFUSED 24111       // a mark that the dictionary refuses
 #define IDS_HIER_SAMPLE_TEXT 24112        // measures the tree's line height

@@ -47,7 +47,6 @@ void RegisterResources_Hierarchy()
         {IDS_HIER_PREFIX_2, u"hidden "},
         {IDS_HIER_PREFIX_3, u"required "},
         {IDS_HIER_TOP_LEVEL_NAME, u"top"},
-        {IDS_HIER_MARK_RELATION, u"mark"},
         {IDS_HIER_MARK_REFUSED, u"These two items cannot be marked as related."},
         {IDS_HIER_SAMPLE_TEXT, u"Xg"},
     });

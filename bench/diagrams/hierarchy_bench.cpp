@@ -4,8 +4,8 @@
 // two levels filled and expanded, then saved), the first expansion of one deep class, expanding
 // the whole tree, and the first full drawing of the tree into an image (measuring its extent,
 // then the printing path).
-#include <diagrams/HierarchyDiagram.h>
-#include <diagrams/HierarchyTree.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/StoreView.h>
 
 #include <engine/conn/StoreConnection.h>

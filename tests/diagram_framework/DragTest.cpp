@@ -2,7 +2,7 @@
 // and a drag whose button-up never comes.
 #include "FakeDiagram.h"
 
-#include <diagrams/DiagramDrag.h>
+#include <diagrams/framework/DiagramDrag.h>
 
 #include <engine/core/StoreTypes.h>
 
@@ -72,6 +72,31 @@ TEST(DragTracker, EndsAtTheLastPointWhetherTheButtonComesUpOrNot)
         EXPECT_FALSE(drag.End(&b.dc, &b.fonts)) << "a second end does nothing";
         EXPECT_FALSE(drag.Move(&b.dc, &b.fonts, CPoint(1, 1)));
         EXPECT_EQ(b.model.m_drops.size(), 1u);
+    }
+}
+
+TEST(DragTracker, BeginsOnlyOverAPickedShape)
+{
+    struct Case {
+        const char* what;
+        CPoint pt;
+        BOOL picked;
+        bool starts;
+    } cases[] = {
+        {"empty space", CPoint(200, 200), TRUE, false},
+        {"a shape not picked", CPoint(20, 20), FALSE, false},
+        {"a picked shape", CPoint(20, 20), TRUE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragBench b;
+        b.node->m_bPicked = c.picked;
+        CDiagramDragTracker drag;
+        EXPECT_EQ(drag.BeginAt(&b.model, &b.dc, &b.fonts, c.pt) != FALSE, c.starts);
+        EXPECT_EQ(drag.IsDragging() != FALSE, c.starts);
+        EXPECT_EQ(drag.GetShape(), c.starts ? b.node : nullptr);
+        EXPECT_EQ(drag.GetModel(), c.starts ? static_cast<CDiagramGestures*>(&b.model) : nullptr);
+        EXPECT_EQ(b.Pixels() != b.before, c.starts) << "the outline shows only when the drag starts";
     }
 }
 

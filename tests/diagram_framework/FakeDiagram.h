@@ -3,7 +3,7 @@
 // queries can be scripted (no store needed) or left to the dictionary.
 #pragma once
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 #include <map>
 #include <optional>
@@ -96,7 +96,17 @@ public:
     {
         return SelectAndPickIn(m_nodes, m_links, pShape, pDC, pFonts);
     }
-    BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) override { return UnpickAllIn(m_nodes, m_links, pDC, pFonts); }
+    // What PickShape and UnpickAll answer after their work (the kinds answer FALSE; TRUE asks the
+    // view for a repaint).
+    BOOL m_bRepaintAnswer = FALSE;
+    BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override
+    {
+        return CDiagramContent::PickShape(pShape, pDC, pFonts) || m_bRepaintAnswer;
+    }
+    BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) override
+    {
+        return UnpickAllIn(m_nodes, m_links, pDC, pFonts) || m_bRepaintAnswer;
+    }
     BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override
     {
         return UnpickAllOfClassIn(m_nodes, m_links, pShape, pDC, pFonts);

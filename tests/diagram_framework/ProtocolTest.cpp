@@ -85,23 +85,31 @@ TEST_F(ProtocolTest, ClicksPickShiftAddAndEmptySpaceUnpicks)
         BOOL shift;
         std::vector<CString> picked;
         BOOL unpickedAll;
+        BOOL called;  // UnpickAll or PickShape ran
     };
     const Step steps[] = {
-        {"click a node", Inside(m_pPerson), FALSE, {T("Person")}, TRUE},
-        {"click another: the first is unpicked", Inside(m_pEmployee), FALSE, {T("Employee")}, TRUE},
-        {"shift-click an unpicked node adds it", Inside(m_pCompany), TRUE, {T("Employee"), T("Company")}, FALSE},
+        {"click a node", Inside(m_pPerson), FALSE, {T("Person")}, TRUE, TRUE},
+        {"click another: the first is unpicked", Inside(m_pEmployee), FALSE, {T("Employee")}, TRUE, TRUE},
+        {"shift-click an unpicked node adds it", Inside(m_pCompany), TRUE, {T("Employee"), T("Company")}, FALSE,
+         TRUE},
         {"clicking a picked node changes nothing", Inside(m_pEmployee), FALSE, {T("Employee"), T("Company")},
-         FALSE},
+         FALSE, FALSE},
         {"shift-clicking a picked node changes nothing", Inside(m_pCompany), TRUE, {T("Employee"), T("Company")},
-         FALSE},
-        {"empty space unpicks everything", CPoint(150, 300), FALSE, {}, TRUE},
+         FALSE, FALSE},
+        {"empty space unpicks everything", CPoint(150, 300), FALSE, {}, TRUE, TRUE},
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.what);
-        BOOL unpicked = -1;
-        m_model.ClickAt(s.pt, s.shift, nullptr, nullptr, &unpicked);
-        EXPECT_EQ(Picked(), s.picked);
-        EXPECT_EQ(unpicked, s.unpickedAll);
+    // The repaint the click asks for is what the model's calls answered.
+    for (const BOOL answer : {FALSE, TRUE}) {
+        m_model.UnpickAll(nullptr, nullptr);
+        m_model.m_bRepaintAnswer = answer;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            const CDiagramClick click = m_model.ClickAt(s.pt, s.shift, nullptr, nullptr);
+            EXPECT_EQ(click.m_pHit, m_model.HitTest(s.pt));
+            EXPECT_EQ(Picked(), s.picked);
+            EXPECT_EQ(click.m_bUnpickedAll, s.unpickedAll);
+            EXPECT_EQ(click.m_bRedraw, answer && s.called);
+        }
     }
 }
 

@@ -4,8 +4,8 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
-#include <diagrams/HierarchyDiagram.h>
-#include <diagrams/HierarchyTree.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <tests/fixtures/FixtureStores.h>
@@ -187,7 +187,8 @@ TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
     Tree()->SelectItem(Item("Company"));
     EXPECT_EQ(pModel->HitTest(POINT{0, 0}), pModel->m_pNodes->Find(Cs("Company")));
 
-    // A click on an item selects it; a click beside the items clears the selection.
+    // A click on an item selects it; a click beside the items clears the selection. The tree
+    // hands each click to the store view, whose click gesture picks the node or drops the picks.
     HTREEITEM hSensor = Item("Sensor");
     Tree()->EnsureVisible(hSensor);
     CRect rect;
@@ -195,9 +196,11 @@ TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
     platform::test::Click(Tree()->GetSafeHwnd(), rect.CenterPoint());
     platform::test::PumpUntilIdle();
     EXPECT_EQ(pModel->HitTest(POINT{0, 0}), pModel->m_pNodes->Find(Cs("Sensor")));
+    EXPECT_EQ(pModel->GetSelectedNode(), pModel->m_pNodes->Find(Cs("Sensor"))) << "the view picked the node";
     platform::test::Click(Tree()->GetSafeHwnd(), CPoint(rect.right + 200, rect.CenterPoint().y));
     platform::test::PumpUntilIdle();
     EXPECT_EQ(pModel->HitTest(POINT{0, 0}), nullptr);
+    EXPECT_EQ(pModel->GetSelectedNode(), nullptr) << "a click beside the items drops the picks";
 
     // The selection protocol: the first SelectAndPick selects, a second one only picks.
     CDiagramShape* pCompany = pModel->NodeOf(Cs("Company"));
@@ -432,7 +435,7 @@ TEST_F(HierarchyTest, MarksFollowTheSelectionAndARefusedMarkChangesNothing)
     auto marked = [&] {
         StoreDictionary dict(pModel->m_strName);
         CStringList list;
-        list.AddTail(platform::res::LoadText(IDS_HIER_MARK_RELATION));
+        list.AddTail(CDiagramContent::RelationName(CDiagramContent::RelQueryMark));
         CString other = Cs("Product");
         return dict.FindLink(Cs("Company"), other, list) != FALSE;
     };

@@ -333,7 +333,8 @@ TEST(ConnectionRecords, RefusedNamesHaveTheirOwnCodeAndShowControlCharacters)
     EXPECT_EQ(FailureCode([&] { c->WriteNamedEntry(T("Caf\xC3\xA9 \xE2\x82\xAC"), 0, 0, 0, T(""), T(""), T("")); }), 0)
         << "other characters make a valid name";
     EXPECT_EQ(Count(*c, "SELECT count(*) FROM root"), roots + 1) << "only the valid name was written";
-    db.EndLevel(level, false);
+    db.RollbackLevel(level);
+    db.EndLevel(level);
 }
 
 TEST(ConnectionRecords, AnOwnedValueGoesWithItsEntry)

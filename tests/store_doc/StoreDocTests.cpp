@@ -6,8 +6,8 @@
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
-#include <diagrams/DiagramContent.h>
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>

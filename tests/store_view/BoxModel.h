@@ -3,7 +3,7 @@
 // tell which logical points the view handed over.
 #pragma once
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 #include <memory>
 #include <vector>

@@ -10,6 +10,7 @@
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
+#include <documents/ZoomDiagramView.h>
 #include <engine/dict/StoreDictionary.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
@@ -348,7 +349,7 @@ TEST_F(StoreViewTest, DragAtTwoHundredPercentDropsAtTheLastLogicalPoint)
     // every outline drawn was erased again: drawn an even number of times at each point
     ASSERT_FALSE(pModel->m_feedback.empty());
     EXPECT_EQ(pModel->m_feedback.size() % 2, 0u);
-    EXPECT_FALSE(m_pView->m_bDragging);
+    EXPECT_FALSE(m_pView->IsDragging());
     EXPECT_TRUE(m_pDoc->IsModified());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
 }
@@ -370,7 +371,7 @@ TEST_F(StoreViewTest, LostCaptureEndsTheDragAtTheLastPointAndFreesTheCursor)
     m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CPoint(60, 60)));
     m_pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(70, 70)));
     m_pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(90, 110)));
-    ASSERT_TRUE(m_pView->m_bDragging);
+    ASSERT_TRUE(m_pView->IsDragging());
     EXPECT_EQ(CWnd::GetCapture(), m_pView);
     RECT clip{};
     ::GetClipCursor(&clip);
@@ -381,7 +382,7 @@ TEST_F(StoreViewTest, LostCaptureEndsTheDragAtTheLastPointAndFreesTheCursor)
     ASSERT_NE(pOther, nullptr);
     pOther->SetCapture();
     PumpUntilIdle();
-    EXPECT_FALSE(m_pView->m_bDragging);
+    EXPECT_FALSE(m_pView->IsDragging());
     ASSERT_EQ(pModel->m_drops.size(), 1u);
     EXPECT_EQ(pModel->m_drops[0], CPoint(90, 110));
     ::GetClipCursor(&clip);
@@ -393,6 +394,75 @@ TEST_F(StoreViewTest, LostCaptureEndsTheDragAtTheLastPointAndFreesTheCursor)
     m_pView->SendMessage(WM_LBUTTONUP, 0, at(CPoint(200, 200)));
     EXPECT_EQ(pModel->m_drops.size(), 1u);
     EXPECT_EQ(a->m_rc.TopLeft(), CPoint(90, 110));
+}
+
+TEST_F(StoreViewTest, ADragWhoseModelGoesEndsWithoutADrop)
+{
+    CBoxModel* pModel = OpenWithBoxes();
+    ASSERT_NE(pModel, nullptr);
+    m_pView->SetZoom(100);
+    PumpUntilIdle();
+    auto at = [](CPoint p) { return MAKELPARAM(p.x, p.y); };
+    m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CPoint(60, 60)));
+    m_pView->SendMessage(WM_LBUTTONUP, 0, at(CPoint(60, 60)));
+    m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CPoint(60, 60)));
+    m_pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(80, 80)));
+    ASSERT_TRUE(m_pView->IsDragging());
+    ASSERT_EQ(CWnd::GetCapture(), m_pView);
+
+    // the kind is switched while the button is still down: the model and its shapes go
+    m_pDoc->CreateContentModel(FALSE);
+    EXPECT_NE(m_pDoc->m_pContent, pModel);
+    EXPECT_FALSE(m_pView->IsDragging()) << "the drag went with its model";
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    RECT clip{};
+    ::GetClipCursor(&clip);
+    EXPECT_EQ(clip.left, -32768) << "the cursor clip is released";
+
+    // the rest of the gesture reaches the new model as plain mouse input
+    m_pView->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CPoint(120, 140)));
+    m_pView->SendMessage(WM_LBUTTONUP, 0, at(CPoint(120, 140)));
+    PumpUntilIdle();
+    EXPECT_FALSE(m_pView->IsDragging());
+}
+
+TEST_F(StoreViewTest, TheDiagramServerViewIsAStoreViewInTheDiagramPane)
+{
+    EXPECT_TRUE(RUNTIME_CLASS(CZoomDiagramView)->IsDerivedFrom(RUNTIME_CLASS(CStoreView)));
+    CBoxModel* pModel = OpenWithBoxes();
+    ASSERT_NE(pModel, nullptr);
+
+    // a second frame on the document through the diagram server's template
+    CDocTemplate* pTemplate = App().m_pTemplates[6];
+    CFrameWnd* pSecond = pTemplate->CreateNewFrame(m_pDoc, m_pFrame);
+    ASSERT_NE(pSecond, nullptr);
+    pTemplate->InitialUpdateFrame(pSecond, m_pDoc, TRUE);
+    auto* pFrame = dynamic_cast<CSplitChildFrame*>(pSecond);
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->MoveWindow(0, 0, 900, 560);
+    pFrame->SetPaneLayout(CSplitChildFrame::kLayoutDiagram);
+    PumpUntilIdle();
+    auto* pZoom = dynamic_cast<CZoomDiagramView*>(pFrame->GetStoreViewPane());
+    ASSERT_NE(pZoom, nullptr) << "the zoom view fills the diagram pane as the store view of its frame";
+    EXPECT_EQ(m_pDoc->m_pZoomView, pZoom);
+
+    // it zooms, picks and drags as the store view does
+    EXPECT_EQ(pZoom->SetZoom(200), 200);
+    EXPECT_EQ(pZoom->GetZoom(), 200);
+    PumpUntilIdle();
+    CBoxNode* a = Node(pModel, u"A");
+    platform::test::Click(pZoom->GetSafeHwnd(), CPoint(60 * 2, 60 * 2));
+    PumpUntilIdle();
+    EXPECT_TRUE(a->m_bPicked);
+    platform::test::Drag(pZoom->GetSafeHwnd(), CPoint(60 * 2, 60 * 2), CPoint(100 * 2, 150 * 2));
+    PumpUntilIdle();
+    ASSERT_EQ(pModel->m_drops.size(), 1u);
+    EXPECT_EQ(pModel->m_drops[0], CPoint(100, 150));
+
+    m_pDoc->SetModifiedFlag(FALSE);  // closing asks for no save
+    pSecond->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(m_pDoc->GetFrameCount(), 1);
 }
 
 TEST_F(StoreViewTest, PaneDraggedToZeroKeepsFiniteRatios)

@@ -4,7 +4,7 @@
 // still works; relation members have a context menu that jumps to the other end.
 #pragma once
 
-#include <diagrams/HierarchyShapes.h>
+#include <diagrams/hierarchy/HierarchyShapes.h>
 #include <platform/framework.h>
 
 class CHierarchyDiagram;

@@ -1,5 +1,5 @@
 // The hierarchy diagram's nodes, links and their lists.
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 
 #include <entrylists/AppServices.h>
 #include <engine/core/StoreException.h>
@@ -8,12 +8,6 @@
 #include <res/IdsHierarchy.h>
 
 using platform::res::LoadText;
-
-BOOL HierarchyMayWrite()
-{
-    CAppServices* pApp = CAppServices::Get();
-    return pApp && pApp->CanModifyStore();
-}
 
 IMPLEMENT_DYNAMIC(CHierarchyNode, CDiagramShape)
 IMPLEMENT_DYNAMIC(CHierarchyLink, CDiagramShape)
@@ -55,26 +49,22 @@ CHierarchyNode::CHierarchyNode(const CHierarchyNode& source, CString strOwner, C
     m_bIsNode = TRUE;
 }
 
-void CHierarchyNode::Pick(CDC*, CViewFonts*)
+void CHierarchyNode::SaveGeometry()
 {
-    m_pList->PickNode(this);
-}
-
-void CHierarchyNode::Select()
-{
-    m_bChosen = TRUE;
-    m_bSelected = TRUE;
-    if (HierarchyMayWrite())
-        StoreDictionary(m_strOwner).SetMemberFilter(m_strName);
+    if (!m_pList || !m_pList->m_pModel)
+        return;
+    const CPoint state = m_pList->m_pModel->TreeStateOf(this);
+    if (state.x || state.y)
+        WriteStoredPosition(g_strKindKeys[CHierarchyDiagram::kKind], state);
 }
 
 void CHierarchyNode::RemoveFromDiagram()
 {
     m_bRemoved = TRUE;
-    if (HierarchyMayWrite())
+    if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramValue(m_strName);
     ForgetTreeItems();
-    m_pList->UnpickNode(this);
+    m_bPicked = FALSE;
 }
 
 void CHierarchyNode::RemoveTreeItem(HTREEITEM hItem)
@@ -180,22 +170,22 @@ CHierarchyLinkB::CHierarchyLinkB(CString strOwner, CHierarchyLinkList* pList, co
         m_strDetail1 = m_strDetail2 = LoadText(IDS_HIER_RELATION_DETAIL);
 }
 
-void CHierarchyLinkB::Pick(CDC*, CViewFonts*)
+BOOL CHierarchyLinkB::IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const
 {
-    m_pList->PickLink(this);
+    return m_strName == strName && m_strFrom == strFrom && m_strTo == strTo;
 }
 
 void CHierarchyLinkB::Delete()
 {
     m_bRemoved = TRUE;
-    if (HierarchyMayWrite())
+    if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramByParts(m_strName, m_strFrom, m_strTo);
-    m_pList->UnpickLink(this);
+    m_bPicked = FALSE;
 }
 
 void CHierarchyLinkB::StoreIfPicked()
 {
-    if (m_bPicked && HierarchyMayWrite())
+    if (m_bPicked && CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramByPartsA(m_strName, m_strFrom, m_strTo);
 }
 
@@ -217,26 +207,14 @@ CHierarchyNodeList::CHierarchyNodeList(CString strBoundName, BOOL bLoad) : m_str
             MarkTopLevel(Create(names.GetNext(pos)));
     } catch (...) {
         // The nodes made so far go with the list that is not made.
-        while (!m_nodes.IsEmpty())
-            delete m_nodes.RemoveHead();
+        m_nodes.DeleteAll();
         throw;
     }
 }
 
 CHierarchyNodeList::~CHierarchyNodeList()
 {
-    while (!m_nodes.IsEmpty())
-        delete m_nodes.RemoveHead();
-}
-
-CHierarchyNode* CHierarchyNodeList::Find(const CString& strName) const
-{
-    for (POSITION pos = m_nodes.GetHeadPosition(); pos;) {
-        CHierarchyNode* pNode = m_nodes.GetNext(pos);
-        if (pNode->m_strName == strName)
-            return pNode;
-    }
-    return nullptr;
+    m_nodes.DeleteAll();
 }
 
 CHierarchyNode* CHierarchyNodeList::Create(const CString& strName)
@@ -254,7 +232,7 @@ void CHierarchyNodeList::Append(CHierarchyNode* pNode)
 
 CHierarchyNode* CHierarchyNodeList::AddNew(CHierarchyNode* pNear, const CString& strName, CHierarchyLinkList* pLinks)
 {
-    if (HierarchyMayWrite()) {
+    if (CDiagramContent::CanWriteStore()) {
         StoreDictionary dict(m_strBoundName);
         dict.SetDiagramValueB(strName);
         dict.SetDiagramByPair(strName, pNear->m_strName);
@@ -268,9 +246,8 @@ CHierarchyNode* CHierarchyNodeList::AddNew(CHierarchyNode* pNear, const CString&
 
 void CHierarchyNodeList::Remove(CHierarchyNode* pNode)
 {
-    if (HierarchyMayWrite())
+    if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strBoundName).SetDiagramValueC(pNode->m_strName);
-    UnpickNode(pNode);
     if (POSITION pos = m_nodes.Find(pNode)) {
         m_nodes.RemoveAt(pos);
         delete pNode;
@@ -294,7 +271,7 @@ void CHierarchyNodeList::Lift(CHierarchyNode* pNode, CHierarchyLinkList* pLinks)
         lower.Empty();
         node = strNode;
         while (dict.NextLinkedName(lower, node)) {
-            if (HierarchyMayWrite())
+            if (CDiagramContent::CanWriteStore())
                 StoreDictionary(m_strBoundName).SetDiagramByPair(lower, upper);
             pLinks->AddParentLink(lower, upper, this);
         }
@@ -310,58 +287,6 @@ void CHierarchyNodeList::Lift(CHierarchyNode* pNode, CHierarchyLinkList* pLinks)
             pOther->LoadSecondKindMembers();
 }
 
-void CHierarchyNodeList::UpdateCurrentPick()
-{
-    m_pPicked = nullptr;
-    if (m_nPickCount != 1)
-        return;
-    for (POSITION pos = m_nodes.GetHeadPosition(); pos;) {
-        CHierarchyNode* pNode = m_nodes.GetNext(pos);
-        if (pNode->m_bPicked) {
-            m_pPicked = pNode;
-            return;
-        }
-    }
-}
-
-void CHierarchyNodeList::PickNode(CHierarchyNode* pNode)
-{
-    if (!pNode->m_bPicked) {
-        pNode->m_bPicked = TRUE;
-        ++m_nPickCount;
-    }
-    UpdateCurrentPick();
-}
-
-void CHierarchyNodeList::UnpickNode(CHierarchyNode* pNode)
-{
-    if (pNode->m_bPicked) {
-        pNode->m_bPicked = FALSE;
-        --m_nPickCount;
-    }
-    UpdateCurrentPick();
-}
-
-void CHierarchyNodeList::UnpickAll()
-{
-    for (POSITION pos = m_nodes.GetHeadPosition(); pos;)
-        m_nodes.GetNext(pos)->m_bPicked = FALSE;
-    m_nPickCount = 0;
-    m_pPicked = nullptr;
-}
-
-void CHierarchyNodeList::SendName(const CString& strName)
-{
-    for (POSITION pos = m_nodes.GetHeadPosition(); pos;)
-        m_nodes.GetNext(pos)->QueryStoreMark(strName);
-}
-
-void CHierarchyNodeList::ClearMarks()
-{
-    for (POSITION pos = m_nodes.GetHeadPosition(); pos;)
-        m_nodes.GetNext(pos)->ClearMarks();
-}
-
 // ---------------------------------------------------------------- link list
 
 CHierarchyLinkList::CHierarchyLinkList(CHierarchyDiagram* pModel, CHierarchyNodeList* pNodes, CString strBoundName)
@@ -373,8 +298,7 @@ CHierarchyLinkList::CHierarchyLinkList(CHierarchyDiagram* pModel, CHierarchyNode
 
 CHierarchyLinkList::~CHierarchyLinkList()
 {
-    while (!m_links.IsEmpty())
-        delete m_links.RemoveHead();
+    m_links.DeleteAll();
 }
 
 void CHierarchyLinkList::ReportPickedLinks()
@@ -418,7 +342,7 @@ CHierarchyLinkB* CHierarchyLinkList::AddRelation(const CString& strName, const C
     StoreDictionary dict(m_strBoundName);
     if (!dict.IsDefined(strFirst) && !dict.IsDefined(strSecond))
         return nullptr;
-    if (HierarchyMayWrite())
+    if (CDiagramContent::CanWriteStore())
         dict.ReadLink(strName, strFirst, strSecond);
     const int nKind = dict.TestDiagramByPair(strName, strFirst) ? 0 : 1;
     auto* pLink = new CHierarchyLinkB(m_strBoundName, this, strName, strFirst, strSecond, nKind);
@@ -448,21 +372,8 @@ BOOL CHierarchyLinkList::HasLower(const CString& strName) const
 CHierarchyLinkB* CHierarchyLinkList::FindRelation(const CString& strName, const CString& strFirst,
                                                   const CString& strSecond) const
 {
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
-        if (pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkB)) && pLink->m_strName == strName &&
-            pLink->m_strFrom == strFirst && pLink->m_strTo == strSecond)
-            return static_cast<CHierarchyLinkB*>(pLink);
-    }
-    return nullptr;
-}
-
-BOOL CHierarchyLinkList::ContainsName(const CString& strName) const
-{
-    for (POSITION pos = m_links.GetHeadPosition(); pos;)
-        if (m_links.GetNext(pos)->m_strName == strName)
-            return TRUE;
-    return FALSE;
+    // Only relation links answer to a name and two end names.
+    return static_cast<CHierarchyLinkB*>(m_links.FindLink(strName, strFirst, strSecond));
 }
 
 void CHierarchyLinkList::RemoveLinksOf(CHierarchyNode* pNode)
@@ -471,7 +382,6 @@ void CHierarchyLinkList::RemoveLinksOf(CHierarchyNode* pNode)
         POSITION at = pos;
         CHierarchyLink* pLink = m_links.GetNext(pos);
         if (pLink->m_strFrom == pNode->m_strName || pLink->m_strTo == pNode->m_strName) {
-            UnpickLink(pLink);
             m_links.RemoveAt(at);
             delete pLink;
         }
@@ -511,74 +421,9 @@ void CHierarchyLinkList::MoveRelations(CHierarchyNodeList*, CHierarchyNode* pNod
         while (dict.NextLinkedName(lower, node)) {
             const CString newFirst = bFirstEnd ? lower : first;
             const CString newSecond = bFirstEnd ? second : lower;
-            if (HierarchyMayWrite())
+            if (CDiagramContent::CanWriteStore())
                 StoreDictionary(m_strBoundName).ReadLink(name, newFirst, newSecond);
             m_links.AddTail(new CHierarchyLinkB(m_strBoundName, this, name, newFirst, newSecond, pRelation->m_nKind));
         }
     }
-}
-
-void CHierarchyLinkList::RaiseMarks(const CString& strName)
-{
-    StoreDictionary dict(m_strBoundName);
-    CString other;
-    CStringList list;
-    list.AddTail(LoadText(IDS_HIER_MARK_RELATION));
-    while (dict.FindLink(strName, other, list)) {
-        for (POSITION pos = list.GetHeadPosition(); pos;) {
-            const CString entry = list.GetNext(pos);
-            CString name, first, second, fourth;
-            StoreDictionary split(m_strBoundName);
-            StoreDictionary::SplitLinkEntry(entry, name, first, second, fourth);
-            split.Finish();
-            if (CHierarchyLinkB* pLink = FindRelation(name, first, second))
-                pLink->AddMark();
-        }
-    }
-}
-
-void CHierarchyLinkList::ClearMarks()
-{
-    for (POSITION pos = m_links.GetHeadPosition(); pos;)
-        m_links.GetNext(pos)->ClearMarks();
-}
-
-void CHierarchyLinkList::UpdateCurrentPick()
-{
-    m_pPicked = nullptr;
-    if (m_nPickCount != 1)
-        return;
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
-        if (pLink->m_bPicked) {
-            m_pPicked = pLink;
-            return;
-        }
-    }
-}
-
-void CHierarchyLinkList::PickLink(CHierarchyLink* pLink)
-{
-    if (!pLink->m_bPicked) {
-        pLink->m_bPicked = TRUE;
-        ++m_nPickCount;
-    }
-    UpdateCurrentPick();
-}
-
-void CHierarchyLinkList::UnpickLink(CHierarchyLink* pLink)
-{
-    if (pLink->m_bPicked) {
-        pLink->m_bPicked = FALSE;
-        --m_nPickCount;
-    }
-    UpdateCurrentPick();
-}
-
-void CHierarchyLinkList::UnpickAll()
-{
-    for (POSITION pos = m_links.GetHeadPosition(); pos;)
-        m_links.GetNext(pos)->m_bPicked = FALSE;
-    m_nPickCount = 0;
-    m_pPicked = nullptr;
 }

@@ -5,7 +5,7 @@
 // kind's layout is the tree state: which items are expanded and which one is at the top.
 #pragma once
 
-#include <diagrams/HierarchyShapes.h>
+#include <diagrams/hierarchy/HierarchyShapes.h>
 
 class CHierarchyTree;
 
@@ -92,6 +92,10 @@ public:
     void ClearTakeOverName();
     // The whole tree, as last measured (GetExtent), drawn at (0, 0) of the device context.
     void DrawTreeImage(CDC* pDC);
+    // The node's tree state, its part of the kind's layout: x = 1 when its first tree item is
+    // the first visible item of the tree, y = 1 when that item is expanded; (0, 0) for a node
+    // without a tree item.
+    CPoint TreeStateOf(const CHierarchyNode* pNode) const;
 
 private:
     void InsertTopLevelItem(CHierarchyNode* pNode);

@@ -1,6 +1,6 @@
 // Automatic placement of a diagram's nodes in bands and rows, and the node groups it uses.
-#include <diagrams/DiagramContent.h>
-#include <diagrams/DiagramPlacement.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <diagrams/framework/DiagramPlacement.h>
 
 #include <engine/dict/StoreDictionary.h>
 

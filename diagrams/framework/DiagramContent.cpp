@@ -1,6 +1,6 @@
 // The diagram framework's bases: shapes and their collections, the content model's shared
 // protocol (picks, selection, store marks, layout records) and the framework's exception.
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 
 #include <entrylists/AppServices.h>
 #include <engine/dict/StoreDictionary.h>
@@ -297,37 +297,37 @@ CDiagramContent::CDiagramContent(CString strName)
 
 CDiagramContent::~CDiagramContent() = default;
 
-BOOL CDiagramContent::HasLinkFilter1() { return TRUE; }
-BOOL CDiagramContent::HasLinkFilter2() { return TRUE; }
-BOOL CDiagramContent::HasLinkFilter3() { return TRUE; }
-BOOL CDiagramContent::HasLinkFilter4() { return TRUE; }
-BOOL CDiagramContent::HasItemTree() { return FALSE; }
-void CDiagramContent::AddItemByName(CString, CObject*) {}
-void CDiagramContent::SelectInItemTree(CDiagramShape*) {}
-void CDiagramContent::SyncItemTree() {}
-BOOL CDiagramContent::IsConcreteKind() { return FALSE; }
-void CDiagramContent::OnStoreChanged() {}
+BOOL CDiagramFilters::HasLinkFilter1() { return TRUE; }
+BOOL CDiagramFilters::HasLinkFilter2() { return TRUE; }
+BOOL CDiagramFilters::HasLinkFilter3() { return TRUE; }
+BOOL CDiagramFilters::HasLinkFilter4() { return TRUE; }
+BOOL CDiagramFilters::HasItemTree() { return FALSE; }
+void CDiagramFilters::AddItemByName(CString, CObject*) {}
+void CDiagramFilters::SelectInItemTree(CDiagramShape*) {}
+void CDiagramFilters::SyncItemTree() {}
+BOOL CDiagramFilters::IsConcreteKind() { return FALSE; }
+void CDiagramFilters::OnStoreChanged() {}
 
-BOOL CDiagramContent::PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+BOOL CDiagramPicks::PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
     if (pShape)
         pShape->Pick(pDC, pFonts);
     return FALSE;
 }
 
-BOOL CDiagramContent::UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
+BOOL CDiagramPicks::UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
     if (pShape)
         pShape->Unpick(pDC, pFonts);
     return FALSE;
 }
 
-CSize* CDiagramContent::GetExtent(CSize* pOut)
+CSize* CDiagramLayout::GetExtent(CSize* pOut)
 {
     return ComputeExtent(pOut);
 }
 
-void CDiagramContent::SplitByNames(CStringList*, CNodeGroup*, CNodeGroup*) {}
+void CDiagramLayout::SplitByNames(CStringList*, CNodeGroup*, CNodeGroup*) {}
 
 BOOL CDiagramContent::CanWriteStore()
 {
@@ -349,24 +349,19 @@ CString CDiagramContent::RelationName(int nUse)
     return CString(kNames[nUse]);
 }
 
-CDiagramShape* CDiagramContent::ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts,
-                                        BOOL* pbUnpickedAll)
+CDiagramClick CDiagramContent::ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts)
 {
-    BOOL bUnpicked = FALSE;
-    CDiagramShape* pHit = HitTest(pt);
-    if (!pHit) {
-        UnpickAll(pDC, pFonts);
-        bUnpicked = TRUE;
-    } else if (!pHit->m_bPicked) {
-        if (!bShift) {
-            UnpickAll(pDC, pFonts);
-            bUnpicked = TRUE;
-        }
-        PickShape(pHit, pDC, pFonts);
+    CDiagramClick click;
+    click.m_pHit = HitTest(pt);
+    if (click.m_pHit && click.m_pHit->m_bPicked)
+        return click;
+    if (!click.m_pHit || !bShift) {
+        click.m_bRedraw |= UnpickAll(pDC, pFonts);
+        click.m_bUnpickedAll = TRUE;
     }
-    if (pbUnpickedAll)
-        *pbUnpickedAll = bUnpicked;
-    return pHit;
+    if (click.m_pHit)
+        click.m_bRedraw |= PickShape(click.m_pHit, pDC, pFonts);
+    return click;
 }
 
 BOOL CDiagramContent::SelectGesture(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
@@ -488,7 +483,8 @@ void CDiagramContent::RaiseLinkMarks(CDiagramShapeList& links, const CString& st
 void CDiagramContent::ReportPickedLinks(CDiagramShapeList&) {}
 
 // The nodes' collection is not walked here: the mark changes the given node only.
-void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& links, CDiagramShape* pNode)
+void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& links, CDiagramShape* pNode,
+                                       UINT nRefusedText)
 {
     if (!pNode || !pNode->m_bIsNode || !m_pSelected)
         return;
@@ -503,7 +499,7 @@ void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& li
     const CString strSelected = m_pSelected->m_strName;
     if (!dict.PreviewMark(strSelected, pNode->m_strName, list)) {
         CString strText;
-        strText.LoadString(IDS_DIAGRAM_MARK_REFUSED);
+        strText.LoadString(nRefusedText ? nRefusedText : UINT(IDS_DIAGRAM_MARK_REFUSED));
         AfxMessageBox(strText, MB_OK, 0);
         return;
     }

@@ -1,7 +1,7 @@
 // The tree control of the hierarchy diagram.
-#include <diagrams/HierarchyTree.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 
 #include <entrylists/AppServices.h>
 #include <engine/core/StoreException.h>

@@ -14,7 +14,7 @@
 
 #include <platform/framework.h>
 
-#include <diagrams/DiagramPlacement.h>
+#include <diagrams/framework/DiagramPlacement.h>
 
 class CDiagramShape;
 class CDiagramShapeList;
@@ -102,6 +102,9 @@ public:
     // A link's end nodes (not owned); NULL for a node.
     virtual CDiagramShape* GetFromNode() const;
     virtual CDiagramShape* GetToNode() const;
+    // TRUE for a link whose name and end names are these: in the base, a link whose end nodes
+    // have those names. A kind whose links keep their ends by name answers from the names.
+    virtual BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const;
 
     // ---- shared non-virtual members
     void SetSelected() { m_bSelected = TRUE; }
@@ -115,8 +118,6 @@ public:
     // stored; writing does nothing while x is the not-set value (a node never placed).
     BOOL ReadStoredPosition(const CString& strKey, CPoint* pOut) const;
     void WriteStoredPosition(const CString& strKey, const POINT& pt) const;
-    // TRUE for a link whose name and end names are these.
-    BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const;
 };
 
 // A collection of shapes (a kind's node or link collection derives from it or holds one). It
@@ -159,6 +160,32 @@ public:
     void CollectNames(CStringList* pOut) const;
 };
 
+// A kind's collection of its own shape class: the shared operations of CDiagramShapeList, with
+// the walks and lookups typed for the kind. Every shape added must be a TShape.
+template <class TShape>
+class CTypedShapeList : public CDiagramShapeList {
+public:
+    TShape* GetHead() const { return static_cast<TShape*>(CDiagramShapeList::GetHead()); }
+    TShape* GetTail() const { return static_cast<TShape*>(CDiagramShapeList::GetTail()); }
+    TShape* RemoveHead() { return static_cast<TShape*>(CDiagramShapeList::RemoveHead()); }
+    TShape* GetNext(POSITION& pos) const { return static_cast<TShape*>(CDiagramShapeList::GetNext(pos)); }
+    TShape* GetPrev(POSITION& pos) const { return static_cast<TShape*>(CDiagramShapeList::GetPrev(pos)); }
+    TShape* GetAt(POSITION pos) const { return static_cast<TShape*>(CDiagramShapeList::GetAt(pos)); }
+    POSITION AddTail(TShape* pShape) { return CDiagramShapeList::AddTail(pShape); }
+    TShape* FindByName(const CString& strName) const
+    {
+        return static_cast<TShape*>(CDiagramShapeList::FindByName(strName));
+    }
+    TShape* GetCurrentPick() const { return static_cast<TShape*>(CDiagramShapeList::GetCurrentPick()); }
+};
+
+// What a click of the view did (CDiagramContent::ClickAt).
+struct CDiagramClick {
+    CDiagramShape* m_pHit = nullptr;  // the shape hit; NULL on empty space
+    BOOL m_bUnpickedAll = FALSE;      // UnpickAll ran: the document updates what follows the picks
+    BOOL m_bRedraw = FALSE;           // a model operation answered TRUE: the view repaints
+};
+
 // The steps of a drawing whose nodes are measured on the first drawing and placed then (the
 // cloud and member-box kinds); CDiagramContent::DrawPlaced runs them in order.
 class CPlacedDrawing {
@@ -181,8 +208,128 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-// The abstract content model.
-class CDiagramContent : public CObject {
+// The roles of a content model. Each is a small face of the model for the code that needs only
+// that part of it (the drag tracker takes the gestures only); CDiagramContent is all of them.
+// Within each role the operations keep the order of the model's protocol. A pure operation is
+// supplied by every kind; the pick and unpick operations draw at once through the given device
+// context and font set.
+
+// The link display filters and the item tree beside the drawing.
+class CDiagramFilters {
+public:
+    virtual BOOL HasLinkFilter1();  // the kind offers link filter 1 (TRUE in the base)
+    virtual BOOL HasLinkFilter2();
+    virtual BOOL HasLinkFilter3();
+    virtual BOOL HasLinkFilter4();
+    virtual BOOL HasItemTree();     // a tree control stands beside the drawing (FALSE)
+    // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
+    // top-level node. Nothing in the base.
+    virtual void AddItemByName(CString strName, CObject* pNodeList);
+    virtual void SelectInItemTree(CDiagramShape* pShape);
+    virtual void SyncItemTree();
+    virtual BOOL IsConcreteKind();
+    // An object of the store changed or got a new name.
+    virtual void OnStoreChanged();
+
+protected:
+    ~CDiagramFilters() = default;
+};
+
+// The elements of the drawing: their state, lookups and edits.
+class CDiagramElements {
+public:
+    virtual void RegisterShape(CDiagramShape* pNode) = 0;
+    virtual void RefreshShapeState(CString strName) = 0;
+    virtual BOOL ContainsName(CString strName) = 0;
+    virtual CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) = 0;
+    virtual void RemoveShape(CDiagramShape* pNode) = 0;
+    virtual CDiagramShape* FindCounterpart(CDiagramShape* pOther) = 0;
+    virtual CDiagramShape* FindNodeByName(CString strName) = 0;
+    virtual BOOL DeleteLinkInStore(CDiagramShape* pShape) = 0;
+    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0;
+    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0;
+    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0;
+    virtual void AddLink(CString strName, CString strFrom, CString strTo) = 0;
+    virtual void CollectNodeNames(CStringList* pList) = 0;
+    virtual void RefreshAllShapeStates() = 0;
+
+protected:
+    ~CDiagramElements() = default;
+};
+
+// The picks and the selection.
+class CDiagramPicks {
+public:
+    virtual CDiagramShape* SelectShape(CDiagramShape* pShape) = 0;
+    virtual void ClearSelection() = 0;
+    virtual CDiagramShape* GetSelectedLink() = 0;
+    virtual CDiagramShape* GetSelectedNode() = 0;
+    // The shape's Pick; FALSE.
+    virtual BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    virtual BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
+    // The shape's Unpick; FALSE.
+    virtual BOOL UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
+    virtual BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual void ClearLinkPicks() = 0;
+
+protected:
+    ~CDiagramPicks() = default;
+};
+
+// The store marks between the selected element and other nodes.
+class CDiagramMarks {
+public:
+    virtual void ApplyStoreMark(CDiagramShape* pNode) = 0;
+    virtual void RemoveStoreMark(CDiagramShape* pNode) = 0;
+    virtual void RemoveAllStoreMarks(CString strName) = 0;
+
+protected:
+    ~CDiagramMarks() = default;
+};
+
+// What the mouse meets: the shape under a point and the drag of a shape.
+class CDiagramGestures {
+public:
+    virtual CDiagramShape* HitTest(const POINT& pt) = 0;
+    // Draws (or, drawn a second time at the same point, erases) the shape's outline in
+    // exclusive-or mode at the point.
+    virtual void DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
+    // Ends a drag: the shape takes its new place, the extent is recomputed and cached.
+    virtual void DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
+
+protected:
+    ~CDiagramGestures() = default;
+};
+
+// The drawing, its extent and its layout records.
+class CDiagramLayout {
+public:
+    virtual void Draw(CDC* pDC, CViewFonts* pFonts) = 0;
+    virtual CSize* ComputeExtent(CSize* pOut) = 0;
+    // ComputeExtent in the base.
+    virtual CSize* GetExtent(CSize* pOut);
+    // Deletes both collections and builds them again from the store.
+    virtual void Rebuild() = 0;
+    virtual void SaveLayout() = 0;
+    virtual void Relayout() = 0;
+    // For every name that names a node: the node appended to pOut1 and a parallel entry (a
+    // second shape or NULL) to pOut2. Nothing in the base.
+    virtual void SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2);
+
+protected:
+    ~CDiagramLayout() = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The abstract content model: its roles, the fields and protocol every kind shares.
+class CDiagramContent : public CObject,
+                        public CDiagramFilters,
+                        public CDiagramElements,
+                        public CDiagramPicks,
+                        public CDiagramMarks,
+                        public CDiagramGestures,
+                        public CDiagramLayout {
     DECLARE_DYNAMIC(CDiagramContent)
 public:
     explicit CDiagramContent(CString strName);
@@ -203,77 +350,6 @@ public:
     int m_nPlaceX;              // automatic placement: left edge of the next shape
     int m_nPlaceRowHeight;      // automatic placement: height of the current row
 
-    // ---- filters and tree
-    virtual BOOL HasLinkFilter1();
-    virtual BOOL HasLinkFilter2();
-    virtual BOOL HasLinkFilter3();
-    virtual BOOL HasLinkFilter4();
-    virtual BOOL HasItemTree();
-    // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
-    // top-level node. Nothing in the base.
-    virtual void AddItemByName(CString strName, CObject* pNodeList);
-    virtual void SelectInItemTree(CDiagramShape* pShape);
-    virtual void SyncItemTree();
-    virtual BOOL IsConcreteKind();
-    // An object of the store changed or got a new name.
-    virtual void OnStoreChanged();
-
-    // ---- state and lookup
-    virtual void RegisterShape(CDiagramShape* pNode) = 0;
-    virtual void RefreshShapeState(CString strName) = 0;
-    virtual BOOL ContainsName(CString strName) = 0;
-    virtual CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) = 0;
-    virtual CDiagramShape* SelectShape(CDiagramShape* pShape) = 0;
-    virtual void ClearSelection() = 0;
-    virtual void RemoveShape(CDiagramShape* pNode) = 0;
-
-    // ---- marks
-    virtual void ApplyStoreMark(CDiagramShape* pNode) = 0;
-    virtual void RemoveStoreMark(CDiagramShape* pNode) = 0;
-    virtual void RemoveAllStoreMarks(CString strName) = 0;
-
-    // ---- lookup and editing
-    virtual CDiagramShape* FindCounterpart(CDiagramShape* pOther) = 0;
-    virtual CDiagramShape* FindNodeByName(CString strName) = 0;
-    virtual BOOL DeleteLinkInStore(CDiagramShape* pShape) = 0;
-    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0;
-    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0;
-    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0;
-    virtual void AddLink(CString strName, CString strFrom, CString strTo) = 0;
-    virtual CDiagramShape* GetSelectedLink() = 0;
-    virtual CDiagramShape* GetSelectedNode() = 0;
-    virtual void CollectNodeNames(CStringList* pList) = 0;
-    virtual CDiagramShape* HitTest(const POINT& pt) = 0;
-    virtual void RefreshAllShapeStates() = 0;
-
-    // ---- gestures
-    // Draws (or, drawn a second time at the same point, erases) the shape's outline in
-    // exclusive-or mode at the point.
-    virtual void DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
-    // Ends a drag: the shape takes its new place, the extent is recomputed and cached.
-    virtual void DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) = 0;
-    // The shape's Pick; FALSE.
-    virtual BOOL PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
-    virtual BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
-    // The shape's Unpick; FALSE.
-    virtual BOOL UnpickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
-    virtual BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) = 0;
-    virtual BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) = 0;
-    virtual void ClearLinkPicks() = 0;
-
-    // ---- drawing and layout
-    virtual void Draw(CDC* pDC, CViewFonts* pFonts) = 0;
-    virtual CSize* ComputeExtent(CSize* pOut) = 0;
-    // ComputeExtent in the base.
-    virtual CSize* GetExtent(CSize* pOut);
-    // Deletes both collections and builds them again from the store.
-    virtual void Rebuild() = 0;
-    virtual void SaveLayout() = 0;
-    virtual void Relayout() = 0;
-    // For every name that names a node: the node appended to pOut1 and a parallel entry (a
-    // second shape or NULL) to pOut2. Nothing in the base.
-    virtual void SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2);
-
     // ---- placement seams (the dictionary queries of the automatic placement; a kind or a test
     // may answer them otherwise)
     virtual BOOL QueryHasKindLayout();
@@ -282,12 +358,13 @@ public:
     virtual BOOL QueryRelatedNames(StoreDictionary* pDict, CStringList& previous, CStringList& names);
 
     // ---- shared non-virtual members
-    // The left button went down at pt (logical units): the shape hit there. On a shape not
-    // picked: UnpickAll first unless bShift, then PickShape. On a picked shape nothing changes
-    // (a drag can start). On empty space: UnpickAll. *pbUnpickedAll (when given) tells whether
-    // UnpickAll ran, so that the document can update what follows the picks.
-    CDiagramShape* ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts, BOOL* pbUnpickedAll = nullptr);
-    // The select gesture of the view: ClearSelection, then SelectAndPick; its result.
+    // The left button went down at pt (logical units). On a shape not picked: UnpickAll first
+    // unless bShift, then PickShape. On a picked shape nothing changes (a drag can start). On
+    // empty space: UnpickAll. The answer tells the shape hit, whether UnpickAll ran and whether
+    // one of the calls answered TRUE.
+    CDiagramClick ClickAt(const POINT& pt, BOOL bShift, CDC* pDC, CViewFonts* pFonts);
+    // The select gesture of the view: ClearSelection, then SelectAndPick; its result (FALSE
+    // without a shape).
     BOOL SelectGesture(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts);
     // When the selected shape was removed: no selection.
     void DropStaleSelection();
@@ -333,9 +410,10 @@ protected:
     CDiagramShape* HitTestIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const POINT& pt);
     // Raises the marks of the links that the dictionary reports for the selected name.
     void RaiseLinkMarks(CDiagramShapeList& links, const CString& strSelected);
-    // The store-mark operations over the two collections. pfnReportPicks hands the picked links
-    // to the dictionary before a mark is previewed (NULL: none).
-    void ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode);
+    // The store-mark operations over the two collections. A mark the dictionary refuses shows
+    // the catalogue text nRefusedText (0: the framework's own) in a plain message box.
+    void ApplyStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode,
+                          UINT nRefusedText = 0);
     void RemoveStoreMarkIn(CDiagramShapeList& nodes, CDiagramShapeList& links, CDiagramShape* pNode);
     void RemoveAllStoreMarksIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strName);
     // Hands the picked links to the dictionary before a mark is previewed (nothing in the base;

@@ -1,7 +1,7 @@
 // The hierarchy diagram: the content model of kind 1.
-#include <diagrams/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
 
-#include <diagrams/HierarchyTree.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 
 #include <diagrams/DiagramServices.h>
 #include <engine/conn/StoreConnection.h>
@@ -42,12 +42,6 @@ CHierarchyNode* AsNode(CDiagramShape* pShape)
 {
     return pShape && pShape->IsKindOf(RUNTIME_CLASS(CHierarchyNode)) ? static_cast<CHierarchyNode*>(pShape) : nullptr;
 }
-
-// A relation list holding the one fixed entry of the mark queries.
-class CMarkList : public CStringList {
-public:
-    CMarkList() { AddTail(LoadText(IDS_HIER_MARK_RELATION)); }
-};
 
 // The items of a node, copied (refilling the tree changes the node's own array).
 std::vector<HTREEITEM> ItemsOf(const CHierarchyNode* pNode)
@@ -142,6 +136,7 @@ void CHierarchyDiagram::Rebuild()
     } else {
         pNodes = new CHierarchyNodeList(m_strName, TRUE);
     }
+    pNodes->m_pModel = this;
     // The old shapes go: a selection of one of them would be left dangling.
     m_pSelected = nullptr;
     m_bSelected = FALSE;
@@ -288,11 +283,10 @@ void CHierarchyDiagram::RegisterShape(CDiagramShape* pShape)
     CHierarchyNode* pNode = AsNode(pShape);
     if (!pNode)
         return;
-    m_pNodes->UnpickAll();
-    pNode->SetRegistered();
-    m_pNodes->PickNode(pNode);
-    if (HierarchyMayWrite())
-        StoreDictionary(m_strName).StoreNode(pNode->m_strName);
+    // The registered node is the one picked node.
+    m_pNodes->m_nodes.ClearAllPicks();
+    RegisterNodeInStore(pNode);
+    pNode->m_bPicked = TRUE;
 }
 
 void CHierarchyDiagram::RefreshShapeState(CString strName)
@@ -333,25 +327,22 @@ CDiagramShape* CHierarchyDiagram::SelectShape(CDiagramShape* pShape)
     CHierarchyNode* pNode = AsNode(pShape);
     if (!pNode || m_bSelected)
         return nullptr;
-    m_pNodes->UnpickAll();
-    pNode->Select();
-    m_pNodes->PickNode(pNode);
-    m_bSelected = TRUE;
-    m_pSelected = pNode;
+    // The selected node is the one picked node.
+    m_pNodes->m_nodes.ClearAllPicks();
+    SelectNode(pNode);
+    pNode->m_bPicked = TRUE;
     return pNode;
 }
 
 void CHierarchyDiagram::ClearSelection()
 {
-    m_bSelected = FALSE;
-    if (m_pSelected) {
-        m_pSelected->ClearSelected();
-        m_pSelected = nullptr;
+    if (m_pNodes && m_pLinks) {
+        ClearSelectionIn(m_pNodes->m_nodes, m_pLinks->m_links);
+        return;
     }
-    if (m_pNodes)
-        m_pNodes->ClearMarks();
-    if (m_pLinks)
-        m_pLinks->ClearMarks();
+    // while the lists are rebuilt: no selection, and no shape to clear
+    m_bSelected = FALSE;
+    m_pSelected = nullptr;
 }
 
 CDiagramShape* CHierarchyDiagram::FindCounterpart(CDiagramShape* pShape)
@@ -386,12 +377,12 @@ BOOL CHierarchyDiagram::DeleteLinkInStore(CDiagramShape* pShape)
 
 CDiagramShape* CHierarchyDiagram::GetSelectedLink()
 {
-    return m_pLinks ? m_pLinks->GetPicked() : nullptr;
+    return m_pLinks ? m_pLinks->m_links.GetCurrentPick() : nullptr;
 }
 
 CDiagramShape* CHierarchyDiagram::GetSelectedNode()
 {
-    return m_pNodes ? m_pNodes->GetPicked() : nullptr;
+    return m_pNodes ? m_pNodes->m_nodes.GetCurrentPick() : nullptr;
 }
 
 void CHierarchyDiagram::CollectNodeNames(CStringList* pOut)
@@ -481,7 +472,7 @@ CHierarchyNode* CHierarchyDiagram::RemoveLowerNodes(CDiagramShape* pShape)
     CHierarchyNode* pNode = AsNode(pShape);
     if (!pNode)
         return nullptr;
-    if (HierarchyMayWrite())
+    if (CanWriteStore())
         SaveLayout();
     CStringList lowers;
     CollectLowerClosure(pNode, lowers);
@@ -529,7 +520,7 @@ BOOL CHierarchyDiagram::RemoveRelatedNodes3(CDiagramShape* pShape)
     CHierarchyNode* pNode = AsNode(pShape);
     if (!pNode)
         return FALSE;
-    if (HierarchyMayWrite())
+    if (CanWriteStore())
         SaveLayout();
     CStringList lowers;
     m_pLinks->LowerNames(pNode, lowers);
@@ -571,84 +562,39 @@ void CHierarchyDiagram::AddLink(CString strName, CString strFrom, CString strTo)
     m_pLinks->AddRelation(strName, strFrom, strTo);
 }
 
-// ---------------------------------------------------------------- marks
+// ---------------------------------------------------------------- marks and picks
 
 void CHierarchyDiagram::ApplyStoreMark(CDiagramShape* pShape)
 {
-    CHierarchyNode* pNode = AsNode(pShape);
-    if (!pNode || !m_pSelected)
-        return;
-    const BOOL bWrite = HierarchyMayWrite();
-    StoreDictionary dict(m_strName);
-    if (bWrite)
-        dict.ResetDiagram();
-    CMarkList list;
-    if (!dict.PreviewMark(m_pSelected->m_strName, pNode->m_strName, list)) {
-        AfxMessageBox(LoadText(IDS_HIER_MARK_REFUSED), MB_OK, 0);
-        return;
-    }
-    if (bWrite)
-        dict.ApplyMark(m_pSelected->m_strName, pNode->m_strName, list);
-    pNode->AddMark();
+    if (AsNode(pShape))
+        ApplyStoreMarkIn(m_pNodes->m_nodes, m_pLinks->m_links, pShape, IDS_HIER_MARK_REFUSED);
 }
 
 void CHierarchyDiagram::RemoveStoreMark(CDiagramShape* pShape)
 {
-    CHierarchyNode* pNode = AsNode(pShape);
-    if (!pNode || !m_pSelected)
-        return;
-    StoreDictionary dict(m_strName);
-    CMarkList list;
-    CString name = pNode->m_strName;
-    dict.FindLink(m_pSelected->m_strName, name, list);
-    pNode->LowerMark();
-    if (HierarchyMayWrite())
-        dict.RemoveMark(m_pSelected->m_strName, pNode->m_strName);
+    if (AsNode(pShape))
+        RemoveStoreMarkIn(m_pNodes->m_nodes, m_pLinks->m_links, pShape);
 }
 
 void CHierarchyDiagram::RemoveAllStoreMarks(CString strName)
 {
-    const BOOL bWrite = HierarchyMayWrite();
-    StoreDictionary dict(m_strName);
-    CMarkList list;
-    CString other;
-    while (dict.FindLink(strName, other, list)) {
-        if (CHierarchyNode* pNode = m_pNodes->Find(other))
-            pNode->LowerMark();
-        if (bWrite)
-            StoreDictionary(m_strName).RemoveMark(strName, other);
-    }
+    RemoveAllStoreMarksIn(m_pNodes->m_nodes, m_pLinks->m_links, strName);
 }
-
-// ---------------------------------------------------------------- picks
 
 BOOL CHierarchyDiagram::SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
-    if (!pShape)
-        return FALSE;
-    pShape->Pick(pDC, pFonts);
-    if (m_bSelected)
-        return FALSE;
-    m_bSelected = TRUE;
-    m_pSelected = pShape;
-    pShape->SetSelected();
-    m_pNodes->SendName(pShape->m_strName);
-    m_pLinks->RaiseMarks(pShape->m_strName);
-    return TRUE;
+    return SelectAndPickIn(m_pNodes->m_nodes, m_pLinks->m_links, pShape, pDC, pFonts);
 }
 
-BOOL CHierarchyDiagram::UnpickAll(CDC*, CViewFonts*)
+BOOL CHierarchyDiagram::UnpickAll(CDC* pDC, CViewFonts* pFonts)
 {
     m_pTree->SelectItem(nullptr);
-    m_pNodes->UnpickAll();
-    return FALSE;
+    return UnpickAllIn(m_pNodes->m_nodes, m_pLinks->m_links, pDC, pFonts);
 }
 
-BOOL CHierarchyDiagram::UnpickAllOfClass(CDiagramShape* pShape, CDC*, CViewFonts*)
+BOOL CHierarchyDiagram::UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
-    if (AsNode(pShape))
-        m_pNodes->UnpickAll();
-    return FALSE;
+    return UnpickAllOfClassIn(m_pNodes->m_nodes, m_pLinks->m_links, pShape, pDC, pFonts);
 }
 
 // ---------------------------------------------------------------- drawing and layout
@@ -713,25 +659,19 @@ CSize* CHierarchyDiagram::GetExtent(CSize* pOut)
     return pOut;
 }
 
+CPoint CHierarchyDiagram::TreeStateOf(const CHierarchyNode* pNode) const
+{
+    HTREEITEM hItem = pNode ? pNode->GetFirstItem() : nullptr;
+    if (!hItem || !m_pTree->GetSafeHwnd())
+        return CPoint(0, 0);
+    return CPoint(hItem == m_pTree->GetFirstVisibleItem() ? 1 : 0,
+                  (m_pTree->GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0);
+}
+
 void CHierarchyDiagram::SaveLayout()
 {
-    StoreDictionary dict(m_strName);
-    dict.BeginLayout(g_strKindKeys[kKind]);
-    HTREEITEM hFirstVisible = m_pTree->GetFirstVisibleItem();
-    for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
-        CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
-        HTREEITEM hItem = pNode->GetFirstItem();
-        if (!hItem)
-            continue;
-        int x = hItem == hFirstVisible ? 1 : 0;
-        int y = (m_pTree->GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED) ? 1 : 0;
-        if (x || y) {
-            dict.SetStoredPosition(g_strKindKeys[kKind], pNode->m_strName, x, y);
-            dict.Finish();
-        }
-    }
-    int nKind = kKind;
-    dict.CommitLayout(&nKind);
+    // The framework's save: the links save nothing, every node its tree state (TreeStateOf).
+    SaveLayoutOf(m_pNodes->m_nodes, m_pLinks->m_links, g_strKindKeys[kKind]);
 }
 
 void CHierarchyDiagram::Relayout()

@@ -1,13 +1,14 @@
 // The shapes of the hierarchy diagram and their two owning lists. A node stands for one name
 // of the bound item's dictionary and remembers every tree item that shows it; a parent link
 // records that one name hangs below another; a relation link records a stored relation
-// between two names. None of them has geometry.
+// between two names. None of them has geometry. The lists hold their shapes in the framework's
+// shape lists, whose pick counts, current picks, marks and lookups they use as they are.
 //
 // The tree is shaped by the linked-name relation of the bound item: NextLinkedName("", N)
 // enumerates the lower names of N, NextLinkedName(X, "") gives the upper name of X.
 #pragma once
 
-#include <diagrams/DiagramContent.h>
+#include <diagrams/framework/DiagramContent.h>
 #include <platform/dlg/dlg.h>
 
 class CHierarchyDiagram;
@@ -32,11 +33,11 @@ public:
     CStringList m_memberLabels;
     CArray<HTREEITEM, HTREEITEM> m_treeItems;
 
-    void SaveGeometry() override {}
-    void Pick(CDC* pDC, CViewFonts* pFonts) override;
+    // The node's part of the kind's layout: its tree state (see CHierarchyDiagram::TreeStateOf)
+    // under the kind's layout key, when the node shows in the tree and the state is not (0, 0).
+    void SaveGeometry() override;
+    void Pick(CDC*, CViewFonts*) override { m_bPicked = TRUE; }
     void MoveTo(POINT) override {}
-    // Chosen and selected; the member filter is written only while the store may be changed.
-    void Select() override;
     virtual void OnRemoved() {}
     // The removed mark, the dictionary told that the node left the drawing, the tree items
     // forgotten, unpicked in the list.
@@ -70,7 +71,6 @@ public:
 
     void SaveGeometry() override {}
     void Pick(CDC*, CViewFonts*) override { m_bPicked = TRUE; }
-    void ClearPick() override { m_bPicked = FALSE; }
     virtual void Delete() { m_bRemoved = TRUE; }
     virtual void OnDetached() {}
     virtual void StoreIfPicked() {}
@@ -98,7 +98,8 @@ public:
     CString m_strDetail1;
     CString m_strDetail2;
 
-    void Pick(CDC* pDC, CViewFonts* pFonts) override;
+    // The relation's ends are names (the nodes may not be made yet).
+    BOOL IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const override;
     void Delete() override;
     void StoreIfPicked() override;
 };
@@ -114,11 +115,10 @@ public:
     CHierarchyNodeList& operator=(const CHierarchyNodeList&) = delete;
 
     CString m_strBoundName;
-    CHierarchyNode* m_pPicked = nullptr;
-    CTypedPtrList<CPtrList, CHierarchyNode*> m_nodes;
-    int m_nPickCount = 0;
+    CTypedShapeList<CHierarchyNode> m_nodes;   // owned
+    CHierarchyDiagram* m_pModel = nullptr;     // the model the nodes are shown by (set by it)
 
-    CHierarchyNode* Find(const CString& strName) const;
+    CHierarchyNode* Find(const CString& strName) const { return m_nodes.FindByName(strName); }
     CHierarchyNode* Create(const CString& strName);
     // Takes over a node made elsewhere (a copy for this bound name).
     void Append(CHierarchyNode* pNode);
@@ -130,16 +130,6 @@ public:
     // The node's lower names hung below its upper name, its relations passed on to them, the
     // node removed from the drawing.
     void Lift(CHierarchyNode* pNode, CHierarchyLinkList* pLinks);
-
-    void PickNode(CHierarchyNode* pNode);
-    void UnpickNode(CHierarchyNode* pNode);
-    void UnpickAll();
-    CHierarchyNode* GetPicked() const { return m_pPicked; }
-    void SendName(const CString& strName);
-    void ClearMarks();
-
-private:
-    void UpdateCurrentPick();
 };
 
 class CHierarchyLinkList : public CObject {
@@ -152,10 +142,8 @@ public:
     CHierarchyLinkList& operator=(const CHierarchyLinkList&) = delete;
 
     CString m_strBoundName;
-    CHierarchyLink* m_pPicked = nullptr;
-    CTypedPtrList<CPtrList, CHierarchyLink*> m_links;
+    CTypedShapeList<CHierarchyLink> m_links;   // owned
     CHierarchyDiagram* m_pModel;
-    int m_nPickCount = 0;
 
     // Every link hands itself to the dictionary when it is picked.
     virtual void ReportPickedLinks();
@@ -167,22 +155,9 @@ public:
     void LowerNames(CHierarchyNode* pNode, CStringList& out) const;
     BOOL HasLower(const CString& strName) const;
     CHierarchyLinkB* FindRelation(const CString& strName, const CString& strFirst, const CString& strSecond) const;
-    BOOL ContainsName(const CString& strName) const;
+    BOOL ContainsName(const CString& strName) const { return m_links.ContainsName(strName); }
     void RemoveLinksOf(CHierarchyNode* pNode);
     void Cleanup();
     void MoveRelations(CHierarchyNodeList* pNodes, CHierarchyNode* pNode);
     void DeleteRelation(CHierarchyLinkB* pLink) { pLink->Delete(); }
-    void RaiseMarks(const CString& strName);
-    void ClearMarks();
-
-    void PickLink(CHierarchyLink* pLink);
-    void UnpickLink(CHierarchyLink* pLink);
-    void UnpickAll();
-    CHierarchyLink* GetPicked() const { return m_pPicked; }
-
-private:
-    void UpdateCurrentPick();
 };
-
-// TRUE while dictionary writes caused by gestures are allowed (the application's write right).
-BOOL HierarchyMayWrite();

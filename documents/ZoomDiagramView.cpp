@@ -1,0 +1,3 @@
+#include <documents/ZoomDiagramView.h>
+
+IMPLEMENT_DYNCREATE(CZoomDiagramView, CStoreView)
