@@ -47,9 +47,4 @@ inline void RemoveFromList(CPtrList& list, void* p)
         list.RemoveAt(pos);
 }
 
-// The message of an exception that carries one (thrown by value or by pointer); the pointer
-// form is deleted. Call only from a catch block: rethrows and sorts the current exception.
-// Answers FALSE for an exception without a message (nothing is shown for it here).
-BOOL TakeExceptionMessage(CString& strMessage);
-
 } // namespace registry
