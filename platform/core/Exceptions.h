@@ -1,7 +1,7 @@
 // The exception family. Exceptions are created with new and thrown as pointers
 // (AfxThrow... or `throw new C...`); the handler that takes one either rethrows it or ends it
-// with e->Delete() (or AfxTakeErrorText, or AfxReportAndDelete of the window layer). Only a
-// CFileException given to CFile::Open as an out-parameter lives on the stack.
+// with e->Delete() (or AfxTakeErrorText, or AfxReportAndDelete of the window layer). The
+// program keeps one on the stack only as CFile::Open's out-parameter, which is never thrown.
 #pragma once
 
 #include <platform/core/CString.h>

@@ -1,12 +1,15 @@
 // Failures on the open roads reach the user with their own message, and the exception that
 // carried it is deleted: a store failure and a diagram exception through the recent list's
-// command on the main frame, a form exception through the application's form opener.
+// command on the main frame, a form exception through the application's form opener, and each
+// family at the message boundary when no handler of the program takes it.
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
+#include <diagrams/DiagramContent.h>
 #include <documents/StoreDoc.h>
+#include <forms/FormExceptions.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoredForm.h>
@@ -21,6 +24,7 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <fstream>
 #include <memory>
 
@@ -97,6 +101,45 @@ TEST_F(FailureRoadsTest, AFormThatCannotShowItsObjectShowsItsMessageAndIsDeleted
     EXPECT_EQ(m_boxes->Boxes()[0].helpId, 0u);
     EXPECT_TRUE(App().m_objectForms.IsEmpty());
     EXPECT_EQ(platform::LiveExceptions(), m_live) << "the opener did not delete the form's exception";
+}
+
+// A window whose message handler lets an exception of each family go.
+class CThrowingWnd : public CWnd {
+public:
+    int m_nFamily = 0;
+    afx_msg LRESULT OnThrow(WPARAM, LPARAM)
+    {
+        switch (m_nFamily) {
+        case 0: throw new StoreException(kErrBusy, CString(u"the store is busy"));
+        case 1: throw new CDiagramException(u"the end node is missing");
+        case 2: throw new CObjectFormException(u"the object has nothing to show");
+        default: AfxThrowFileException(CFileException::accessDenied, EACCES, u"layout.item");
+        }
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CThrowingWnd, CWnd)
+    ON_MESSAGE(WM_USER + 7, OnThrow)
+END_MESSAGE_MAP()
+
+TEST_F(FailureRoadsTest, TheMessageBoundaryShowsEachFamilysOwnMessageAndDeletesIt)
+{
+    const char16_t* expected[] = {u"the store is busy", u"the end node is missing", u"the object has nothing to show",
+                                  u"layout.item"};
+    for (int nFamily = 0; nFamily < 4; ++nFamily) {
+        SCOPED_TRACE(nFamily);
+        BeginRoad();
+        CThrowingWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, nullptr, u"", WS_CHILD, 0, 0, 50, 50, MainFrame()->GetSafeHwnd(), nullptr));
+        wnd.m_nFamily = nFamily;
+        EXPECT_EQ(wnd.SendMessage(WM_USER + 7), 0);
+        ASSERT_EQ(m_boxes->Count(), 1u);
+        EXPECT_GE(m_boxes->Boxes()[0].text.Find(expected[nFamily]), 0) << m_boxes->Boxes()[0].text.ToUtf8();
+        EXPECT_TRUE(::IsWindow(wnd.GetSafeHwnd())) << "the program goes on";
+        EXPECT_EQ(platform::LiveExceptions(), m_live) << "the boundary did not delete what it took";
+        wnd.DestroyWindow();
+    }
 }
 
 } // namespace
