@@ -41,9 +41,8 @@ BOOL IsDefinedForMenu(const CString& strName)
     try {
         StoreDictionary dict;
         return dict.IsDefined(strName);
-    } catch (...) {
-        CString strIgnored;
-        TakeExceptionMessage(strIgnored);
+    } catch (CException* e) {
+        e->Delete();
     }
     return FALSE;
 }
@@ -125,9 +124,8 @@ int CStoreApp::CountStoredObjects()
     int nCount = 0;
     try {
         nCount = g_session->GetObjectCount();
-    } catch (...) {
-        CString strIgnored;
-        TakeExceptionMessage(strIgnored);
+    } catch (CException* e) {
+        e->Delete();
     }
     if (nCount == 0 && m_pCurrentStoreDoc)
         nCount = static_cast<int>(m_pCurrentStoreDoc->GetNameList()->GetCount());
@@ -177,10 +175,8 @@ void CStoreApp::OnSaveAll()
             });
         if (m_pCurrentStoreDoc)
             m_pCurrentStoreDoc->DoFileSave();
-    } catch (...) {
-        CString strMessage;
-        if (TakeExceptionMessage(strMessage))
-            AfxMessageBox(strMessage, MB_ICONHAND, 0);
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
     }
 }
 

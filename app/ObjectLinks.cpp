@@ -32,9 +32,8 @@ CString CStoreApp::FormatObjectTitle(CString& strOut, StoreValueRef* pObject)
                 nKind = pDatabase ? StoreObjectAccess::ReadEntryTexts(pDatabase->GetHandle(pObject), strFirst, strSecond, &nCount) : 0;
             });
             bRead = scope.Succeeded() && nKind != 0;
-        } catch (...) {
-            CString strIgnored;
-            TakeExceptionMessage(strIgnored);
+        } catch (CException* e) {
+            e->Delete();
             bRead = FALSE;
         }
     }
@@ -79,10 +78,8 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
             AfxMessageBox(Text(IDS_REG_ENTRYDEF_UNDEFINED), MB_ICONHAND, HID_REG_ENTRYDEF);
             return;
         }
-    } catch (...) {
-        CString strMessage;
-        if (TakeExceptionMessage(strMessage))
-            AfxMessageBox(strMessage, MB_ICONHAND, 0);
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
         return;
     }
     // the editor of entry definitions is not part of this version
@@ -115,11 +112,10 @@ CString OwnerOf(const CString& strOwner, const CString& strMember)
     return defaults.IsDefined(strMember) ? CStoreDoc::DefaultItemName() : strOwner;
 }
 
-void ShowLinkFailure()
+// Shows the failure of a link operation and deletes it.
+void ShowLinkFailure(CException* e)
 {
-    CString strMessage;
-    TakeExceptionMessage(strMessage);
-    AfxMessageBox(Format1(IDS_REG_LINK_FAILED, strMessage), MB_ICONHAND, 0);
+    AfxMessageBox(Format1(IDS_REG_LINK_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
 }
 
 } // namespace
@@ -149,8 +145,8 @@ void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreVa
         owner.FillShellByPair(strMember, strTarget);
         g_session->Open(strOwner, strMember, 0);
         RefreshOwner(*this, strOwner, strMember, TRUE);
-    } catch (...) {
-        ShowLinkFailure();
+    } catch (CException* e) {
+        ShowLinkFailure(e);
     }
 }
 
@@ -166,8 +162,8 @@ void CStoreApp::StoreObjectLink(CString strOwner, CString& strMember, const CStr
         g_session->Open(strOwner, strMember, 0);
         RefreshOwner(*this, strOwner, strMember, bRefresh);
         RefreshAllListViews();
-    } catch (...) {
-        ShowLinkFailure();
+    } catch (CException* e) {
+        ShowLinkFailure(e);
     }
 }
 
@@ -180,8 +176,8 @@ void CStoreApp::UpdateObjectLists(CString& strName)
             StoreDictionary defaults;
             defaults.SetShellValue(strName);
         }
-    } catch (...) {
-        ShowLinkFailure();
+    } catch (CException* e) {
+        ShowLinkFailure(e);
     }
     if (m_pCurrentStoreDoc) {
         m_pCurrentStoreDoc->RefreshObject(strName);
@@ -203,9 +199,8 @@ void CStoreApp::SweepSessionObjects()
                 StoreDictionary fresh;
                 fresh.FillShellByNameB(CString());
             }
-        } catch (...) {
-            CString strIgnored;
-            TakeExceptionMessage(strIgnored);
+        } catch (CException* e) {
+            e->Delete();
         }
     }
     SyncAllObjectMembers();

@@ -27,12 +27,8 @@ void DiscardStoreDoc(CStoreApp& app, CStoreDoc* pDoc, CFrameWnd* pFrame)
     app.m_storeDocs.Remove(pDoc);
     if (CDocTemplate* pTemplate = pDoc->GetDocTemplate())
         pTemplate->RemoveDocument(pDoc);
-    try {
-        delete pDoc;
-    } catch (...) {
-        CString strIgnored;
-        TakeExceptionMessage(strIgnored);
-    }
+    // the destructor reports its own failures and throws nothing
+    delete pDoc;
 }
 
 } // namespace
@@ -77,6 +73,12 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
     // how far the opening came: the store document shows its own diagram failures while it
     // opens the store, and every failure of its content model
     enum { kOpening, kFraming, kModelling } stage = kOpening;
+    // a failure that the document did not show: the store is named with the reason, if any
+    auto fail = [&](const CString& strMessage) {
+        DiscardStoreDoc(*this, pDoc, pFrame);
+        if (stage != kModelling)
+            AfxMessageBox(Format2(IDS_REG_STORE_NOT_OPENED, strName, strMessage), MB_ICONHAND, 0);
+    };
     try {
         pDoc = new CStoreDoc;
         // the recent list gets the name only once the store is open
@@ -89,21 +91,21 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
         pDoc->m_bAutoDelete = FALSE;
         pFrame = pTemplate ? pTemplate->CreateNewFrame(pDoc, nullptr) : nullptr;
         pDoc->m_bAutoDelete = bAutoDelete;
-        if (!pFrame)
-            throw CString();
+        if (!pFrame) {
+            fail(CString());
+            return;
+        }
         pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
         pTemplate->AddDocument(pDoc);
         stage = kModelling;
         pDoc->CreateContentModel(TRUE);
         AddToRecentFileList(strName);
-    } catch (const CDiagramException&) {
+    } catch (CDiagramException* e) {
+        // the document has shown it
+        e->Delete();
         DiscardStoreDoc(*this, pDoc, pFrame);
-    } catch (...) {
-        CString strMessage;
-        TakeExceptionMessage(strMessage);
-        DiscardStoreDoc(*this, pDoc, pFrame);
-        if (stage != kModelling)
-            AfxMessageBox(Format2(IDS_REG_STORE_NOT_OPENED, strName, strMessage), MB_ICONHAND, 0);
+    } catch (CException* e) {
+        fail(AfxTakeErrorText(e));
     }
 }
 
@@ -117,9 +119,8 @@ CDocument* CStoreApp::OpenDocumentFile(LPCTSTR lpszFileName)
     CWaitCursor wait;
     try {
         OpenStoreByName(lpszFileName);
-    } catch (...) {
-        CString strIgnored;
-        TakeExceptionMessage(strIgnored);
+    } catch (CException* e) {
+        e->Delete();
         m_pCurrentStoreDoc = nullptr;
         return nullptr;
     }
@@ -143,6 +144,7 @@ CStoreDoc* CStoreApp::OpenStoreDoc(const CString& strFirst, const CString& strIt
     CWaitCursor wait;
     CStoreDoc* pDoc = nullptr;
     CFrameWnd* pFrame = nullptr;
+    CString strMessage;
     try {
         pDoc = new CStoreDoc(strItemName, strFirst);
         CDocTemplate* pTemplate = m_bListServerMode ? m_pTemplates[5] : m_bDiagramServerMode ? m_pTemplates[6] : m_pTemplates[0];
@@ -150,22 +152,22 @@ CStoreDoc* CStoreApp::OpenStoreDoc(const CString& strFirst, const CString& strIt
         pDoc->m_bAutoDelete = FALSE;
         pFrame = pTemplate ? pTemplate->CreateNewFrame(pDoc, nullptr) : nullptr;
         pDoc->m_bAutoDelete = bAutoDelete;
-        if (!pFrame)
-            throw 0;
-        pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
-        pDoc->CreateContentModel(FALSE);
-        return pDoc;
-    } catch (...) {
-        CString strMessage;
-        const BOOL bHasMessage = TakeExceptionMessage(strMessage);
-        DiscardStoreDoc(*this, pDoc, pFrame);
-        if (bHasMessage) {
-            AfxMessageBox(strMessage, MB_OK, 0);
-        } else if (strItemName.IsEmpty()) {
-            AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED), MB_ICONHAND, 0);
-        } else {
-            AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED1) + strItemName + Text(IDS_REG_ITEM_NOT_OPENED2), MB_ICONHAND, 0);
+        if (pFrame) {
+            pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+            pDoc->CreateContentModel(FALSE);
+            return pDoc;
         }
+    } catch (CException* e) {
+        strMessage = AfxTakeErrorText(e);
+    }
+    // no frame, or an exception: the message it carries, else the fixed text
+    DiscardStoreDoc(*this, pDoc, pFrame);
+    if (!strMessage.IsEmpty()) {
+        AfxMessageBox(strMessage, MB_OK, 0);
+    } else if (strItemName.IsEmpty()) {
+        AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED), MB_ICONHAND, 0);
+    } else {
+        AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED1) + strItemName + Text(IDS_REG_ITEM_NOT_OPENED2), MB_ICONHAND, 0);
     }
     return nullptr;
 }

@@ -28,14 +28,6 @@ void TellNotAvailable(UINT nKindText)
     AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(nKindText)), MB_ICONINFORMATION, 0);
 }
 
-// Shows the message of a failed open operation (a store failure or the program's own).
-void ShowOpenFailure()
-{
-    CString strMessage;
-    if (TakeExceptionMessage(strMessage))
-        AfxMessageBox(strMessage, MB_ICONHAND, 0);
-}
-
 } // namespace
 
 void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
@@ -109,8 +101,9 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
             }
         }
         OpenObjectForm(strName, strClass, strType, pObject, pContextFrame, pContextObject, strEntry);
-    } catch (...) {
-        ShowOpenFailure();
+    } catch (CException* e) {
+        // a failed open operation: a store failure or the program's own
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
     }
 }
 
@@ -137,8 +130,9 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pC
                 strType.Empty();
         }
         OpenObjectForm(strName, strType, strType, pObject, pContextFrame, pContextObject, strEntry);
-    } catch (...) {
-        ShowOpenFailure();
+    } catch (CException* e) {
+        // a failed open operation: a store failure or the program's own
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
     }
 }
 
@@ -164,16 +158,14 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
         if (pContextFrame)
             RecordFormRelation(pContextFrame, pObject, strType, pContextObject, strEntry);
         AnnounceFormToDiagrams(pObject, pFrame);
-    } catch (...) {
+    } catch (CException* e) {
         if (pFrame) {
             if (::IsWindow(pFrame->GetSafeHwnd()))
                 pFrame->DestroyWindow();
             else
                 delete pFrame;
         }
-        CString strMessage;
-        if (TakeExceptionMessage(strMessage))
-            AfxMessageBox(strMessage, MB_OK, 0);
+        AfxReportAndDelete(e, MB_OK, 0);
         return nullptr;
     }
     m_objectForms.Add(static_cast<CFormChildFrame*>(pFrame));
@@ -223,9 +215,8 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
         BOOL bFound = FALSE;
         try {
             bFound = pObject && g_session->GetObjectAccess().GetTypeName(pObject, strClass);
-        } catch (...) {
-            CString strIgnored;
-            TakeExceptionMessage(strIgnored);
+        } catch (CException* e) {
+            e->Delete();
         }
         if (!bFound) {
             AfxMessageBox(Text(IDS_REG_NO_CLASS_FOR_DIAGRAM), MB_ICONHAND, HID_REG_NO_CLASS);
@@ -282,10 +273,8 @@ void CStoreApp::OnBrowserOpen()
         if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
             if (!pDoc->OnOpenDocument(Text(IDS_REG_FORM_ENTRY)))
                 AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
-    } catch (...) {
-        CString strMessage;
-        TakeExceptionMessage(strMessage);
-        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, strMessage), MB_ICONHAND, 0);
+    } catch (CException* e) {
+        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
     }
 }
 
@@ -298,9 +287,7 @@ void CStoreApp::OnBrowserSave()
         if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
             if (!pDoc->OnSaveDocument(Text(IDS_REG_FORM_ENTRY)))
                 AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
-    } catch (...) {
-        CString strMessage;
-        TakeExceptionMessage(strMessage);
-        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, strMessage), MB_ICONHAND, 0);
+    } catch (CException* e) {
+        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
     }
 }

@@ -14,22 +14,6 @@
 
 using namespace registry;
 
-BOOL registry::TakeExceptionMessage(CString& strMessage)
-{
-    try {
-        throw;
-    } catch (const CException& e) {
-        strMessage = e.GetErrorText();
-    } catch (CException* e) {
-        strMessage = e->GetErrorText();
-        e->Delete();
-    } catch (...) {
-        strMessage.Empty();
-        return FALSE;
-    }
-    return !strMessage.IsEmpty();
-}
-
 // ---- lookup and registration ---------------------------------------------------------------
 
 CStoreDoc* CStoreApp::FindStoreDoc(const CString& strName)

@@ -25,9 +25,5 @@ inline CWnd* LiveWindow(HWND hWnd)
     return ::IsWindow(hWnd) ? CWnd::FromHandlePermanent(hWnd) : nullptr;
 }
 
-// The message of an exception that carries one (thrown by value or by pointer); the pointer
-// form is deleted. Call only from a catch block: rethrows and sorts the current exception.
-// Answers FALSE for an exception without a message (nothing is shown for it here).
-BOOL TakeExceptionMessage(CString& strMessage);
 
 } // namespace registry

@@ -44,11 +44,9 @@ int RunApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLin
             }
             AfxWinTerm();
         }
-    } catch (const StoreException& e) {
-        ReportFailure(e.GetMessage());
     } catch (CException* e) {
-        ReportFailure(e->GetErrorText());
-        e->Delete();
+        // the engine's StoreException among them
+        ReportFailure(AfxTakeErrorText(e));
     } catch (const std::exception& e) {
         ReportFailure(CString::FromUtf8(e.what()));
     } catch (...) {

@@ -14,7 +14,7 @@ public:
     virtual ~CStoreEngineStartup() = default;
     // The dictionary library's status word (0: the engine cannot be used).
     virtual int Available();
-    // Starts the store libraries; throws the engine's exception on failure.
+    // Starts the store libraries; throws the engine's exception (a StoreException*) on failure.
     virtual void StartLibrary();
     virtual void InitializeRuntime();
     virtual void InitializeCollections();

@@ -161,8 +161,8 @@ BOOL CStoreApp::InitInstance()
 
     try {
         engine.StartLibrary();
-    } catch (const StoreException& e) {
-        AfxMessageBox(e.GetMessage(), MB_ICONHAND, 0);
+    } catch (StoreException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
         return FALSE;
     }
     engine.InitializeRuntime();

@@ -58,11 +58,8 @@ void ResetBrowseQuietly(const CString& strItem)
     try {
         StoreDictionary dict(strItem);
         dict.ResetBrowse();
-    } catch (StoreException* e) {
-        e->Delete();
     } catch (CException* e) {
         e->Delete();
-    } catch (...) {
     }
 }
 
@@ -172,17 +169,17 @@ CStoreDoc::CStoreDoc(const CString& name, const CString& secondName)
             } else {
                 file.m_strPath.Empty();
                 if (!dict.InitFromItem(secondName))
-                    throw CDiagramException(CatalogueText(IDS_STOREDOC_NO_ITEM, m_strItemName));
+                    throw new CDiagramException(CatalogueText(IDS_STOREDOC_NO_ITEM, m_strItemName));
             }
             file.Remove();
             int nUnknown = kNotSet;
             dict.FillBrowseByNameB(nUnknown);
             if (nUnknown > kBrowseLimit) {
                 dict.ResetBrowse();
-                throw CDiagramException(CatalogueText(IDS_STOREDOC_FOREIGN_ITEM, m_strItemName));
+                throw new CDiagramException(CatalogueText(IDS_STOREDOC_FOREIGN_ITEM, m_strItemName));
             }
-        } catch (const CDiagramException& e) {
-            ::MessageBox(nullptr, e.GetExceptionMessage(), CatalogueText(IDS_STOREDOC_CAPTION), MB_OK);
+        } catch (CDiagramException* e) {
+            ::MessageBox(nullptr, e->GetExceptionMessage(), CatalogueText(IDS_STOREDOC_CAPTION), MB_OK);
             throw;
         }
     } catch (...) {
@@ -265,7 +262,7 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
     if (g_session) {
         const CString text = CatalogueText(IDS_STOREDOC_SESSION_OPEN);
         AfxMessageBox(text, MB_ICONERROR, 0);
-        throw CDiagramException(text);
+        throw new CDiagramException(text);
     }
 
     const BOOL bFileMode = HasFileMarker(strStoreName);
@@ -276,7 +273,7 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
         if (!dict.ImportItemFile(strStoreName)) {
             const CString text = CatalogueText(IDS_STOREDOC_FILE_FAILED, strStoreName);
             AfxMessageBox(text, MB_ICONERROR, 0);
-            throw CDiagramException(text);
+            throw new CDiagramException(text);
         }
         m_bFileMode = TRUE;
         return;
@@ -305,7 +302,7 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
         if (bHaveFile) {
             StoreDictionary dict;
             if (!ImportStoreItem(dict, file.m_strPath))
-                throw CDiagramException(CatalogueText(IDS_STOREDOC_IMPORT_FAILED));
+                throw new CDiagramException(CatalogueText(IDS_STOREDOC_IMPORT_FAILED));
             g_session->Refresh();
             file.Remove();
             if (!dict.GetStoredKind(m_nKind))
@@ -326,8 +323,8 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
             g_session->ReleaseRoot();
             g_session->Close();
         }
-    } catch (const CDiagramException& e) {
-        AfxMessageBox(e.GetExceptionMessage(), MB_ICONERROR, 0);
+    } catch (CDiagramException* e) {
+        AfxMessageBox(e->GetExceptionMessage(), MB_ICONERROR, 0);
         AbandonConnection();
         throw;
     } catch (...) {
@@ -424,12 +421,11 @@ void CStoreDoc::CreateContentModel(BOOL bRebuild)
             pModel = NewContentModel(1);
         }
         m_pContent = pModel;
-    } catch (const CDiagramException& e) {
-        AfxMessageBox(e.GetExceptionMessage(), MB_OK, 0);
-        ResetBrowseQuietly(m_strObjectName);
-        throw;
-    } catch (StoreException* e) {
-        AfxMessageBox(e->GetMessage(), MB_OK, 0);
+    } catch (CException* e) {
+        // a diagram exception or a store failure: its message, then passed on
+        const CString strMessage = e->GetErrorText();
+        if (!strMessage.IsEmpty())
+            AfxMessageBox(strMessage, MB_OK, 0);
         ResetBrowseQuietly(m_strObjectName);
         throw;
     }
@@ -473,12 +469,9 @@ BOOL CStoreDoc::OnSaveDocument(LPCTSTR lpszPathName)
     try {
         if (!SaveToPath(lpszPathName))
             return FALSE;
-    } catch (const CDiagramException& e) {
-        AfxMessageBox(e.GetExceptionMessage(), MB_ICONERROR, 0);
-        return FALSE;
-    } catch (StoreException* e) {
-        AfxMessageBox(e->GetMessage(), MB_ICONERROR, 0);
-        e->Delete();
+    } catch (CException* e) {
+        // a diagram exception or a store failure
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -502,17 +495,17 @@ BOOL CStoreDoc::SaveToPath(LPCTSTR lpszPathName)
     if (m_bSaveToFile) {
         StoreDictionary dict(m_strObjectName);
         if (!dict.ExportItemFile(strPath))
-            throw CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_FAILED, strPath));
+            throw new CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_FAILED, strPath));
         return TRUE;
     }
     if (!g_session)
-        throw CDiagramException(CatalogueText(IDS_STOREDOC_NO_STORE));
+        throw new CDiagramException(CatalogueText(IDS_STOREDOC_NO_STORE));
     ItemFileGuard file;
     file.m_strPath = StoreAccessScope::MakeTempFileName();
     {
         StoreDictionary dict(m_strObjectName);
         if (!dict.ExportItemFile(file.m_strPath))
-            throw CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_TEMP_FAILED));
+            throw new CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_TEMP_FAILED));
     }
     g_session->StoreItemFile(m_strItemName, file.m_strPath);
     return TRUE;

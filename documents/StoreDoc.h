@@ -63,7 +63,7 @@ public:
     // The document's own save: the model's layout and the frame's zoom into the item, then the
     // item into the file at the path (while m_bSaveToFile) or into the store under the item
     // name. FALSE (with a message) when the read-only store's own path is given; throws
-    // (CDiagramException, StoreException*) when the item cannot be written.
+    // (CDiagramException*, StoreException*) when the item cannot be written.
     BOOL SaveToPath(LPCTSTR lpszPathName);
     // A new embedding on the store the user picked: opens it, takes its name as the path (not
     // in the recent list) and creates the model. FALSE without a name.

@@ -406,7 +406,7 @@ void CStoreView::CreateViewFonts()
         if (!pFont->CreateFontIndirect(&m_logFont)) {
             CString strMessage;
             strMessage.LoadString(s.message);
-            throw CDiagramException(strMessage);
+            throw new CDiagramException(strMessage);
         }
     }
     m_logFont.lfHeight = 18;

@@ -7,11 +7,6 @@ CObjectFormException::CObjectFormException(const CString& strMessage)
 {
 }
 
-CObjectFormException::CObjectFormException(const CObjectFormException& other)
-    : CException(other.m_bAutoDelete), m_strMessage(other.m_strMessage)
-{
-}
-
 CObjectFormException::~CObjectFormException() = default;
 
 BOOL CObjectFormException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext) const
@@ -31,11 +26,6 @@ BOOL CObjectFormException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUI
 
 CStoreErrorException::CStoreErrorException(const CString& strMessage)
     : StoreException(kCode, strMessage)
-{
-}
-
-CStoreErrorException::CStoreErrorException(const CStoreErrorException& other)
-    : StoreException(kCode, other.GetMessage(), other.GetOperation().c_str())
 {
 }
 

@@ -62,11 +62,11 @@ CStoredObjectForm::CStoredObjectForm(CWnd* pFrame, const CString& className, con
 
     // The panels reach the store through the connection; without one there is nothing to show.
     if (g_session == nullptr || m_pObjectRef == nullptr)
-        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_CONNECTION));
+        throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_CONNECTION));
 
     try {
         if (!CheckObjectName())
-            throw CObjectFormException(CatalogueText(IDS_SFORM_NAME_DECLINED, m_strClassName));
+            throw new CObjectFormException(CatalogueText(IDS_SFORM_NAME_DECLINED, m_strClassName));
 
         BOOL bDefined = FALSE;
         {
@@ -145,7 +145,7 @@ void CStoredObjectForm::BuildClassPanels()
                                    names, paths, types);
     if (names.IsEmpty()) {
         if (m_panels.IsEmpty())
-            throw CObjectFormException(CatalogueText(IDS_SFORM_NO_ENTRIES, m_strClassName));
+            throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_ENTRIES, m_strClassName));
         return;
     }
 
@@ -187,13 +187,13 @@ void CStoredObjectForm::BuildWholeObjectPanel()
         ok = StoreObjectAccess::ReadEntryTexts(key, first, second, &count);
     });
     if (status != TransactionScope::Committed && status != TransactionScope::Ended)
-        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, CString()));
+        throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, CString()));
     if (ok == 0)
-        throw CObjectFormException(CatalogueText(IDS_SFORM_READ_FAILED));
+        throw new CObjectFormException(CatalogueText(IDS_SFORM_READ_FAILED));
     CEntryPanel* p = CreateEntryPanel(WholeValueEntryName(key), second, first, 0, ok,
                                       static_cast<unsigned>(count));
     if (p == nullptr)
-        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, second));
+        throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, second));
     AppendPanel(p, FALSE);
 }
 
@@ -207,7 +207,7 @@ void CStoredObjectForm::BuildUnknownClassPanel()
     }
     CEntryPanel* p = CreateEntryPanel(entry, m_strClassName, engine::FromUtf8(kSelfPath), 0, 0, 1);
     if (p == nullptr)
-        throw CObjectFormException(CatalogueText(IDS_SFORM_NO_CLASS_PANEL, m_strClassName));
+        throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_CLASS_PANEL, m_strClassName));
     AppendPanel(p, FALSE);
 }
 

@@ -2,9 +2,9 @@
 // (after a special picture or media panel where the class has one), or one panel for the whole
 // object when no class is given or the dictionary does not know it; and its MDI child frame.
 //
-// A form that cannot show anything ends its construction with a CObjectFormException (thrown
-// by value); the frame's constructor lets it pass, so the opener catches it around
-// `new CStoredFormFrame(...)`, shows the message and keeps no frame.
+// A form that cannot show anything ends its construction with a CObjectFormException (made
+// with new, thrown as a pointer); the frame's constructor lets it pass, so the opener catches
+// it around `new CStoredFormFrame(...)`, shows the message, deletes it and keeps no frame.
 #pragma once
 
 #include <platform/framework.h>
@@ -20,7 +20,7 @@ public:
     // pFrame: the parent frame. className: the class the opener names (empty when it knows
     // none). typeName: the type the store reports for the object; the form lists its entries.
     // objectName: the name the form's and the panels' dictionary objects are built on.
-    // Throws CObjectFormException.
+    // Throws a CObjectFormException*.
     CStoredObjectForm(CWnd* pFrame, const CString& className, const CString& typeName,
                       StoreValueRef* pObject, const CString& objectName);
     ~CStoredObjectForm() override;

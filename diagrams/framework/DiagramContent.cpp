@@ -18,9 +18,11 @@ int NormalizeDiagramKind(int nKind)
 IMPLEMENT_DYNAMIC(CDiagramException, CException)
 
 CDiagramException::CDiagramException(CString strMessage)
-    : CException(FALSE), m_strMessage(std::move(strMessage))
+    : CException(TRUE), m_strMessage(std::move(strMessage))
 {
 }
+
+CDiagramException::~CDiagramException() = default;
 
 BOOL CDiagramException::GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext) const
 {

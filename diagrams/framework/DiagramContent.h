@@ -41,8 +41,9 @@ struct CViewFonts {
     CFont* GetFont(int nIndex) const { return nIndex >= 0 && nIndex < Count ? m_pFont[nIndex] : nullptr; }
 };
 
-// Thrown by value (`throw CDiagramException(msg)`) and caught by const reference. The handlers
-// show m_strMessage in a message box. Never auto-deleted: it does not live on the heap.
+// Created with new and thrown as a pointer (`throw new CDiagramException(msg)`); the handler
+// that takes it shows m_strMessage in a message box and deletes it (Delete(), or
+// AfxReportAndDelete). The destructor is protected: only Delete() ends one.
 class CDiagramException : public CException {
     DECLARE_DYNAMIC(CDiagramException)
 public:
@@ -52,6 +53,9 @@ public:
     BOOL GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext = nullptr) const override;
 
     CString m_strMessage;
+
+protected:
+    ~CDiagramException() override;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -314,9 +314,9 @@ void CHierarchyLinkList::AddParentLinks(const CString& strName, CHierarchyNodeLi
     while (dict.NextLinkedName(lower, upper)) {
         try {
             AddParentLink(lower, strName, pNodes);
-        } catch (StoreException* e) {
+        } catch (CException* e) {
+            // a store failure or a missing end node: the link is left out
             e->Delete();
-        } catch (const CDiagramException&) {
         }
     }
 }

@@ -37,12 +37,13 @@ class StoreErrorContext {
 
 // Every engine failure. Created with new, thrown as a pointer, caught as StoreException*; the
 // handler calls Delete() or rethrows. The trap it designates is chosen when it is constructed.
+// The destructor is protected: an exception on the stack or thrown by value does not compile,
+// and only Delete() ends one.
 class StoreException : public CException {
   DECLARE_DYNAMIC(StoreException)
  public:
   explicit StoreException(int code, const CString& message = CString());
   StoreException(int code, const CString& message, const char* operation);
-  ~StoreException() override;
 
   int GetCode() const { return m_code; }
   CString GetMessage() const { return m_message; }
@@ -55,6 +56,9 @@ class StoreException : public CException {
   CString GetTrapText() const;
 
   BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUINT pnHelpContext = nullptr) const override;
+
+ protected:
+  ~StoreException() override;
 
  private:
   void Init(const char* operation);

@@ -42,6 +42,7 @@ int DefaultReporter(const CString& text, UINT)
 }
 
 std::atomic<platform::ErrorReporter> g_reporter{&DefaultReporter};
+std::atomic<long> g_liveExceptions{0};
 
 } // namespace
 
@@ -53,6 +54,30 @@ platform::ErrorReporter platform::SetErrorReporter(ErrorReporter reporter)
 int platform::ReportErrorText(const CString& text, UINT nType)
 {
     return g_reporter.load()(text, nType);
+}
+
+long platform::LiveExceptions()
+{
+    return g_liveExceptions.load();
+}
+
+CException::CException(BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete)
+{
+    ++g_liveExceptions;
+}
+
+CException::~CException()
+{
+    --g_liveExceptions;
+}
+
+CString AfxTakeErrorText(CException* e)
+{
+    if (!e)
+        return CString();
+    CString text = e->GetErrorText();
+    e->Delete();
+    return text;
 }
 
 BOOL CException::GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext) const

@@ -1,5 +1,7 @@
-// The exception family. Exceptions are created with new and thrown as pointers; a CATCH
-// block either calls e->Delete() or rethrows.
+// The exception family. Exceptions are created with new and thrown as pointers
+// (AfxThrow... or `throw new C...`); the handler that takes one either rethrows it or ends it
+// with e->Delete() (or AfxTakeErrorText, or AfxReportAndDelete of the window layer). The
+// program keeps one on the stack only as CFile::Open's out-parameter, which is never thrown.
 #pragma once
 
 #include <platform/core/CString.h>
@@ -11,7 +13,8 @@ typedef long HRESULT;
 class CException : public CObject {
     DECLARE_DYNAMIC(CException)
 public:
-    explicit CException(BOOL bAutoDelete = TRUE) : m_bAutoDelete(bAutoDelete) {}
+    explicit CException(BOOL bAutoDelete = TRUE);
+    ~CException() override;
 
     // The message in `buf` (at most `max` units with the terminator). FALSE when there is none.
     virtual BOOL GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext = nullptr) const;
@@ -26,12 +29,19 @@ public:
     BOOL m_bAutoDelete;
 };
 
+// The end of a handler that keeps only the message: the exception's text (empty when it
+// carries none); the exception is deleted.
+CString AfxTakeErrorText(CException* e);
+
 namespace platform {
 // How ReportError shows a message: returns the button pressed. The window layer installs
 // a message box; the default writes the text to standard error and returns 1 (IDOK).
 using ErrorReporter = int (*)(const CString& text, UINT nType);
 ErrorReporter SetErrorReporter(ErrorReporter reporter);
 int ReportErrorText(const CString& text, UINT nType);
+// How many exception objects of the family exist now (a handler that forgets to delete one
+// leaves this higher than before; tests compare it around an operation).
+long LiveExceptions();
 } // namespace platform
 
 class CMemoryException : public CException {

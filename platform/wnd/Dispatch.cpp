@@ -195,18 +195,15 @@ LRESULT platform::detail::HandleBoundaryException(const MSG& msg)
     try {
         throw;
     } catch (CUserException* e) {
+        // already reported to the user
         e->Delete();
     } catch (CException* e) {
+        // the family's one form: shown with its own message by the application, then deleted
         if (CWinApp* app = AfxGetApp())
             app->ProcessWndProcException(e, &msg);
         else
             e->ReportError();
         e->Delete();
-    } catch (const CUserException&) {
-        // already reported to the user
-    } catch (const CException& e) {
-        // thrown by value: shown with its own message
-        e.ReportError();
     } catch (const std::bad_alloc&) {
         CString text;
         text.LoadString(IDS_PLATFORM_WND_MEMORY);

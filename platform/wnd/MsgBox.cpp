@@ -171,6 +171,12 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     return AfxMessageBox(text, nType, nIDHelp);
 }
 
+int AfxReportAndDelete(CException* e, UINT nType, UINT nIDHelp)
+{
+    const CString text = AfxTakeErrorText(e);
+    return text.IsEmpty() ? 0 : AfxMessageBox(text, nType, nIDHelp);
+}
+
 int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
 {
     platform::MessageBoxRequest r;

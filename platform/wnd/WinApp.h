@@ -161,6 +161,10 @@ BOOL AfxUnlockTempMaps(BOOL bDeleteTemps = TRUE);
 // help id, the help id is the prompt id.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
+// The end of a handler that shows what it caught: a message box with the exception's text,
+// type and help id (no box for an exception without a text); the exception is deleted.
+// Returns the button pressed, 0 when no box was shown.
+int AfxReportAndDelete(CException* e, UINT nType = MB_OK, UINT nIDHelp = 0);
 int MessageBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType);
 
 namespace platform {

@@ -38,7 +38,7 @@ public:
     {
         calls.push_back("StartLibrary");
         if (throwOnStart)
-            throw StoreException(7, CString(u"library missing"));
+            throw new StoreException(7, CString(u"library missing"));
     }
     void InitializeRuntime() override { calls.push_back("Runtime::Initialize"); }
     void InitializeCollections() override { calls.push_back("Collections::Initialize"); }
@@ -345,7 +345,7 @@ public:
         if (m_mode == ThrowsStd)
             throw std::runtime_error("disk on fire");
         if (m_mode == ThrowsStore)
-            throw StoreException(3, CString(u"store lost"));
+            throw new StoreException(3, CString(u"store lost"));
         return FALSE;
     }
     int ExitInstance() override { return 42; }

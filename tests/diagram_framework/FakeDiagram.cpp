@@ -96,7 +96,7 @@ CFakeLink* CFakeDiagram::Link(const char* name, const char* from, const char* to
                             static_cast<CFakeNode*>(m_nodes.FindByName(T(to))));
     if (!p->m_pFrom || !p->m_pTo) {
         delete p;
-        throw CDiagramException(T(std::string("no end for ") + name));
+        throw new CDiagramException(T(std::string("no end for ") + name));
     }
     m_links.AddTail(p);
     return p;

@@ -8,6 +8,7 @@
 #include <engine/db/Db.h>
 #include <engine/dict/StoreDictionary.h>
 #include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/Thrown.h>
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,7 @@ TEST_F(LayoutStoreTest, AFailedWriteInTheMiddleLeavesThePreviousLayout)
 class CThrowingNode : public CFakeNode {
 public:
     using CFakeNode::CFakeNode;
-    void SaveGeometry() override { throw CDiagramException(T("write failed")); }
+    void SaveGeometry() override { throw new CDiagramException(T("write failed")); }
 };
 
 // Sizes stored inside a layout save belong to it as well.
@@ -213,7 +214,7 @@ TEST_F(LayoutStoreTest, AnExceptionBetweenBeginAndCommitLeavesThePreviousLayout)
     model->NodeAt(0)->MoveTo(CPoint(5, 5));
     auto* bad = new CThrowingNode(T("Tiny"), T("Bad"));
     model->m_nodes.AddTail(bad);
-    EXPECT_THROW(model->SaveLayout(), CDiagramException);
+    EXPECT_EQ(ThrownText<CDiagramException>([&] { model->SaveLayout(); }), T("write failed"));
     EXPECT_EQ(Stored(g_strKindKeys[2]), kStoredAtStart);
     StoreItem();
     Reopen();

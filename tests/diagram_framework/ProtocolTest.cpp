@@ -280,15 +280,20 @@ TEST_F(ProtocolTest, GestureWritesFollowTheWriteGate)
     }
 }
 
-TEST(DiagramException, ThrownByValueCarriesItsMessage)
+TEST(DiagramException, ThrownAsAPointerCarriesItsMessageAndIsDeletedByItsHandler)
 {
+    const long live = platform::LiveExceptions();
     try {
-        throw CDiagramException(T("no end node"));
-    } catch (const CDiagramException& e) {
-        EXPECT_EQ(e.GetExceptionMessage(), T("no end node"));
-        EXPECT_EQ(e.GetErrorText(), T("no end node"));
-        EXPECT_TRUE(e.IsKindOf(RUNTIME_CLASS(CException)));
+        throw new CDiagramException(T("no end node"));
+    } catch (CDiagramException* e) {
+        EXPECT_EQ(e->GetExceptionMessage(), T("no end node"));
+        EXPECT_EQ(e->GetErrorText(), T("no end node"));
+        EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CException)));
+        EXPECT_TRUE(e->m_bAutoDelete);
+        EXPECT_EQ(platform::LiveExceptions(), live + 1);
+        e->Delete();
     }
+    EXPECT_EQ(platform::LiveExceptions(), live);
 }
 
 TEST(DiagramKinds, KeysAndCodes)

@@ -102,15 +102,17 @@ TEST_F(StoredFormTest, StoreFailuresInTheFactory)
     q.strFormType = u"Person";
 
     // Code 11 still gives an array panel and leaves no line.
-    StoreException arrayType(kErrArrayType);
-    EntryPanelChoice c = ResolveFactoryFailure(arrayType, q);
+    auto* arrayType = new StoreException(kErrArrayType);
+    EntryPanelChoice c = ResolveFactoryFailure(*arrayType, q);
+    arrayType->Delete();
     EXPECT_EQ(c.kind, EntryPanelKind::Array);
     EXPECT_EQ(c.nStoreCode, kErrArrayType);
     EXPECT_TRUE(StoreRuntime::g_errorStream.Lines().empty());
 
     // Any other code leaves the entry out, and the error stream says which entry and why.
-    StoreException busy(kErrBusy);
-    c = ResolveFactoryFailure(busy, q);
+    auto* busy = new StoreException(kErrBusy);
+    c = ResolveFactoryFailure(*busy, q);
+    busy->Delete();
     EXPECT_EQ(c.kind, EntryPanelKind::None);
     EXPECT_EQ(c.nStoreCode, kErrBusy);
     const auto lines = StoreRuntime::g_errorStream.Lines();

@@ -6,6 +6,7 @@
 #include <engine/dict/StoreDictionary.h>
 
 #include <res/IdsStoredForm.h>
+#include <tests/fixtures/Thrown.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/core/StoreRuntime.h>
@@ -364,24 +365,28 @@ TEST_F(StoredFormTest, PanelsGiveBackTheObjectsTheyLocated)
     EXPECT_EQ(g_session->GetLocatedCount(), before + 1);
 }
 
-TEST(FormExceptions, ThrownAndCaughtByValue)
+TEST(FormExceptions, ThrownAsPointersAndDeletedByTheHandler)
 {
+    const long live = platform::LiveExceptions();
     try {
-        throw CObjectFormException(u"nothing to show");
-    } catch (const CObjectFormException& e) {
-        EXPECT_EQ(e.m_strMessage, CString(u"nothing to show"));
+        throw new CObjectFormException(u"nothing to show");
+    } catch (CObjectFormException* e) {
+        EXPECT_EQ(e->m_strMessage, CString(u"nothing to show"));
         TCHAR buffer[8];
-        EXPECT_TRUE(e.GetErrorMessage(buffer, 8));
+        EXPECT_TRUE(e->GetErrorMessage(buffer, 8));
         EXPECT_EQ(CString(buffer), CString(u"nothing"));
+        e->Delete();
     }
     try {
-        throw CStoreErrorException(u"the value holds stored objects");
-    } catch (const StoreException& e) {
-        EXPECT_EQ(e.GetCode(), 103);
-        EXPECT_EQ(e.GetMessage(), CString(u"the value holds stored objects"));
+        throw new CStoreErrorException(u"the value holds stored objects");
+    } catch (StoreException* e) {
+        EXPECT_EQ(e->GetCode(), 103);
+        EXPECT_EQ(e->GetMessage(), CString(u"the value holds stored objects"));
         // It reports the store exception's class information, not one of its own.
-        EXPECT_EQ(e.GetRuntimeClass(), RUNTIME_CLASS(StoreException));
+        EXPECT_EQ(e->GetRuntimeClass(), RUNTIME_CLASS(StoreException));
+        e->Delete();
     }
+    EXPECT_EQ(platform::LiveExceptions(), live);
 }
 
 TEST_F(StoredFormTest, NoFormWithoutAConnection)
@@ -390,13 +395,9 @@ TEST_F(StoredFormTest, NoFormWithoutAConnection)
     StoreValueRef object(ObjectKey(u"Person"));
     CStoreConnection* pSession = g_session;
     g_session = nullptr;
-    CString message;
-    try {
+    const CString message = ThrownText<CObjectFormException>([&] {
         CStoredFormFrame frame(m_pMain, u"Person", u"Person", &object, u"Dictionary");
-        ADD_FAILURE() << "a form was built without a connection";
-    } catch (const CObjectFormException& e) {
-        message = e.m_strMessage;
-    }
+    });
     g_session = pSession;
     EXPECT_EQ(message, platform::res::LoadText(IDS_SFORM_NO_CONNECTION));
 }

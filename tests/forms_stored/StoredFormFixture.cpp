@@ -55,8 +55,8 @@ CStoredFormFrame* OpenFormFrame(const CString& name, StoreValueRef* located, con
     CStoredFormFrame* pFrame = nullptr;
     try {
         pFrame = new CStoredFormFrame(AfxGetMainWnd(), cls, type, located, name);
-    } catch (const CObjectFormException& e) {
-        AfxMessageBox(e.m_strMessage);
+    } catch (CObjectFormException* e) {
+        AfxReportAndDelete(e);
         g_session->ReleaseValue(located);
         return nullptr;
     }
@@ -198,8 +198,8 @@ CStoredFormFrame* StoredFormTest::Open(StoreKey key, const CString& cls, const C
     } else {
         try {
             pFrame = new CStoredFormFrame(m_pMain, cls, *pType, located, name);
-        } catch (const CObjectFormException& e) {
-            AfxMessageBox(e.m_strMessage);
+        } catch (CObjectFormException* e) {
+            AfxReportAndDelete(e);
             g_session->ReleaseValue(located);
             return nullptr;
         }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <stdexcept>
 #include <thread>
 
@@ -603,6 +604,7 @@ public:
         case 1: AfxThrowNotSupportedException();
         case 2: throw std::runtime_error("disk on fire");
         case 3: throw 7;
+        case 4: AfxThrowFileException(CFileException::fileNotFound, ENOENT, u"notes.txt");
         default: return 5;
         }
     }
@@ -625,11 +627,15 @@ TEST_F(WndMessages, ExceptionsStopAtTheMessageBoundary)
     } cases[] = {
         {"user exception: silent", 0, 0, 0, ""},
         {"framework exception: the application reports it", 1, 1, 1, ""},
+        {"framework exception with a message: the box shows it", 4, 1, 1, "notes.txt"},
         {"standard exception: a box with its text", 2, 0, 1, "disk on fire"},
         {"anything else: a box with the fixed text", 3, 0, 1, "unexpected"},
     };
+    // the framework's texts, as every program registers them at its start
+    RegisterResources_platform();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const long live = platform::LiveExceptions();
         CTestApp app;
         MessageBoxScript boxes;
         boxes.Answer(QString(), IDOK);
@@ -644,6 +650,7 @@ TEST_F(WndMessages, ExceptionsStopAtTheMessageBoundary)
                 << boxes.Boxes()[0].text.ToQString().toStdString();
         }
         EXPECT_TRUE(::IsWindow(w.m_hWnd)); // the window lives on
+        EXPECT_EQ(platform::LiveExceptions(), live) << "the boundary deletes what it takes";
         w.DestroyWindow();
     }
 }

@@ -14,6 +14,7 @@
 #include <store/StoreConnection.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
+#include <tests/fixtures/Thrown.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/Db.h>
@@ -164,7 +165,8 @@ TEST_F(StoreDocTest, SecondDocumentIsRefusedAndTheFirstConnectionStaysWhole)
 
     m_boxes->Answer(Text(IDS_STOREDOC_SESSION_OPEN).ToQString(), IDOK);
     auto* pSecond = static_cast<CStoreDoc*>(RUNTIME_CLASS(CStoreDoc)->CreateObject());
-    EXPECT_THROW(pSecond->OnOpenDocument(Cs(FixtureStores::Get().Demo())), CDiagramException);
+    EXPECT_EQ(ThrownText<CDiagramException>([&] { pSecond->OnOpenDocument(Cs(FixtureStores::Get().Demo())); }),
+              Text(IDS_STOREDOC_SESSION_OPEN));
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(g_session, pConnection);
     EXPECT_FALSE(pSecond->OwnsConnection());
@@ -274,10 +276,11 @@ TEST_F(StoreDocTest, FurtherDocumentWithoutItemIsRefusedAndForgotten)
 {
     ASSERT_NE(OpenTiny(), nullptr);
     m_boxes->Answer(QString(), IDOK);
-    EXPECT_THROW(new CStoreDoc(u"No such item", u"Neither this"), CDiagramException);
+    const CString thrown = ThrownText<CDiagramException>([] { new CStoreDoc(u"No such item", u"Neither this"); });
     ASSERT_EQ(m_boxes->Count(), 1u);
     CString expected;
     AfxFormatString1(expected, IDS_STOREDOC_NO_ITEM, u"No such item");
+    EXPECT_EQ(thrown, expected);
     EXPECT_EQ(m_boxes->Boxes()[0].text, expected);
     EXPECT_TRUE(App().m_storeDocs.IsEmpty()) << "a document that failed to construct stays registered";
     EXPECT_NE(g_session, nullptr);
@@ -323,7 +326,7 @@ TEST_F(StoreDocTest, ForeignLayoutFileIsRefusedAndChangesNothing)
     }
     m_boxes->Answer(QString(), IDOK);
     CStoreDoc doc;
-    EXPECT_THROW(doc.OpenStore(CString::FromQString(path)), CDiagramException);
+    EXPECT_FALSE(ThrownText<CDiagramException>([&] { doc.OpenStore(CString::FromQString(path)); }).IsEmpty());
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_FALSE(doc.IsFileMode());
     EXPECT_EQ(g_session, nullptr);
@@ -344,7 +347,7 @@ TEST_F(StoreDocTest, ReadOnlyStoreIsReportedAndCopiedIntoFurtherDocuments)
 TEST_F(StoreDocTest, MissingStoreLeavesNoConnection)
 {
     CStoreDoc doc;
-    EXPECT_ANY_THROW(doc.OpenStore(u"/nonexistent/none.store"));
+    EXPECT_FALSE(ThrownText<StoreException>([&] { doc.OpenStore(u"/nonexistent/none.store"); }).IsEmpty());
     EXPECT_EQ(g_session, nullptr);
     EXPECT_FALSE(doc.OwnsConnection());
 }
@@ -377,11 +380,10 @@ TEST_F(StoreDocTest, TemporaryItemFileIsRemovedWhenTheImportFails)
         bool thrown = false;
         try {
             doc.OpenStore(Cs(FixtureStores::Get().Demo()));
-        } catch (StoreException* e) {
-            thrown = true;
+        } catch (CException* e) {
+            // the import's own store failure, or the document's diagram exception
+            thrown = e->IsKindOf(bThrow ? RUNTIME_CLASS(StoreException) : RUNTIME_CLASS(CDiagramException));
             e->Delete();
-        } catch (const CDiagramException&) {
-            thrown = true;
         }
         EXPECT_TRUE(thrown);
         ASSERT_FALSE(doc.m_strSeen.IsEmpty()) << "the demo store holds its default item";
