@@ -485,6 +485,9 @@ bool Heap::HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out) 
   if (!Describe(Le32(h), Le32(h + 4), b)) return false;
   b.start = MakeKey(info.number, static_cast<std::uint32_t>(off));
   if (off + b.size > info.hwm) return false;
+  // No live block is larger than a value may be (only merged free blocks are): a header that
+  // says otherwise is damage, never a size to read or allocate by.
+  if (!b.IsFree() && b.bodyBytes > kMaxValueBytes) return false;
   out = b;
   return true;
 }

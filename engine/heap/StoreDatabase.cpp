@@ -177,7 +177,7 @@ struct StoreObjectWalker::Impl {
       }
       b.size = engine::kBlockHeaderBytes + engine::RoundUp8(b.bodyBytes);
       b.start = engine::MakeKey(seg, static_cast<std::uint32_t>(pos));
-      if (pos + b.size > hwm)  // a header whose size leaves the segment is damage, never a block
+      if (pos + b.size > hwm || (!b.IsFree() && b.bodyBytes > engine::kMaxValueBytes))  // damage, never a block
         engine::Throw(kErrNotAStore, "The store file is damaged (page " + std::to_string(seg) + ":" +
                                          std::to_string(pos / pageSize) + ").");
       if (b.IsTyped()) {

@@ -254,6 +254,36 @@ TEST_F(StoreTest, EveryWriteOfAPageWritesItsChecksum) {
   EXPECT_TRUE(Consistent(*db));
 }
 
+// Sizes read from a store never size a read or an allocation unchecked: a block header claiming
+// 2 GB in a segment whose high-water mark claims 4 GB (both written with valid checksums, as a
+// faulty writer would) is damage.
+TEST_F(StoreTest, AHeaderClaimingMoreThanAValueMayHoldIsDamage) {
+  const StoreKey text = H().Allocate(one, 0, 100);
+  ASSERT_EQ(engine::KeyOffset(text), 0u);
+  engine::Statement s = db->Query("SELECT bytes FROM page WHERE seg = ? AND pageno = 0", one);
+  ASSERT_TRUE(s.Step());
+  std::vector<unsigned char> page(s.Blob(0), s.Blob(0) + s.Bytes(0));
+  s.Reset();
+  page[7] = 0x80;  // n = 0x80000000
+  db->Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = 0")
+      .BindBlob(1, page.data(), page.size())
+      .Bind(2, engine::PageChecksum(one, 0, page.data(), page.size()))
+      .Bind(3, one)
+      .Run();
+  db->Run("UPDATE segment SET hwm = 4294967288 WHERE seg = ?", one);
+  H().DropCaches();
+  engine::BlockInfo b;
+  const std::string message = ExpectStoreError(kErrNotAStore, [&] { H().FindBlock(text + 8, b); });
+  EXPECT_NE(message.find("page 1:0"), std::string::npos) << message;
+  ExpectStoreError(kErrNotAStore, [&] {
+    StoreObjectWalker walker(H().SegmentHandle(one));
+    StoreKey object = 0;
+    std::uint32_t type = 0;
+    unsigned count = 0;
+    while (walker.NextBlock(object, type, count)) walker.Step();
+  });
+}
+
 // A store of the release before page checksums: its page table has no checksum column.
 void MakeStoreWithoutChecksums(const std::string& path) {
   MakeStore(path);
