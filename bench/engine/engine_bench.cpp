@@ -368,6 +368,15 @@ void BM_ObjectListScreenful(benchmark::State& state)
 }
 BENCHMARK(BM_ObjectListScreenful)->Unit(benchmark::kMillisecond);
 
+// The schema check every open makes (twice: on the checking handle and on the connection's).
+void BM_SchemaCheck(benchmark::State& state)
+{
+    auto c = Open();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::CompareSchema(c->GetDb().Handle(), engine::StoreSchemaScript(), "page", "checksum"));
+}
+BENCHMARK(BM_SchemaCheck)->Unit(benchmark::kMillisecond);
+
 void BM_OpenAndFirstBatch(benchmark::State& state)
 {
     Bench::Get();
