@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -137,6 +138,36 @@ TEST(StoreNames, AStoreFileWhoseNameHoldsTheServerMarkerOpensAsThatFile)
         auto c = OpenStore(name, 1);
         EXPECT_EQ(engine::ToUtf8(c->m_strStoreName), fs::canonical(path).string());
         EXPECT_GT(c->GetObjectCount(), 0);
+    }
+}
+
+// The roads to a read-only store (the qualifier, an unwritable file) leave nothing beside it.
+TEST(ReadOnlyOpen, LeavesNothingBesideTheStore)
+{
+    TempTree tree;
+    const std::string asked = CopyOfTiny(tree, "asked.store");
+    const std::string locked = CopyOfTiny(tree, "locked.store");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const std::string& name : {asked + "@@ro", locked}) {
+        SCOPED_TRACE(name);
+        {
+            auto c = OpenStore(name);
+            EXPECT_TRUE(c->IsReadOnly());
+            EXPECT_GT(c->GetObjectCount(), 0);
+            StoreObjectWalker walker(StoreDatabase(c->GetDb()).GetSegment(1));
+            StoreKey key = 0;
+            const StoreTypeInfo* type = nullptr;
+            unsigned count = 0;
+            while (walker.Next(key, type, count)) {
+                CString first, second;
+                StoreObjectAccess::ReadEntryTexts(key, first, second);
+                walker.Step();
+            }
+        }
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(tree.Root()))
+            names.insert(e.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"asked.store", "locked.store"}));
     }
 }
 
