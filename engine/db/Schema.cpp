@@ -163,6 +163,9 @@ bool ConfigureDefensive(sqlite3* db) {
   ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0 && ok;
   ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &on) == SQLITE_OK && on == 0 && ok;
   ok = sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 0, &on) == SQLITE_OK && on == 0 && ok;
+  // No text or blob of a file is larger than an item file image (64 MB): a larger one is refused
+  // by SQLite (too big) before anything is allocated for it.
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxFileValueBytes);
   return ok;
 }
 

@@ -41,6 +41,9 @@ void CreateWorkspaceSchema(Db& db);
 // The tables a store must have.
 const std::vector<const char*>& StoreTableNames();
 
+// The largest text or blob any engine handle reads (an item file image is at most 64 MB).
+inline constexpr int kMaxFileValueBytes = 64 * 1024 * 1024 + 64 * 1024;
+
 // Gives a new SQLite handle the defensive configuration every handle of the engine runs with:
 // SQLITE_DBCONFIG_DEFENSIVE on, trusted_schema off (functions and virtual tables named in a
 // file's schema do not run with the engine's rights), no extension loading, no triggers or views

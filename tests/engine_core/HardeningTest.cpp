@@ -167,6 +167,21 @@ TEST(Open, EveryHandleRunsWithTheDefensiveConfiguration) {
   }
 }
 
+// A blob larger than any value of a store (here 70 MB in a named block) is refused by SQLite as
+// too big before anything is allocated for it.
+TEST(Open, ABlobLargerThanAnyValueIsTooLargeNotRead) {
+  TempDir dir;
+  const std::string path = dir.File("s.store");
+  MakeStore(path);
+  ASSERT_TRUE(RunSql(path, "INSERT INTO named_block(key, class, name, bytes) VALUES ('big', 'X', 'x', zeroblob(73400320));"));
+  auto db = engine::Db::Open(path);
+  ExpectStoreError(kErrTooLarge, [&] {
+    engine::Statement s = db->Prepare("SELECT bytes FROM named_block WHERE key = 'big'");
+    s.Step();
+  });
+  EXPECT_EQ(db->QueryInt("SELECT count(*) FROM named_block").value_or(-1), 1) << "other reads go on";
+}
+
 // ---------------------------------------------------------------------------------------------
 // page checksums
 
