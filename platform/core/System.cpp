@@ -675,9 +675,12 @@ CString platform::PrivateTempDirectory()
         if (!dir->isValid())
             return CString();
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The mark is locked under another name first and then renamed: another process never
+        // finds it unlocked while this one runs.
         const std::string lockPath = dir->path().toStdString() + "/" + kOwnerLockName;
-        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const std::string madePath = lockPath + ".new";
+        const int fd = ::open(madePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(madePath.c_str(), lockPath.c_str()) != 0) {
             if (fd >= 0)
                 ::close(fd);
             return CString();
