@@ -21,8 +21,8 @@ namespace {
 constexpr const char kStoreSchema[] = R"SQL(
 CREATE TABLE meta      (key TEXT PRIMARY KEY, value) WITHOUT ROWID;
 CREATE TABLE segment   (seg INTEGER PRIMARY KEY, name TEXT NOT NULL, hwm INTEGER NOT NULL DEFAULT 0);
-CREATE TABLE page      (seg INTEGER, pageno INTEGER, first_block INTEGER NOT NULL, bytes BLOB NOT NULL,
-                        checksum INTEGER, PRIMARY KEY (seg, pageno)) WITHOUT ROWID;
+CREATE TABLE page      (seg INTEGER, pageno INTEGER, first_block INTEGER NOT NULL, checksum INTEGER,
+                        bytes BLOB NOT NULL, PRIMARY KEY (seg, pageno)) WITHOUT ROWID;
 CREATE TABLE free_block(seg INTEGER, off INTEGER, size INTEGER, PRIMARY KEY (seg, off)) WITHOUT ROWID;
 CREATE INDEX free_by_size ON free_block(seg, size);
 CREATE TABLE type_usage(seg INTEGER, type_id INTEGER, singles INTEGER, arrays INTEGER, slots INTEGER,
@@ -329,11 +329,26 @@ std::optional<std::string> CompareSchema(sqlite3* db, const char* referenceScrip
     if (!DescribeTable(db, name, have)) return "the table '" + name + "' cannot be read";
     if (!have.present) return "the table '" + name + "' is missing";
     if (have.kind != "table") return "'" + name + "' is a " + have.kind + ", not a table";
-    std::vector<std::string> expected = want.columns;
-    if (optionalColumnTable && optionalColumn && name == optionalColumnTable &&
-        have.columns.size() + 1 == expected.size() && expected.back().rfind(std::string(optionalColumn) + " ", 0) == 0)
-      expected.pop_back();
-    if (have.withoutRowid != want.withoutRowid || have.columns != expected)
+    bool columnsMatch = have.columns == want.columns;
+    if (!columnsMatch && optionalColumnTable && optionalColumn && name == optionalColumnTable) {
+      // The optional column may be missing (a file made before it existed) or last (added to
+      // such a file later); every other column is as made, in its order.
+      const std::string prefix = std::string(optionalColumn) + " ";
+      auto isOptional = [&](const std::string& c) { return c.rfind(prefix, 0) == 0; };
+      std::vector<std::string> wantRest, haveRest;
+      std::string wantOptional, haveOptional;
+      for (const std::string& c : want.columns) {
+        if (isOptional(c)) wantOptional = c;
+        else wantRest.push_back(c);
+      }
+      for (const std::string& c : have.columns) {
+        if (isOptional(c)) haveOptional = c;
+        else haveRest.push_back(c);
+      }
+      const bool lastOrMissing = haveOptional.empty() || (!have.columns.empty() && have.columns.back() == haveOptional);
+      columnsMatch = wantRest == haveRest && lastOrMissing && (haveOptional.empty() || haveOptional == wantOptional);
+    }
+    if (have.withoutRowid != want.withoutRowid || !columnsMatch)
       return "the columns of the table '" + name + "' are not the engine's";
     if (have.indexes != want.indexes) return "the indexes of the table '" + name + "' are not the engine's";
     if (have.foreignKeys) return "the table '" + name + "' has foreign keys";

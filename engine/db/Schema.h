@@ -56,7 +56,8 @@ bool ConfigureDefensive(sqlite3* db);
 // the reference's indexes (columns, order, collation, uniqueness), without foreign keys or CHECK
 // constraints; the file holds no trigger, no view and no virtual table at all. Tables the
 // reference does not name are left alone (their own indexes too). A table of `optionalColumnTable`
-// may lack its last column `optionalColumn` (files made before it existed). Answers the first
+// may lack its column `optionalColumn` (files made before it existed) or have it last (added to
+// such a file later). Answers the first
 // difference as a sentence, or nullopt when the schema matches.
 std::optional<std::string> CompareSchema(sqlite3* db, const char* referenceScript,
                                          const char* optionalColumnTable = nullptr,

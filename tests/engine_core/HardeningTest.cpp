@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaDamage{"page_without_its_key_columns",
                      "DROP TABLE page; CREATE TABLE page (seg INTEGER, pageno INTEGER, first_block INTEGER NOT NULL,"
                      " bytes BLOB NOT NULL, checksum INTEGER);",
+                     "columns of the table 'page'"},
+        SchemaDamage{"checksum_column_out_of_place",
+                     "DROP TABLE page; CREATE TABLE page (seg INTEGER, pageno INTEGER, checksum INTEGER,"
+                     " first_block INTEGER NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (seg, pageno)) WITHOUT ROWID;",
                      "columns of the table 'page'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
