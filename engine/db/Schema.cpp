@@ -269,7 +269,7 @@ bool DescribeTable(sqlite3* db, const std::string& name, TableShape& t) {
     // the key columns (the auxiliary ones follow from the table's columns)
     ok = EachRow(db, "PRAGMA main.index_xinfo(" + Quoted(index) + ")", [&](sqlite3_stmt* s) {
       if (sqlite3_column_int(s, 5) == 0) return;
-      cols += " " + ColumnText(s, 1) + "/" + ColumnText(s, 2) + "/" + ColumnText(s, 3) + "/" + ColumnText(s, 4);
+      for (int c = 1; c <= 4; ++c) cols.append(c == 1 ? " " : "/").append(ColumnText(s, c));
     });
     if (!ok) return false;
     t.indexes.insert(cols);
