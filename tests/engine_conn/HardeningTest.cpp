@@ -6,6 +6,7 @@
 #include <engine/db/Db.h>
 #include <engine/demo/StoreDemo.h>
 #include <engine/heap/Heap.h>
+#include <engine/heap/Invariants.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/values/StoreObjectAccess.h>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -125,6 +127,50 @@ TEST(DamagedDictionary, WrittenAfterTheOpenIsNeverReadBy)
         walker.Step();
     }
     EXPECT_GT(objects, 30);
+}
+
+// One byte flipped anywhere in the object data of a page row, as a damaged disk would: the
+// invariant check and the first read of that page both tell, for every seed.
+TEST(DamagedPages, EveryFlippedByteIsDetected)
+{
+    TempTree tree;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string path = CopyOfTiny(tree, "f" + std::to_string(seed) + ".store");
+        std::int64_t seg = 0, pageno = 0;
+        {
+            sqlite3* h = nullptr;
+            sqlite3_open(path.c_str(), &h);
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(h, "SELECT seg, pageno, bytes FROM page ORDER BY seg, pageno LIMIT 1 OFFSET ?", -1, &s, nullptr);
+            sqlite3_bind_int(s, 1, static_cast<int>(seed * 7 % 5));
+            ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+            seg = sqlite3_column_int64(s, 0);
+            pageno = sqlite3_column_int64(s, 1);
+            std::string bytes(static_cast<const char*>(sqlite3_column_blob(s, 2)), sqlite3_column_bytes(s, 2));
+            sqlite3_finalize(s);
+            bytes[(seed * 131) % bytes.size()] ^= static_cast<char>(1u << (seed % 8));
+            sqlite3_prepare_v2(h, "UPDATE page SET bytes = ? WHERE seg = ? AND pageno = ?", -1, &s, nullptr);
+            sqlite3_bind_blob(s, 1, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s, 2, seg);
+            sqlite3_bind_int64(s, 3, pageno);
+            ASSERT_EQ(sqlite3_step(s), SQLITE_DONE);
+            sqlite3_finalize(s);
+            sqlite3_close(h);
+        }
+        auto c = OpenStore(path + "@@ro");
+        std::vector<std::string> problems;
+        EXPECT_FALSE(engine::CheckInvariants(c->GetDb(), &problems));
+        const std::string page = "checksum of page " + std::to_string(pageno);
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                [&](const std::string& p) { return p.find(page) != std::string::npos; }));
+        std::string message;
+        unsigned char byte = 0;
+        const auto key = (static_cast<StoreKey>(seg) << 32) | static_cast<StoreKey>(pageno * c->GetDb().PageSize());
+        EXPECT_EQ(FailureCode([&] { engine::Heap::Of(c->GetDb()).Read(key, &byte, 1); }, &message), kErrReadFault);
+        EXPECT_NE(message.find("Page " + std::to_string(seg) + ":" + std::to_string(pageno)), std::string::npos)
+            << message;
+    }
 }
 
 TEST(StoreNames, AStoreFileWhoseNameHoldsTheServerMarkerOpensAsThatFile)
