@@ -1,14 +1,18 @@
 // What users wait for in the store browser, measured on the demo store (1,000,000 readings):
 // writing the store, positional access and a cursor walk over the readings list, whole-range
 // type statistics, a full walk of the readings segment, one screenful of object-list rows, and
-// opening the store with the first incremental-load batch. Each walk is set against a raw SQLite
-// scan of the same page rows in the same run; the "ratio" counter is engine time / raw time.
+// opening the store with the first incremental-load batch, and what page checksums cost (the
+// walks with and without them, page loads against plain SQLite reads of the same rows). Each walk
+// is set against a raw SQLite scan of the same page rows in the same run; the "ratio" counter is
+// engine time / raw time.
 //
 // STORE_BENCH_STORE=path reuses an existing demo store instead of writing one first.
 #include <engine/conn/StoreConnection.h>
 #include <engine/conn/StoreHeapAccess.h>
 #include <engine/core/StoreRuntime.h>
 #include <engine/db/Db.h>
+#include <engine/db/Schema.h>
+#include <engine/heap/Heap.h>
 #include <engine/db/StoreTransaction.h>
 #include <engine/demo/StoreDemo.h>
 #include <engine/heap/StoreDatabase.h>
@@ -185,8 +189,16 @@ void BM_GetAtRandom(benchmark::State& state)
 }
 BENCHMARK(BM_GetAtRandom)->ArgName("scope")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The walks below run with page checksums checked (checksums:1, the default) and without
+// (checksums:0), so the two ratios to the raw scan give the checksums' share of a walk.
+struct ChecksumSetting {
+    explicit ChecksumSetting(bool on) { engine::VerifyPageChecksums(on); }
+    ~ChecksumSetting() { engine::VerifyPageChecksums(true); }
+};
+
 void BM_CursorWalk(benchmark::State& state)
 {
+    ChecksumSetting checksums(state.range(0) != 0);
     auto c = Open();
     StoreAccessScope scope(2);
     const auto [list, elements] = ReadingsList(*c);
@@ -212,7 +224,7 @@ void BM_CursorWalk(benchmark::State& state)
     state.counters["raw_ms"] = raw * 1000 / state.iterations();
     state.counters["ratio"] = raw > 0 ? engineTime / raw : 0;
 }
-BENCHMARK(BM_CursorWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CursorWalk)->ArgName("checksums")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_TypeStatisticsAllSegments(benchmark::State& state)
 {
@@ -237,6 +249,7 @@ BENCHMARK(BM_TypeStatisticsAllSegments)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkSegment6(benchmark::State& state)
 {
+    ChecksumSetting checksums(state.range(0) != 0);
     auto c = Open();
     StoreAccessScope scope(2);
     engine::Heap& heap = engine::Heap::Of(c->GetDb());
@@ -267,7 +280,67 @@ void BM_WalkSegment6(benchmark::State& state)
     state.counters["raw_ms"] = raw * 1000 / state.iterations();
     state.counters["ratio"] = raw > 0 ? engineTime / raw : 0;
 }
-BENCHMARK(BM_WalkSegment6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkSegment6)->ArgName("checksums")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The worst case for checksums: every read loads a page row into the page cache (one read at the
+// start of each page of the readings segment, the cache emptied first), against plain SQLite
+// reading the same rows by key and copying their bytes, in the same run.
+void BM_PageLoads(benchmark::State& state)
+{
+    ChecksumSetting checksums(state.range(0) != 0);
+    auto c = Open();
+    StoreAccessScope scope(2);
+    engine::Db& db = c->GetDb();
+    engine::Heap& heap = engine::Heap::Of(db);
+    engine::SegmentInfo info;
+    heap.GetSegment(6, info);
+    const unsigned page = db.PageSize();
+    double engineTime = 0, raw = 0;
+    std::vector<unsigned char> copy(page);
+    for (auto _ : state) {
+        heap.DropCaches();
+        heap.GetSegment(6, info);
+        const auto t0 = Clock::now();
+        std::uint64_t sum = 0;
+        for (std::uint32_t p = 0; p < info.pages; ++p) {
+            std::uint64_t w = 0;
+            heap.Read(engine::MakeKey(6, p * page), &w, 8);
+            sum += w;
+        }
+        const auto t1 = Clock::now();
+        std::uint64_t rawSum = 0;
+        for (std::uint32_t p = 0; p < info.pages; ++p) {
+            auto s = db.Query("SELECT first_block, bytes FROM page WHERE seg = ? AND pageno = ?", 6, p);
+            if (!s.Step() || static_cast<unsigned>(s.Bytes(1)) != page)
+                break;
+            std::memcpy(copy.data(), s.Blob(1), page);
+            std::uint64_t w;
+            std::memcpy(&w, copy.data(), 8);
+            rawSum += w;
+        }
+        const auto t2 = Clock::now();
+        if (sum != rawSum)
+            state.SkipWithError("the page reads and the raw reads disagree");
+        engineTime += Seconds(t0, t1);
+        raw += Seconds(t1, t2);
+    }
+    state.counters["pages"] = info.pages;
+    state.counters["raw_ms"] = raw * 1000 / state.iterations();
+    state.counters["ratio"] = raw > 0 ? engineTime / raw : 0;
+}
+BENCHMARK(BM_PageLoads)->ArgName("checksums")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The checksum alone over one page of the store's page size.
+void BM_PageChecksum(benchmark::State& state)
+{
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(state.range(0)));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 31 + 7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::PageChecksum(6, 1, bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_PageChecksum)->Arg(4096)->Unit(benchmark::kNanosecond);
 
 void BM_ObjectListScreenful(benchmark::State& state)
 {
@@ -294,6 +367,15 @@ void BM_ObjectListScreenful(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ObjectListScreenful)->Unit(benchmark::kMillisecond);
+
+// The schema check every open makes (twice: on the checking handle and on the connection's).
+void BM_SchemaCheck(benchmark::State& state)
+{
+    auto c = Open();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::CompareSchema(c->GetDb().Handle(), engine::StoreSchemaScript(), "page", "checksum"));
+}
+BENCHMARK(BM_SchemaCheck)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndFirstBatch(benchmark::State& state)
 {

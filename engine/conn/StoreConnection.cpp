@@ -136,6 +136,8 @@ StoreConnection::StoreConnection(S name, int mode, const CString* storePath, con
     options.readOnly = r.access == StoreNameResolution::Access::ReadOnly || !Writable(path);
     options.exclusive = mode == 2;
     m_db = Db::Open(path, options);
+    // A dictionary whose rows do not parse or do not fit their layouts is a damaged store.
+    engine::CheckDictionary(*m_db);
     m_strStoreName = FromUtf8(path);
     m_database = std::make_unique<StoreDatabase>(*m_db);
     Db::Register(m_db.get());

@@ -82,6 +82,22 @@ StoreNameResolution StoreNameResolver::Resolve(const std::string& rawName, const
         return r;
     }
 
+    // A name that names an existing file is that file, even when it holds the server marker (a
+    // real file called "a::b.store" is never taken for a path on the server "a").
+    if (name.find(kServerMarker) != std::string::npos) {
+        if (IsFile(name)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.searched.push_back(fs::path(name).parent_path().string());
+            return r;
+        }
+        if (!literal && name.find('/') != std::string::npos && IsFile(name + kStoreExt)) {
+            r.outcome = StoreNameResolution::Outcome::Found;
+            r.path = name + kStoreExt;
+            r.searched.push_back(fs::path(name).parent_path().string());
+            return r;
+        }
+    }
+
     if (const auto server = StoreServerPathResolver::Split(name)) {
         const auto lexical = StoreServerPathResolver::Lexical(name);
         if (!lexical)

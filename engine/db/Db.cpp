@@ -63,11 +63,24 @@ bool WritableEntry(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0;
 }
 
+std::string ParentDir(const std::string& path) {
+  auto pos = path.find_last_of('/');
+  return pos == std::string::npos ? "." : (pos == 0 ? "/" : path.substr(0, pos));
+}
+
 bool Writable(const std::string& path) {
   if (!WritableEntry(path)) return false;
-  auto pos = path.find_last_of('/');
-  std::string dir = pos == std::string::npos ? "." : (pos == 0 ? "/" : path.substr(0, pos));
-  return WritableEntry(dir);
+  return WritableEntry(ParentDir(path));
+}
+
+// How a read-only handle opens the file so that it writes nothing beside it: a WAL store without
+// a log (nobody has it open) is read as an immutable file, so no -wal or -shm is made; a store
+// whose log and shared memory exist (another program has it open) shares them read-only; any
+// other store (rollback journal, or a log left without its shared memory) opens plainly.
+const char* ReadOnlyQuery(const std::string& path, bool quietWal) {
+  if (quietWal) return "?immutable=1";
+  if (FileExists(path + "-wal") && FileExists(path + "-shm")) return "?mode=ro&readonly_shm=1";
+  return nullptr;
 }
 
 [[noreturn]] void NotAStore(const std::string& path) {
@@ -255,16 +268,16 @@ void FaultInjection::StartCounting() {
 // Opening
 
 std::unique_ptr<Db> Db::OpenHandle(const std::string& path, bool readOnly, bool memory, bool create,
-                                   bool uriImmutable) {
+                                   const char* uriQuery) {
   std::unique_ptr<Db> db(new Db());
   db->m_path = path;
   db->m_memory = memory;
   int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
   if (create || memory) flags |= SQLITE_OPEN_CREATE;
   std::string name = memory ? std::string(":memory:") : path;
-  if (uriImmutable) {
+  if (uriQuery && !memory) {
     flags |= SQLITE_OPEN_URI;
-    name = UriFor(path, "?immutable=1");
+    name = UriFor(path, uriQuery);
   }
   flags |= SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(name.c_str(), &db->m_db, flags, nullptr);
@@ -277,6 +290,7 @@ std::unique_ptr<Db> Db::OpenHandle(const std::string& path, bool readOnly, bool 
   db->m_readOnly = readOnly;
   db->m_openedReadOnly = readOnly;
   sqlite3_extended_result_codes(db->m_db, 1);
+  if (!ConfigureDefensive(db->m_db)) Throw(kErrIO, "Cannot open '" + BaseName(path) + "' with the defensive configuration.");
   return db;
 }
 
@@ -284,13 +298,14 @@ std::unique_ptr<Db> Db::Create(const std::string& path, const CreateOptions& opt
   if (options.pageSize < 512 || options.pageSize > 65536 || (options.pageSize & (options.pageSize - 1)))
     Throw(kErrConstraint, "Page size " + std::to_string(options.pageSize) + " is not a power of two from 512 to 65536.");
   if (FileExists(path)) Throw(kErrIO, "'" + BaseName(path) + "' already exists.");
-  std::unique_ptr<Db> db = OpenHandle(path, false, false, true, false);
+  std::unique_ptr<Db> db = OpenHandle(path, false, false, true, nullptr);
   try {
     db->ExecScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
     db->SetBusyTimeout(StoreRuntime::GetFirstTimeout());
     CreateStoreSchema(*db, options.pageSize, options.generator);
     CreateWorkspaceSchema(*db);
     db->ReadPageSize();
+    db->m_pageChecksums = true;
   } catch (...) {
     db.reset();
     std::remove(path.c_str());
@@ -302,11 +317,12 @@ std::unique_ptr<Db> Db::Create(const std::string& path, const CreateOptions& opt
 }
 
 std::unique_ptr<Db> Db::CreateMemory(const CreateOptions& options) {
-  std::unique_ptr<Db> db = OpenHandle(":memory:", false, true, true, false);
+  std::unique_ptr<Db> db = OpenHandle(":memory:", false, true, true, nullptr);
   db->ExecScript("PRAGMA foreign_keys = ON;");
   CreateStoreSchema(*db, options.pageSize, options.generator);
   CreateWorkspaceSchema(*db);
   db->ReadPageSize();
+  db->m_pageChecksums = true;
   return db;
 }
 
@@ -319,12 +335,11 @@ void Db::CheckStore(const std::string& displayName) {
       Throw(kErrNotAStore, "'" + BaseName(displayName) + "' is not a store file (format version " +
                                std::to_string(version.value_or(0)) + ").");
     }
-    std::set<std::string> tables;
-    Statement s = Prepare("SELECT name FROM main.sqlite_master WHERE type = 'table'");
-    while (s.Step()) tables.insert(s.Text(0));
-    for (const char* t : StoreTableNames())
-      if (!tables.count(t))
-        Throw(kErrNotAStore, "The store file is damaged (table '" + std::string(t) + "' is missing).");
+    // The exact tables and indexes, and nothing of the file's own that could run.
+    if (auto problem = CompareSchema(m_db, StoreSchemaScript(), "page", "checksum"))
+      Throw(kErrNotAStore, "The store file is damaged (" + *problem + ").");
+    m_pageChecksums =
+        QueryInt("SELECT count(*) FROM pragma_table_xinfo('page') WHERE name = 'checksum'").value_or(0) == 1;
     ReadPageSize();
   } catch (StoreException* e) {
     if (e->GetCode() == kErrNotAStore && !e->GetMessage().IsEmpty() &&
@@ -355,32 +370,28 @@ void Db::ApplyJournalMode() {
 std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options) {
   const bool quietWal = PreCheckFile(path);
   const int busyMs = options.busyTimeoutMs >= 0 ? options.busyTimeoutMs : StoreRuntime::GetFirstTimeout();
-  // The checks run on a read-only handle, so a foreign or damaged file is never written.
-  std::unique_ptr<Db> check = OpenHandle(path, true, false, false, quietWal);
-  check->SetBusyTimeout(busyMs);
-  check->CheckStore(path);
+  // The checks run on a read-only handle, so a foreign or damaged file is never written; that
+  // handle writes nothing beside the file either (ReadOnlyQuery), so a read-only open keeps it.
+  std::unique_ptr<Db> check;
+  try {
+    check = OpenHandle(path, true, false, false, ReadOnlyQuery(path, quietWal));
+    check->SetBusyTimeout(busyMs);
+    check->CheckStore(path);
+  } catch (StoreException* e) {
+    // A log without its shared memory in a directory nobody may write to: the file alone is read.
+    if (quietWal || WritableEntry(ParentDir(path))) throw;
+    e->Delete();
+    check = OpenHandle(path, true, false, false, "?immutable=1");
+    check->SetBusyTimeout(busyMs);
+    check->CheckStore(path);
+  }
   const bool readOnly = options.readOnly || !Writable(path);
   std::unique_ptr<Db> db;
-  if (readOnly && !quietWal) {
+  if (readOnly) {
     db = std::move(check);
-  } else if (readOnly) {
-    check.reset();
-    try {
-      db = OpenHandle(path, true, false, false, false);
-      db->SetBusyTimeout(busyMs);
-      db->CheckStore(path);
-    } catch (StoreException* e) {
-      // A WAL store in a directory nobody may write to cannot get its shared-memory file; it is
-      // read as an immutable file.
-      if (e->GetCode() == kErrNotAStore && Writable(path)) throw;
-      e->Delete();
-      db = OpenHandle(path, true, false, false, true);
-      db->SetBusyTimeout(busyMs);
-      db->CheckStore(path);
-    }
   } else {
     check.reset();
-    db = OpenHandle(path, false, false, false, false);
+    db = OpenHandle(path, false, false, false, nullptr);
     db->SetBusyTimeout(busyMs);
     db->CheckStore(path);
   }
@@ -388,6 +399,12 @@ std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options
   db->ExecScript("PRAGMA foreign_keys = ON;");
   db->ApplyJournalMode();
   if (!readOnly) db->ExecScript("PRAGMA synchronous = NORMAL;");
+  // A store of an earlier release gets the checksum column when it is first opened for writing;
+  // its page rows keep NULL ("not yet written") until each is next written.
+  if (!readOnly && !db->m_pageChecksums) {
+    db->ExecScript("ALTER TABLE page ADD COLUMN checksum INTEGER;");
+    db->m_pageChecksums = true;
+  }
   if (options.exclusive) {
     db->ExecScript("PRAGMA locking_mode = EXCLUSIVE;");
     // Take the lock now, so that a store another program holds is refused at once.
@@ -406,7 +423,7 @@ std::unique_ptr<Db> Db::Open(const std::string& path, const OpenOptions& options
 bool Db::IsStoreFile(const std::string& path) {
   try {
     const bool quietWal = PreCheckFile(path);
-    std::unique_ptr<Db> db = OpenHandle(path, true, false, false, quietWal);
+    std::unique_ptr<Db> db = OpenHandle(path, true, false, false, ReadOnlyQuery(path, quietWal));
     db->CheckStore(path);
     return true;
   } catch (StoreException* e) {

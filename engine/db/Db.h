@@ -134,6 +134,9 @@ class Db {
   // Access option: read-only from now on. A store opened read-only never becomes writable.
   void SetReadOnly(bool readOnly);
   unsigned PageSize() const { return m_pageSize; }
+  // The page rows carry checksums (every store made or opened for writing since they exist; a
+  // store of an earlier release opened read-only has none).
+  bool HasPageChecksums() const { return m_pageChecksums; }
   void SetBusyTimeout(int ms);
 
   // A statement from the cache (prepared on first use). sql must be a constant text.
@@ -235,7 +238,7 @@ class Db {
 
   Db() = default;
   static std::unique_ptr<Db> OpenHandle(const std::string& path, bool readOnly, bool memory, bool create,
-                                        bool uriImmutable);
+                                        const char* uriQuery);
   void CheckStore(const std::string& displayName);
   void ReadPageSize();
   void ApplyJournalMode();
@@ -258,6 +261,7 @@ class Db {
   bool m_memory = false;
   bool m_readOnly = false;
   bool m_openedReadOnly = false;
+  bool m_pageChecksums = false;
   unsigned m_pageSize = 4096;
   std::int64_t m_dataVersion = -1;
 

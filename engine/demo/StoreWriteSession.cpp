@@ -7,7 +7,11 @@
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/values/StoreCollection.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +20,34 @@ void RemoveStoreFiles(const std::string& path)
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         std::filesystem::remove(path + suffix, ec);
+}
+
+// The name a store is written under until it is complete: beside the target, so that the
+// rename into place stays on one file system.
+std::string PartialName(const std::string& path)
+{
+    return path + ".partial";
+}
+
+// Puts the complete store in place under its name; refuses to replace a file that appeared there
+// meanwhile.
+void MoveIntoPlace(const std::string& from, const std::string& to)
+{
+    if (const int fd = ::open(from.c_str(), O_RDONLY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        engine::Throw(kErrIO, "The store cannot be put in place as '" + to + "': " + std::strerror(err) + ".");
+    }
+    ::unlink(from.c_str());
+    const auto slash = to.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : to.substr(0, slash));
+    if (const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -30,17 +62,24 @@ void StoreWriteSession::EnsureRuntime()
 }
 
 StoreWriteSession::StoreWriteSession(const std::string& path, unsigned pageSize, const char* generator)
-    : m_path(path)
+    : m_target(path), m_path(PartialName(path))
 {
     EnsureRuntime();
+    // The store is written under a temporary name and renamed into place when it is complete, so
+    // a writer killed half-way leaves no store that opens without a word (only its partial file,
+    // which the next run replaces).
+    std::error_code exists;
+    if (std::filesystem::exists(m_target, exists))
+        engine::Throw(kErrIO, "'" + m_target + "' already exists.");
+    RemoveStoreFiles(m_path);
     {
         engine::CreateOptions options;
         options.pageSize = pageSize;
         options.generator = generator;
-        engine::Db::Create(path, options);   // closed again at once
+        engine::Db::Create(m_path, options);   // closed again at once
     }
     try {
-        const std::string name = path.find('/') == std::string::npos ? "./" + path : path;
+        const std::string name = m_path.find('/') == std::string::npos ? "./" + m_path : m_path;
         m_conn = std::make_unique<StoreConnection>(engine::FromUtf8(name), 3, nullptr);
         if (StoreConnection::Workspace() != m_conn.get())
             engine::Throw(kErrIO, std::string_view("A new store can only be written while no other store is open."));
@@ -83,6 +122,10 @@ void StoreWriteSession::Commit()
     Db().CommitLevel(m_level);
     Db().EndLevel(m_level);
     m_writer.reset();
-    m_conn.reset();
+    m_conn.reset();   // the last connection: the log is folded into the file and removed
+    std::error_code ec;
+    if (std::filesystem::file_size(m_path + "-wal", ec) > 0 && !ec)
+        engine::Throw(kErrIO, "The store '" + m_path + "' was closed with its log still open.");
+    MoveIntoPlace(m_path, m_target);
     m_done = true;
 }

@@ -1,6 +1,8 @@
-// A writing session on a new store: creates the file, opens a connection on it (which must be
-// the workspace, so that dictionary writes reach it), and keeps everything in one transaction.
-// Destroyed without Commit, it rolls back and removes the file.
+// A writing session on a new store: creates the file under a temporary name beside the target
+// (`<target>.partial`), opens a connection on it (which must be the workspace, so that dictionary
+// writes reach it), and keeps everything in one transaction. Commit closes the store and renames
+// it into place; destroyed without Commit, it rolls back and removes the temporary file. A target
+// that exists already is refused.
 #pragma once
 
 #include <engine/demo/StoreDemoWriter.h>
@@ -30,7 +32,8 @@ public:
     static void EnsureRuntime();
 
 private:
-    std::string m_path;
+    std::string m_target;   // the store's name
+    std::string m_path;     // the name it is written under
     std::unique_ptr<StoreConnection> m_conn;
     std::unique_ptr<StoreDemoWriter> m_writer;
     int m_level = 0;

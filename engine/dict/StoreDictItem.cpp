@@ -4,6 +4,7 @@
 #include <engine/dict/StoreDictDb.h>
 #include <engine/dict/StoreDictOps.h>
 #include <engine/dict/StoreItemFile.h>
+#include <engine/core/StoreRuntime.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -741,7 +742,16 @@ BOOL StoreDictionary::ImportItemFile(S path) {
   std::string bytes;
   if (!ReadFile(U(path), bytes)) return FALSE;
   const bool fileMode = engine::Db::Current().IsMemory();
-  if (!dictm::LoadItemImage(m_item, bytes, fileMode)) return FALSE;
+  try {
+    if (!dictm::LoadItemImage(m_item, bytes, fileMode)) return FALSE;
+  } catch (StoreException* e) {
+    // A snapshot whose dictionary rows do not parse or fit: refused like any other bad file,
+    // the reason kept in the error stream.
+    if (e->GetCode() != kErrNotAStore) throw;
+    StoreRuntime::g_errorStream.Print(e->GetMessage());
+    e->Delete();
+    return FALSE;
+  }
   if (fileMode) SchemaChanged();
   return TRUE;
 }

@@ -1,7 +1,9 @@
 #include <engine/dict/StoreItemFile.h>
 
+#include <engine/db/Schema.h>
 #include <engine/dict/StoreDictDb.h>
 #include <engine/dict/StoreDictModel.h>
+#include <engine/types/StoreTypeInfo.h>
 
 #include <sqlite3.h>
 
@@ -201,7 +203,9 @@ bool WriteDictionarySnapshot(sqlite3* file, const std::string& item) {
 
 bool OpenImage(Handle& h, const std::string& image) {
   if (image.size() < 512 || std::memcmp(image.data(), "SQLite format 3", 16) != 0) return false;
-  if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+      !engine::ConfigureDefensive(h.db))
+    return false;
   const auto n = static_cast<sqlite3_int64>(image.size());
   auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(n)));
   if (!buf) return false;
@@ -211,6 +215,8 @@ bool OpenImage(Handle& h, const std::string& image) {
     return false;
   FileStmt check(h.db, "PRAGMA quick_check(1)");
   if (!check.Ok() || !check.Row() || check.Text(0) != "ok") return false;
+  // Exactly the item file's tables, and nothing of the file's own that could run.
+  if (engine::CompareSchema(h.db, kItemFileSchema)) return false;
   FileStmt meta(h.db, "SELECT value FROM item_meta WHERE key = 'format'");
   if (!meta.Ok() || !meta.Row() || meta.Int(0) != kItemFileVersion) return false;
   // Every table must be there and readable.
@@ -230,7 +236,7 @@ std::string SaveItemImage(const std::string& item) {
   EnsureItem(item);
   Handle h;
   if (sqlite3_open_v2(":memory:", &h.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
-      sqlite3_exec(h.db, kItemFileSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      !engine::ConfigureDefensive(h.db) || sqlite3_exec(h.db, kItemFileSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(h.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
     dictdb::Fail(dictdb::kIO, "The item file cannot be written.");
   bool ok = true;
@@ -333,6 +339,12 @@ bool LoadItemImage(const std::string& item, const std::string& image, bool withD
     }
     FileStmt ic(h.db, "SELECT name, spec FROM dict_icon");
     while (ic.Row()) dictdb::Exec("INSERT OR IGNORE INTO icon_spec (name, spec) VALUES (?, ?)", ic.Text(0), ic.Text(1));
+    // The snapshot becomes the dictionary: rows that do not parse or fit are refused here (the
+    // scope rolls the import back), never met later by a layout.
+    StoreTypeRegistry& types = StoreTypeRegistry::Of(dictdb::Workspace());
+    types.Invalidate();
+    const std::vector<std::string>& damage = types.Damage();
+    if (!damage.empty()) dictdb::Fail(dictdb::kNotAStore, "The item file's dictionary is damaged: " + damage.front() + ".");
   }
   Touch(item);
   scope.Done();

@@ -31,6 +31,22 @@ void PutLe32(unsigned char* p, std::uint32_t v) {
   Throw(kErrNotAStore, "The store file is damaged (page " + std::to_string(seg) + ":" + std::to_string(pageno) + ").");
 }
 
+bool g_verifyChecksums = true;
+
+}  // namespace
+
+void VerifyPageChecksums(bool on) { g_verifyChecksums = on; }
+
+void CheckPageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n,
+                       const Statement& row, int column) {
+  if (!g_verifyChecksums || row.IsNull(column)) return;  // NULL: written before checksums existed
+  if (row.Int64(column) != PageChecksum(seg, pageno, bytes, n))
+    Throw(kErrReadFault, "Page " + std::to_string(seg) + ":" + std::to_string(pageno) +
+                             " of the store is damaged (its checksum does not match its bytes).");
+}
+
+namespace {
+
 }  // namespace
 
 void SetTypeInfoResolver(TypeInfoResolver resolver) { g_typeInfoResolver = resolver; }
@@ -177,9 +193,13 @@ const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno) {
     m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
     return it->second;
   }
-  Statement s = m_db.Query("SELECT first_block, bytes FROM page WHERE seg = ? AND pageno = ?", seg, pageno);
+  const bool sums = m_db.HasPageChecksums();
+  Statement s = m_db.Query(sums ? "SELECT first_block, bytes, checksum FROM page WHERE seg = ? AND pageno = ?"
+                                : "SELECT first_block, bytes FROM page WHERE seg = ? AND pageno = ?",
+                           seg, pageno);
   if (!s.Step()) DamagedPage(seg, pageno);
   if (static_cast<unsigned>(s.Bytes(1)) != m_pageSize) DamagedPage(seg, pageno);
+  if (sums) CheckPageChecksum(seg, pageno, s.Blob(1), m_pageSize, s, 2);
   std::vector<unsigned char> bytes(s.Blob(1), s.Blob(1) + m_pageSize);
   CachePage(seg, pageno, bytes, s.UInt64(0));
   return m_pages.find(id)->second;
@@ -209,12 +229,13 @@ void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<
 
 void Heap::StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
                      std::uint64_t firstBlock, bool insert) {
+  const std::int64_t sum = PageChecksum(seg, pageno, bytes.data(), bytes.size());
   if (insert) {
-    m_db.Prepare("INSERT INTO page(seg, pageno, first_block, bytes) VALUES (?, ?, ?, ?)")
-        .Bind(1, seg).Bind(2, pageno).Bind(3, firstBlock).BindBlob(4, bytes.data(), bytes.size()).Run();
+    m_db.Prepare("INSERT INTO page(seg, pageno, first_block, bytes, checksum) VALUES (?, ?, ?, ?, ?)")
+        .Bind(1, seg).Bind(2, pageno).Bind(3, firstBlock).BindBlob(4, bytes.data(), bytes.size()).Bind(5, sum).Run();
   } else {
-    m_db.Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = ?")
-        .BindBlob(1, bytes.data(), bytes.size()).Bind(2, seg).Bind(3, pageno).Run();
+    m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?")
+        .BindBlob(1, bytes.data(), bytes.size()).Bind(2, sum).Bind(3, seg).Bind(4, pageno).Run();
   }
   CachePage(seg, pageno, bytes, firstBlock);
 }
@@ -228,8 +249,9 @@ void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* d
       // A whole page that is not cached: written without reading it first.
       std::vector<unsigned char> bytes(m_pageSize, 0);
       if (data) std::memcpy(bytes.data(), data, chunk);
-      Statement u = m_db.Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = ?");
-      u.BindBlob(1, bytes.data(), bytes.size()).Bind(2, seg).Bind(3, pageno).Run();
+      Statement u = m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?");
+      u.BindBlob(1, bytes.data(), bytes.size()).Bind(2, PageChecksum(seg, pageno, bytes.data(), bytes.size()))
+          .Bind(3, seg).Bind(4, pageno).Run();
       if (u.Changes() != 1) DamagedPage(seg, pageno);
       off += chunk;
       n -= chunk;
@@ -463,6 +485,9 @@ bool Heap::HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out) 
   if (!Describe(Le32(h), Le32(h + 4), b)) return false;
   b.start = MakeKey(info.number, static_cast<std::uint32_t>(off));
   if (off + b.size > info.hwm) return false;
+  // No live block is larger than a value may be (only merged free blocks are): a header that
+  // says otherwise is damage, never a size to read or allocate by.
+  if (!b.IsFree() && b.bodyBytes > kMaxValueBytes) return false;
   out = b;
   return true;
 }

@@ -72,6 +72,14 @@ using ExtentResolver = bool (*)(Db& db, const BlockInfo& block, StoreKey address
 void SetExtentResolver(ExtentResolver resolver);
 ExtentResolver GetExtentResolver();
 
+// Page checksums are checked whenever a page row is read into a cache (on by default; the
+// benchmarks switch it off to measure what it costs).
+void VerifyPageChecksums(bool on);
+// Throws kErrReadFault naming the page when the checksum in column `column` of the row does not
+// match the bytes (a NULL checksum was never written and passes).
+void CheckPageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n,
+                       const Statement& row, int column);
+
 class Heap : public DbExtension {
  public:
   explicit Heap(Db& db);

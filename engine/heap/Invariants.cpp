@@ -43,7 +43,9 @@ void CheckSegment(Db& db, Heap& heap, std::uint32_t seg, std::uint64_t hwm, std:
   // Page rows: exactly pages 0..P-1, each of page size. Their bytes are walked as they stream.
   std::vector<std::uint64_t> firstBlock;
   std::vector<unsigned char> bytes;  // the segment's bytes up to hwm are read page by page
-  Statement rows = db.Query("SELECT pageno, first_block, bytes FROM page WHERE seg = ? ORDER BY pageno", seg);
+  const bool sums = db.HasPageChecksums();
+  Statement rows = sums ? db.Query("SELECT pageno, first_block, bytes, checksum FROM page WHERE seg = ? ORDER BY pageno", seg)
+                        : db.Query("SELECT pageno, first_block, bytes FROM page WHERE seg = ? ORDER BY pageno", seg);
   std::uint64_t expect = 0;
   std::vector<unsigned char> window;  // bytes of the current page
   std::map<std::uint64_t, std::uint64_t> freeRows;
@@ -130,6 +132,9 @@ void CheckSegment(Db& db, Heap& heap, std::uint32_t seg, std::uint64_t hwm, std:
       out.push_back(segText + ": page " + std::to_string(pageno) + " is not " + std::to_string(ps) + " bytes");
       return;
     }
+    if (sums && !rows.IsNull(3) &&
+        rows.Int64(3) != PageChecksum(seg, static_cast<std::uint32_t>(pageno), rows.Blob(2), ps))
+      out.push_back(segText + ": the checksum of page " + std::to_string(pageno) + " does not match its bytes");
     firstBlock.push_back(rows.UInt64(1));
     ++expect;
   }

@@ -134,12 +134,22 @@ struct StoreObjectWalker::Impl {
   void LoadPage(std::uint64_t p) {
     if (static_cast<std::int64_t>(p) == pageNo) return;
     if (!(rowsOpen && static_cast<std::int64_t>(p) == pageNo + 1)) {
-      rows = db->Query("SELECT pageno, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno", seg, p);
+      rows = db->HasPageChecksums()
+                 ? db->Query("SELECT pageno, bytes, checksum FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno", seg, p)
+                 : db->Query("SELECT pageno, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno", seg, p);
       rowsOpen = true;
     }
     if (!rows.Step() || rows.UInt64(0) != p || static_cast<unsigned>(rows.Bytes(1)) != pageSize) {
       rowsOpen = false;
       engine::Throw(kErrNotAStore, "The store file is damaged (page " + std::to_string(seg) + ":" + std::to_string(p) + ").");
+    }
+    if (db->HasPageChecksums()) {
+      try {
+        engine::CheckPageChecksum(seg, static_cast<std::uint32_t>(p), rows.Blob(1), pageSize, rows, 2);
+      } catch (...) {
+        rowsOpen = false;
+        throw;
+      }
     }
     std::memcpy(buf.data(), rows.Blob(1), pageSize);
     pageNo = static_cast<std::int64_t>(p);
@@ -167,6 +177,9 @@ struct StoreObjectWalker::Impl {
       }
       b.size = engine::kBlockHeaderBytes + engine::RoundUp8(b.bodyBytes);
       b.start = engine::MakeKey(seg, static_cast<std::uint32_t>(pos));
+      if (pos + b.size > hwm || (!b.IsFree() && b.bodyBytes > engine::kMaxValueBytes))  // damage, never a block
+        engine::Throw(kErrNotAStore, "The store file is damaged (page " + std::to_string(seg) + ":" +
+                                         std::to_string(pos / pageSize) + ").");
       if (b.IsTyped()) {
         cur = b;
         have = true;

@@ -37,7 +37,8 @@ void RemoveTempFiles() {
   if (dir.IsEmpty()) return;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(ToUtf8(dir), ec))
-    std::filesystem::remove_all(entry.path(), ec);
+    if (entry.path().filename() != platform::kPrivateTempOwnerFile)  // the folder's mark of its live owner
+      std::filesystem::remove_all(entry.path(), ec);
 }
 
 }  // namespace engine

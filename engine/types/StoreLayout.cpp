@@ -34,7 +34,11 @@ std::optional<StoreSlot> SingleSlot(const StoreTypeText& t, const StoreClassLook
   using B = StoreTypeText::Base;
   if (depth > 16) return std::nullopt;
   switch (t.base) {
-    case B::Scalar: return StoreSlot{StoreSlotKind::Scalar, FindBuiltinType(t.name)->size};
+    case B::Scalar: {
+      const StoreBuiltinType* b = FindBuiltinType(t.name);
+      if (!b) return std::nullopt;  // not a parsed text (a default or damaged one)
+      return StoreSlot{StoreSlotKind::Scalar, b->size};
+    }
     case B::Char: return StoreSlot{StoreSlotKind::Char, 1};
     case B::Text: return StoreSlot{StoreSlotKind::Text, 8};
     case B::Oid: return StoreSlot{StoreSlotKind::Reference, 8};

@@ -105,17 +105,45 @@ void StoreTypeRegistry::Invalidate() {
 void StoreTypeRegistry::Load() {
   if (m_loaded) return;
   using K = StoreTypeInfo::Kind;
+  m_damage.clear();
+  auto damaged = [this](std::string what) {
+    if (m_damage.size() < 100) m_damage.push_back(std::move(what));
+  };
   {
     auto s = m_db.Prepare(
         "SELECT id, name, kind, size, base_id, home_seg, format, elem_type, alias_of, text_form "
         "FROM type ORDER BY id");
     while (s.Step()) {
       auto t = std::make_unique<StoreTypeInfo>();
-      t->m_id = static_cast<std::uint32_t>(s.Int64(0));
+      const std::int64_t id = s.Int64(0);
+      t->m_id = static_cast<std::uint32_t>(id);
       t->m_name = s.Text(1);
       int kind = s.Int(2);
       t->m_kind = (kind >= 1 && kind <= 7) ? static_cast<K>(kind) : K::Class;
-      t->m_size = static_cast<std::uint32_t>(s.Int64(3));
+      const std::int64_t size = s.Int64(3);
+      t->m_size = size >= 0 && size <= static_cast<std::int64_t>(kMaxBodySize) ? static_cast<std::uint32_t>(size) : 0;
+      if (id <= 0 || id >= 0xFFFFFFFFll) {
+        damaged("the type '" + t->m_name + "' has the id " + std::to_string(id));
+        continue;
+      }
+      if (id < kFirstClassId) {
+        const StoreBuiltinType* b = FindBuiltinType(static_cast<std::uint32_t>(id));
+        if (!b || t->m_name != b->name || size != b->size) {
+          damaged("the built-in type " + std::to_string(id) + " is recorded as '" + t->m_name + "' of " +
+                  std::to_string(size) + " bytes");
+          continue;
+        }
+      } else {
+        if (kind < 3 || kind > 7) damaged("the type '" + t->m_name + "' has the unknown kind " + std::to_string(kind));
+        if (t->m_size != size)
+          damaged("the type '" + t->m_name + "' has the size " + std::to_string(size));
+        if (kind == 5 && size != 16) damaged("the collection type '" + t->m_name + "' has the size " + std::to_string(size));
+        auto parsed = StoreTypeText::Parse(t->m_name);
+        const bool nameOk = parsed && !parsed->pointer && !parsed->HasDims() &&
+                            (kind == 5 ? parsed->base == StoreTypeText::Base::Collection
+                                       : parsed->base == StoreTypeText::Base::Class);
+        if (!nameOk) damaged("the type name '" + t->m_name + "' does not parse");
+      }
       t->m_baseId = s.IsNull(4) ? 0 : static_cast<std::uint32_t>(s.Int64(4));
       t->m_homeSeg = s.IsNull(5) ? 0 : static_cast<std::uint32_t>(s.Int64(5));
       t->m_format = s.IsNull(6) ? std::string() : s.Text(6);
@@ -123,7 +151,7 @@ void StoreTypeRegistry::Load() {
       t->m_aliasOf = s.IsNull(8) ? std::string() : s.Text(8);
       t->m_textForm = !s.IsNull(9) && s.Int(9) != 0;
       if (auto parsed = StoreTypeText::Parse(t->m_name)) t->m_text = *parsed;
-      else t->m_text.name = t->m_name;
+      else t->m_text.name = t->m_name, t->m_text.base = StoreTypeText::Base::Class;
       if (t->m_kind == K::Collection) {
         auto p = StoreTypeText::Parse(t->m_name);
         if (p && p->base == StoreTypeText::Base::Collection) {
@@ -157,23 +185,49 @@ void StoreTypeRegistry::Load() {
   for (auto& t : m_live)
     if (t->m_baseId) {
       auto it = m_byId.find(t->m_baseId);
-      if (it != m_byId.end() && it->second != t.get()) t->m_base = it->second;
+      if (it != m_byId.end() && it->second != t.get() && it->second->IsClassLike() && t->IsClassLike())
+        t->m_base = it->second;
+      else
+        damaged("the base " + std::to_string(t->m_baseId) + " of the type '" + t->m_name + "' is not a class");
     }
+  for (auto& t : m_live) {  // a cycle of bases is cut where it closes
+    int steps = 0;
+    for (const StoreTypeInfo* c = t->m_base; c && steps < 64; c = c->m_base) ++steps;
+    if (steps >= 64) {
+      damaged("the bases of the type '" + t->m_name + "' form a cycle");
+      t->m_base = nullptr;
+    }
+  }
   {
     auto s = m_db.Prepare(
         "SELECT type_id, ord, name, type_text, off, size, flags, index_no, required, label, "
         "fmt_mask, fmt_text FROM member ORDER BY type_id, ord");
     while (s.Step()) {
       auto it = m_byId.find(static_cast<std::uint32_t>(s.Int64(0)));
-      if (it == m_byId.end()) continue;
+      if (it == m_byId.end() || s.Int64(0) < kFirstClassId) {
+        damaged("the member '" + s.Text(2) + "' belongs to no class (type " + std::to_string(s.Int64(0)) + ")");
+        continue;
+      }
       StoreMemberInfo m;
       m.owner = it->second;
       m.ord = s.Int(1);
       m.name = s.Text(2);
       m.typeText = s.Text(3);
-      if (auto p = StoreTypeText::Parse(m.typeText)) m.type = *p;
-      m.offset = static_cast<std::uint32_t>(s.Int64(4));
-      m.size = static_cast<std::uint32_t>(s.Int64(5));
+      const std::string where = "the member '" + it->second->m_name + "." + m.name + "'";
+      if (auto p = StoreTypeText::Parse(m.typeText)) {
+        m.type = *p;
+      } else {
+        damaged(where + " has the type '" + m.typeText + "' that does not parse");
+        continue;
+      }
+      const std::int64_t off = s.Int64(4), msize = s.Int64(5);
+      if (off < 0 || msize < 0 || off + msize > static_cast<std::int64_t>(it->second->m_size)) {
+        damaged(where + " has the offset " + std::to_string(off) + " and size " + std::to_string(msize) +
+                " outside its class of " + std::to_string(it->second->m_size) + " bytes");
+        continue;
+      }
+      m.offset = static_cast<std::uint32_t>(off);
+      m.size = static_cast<std::uint32_t>(msize);
       m.flags = s.IsNull(6) ? 0 : s.Int(6);
       m.indexNo = s.IsNull(7) ? 0 : s.Int(7);
       m.required = s.IsNull(8) ? 0 : s.Int(8);
@@ -194,15 +248,41 @@ void StoreTypeRegistry::Load() {
   m_loaded = true;
   // slots, then the member lists with base members first (bases may be loaded in any order)
   StoreClassLookup lookup = ClassLookup();
-  for (auto& t : m_live)
-    for (auto& m : t->m_own)
-      if (auto slot = SlotOf(m.type, lookup)) m.slot = *slot;
+  for (auto& t : m_live) {
+    std::vector<StoreMemberInfo> kept;
+    for (auto& m : t->m_own) {
+      auto slot = SlotOf(m.type, lookup);
+      if (!slot) {
+        damaged("the member '" + t->m_name + "." + m.name + "' has the type '" + m.typeText +
+                "' that names no known type");
+        continue;
+      }
+      if (slot->width != m.size) {
+        damaged("the member '" + t->m_name + "." + m.name + "' of type '" + m.typeText + "' has " +
+                std::to_string(m.size) + " bytes, which its type does not lay out");
+        continue;  // nothing reads or allocates by a size its type does not give
+      }
+      m.slot = *slot;
+      kept.push_back(std::move(m));
+    }
+    t->m_own = std::move(kept);
+  }
   for (auto& t : m_live) {
     std::vector<const StoreTypeInfo*> chain;
     for (const StoreTypeInfo* c = t.get(); c && chain.size() < 64; c = c->m_base) chain.insert(chain.begin(), c);
     for (const StoreTypeInfo* c : chain)
       for (const auto& m : c->m_own) t->m_all.push_back(&m);
   }
+}
+
+const std::vector<std::string>& StoreTypeRegistry::Damage() {
+  Load();
+  return m_damage;
+}
+
+void engine::CheckDictionary(Db& db) {
+  const std::vector<std::string>& damage = StoreTypeRegistry::Of(db).Damage();
+  if (!damage.empty()) Throw(kErrNotAStore, "The store's dictionary is damaged: " + damage.front() + ".");
 }
 
 const StoreTypeInfo* StoreTypeRegistry::ById(std::uint32_t id) {

@@ -147,6 +147,11 @@ class StoreTypeRegistry {
   void Invalidate();
   // Counts the invalidations: caches built on the dictionary (labels) compare it.
   std::uint64_t Generation() const { return m_generation; }
+  // What the last load found damaged in the dictionary rows, one sentence each (a type text that
+  // does not parse, a size or offset that does not fit the layout, a base that is not a class).
+  // Damaged members are left out of their class, damaged sizes read as 0, so nothing reads or
+  // allocates by them; an open refuses a store whose dictionary has any.
+  const std::vector<std::string>& Damage();
 
  private:
   void Load();
@@ -158,7 +163,14 @@ class StoreTypeRegistry {
   std::map<std::uint32_t, StoreTypeInfo*> m_byId;
   std::map<std::string, StoreTypeInfo*, std::less<>> m_byName;
   std::map<std::string, std::unique_ptr<StoreTypeInfo>, std::less<>> m_composite;
+  std::vector<std::string> m_damage;
 };
+
+namespace engine {
+// Throws kErrNotAStore ("The store's dictionary is damaged: ...") naming the first damaged row
+// when the connection's dictionary has any (StoreTypeRegistry::Damage).
+void CheckDictionary(Db& db);
+}  // namespace engine
 
 namespace engine {
 // Installs the type resolvers of the heap (walkers) and of StoreRuntime::TypeOf. Idempotent;

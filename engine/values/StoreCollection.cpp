@@ -34,6 +34,15 @@ CollectionBody ReadBody(Db& db, StoreKey object) {
   c.count = static_cast<std::uint32_t>(engine::ReadBits(b + 8, 4));
   c.capacity = static_cast<std::uint32_t>(engine::ReadBits(b + 12, 4));
   if (c.count > c.capacity) c.count = c.capacity;  // a damaged body never reads beyond its array
+  // Nor beyond the element block it names: the count is checked against that block's header
+  // before it sizes any read (a count naming no block of references reads nothing).
+  if (c.elements && c.count) {
+    engine::BlockInfo b;
+    if (!Heap::Of(db).FindBlock(c.elements, b) || !b.IsTyped() || b.typeId != kTypeRef || b.Body() != c.elements)
+      c.count = 0;
+    else if (c.count > std::max<std::uint32_t>(b.n, 1))
+      c.count = std::max<std::uint32_t>(b.n, 1);
+  }
   return c;
 }
 

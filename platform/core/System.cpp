@@ -18,6 +18,12 @@
 #include <memory>
 #include <mutex>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // ---- last error ----
 namespace {
 thread_local DWORD t_lastError = 0;
@@ -591,9 +597,21 @@ void _makepath(LPSTR path, LPCSTR drive, LPCSTR dir, LPCSTR fname, LPCSTR ext)
 // ---- private temporary files ----
 namespace {
 
+// Each private folder holds this file, locked by its process for the process's life: a folder
+// whose lock can be taken belongs to a process that no longer runs.
+constexpr const char* kOwnerLockName = platform::kPrivateTempOwnerFile;
+constexpr char kTempPrefix[] = "storedesk-";
+
 struct TempDir {
     std::mutex lock;
     std::unique_ptr<QTemporaryDir> dir; // removed with its contents when the process exits
+    int ownerFd = -1;
+    ~TempDir()
+    {
+        dir.reset();
+        if (ownerFd >= 0)
+            ::close(ownerFd);
+    }
 };
 
 TempDir& TheTempDir()
@@ -602,18 +620,72 @@ TempDir& TheTempDir()
     return t;
 }
 
+// True when the folder is one of this user's private folders whose process has ended: a real
+// folder (not a link) owned by the user, holding the owner lock file, and nobody holds the lock.
+// A folder without the file (being made this moment, or of an older release) is left alone.
+bool IsStaleTempDir(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    const std::string lockPath = path + "/" + kOwnerLockName;
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat lst {};
+    bool stale = ::fstat(fd, &lst) == 0 && S_ISREG(lst.st_mode) && lst.st_uid == ::getuid() &&
+                 ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return stale;
+}
+
 } // namespace
+
+int platform::RemoveStaleTempDirectories(const CString& parent)
+{
+    const std::string base = parent.IsEmpty() ? QDir::tempPath().toStdString() : parent.ToQString().toStdString();
+    DIR* d = ::opendir(base.c_str());
+    if (!d)
+        return 0;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0)
+            continue;
+        const std::string path = base + "/" + e->d_name;
+        if (IsStaleTempDir(path))
+            stale.push_back(path);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& path : stale)
+        if (QDir(QString::fromStdString(path)).removeRecursively())
+            ++removed;
+    return removed;
+}
 
 CString platform::PrivateTempDirectory()
 {
     TempDir& t = TheTempDir();
     std::lock_guard<std::mutex> g(t.lock);
     if (!t.dir) {
+        // The folders of processes that were killed (they never removed theirs) go first.
+        RemoveStaleTempDirectories(CString());
         // QTemporaryDir makes the folder with an unpredictable name and mode 0700.
         auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/storedesk-XXXXXX"));
         if (!dir->isValid())
             return CString();
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The mark is locked under another name first and then renamed: another process never
+        // finds it unlocked while this one runs.
+        const std::string lockPath = dir->path().toStdString() + "/" + kOwnerLockName;
+        const std::string madePath = lockPath + ".new";
+        const int fd = ::open(madePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::rename(madePath.c_str(), lockPath.c_str()) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return CString();
+        }
+        t.ownerFd = fd;
         t.dir = std::move(dir);
     }
     return CString::FromQString(t.dir->path());

@@ -150,6 +150,12 @@ namespace platform {
 // The process's private temporary folder (mode 0700, created on first use, removed with
 // everything in it when the process exits). Empty when it cannot be made.
 CString PrivateTempDirectory();
+// The file in the private folder that marks it as in use (locked while the process runs); it
+// stays when the folder's temporary files are removed.
+inline constexpr char kPrivateTempOwnerFile[] = ".owner";
+// Removes this user's private folders (`storedesk-*` in `parent`, default the temporary folder)
+// whose owning process no longer runs; answers how many. Called when the process makes its own.
+int RemoveStaleTempDirectories(const CString& parent);
 // A new empty file with an unpredictable name in that folder, created exclusively; `ext`
 // (with or without its dot) ends the name. Empty when it cannot be made.
 CString CreatePrivateTempFile(LPCTSTR ext = nullptr);

@@ -30,6 +30,10 @@ protected:
         tree.File("srv/dir/s1.store");
         tree.File("srv/dir/odd.bin");
         tree.File("outside.store");
+        tree.File("cwd/a::b.store");             // real files whose names hold the server marker
+        tree.File("srv/x.store");
+        tree.File("cwd/srv::/x.store");          // shadows the server path srv::/x
+        tree.File("cwd/odd::/plain");
         std::filesystem::create_symlink(tree / "outside.store", tree / "srv/escape.store");
         StoreServerTable::Instance().Clear();
         StoreServerTable::Instance().Set("srv", tree / "srv");
@@ -77,6 +81,13 @@ TEST_F(NameResolution, FormsResolveByTheirRules)
         {"srv::/../outside", false, Outcome::NotFound, Access::Default, ""},
         {"srv::/escape", false, Outcome::NotFound, Access::Default, ""},
         {"nosuch::/dir/s1", false, Outcome::NotFound, Access::Default, ""},
+        {"a::b.store", false, Outcome::Found, Access::Default, "./a::b.store"},
+        {"a::b.store@@ro", false, Outcome::Found, Access::ReadOnly, "./a::b.store"},
+        {"srv::/x", false, Outcome::Found, Access::Default, "./srv::/x.store"},
+        {"srv::/x", true, Outcome::NotFound, Access::Default, ""},
+        {"srv::/x.store", false, Outcome::Found, Access::Default, "./srv::/x.store"},
+        {"odd::/plain", true, Outcome::Found, Access::Default, "./odd::/plain"},
+        {"a::b", false, Outcome::NotFound, Access::Default, ""},
         {"", false, Outcome::NotFound, Access::Default, ""},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <engine/db/Schema.h>
+
 #include <engine/heap/StoreDatabase.h>
 #include <engine/vocabulary.h>
 
@@ -436,7 +438,12 @@ TEST_F(StoreTest, AHeaderNamingAnUnknownTypeIsDamage) {
   s.Reset();
   page[640 - 512] = 0xE7;
   page[640 - 512 + 1] = 0x03;
-  db->Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = 1").BindBlob(1, page.data(), page.size()).Bind(2, one).Run();
+  // written with its checksum, as a faulty writer would: the header itself is the damage
+  db->Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = 1")
+      .BindBlob(1, page.data(), page.size())
+      .Bind(2, engine::PageChecksum(one, 1, page.data(), page.size()))
+      .Bind(3, one)
+      .Run();
   H().DropCaches();
   const std::string message = ExpectStoreError(kErrNotAStore, [&] {
     engine::BlockInfo b;

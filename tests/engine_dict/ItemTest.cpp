@@ -4,7 +4,11 @@
 
 #include <engine/db/StoreTransaction.h>
 #include <engine/heap/Invariants.h>
+#include <engine/types/StoreTypeInfo.h>
 
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -504,6 +508,101 @@ TEST_F(ItemTest, ALayoutFileBringsItsDictionaryWhenNoStoreIsOpen) {
   EXPECT_TRUE(d.GetTypeWidth(T("Pair"), width)) << "compounds held inline come along";
   EXPECT_EQ(width, 4);
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs SQL on an item file through a plain handle (as another program would).
+void RunOnFile(const std::string& path, const char* sql) {
+  sqlite3* h = nullptr;
+  sqlite3_open(path.c_str(), &h);
+  char* err = nullptr;
+  if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    ADD_FAILURE() << (err ? err : "?") << " in: " << sql;
+    sqlite3_free(err);
+  }
+  sqlite3_close(h);
+}
+
+// Item files that are not the engine's: refused at once (a view that never ends is not read),
+// nothing of them runs, nothing changes.
+TEST_F(ItemTest, ItemFilesWithOtherSchemasAreRefusedAtOnce) {
+  const char* damages[] = {
+      "DROP TABLE wpos; CREATE VIEW wpos AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+      " SELECT 'k' AS key, 'n' || x AS name, x AS x, x AS y, x AS ord FROM c;",
+      "DROP TABLE item_meta; CREATE VIEW item_meta AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+      " SELECT 'format' AS key, 1 AS value FROM c;",
+      "CREATE TRIGGER t AFTER INSERT ON welem BEGIN DELETE FROM wpos; END;",
+      "CREATE VIEW extra AS SELECT 1;",
+      "ALTER TABLE welem ADD COLUMN extra TEXT;",
+      "DROP TABLE wbrowse;",
+      "CREATE INDEX welem_ord ON welem(ord);",
+  };
+  const std::string good = TempPath("good.item");
+  {
+    StoreDictionary d(T("G"));
+    for (const char* n : {"Person", "Company"}) d.StoreNode(T(n));
+    int x = 3, y = 4, kind = 2;
+    d.SetStoredPosition(T("k"), T("Person"), x, y);
+    d.CommitLayout(&kind);
+    ASSERT_TRUE(d.ExportItemFile(T(good.c_str())));
+  }
+  int i = 0;
+  for (const char* sql : damages) {
+    SCOPED_TRACE(sql);
+    const std::string path = TempPath(("bad" + std::to_string(i++) + ".item").c_str());
+    std::filesystem::copy_file(good, path, std::filesystem::copy_options::overwrite_existing);
+    RunOnFile(path, sql);
+    StoreDictionary z(T("Z"));
+    const std::string before = Dump();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(z.ImportItemFile(T(path.c_str())));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "refused, not read";
+    EXPECT_EQ(Dump(), before);
+    std::remove(path.c_str());
+  }
+  StoreDictionary ok(T("Z"));
+  EXPECT_TRUE(ok.ImportItemFile(T(good.c_str())));
+  std::remove(good.c_str());
+}
+
+// A layout file brings its dictionary while no store is open: a snapshot row that does not parse
+// or fit is refused with the file, and the empty dictionary stays empty.
+TEST_F(ItemTest, ALayoutFileWithADamagedDictionaryIsRefusedWhole) {
+  const std::string good = TempPath("layout.item");
+  {
+    StoreDictionary d(T("Layout"));
+    for (const char* n : {"Employee", "Company"}) d.StoreNode(T(n));
+    ASSERT_TRUE(d.ExportItemFile(T(good.c_str())));
+  }
+  const char* damages[] = {
+      "UPDATE dict_member SET type_text = 'float64[' WHERE name = 'salary';",
+      "UPDATE dict_member SET size = -100 WHERE name = 'salary';",
+      "UPDATE dict_type SET size = -1 WHERE name = 'Company';",
+      "UPDATE dict_type SET name = 'Company*' WHERE name = 'Company';",
+  };
+  int i = 0;
+  for (const char* sql : damages) {
+    SCOPED_TRACE(sql);
+    const std::string path = TempPath(("layout" + std::to_string(i++) + ".item").c_str());
+    std::filesystem::copy_file(good, path, std::filesystem::copy_options::overwrite_existing);
+    RunOnFile(path, sql);
+    engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());  // an empty dictionary
+    const std::string before = Dump();
+    StoreDictionary d(T("Layout"));
+    EXPECT_FALSE(d.ImportItemFile(T(path.c_str())));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(StoreTypeRegistry::Of(Db()).Damage().empty());
+    int width = 0;
+    EXPECT_FALSE(d.GetTypeWidth(T("Employee"), width));
+    std::remove(path.c_str());
+  }
+  engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());
+  StoreDictionary d(T("Layout"));
+  EXPECT_TRUE(d.ImportItemFile(T(good.c_str())));
+  std::remove(good.c_str());
 }
 
 }  // namespace

@@ -6,10 +6,19 @@
 
 #include <QLocale>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -355,5 +364,68 @@ TEST(TempFiles, PrivateUnpredictableAndExclusive)
     EXPECT_FALSE(DeleteFile(dir + u"/no-such-file"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
+
+// Private folders left by processes that were killed go when the next process starts; those of
+// running processes, folders without the owner mark, links and other names stay.
+TEST(TempFiles, StaleFoldersOfEndedProcessesAreRemoved)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const std::string base = parent.path().toStdString();
+    auto makeDir = [&](const std::string& name, bool marked) {
+        const std::string dir = base + "/" + name;
+        EXPECT_EQ(::mkdir(dir.c_str(), 0700), 0);
+        if (marked)
+            QFile(QString::fromStdString(dir + "/" + platform::kPrivateTempOwnerFile)).open(QIODevice::WriteOnly);
+        QFile(QString::fromStdString(dir + "/left-over.bmp")).open(QIODevice::WriteOnly);
+        return dir;
+    };
+    const std::string dead = makeDir("storedesk-dead01", true);
+    const std::string live = makeDir("storedesk-live01", true);
+    const std::string unmarked = makeDir("storedesk-old001", false);
+    const std::string other = makeDir("other-dead01", true);
+    const std::string target = makeDir("elsewhere", true);
+    ASSERT_EQ(::symlink(target.c_str(), (base + "/storedesk-link01").c_str()), 0);
+    QFile(QString::fromStdString(base + "/storedesk-file01")).open(QIODevice::WriteOnly);
+    // the live folder's process holds its lock (here: this process, through its own descriptor)
+    const int held = ::open((live + "/" + platform::kPrivateTempOwnerFile).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(platform::RemoveStaleTempDirectories(CString::FromQString(parent.path())), 1);
+    struct stat st;
+    EXPECT_NE(::lstat(dead.c_str(), &st), 0);
+    for (const std::string& kept : {live, unmarked, other, target, base + "/storedesk-link01", base + "/storedesk-file01"})
+        EXPECT_EQ(::lstat(kept.c_str(), &st), 0) << kept;
+    EXPECT_EQ(::lstat((target + "/left-over.bmp").c_str(), &st), 0) << "a link is never followed";
+    ::close(held);
+    EXPECT_EQ(platform::RemoveStaleTempDirectories(CString::FromQString(parent.path())), 1) << "its process ended";
+    EXPECT_NE(::lstat(live.c_str(), &st), 0);
+}
+
+#ifdef TEMP_OWNER_TOOL
+TEST(TempFiles, TheFolderOfAKilledProcessGoesAndOursStays)
+{
+    const CString ours = platform::PrivateTempDirectory();
+    ASSERT_FALSE(ours.IsEmpty());
+    // a process that makes its folder and is killed
+    FILE* child = ::popen(TEMP_OWNER_TOOL, "r");
+    ASSERT_NE(child, nullptr);
+    char buf[4096];
+    std::string childDir;
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, child)) > 0;)
+        childDir.append(buf, n);
+    const int status = ::pclose(child);
+    ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL)) << status;
+    ASSERT_FALSE(childDir.empty());
+    ASSERT_NE(childDir, ours.ToUtf8());
+    struct stat st;
+    ASSERT_EQ(::stat(childDir.c_str(), &st), 0) << "the killed process left its folder";
+    EXPECT_GE(platform::RemoveStaleTempDirectories(CString()), 1);
+    EXPECT_NE(::stat(childDir.c_str(), &st), 0);
+    EXPECT_EQ(::stat(ours.ToUtf8().c_str(), &st), 0) << "ours is locked while we run";
+    EXPECT_TRUE(QFile::exists(ours.ToQString() + QStringLiteral("/") + QString::fromLatin1(platform::kPrivateTempOwnerFile)));
+}
+#endif
 
 } // namespace

@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -350,6 +352,48 @@ TEST_F(StoreDocTest, MissingStoreLeavesNoConnection)
     EXPECT_FALSE(ThrownText<StoreException>([&] { doc.OpenStore(u"/nonexistent/none.store"); }).IsEmpty());
     EXPECT_EQ(g_session, nullptr);
     EXPECT_FALSE(doc.OwnsConnection());
+}
+
+// A store another program damaged, given to the application's open: one clear message naming
+// the damage, no document, no connection, and the program goes on.
+TEST_F(StoreDocTest, DamagedStoresAreRefusedWithAClearMessage)
+{
+    struct Case {
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"UPDATE member SET type_text = 'int32[' WHERE name = 'n';", "'int32['"},
+        {"UPDATE member SET size = -100 WHERE name = 'name';", "size -100"},
+        {"CREATE TRIGGER wipe AFTER UPDATE ON page BEGIN DELETE FROM page; END;", "trigger 'wipe'"},
+        {"DROP TABLE meta; CREATE VIEW meta AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c)"
+         " SELECT 'page_size' AS key, x AS value FROM c;",
+         "view 'meta'"},
+    };
+    QTemporaryDir dir;
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string path = dir.filePath(QString::number(i++) + u".store"_qs).toStdString();
+        std::filesystem::copy_file(FixtureStores::Get().Tiny(), path);
+        sqlite3* h = nullptr;
+        sqlite3_open(path.c_str(), &h);
+        EXPECT_EQ(sqlite3_exec(h, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(h);
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDOK);
+        App().OpenStoreByName(Cs(path));
+        ASSERT_EQ(boxes.Count(), 1u);
+        const QString text = boxes.Boxes()[0].text.ToQString();
+        EXPECT_TRUE(text.contains(u"damaged"_qs)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_EQ(Primary(), nullptr);
+        EXPECT_EQ(g_session, nullptr);
+        EXPECT_NE(MainFrame(), nullptr);
+    }
+    // the program still opens a good store afterwards
+    CStoreDoc* pDoc = OpenTiny();
+    ASSERT_NE(pDoc, nullptr);
+    ClosePrimary();
 }
 
 // ---------------------------------------------------------------------------------------------
