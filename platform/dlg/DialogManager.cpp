@@ -343,6 +343,15 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
     return FALSE;
 }
 
+BOOL detail::PassFocusOn(HWND hDlg)
+{
+    HWND first = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+    if (!first)
+        return FALSE;
+    FocusControl(first);
+    return TRUE;
+}
+
 void ActivateDialog(CWnd* pDialog)
 {
     if (!pDialog || !pDialog->GetSafeHwnd())
