@@ -22,7 +22,6 @@ BEGIN_MESSAGE_MAP(CFormChildFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateWindowNew)
     ON_WM_RBUTTONDOWN()
     ON_WM_SETFOCUS()
-    ON_WM_MDIACTIVATE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -90,7 +89,7 @@ BOOL CObjectFormDlg::OnInitDialog()
         m_wndNextArrow.SetIcon(pApp->LoadIcon(IDI_NEXT_PAGE));
     }
 
-    m_wndNote.Create(u"", WS_CHILD | SS_LEFT | SS_NOPREFIX, empty, this, 0xFFFF);
+    m_wndNote.Create(u"", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, empty, this, 0xFFFF);
     if (CFont* pFont = GetFont())
         m_wndNote.SetFont(pFont, FALSE);
 
@@ -243,7 +242,9 @@ int CObjectFormDlg::LayoutNote(int y, int& cx)
         if (pOld)
             dc.SelectObject(pOld);
     }
-    cx = std::max<int>(cx, text.cx + 20);
+    // a little room beyond the measured text, for the rounding of the label's own layout
+    const int room = text.cy;
+    cx = std::max<int>(cx, text.cx + room + 20);
     m_wndNote.MoveWindow(10, y + 5, cx - 20, text.cy + 2, TRUE);
     m_wndNote.ShowWindow(SW_SHOWNOACTIVATE);
     return text.cy + 7;
@@ -565,24 +566,10 @@ void CFormChildFrame::OnSetFocus(CWnd* pOldWnd)
         CMDIChildWnd::OnSetFocus(pOldWnd);
         return;
     }
-    // Back to the control of this form that lost the focus, when it is still there to take it.
     const HWND hOld = pOldWnd ? pOldWnd->GetSafeHwnd() : nullptr;
-    HWND hBack = m_hLastFocus;
-    if (hOld && ::IsChild(m_pForm->GetSafeHwnd(), hOld))
-        hBack = hOld;
-    if (hBack && ::IsChild(m_pForm->GetSafeHwnd(), hBack) && ::IsWindowVisible(hBack) && ::IsWindowEnabled(hBack)) {
-        ::SetFocus(hBack);
+    if (hOld && ::IsChild(m_pForm->GetSafeHwnd(), hOld) && ::IsWindowVisible(hOld) && ::IsWindowEnabled(hOld)) {
+        ::SetFocus(hOld);
         return;
     }
     platform::ActivateDialog(m_pForm);
-}
-
-void CFormChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
-{
-    if (!bActivate && m_pForm && m_pForm->GetSafeHwnd()) {
-        HWND hFocus = ::GetFocus();
-        if (hFocus && ::IsChild(m_pForm->GetSafeHwnd(), hFocus))
-            m_hLastFocus = hFocus;
-    }
-    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
 }

@@ -152,13 +152,8 @@ public:
 protected:
     afx_msg void OnUpdateWindowNew(CCmdUI* pCmdUI);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    // The focus that reaches the frame (its activation) goes on into the form: to the control
-    // of the form that had it last, else to the form's first tab stop.
+    // The focus that reaches the frame goes on into the form: back to the control of the
+    // form that just lost it, else to the form's first tab stop.
     afx_msg void OnSetFocus(CWnd* pOldWnd);
-    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     DECLARE_MESSAGE_MAP()
-
-private:
-    // The control of the form that had the focus when the frame was last deactivated.
-    HWND m_hLastFocus = nullptr;
 };

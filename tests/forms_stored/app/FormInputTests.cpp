@@ -210,6 +210,16 @@ TEST_F(FormInputTest, TheKeyboardWalksTheFieldsCopiesAValueAndEscapeClosesTheFor
     label.SetSel(0, 0);
     EXPECT_FALSE(MenuItemEnabled(1, ID_EDIT_COPY));
 
+    // Another window comes to the front and the form again: the field has the focus back.
+    ASSERT_EQ(Focus(), label.GetSafeHwnd());
+    ASSERT_NE(PrimaryFrame(), nullptr);
+    MainFrame()->MDIActivate(PrimaryFrame());
+    PumpUntilIdle();
+    EXPECT_NE(Focus(), label.GetSafeHwnd());
+    MainFrame()->MDIActivate(pFrame);
+    PumpUntilIdle();
+    EXPECT_EQ(Focus(), label.GetSafeHwnd());
+
     // Typing changes no value; Escape closes the form (its Cancel), whatever field has the focus.
     platform::test::Type(Focus(), QStringLiteral("xyz"));
     PumpUntilIdle();
