@@ -21,6 +21,7 @@ END_MESSAGE_MAP()
 BEGIN_MESSAGE_MAP(CFormChildFrame, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateWindowNew)
     ON_WM_RBUTTONDOWN()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 namespace {
@@ -88,6 +89,10 @@ BOOL CObjectFormDlg::OnInitDialog()
         m_wndNextArrow.SetIcon(pApp->LoadIcon(IDI_NEXT_PAGE));
     }
 
+    m_wndNote.Create(u"", WS_CHILD | SS_LEFTNOWORDWRAP | SS_NOPREFIX, empty, this, 0xFFFF);
+    if (CFont* pFont = GetFont())
+        m_wndNote.SetFont(pFont, FALSE);
+
     ResetPaging();
 
     int nAvailable = ::GetSystemMetrics(SM_CYFULLSCREEN);
@@ -110,9 +115,16 @@ BOOL CObjectFormDlg::OnInitDialog()
 
 void CObjectFormDlg::CreatePanels(CWnd* pParent)
 {
+    // The panels come first in the form's tab order, in display order, before the form's own
+    // buttons (which the template made before them).
+    CWnd* pAfter = nullptr;
     for (POSITION pos = m_panels.GetHeadPosition(); pos;) {
         auto* pPanel = static_cast<CEntryPanel*>(m_panels.GetNext(pos));
-        pPanel->Create(CEntryPanel::IDD, pParent);
+        if (!pPanel->Create(CEntryPanel::IDD, pParent))
+            continue;
+        pPanel->SetWindowPos(pAfter ? pAfter : &CWnd::wndTop, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        pAfter = pPanel;
     }
 }
 
@@ -211,6 +223,33 @@ void CObjectFormDlg::LayoutPanels(CSize* pSize)
     }
 }
 
+int CObjectFormDlg::LayoutNote(int y, int& cx)
+{
+    if (!m_wndNote.GetSafeHwnd())
+        return 0;
+    if (m_strNote.IsEmpty()) {
+        m_wndNote.ShowWindow(SW_HIDE);
+        return 0;
+    }
+    m_wndNote.SetWindowText(m_strNote);
+    CSize text(0, 0);
+    {
+        CClientDC dc(&m_wndNote);
+        CFont* pOld = nullptr;
+        if (CFont* pFont = m_wndNote.GetFont())
+            pOld = dc.SelectObject(pFont);
+        text = dc.GetTextExtent(m_strNote);
+        if (pOld)
+            dc.SelectObject(pOld);
+    }
+    // a little room beyond the measured text, for the rounding of the label's own layout
+    const int room = text.cy;
+    cx = std::max<int>(cx, text.cx + room + 20);
+    m_wndNote.MoveWindow(10, y + 5, cx - 20, text.cy + 2, TRUE);
+    m_wndNote.ShowWindow(SW_SHOWNOACTIVATE);
+    return text.cy + 7;
+}
+
 void CObjectFormDlg::ShowArrow(CIconStatic& arrow, BOOL bShow)
 {
     if (arrow.GetSafeHwnd())
@@ -228,6 +267,8 @@ void CObjectFormDlg::Relayout(BOOL bReload)
     int cx = std::max<int>(size.cx, kMinWidth);
     int cy = std::max<int>(size.cy, kMinHeight);
 
+    cy += LayoutNote(cy, cx);
+
     CWnd* pFocus = CWnd::GetFocus();
     ::SetFocus(nullptr);
 
@@ -240,9 +281,11 @@ void CObjectFormDlg::Relayout(BOOL bReload)
     const CSize s = rcShowAll.Size();
     const int y = m_bHasSecondary ? cy + 25 : cy + 15;
     // OK left of the centre line, Help right of it; on a narrow form the pair moves right and
-    // the form widens so that neither button is cut off
-    const int x = std::max<int>(m_bHasSecondary ? cx / 2 - s.cx / 2 : cx / 2, h.cx + 10);
-    cx = std::max<int>(cx, x + 10 + h.cx);
+    // the form widens so that neither button is cut off, nor covered by a page arrow in its
+    // corner while the form has pages (every page of it keeps the arrows' room)
+    const int arrowRoom = (m_bHasPrevPage || m_bHasNextPage) ? 32 + 5 : 0;
+    const int x = std::max<int>(m_bHasSecondary ? cx / 2 - s.cx / 2 : cx / 2, h.cx + 10 + arrowRoom);
+    cx = std::max<int>(cx, x + 10 + h.cx + arrowRoom);
     if (m_btnHelp.GetSafeHwnd())
         m_btnHelp.MoveWindow(x + 10, y, h.cx, h.cy, TRUE);
     if (m_btnOK.GetSafeHwnd())
@@ -428,9 +471,13 @@ BOOL CFormChildFrame::CreateFrame(CString strTitle, const RECT& rect, CMDIFrameW
         return FALSE;
     CWinApp* pApp = AfxGetApp();
     if (pApp) {
-        if (HICON hIcon = pApp->LoadIcon(IDI_FORM)) {
-            SetIcon(hIcon, TRUE);
-            SetIcon(hIcon, FALSE);
+        // Icon 165 is the frame's own unless the concrete frame gave it a picture while it
+        // was created (the stored frame shows the named picture of its class).
+        if (GetIcon(TRUE) == nullptr && GetIcon(FALSE) == nullptr) {
+            if (HICON hIcon = pApp->LoadIcon(IDI_FORM)) {
+                SetIcon(hIcon, TRUE);
+                SetIcon(hIcon, FALSE);
+            }
         }
         // One copy of the menu serves every form frame, as a document template's shared menu
         // does; it lives as long as the program.
@@ -484,7 +531,16 @@ BOOL CFormChildFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
 {
     if (m_bRouting)
         return FALSE;
-    if (CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+    // The framework's routing runs the frame's route (RouteCmdToFrame: the frame, then the
+    // form), then the application.
+    return CMDIChildWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFormChildFrame::RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (m_bRouting)
+        return FALSE;
+    if (CMDIChildWnd::RouteCmdToFrame(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     if (!m_pForm || !m_pForm->GetSafeHwnd())
         return FALSE;
@@ -502,4 +558,18 @@ void CFormChildFrame::OnUpdateWindowNew(CCmdUI* pCmdUI)
 void CFormChildFrame::OnRButtonDown(UINT nFlags, CPoint point)
 {
     OnFormRButtonDown(nFlags, point.x, point.y);
+}
+
+void CFormChildFrame::OnSetFocus(CWnd* pOldWnd)
+{
+    if (!m_pForm || !m_pForm->GetSafeHwnd() || !m_pForm->IsWindowVisible()) {
+        CMDIChildWnd::OnSetFocus(pOldWnd);
+        return;
+    }
+    const HWND hOld = pOldWnd ? pOldWnd->GetSafeHwnd() : nullptr;
+    if (hOld && ::IsChild(m_pForm->GetSafeHwnd(), hOld) && ::IsWindowVisible(hOld) && ::IsWindowEnabled(hOld)) {
+        ::SetFocus(hOld);
+        return;
+    }
+    platform::ActivateDialog(m_pForm);
 }

@@ -47,6 +47,9 @@ public:
     void AddPanel(CEntryPanel* pPanel);
     // Paging starts again at page 0 with no page known beyond it.
     void ResetPaging();
+    // A line of text below the panels (empty: none); shown from the next layout on.
+    void SetNote(const CString& strNote) { m_strNote = strNote; }
+    const CString& GetNote() const { return m_strNote; }
     // The shown state of a panel under the current show-all switch.
     BOOL IsPanelShown(const CEntryPanel* pPanel) const { return m_bShowAll || !pPanel->m_bSecondary; }
 
@@ -90,12 +93,18 @@ public:
     CButton m_btnShowAll;  // 1026
     CButton m_btnOK;       // IDOK
     CButton m_btnCancel;   // IDCANCEL
+    CStatic m_wndNote;     // the note line below the panels
 
 protected:
     DECLARE_MESSAGE_MAP()
 
 private:
     void ShowArrow(CIconStatic& arrow, BOOL bShow);
+    // Places the note line at the top y (hidden when there is no note); answers the height it
+    // takes and widens cx to hold it.
+    int LayoutNote(int y, int& cx);
+
+    CString m_strNote;
 };
 
 class CFormChildFrame : public CMDIChildWnd
@@ -129,6 +138,9 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The frame's own route, then the form's (the main frame routes the active child's
+    // commands through here: the menus, the accelerators and the tool bars reach the form).
+    BOOL RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- fields, in declaration order
     CObjectFormDlg* m_pForm = nullptr;      // owned; NULL in a frame made by dynamic creation
@@ -140,5 +152,8 @@ public:
 protected:
     afx_msg void OnUpdateWindowNew(CCmdUI* pCmdUI);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    // The focus that reaches the frame goes on into the form: back to the control of the
+    // form that just lost it, else to the form's first tab stop.
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
     DECLARE_MESSAGE_MAP()
 };

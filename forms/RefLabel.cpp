@@ -30,6 +30,8 @@ BEGIN_MESSAGE_MAP(CRefLabel, CEdit)
     ON_UPDATE_COMMAND_UI(ID_FORM_OPEN_INSPECTOR, OnUpdateOpenInspector)
     ON_COMMAND(ID_FORM_OPEN_INSPECTOR, OnOpenInspector)
     ON_WM_CREATE()
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
 END_MESSAGE_MAP()
 
 namespace {
@@ -309,4 +311,19 @@ int CRefLabel::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CFont* pFont = storedform::GetListFont())
         SetFont(pFont, TRUE);
     return 0;
+}
+
+void CRefLabel::OnUpdateEditCopy(CCmdUI* pCmdUI)
+{
+    int nStart = 0;
+    int nEnd = 0;
+    if (GetSafeHwnd() != nullptr)
+        GetSel(nStart, nEnd);
+    pCmdUI->Enable(nEnd > nStart);
+}
+
+void CRefLabel::OnEditCopy()
+{
+    if (GetSafeHwnd() != nullptr)
+        Copy();
 }

@@ -68,5 +68,8 @@ protected:
     afx_msg void OnUpdateOpenInspector(CCmdUI* pCmdUI);
     afx_msg void OnOpenInspector();
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // Edit > Copy (and its Ctrl+C): the selected part of the value to the clipboard.
+    afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    afx_msg void OnEditCopy();
     DECLARE_MESSAGE_MAP()
 };

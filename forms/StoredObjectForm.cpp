@@ -161,6 +161,8 @@ void CStoredObjectForm::BuildClassPanels()
         const BOOL bSecondary = bSpecial || r == 0;
         if (CEntryPanel* p = CreateEntryPanel(entry, type, path, bSecondary ? 1 : 0, 0, 1))
             AppendPanel(p, bSecondary);
+        else if (m_bUnbuiltKind)
+            ++(bSecondary ? m_nUnbuiltSecondary : m_nUnbuiltPrimary);
     }
 }
 
@@ -223,6 +225,7 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
         typeText = counted;
     }
 
+    m_bUnbuiltKind = FALSE;
     EntryPanelQuery query;
     query.strEntryName = entryName;
     query.strEntryType = typeText;
@@ -245,7 +248,9 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
         case EntryPanelKind::Array:
         case EntryPanelKind::Object:
         case EntryPanelKind::Object2:
-            // These panel kinds are not part of the program yet: the entry is left out.
+            // These panel kinds are not part of the program yet: the entry is left out, and the
+            // form says how many it left out.
+            m_bUnbuiltKind = TRUE;
             return nullptr;
         case EntryPanelKind::None:
             return nullptr;
@@ -253,7 +258,7 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
     } catch (StoreException* e) {
         // A failure while the panel is made (its dictionary queries) is decided like one inside
         // the rules: code 11 would give an array panel, which is not part of the program yet.
-        ResolveFactoryFailure(*e, query);
+        m_bUnbuiltKind = ResolveFactoryFailure(*e, query).kind == EntryPanelKind::Array;
         e->Delete();
     }
     return nullptr;
@@ -268,6 +273,21 @@ BOOL CStoredObjectForm::OnInitDialog()
         m_btnOK.SetWindowText(CatalogueText(IDS_SFORM_OK_TEXT));
     Relayout(TRUE);
     return TRUE;
+}
+
+void CStoredObjectForm::Relayout(BOOL bReload)
+{
+    const int n = GetUnbuiltCount(m_bShowAll);
+    CString note;
+    if (n == 1)
+        note = CatalogueText(IDS_SFORM_UNBUILT_ONE);
+    else if (n > 1) {
+        CString count;
+        count.Format(u"%d", n);
+        note = CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
+    }
+    SetNote(note);
+    CObjectFormDlg::Relayout(bReload);
 }
 
 void CStoredObjectForm::DoDataExchange(CDataExchange* pDX)

@@ -37,6 +37,12 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void ApplyAppFont() override;
+    // The base's relayout, with the note on the entries that the form cannot show yet.
+    void Relayout(BOOL bReload) override;
+
+    // The entries left out because their panel kind is not part of the program yet: those a
+    // form of only the primary entries would show, and those shown with all entries.
+    int GetUnbuiltCount(BOOL bShowAll) const { return bShowAll ? m_nUnbuiltPrimary + m_nUnbuiltSecondary : m_nUnbuiltPrimary; }
 
     // The object name the form ended up with (the replacement after Yes to the question).
     const CString& GetObjectName() const { return m_strObjectName; }
@@ -48,6 +54,11 @@ private:
     void BuildWholeObjectPanel(); // no class is given
     void BuildUnknownClassPanel(); // the class is given, the dictionary does not define it
     void AppendPanel(CEntryPanel* pPanel, BOOL bSecondary);
+
+    // Set by CreateEntryPanel: the last entry got no panel only because its kind is not built.
+    BOOL m_bUnbuiltKind = FALSE;
+    int m_nUnbuiltPrimary = 0;
+    int m_nUnbuiltSecondary = 0;
 };
 
 class CStoredFormFrame : public CFormChildFrame {

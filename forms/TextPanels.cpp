@@ -118,7 +118,10 @@ BOOL CTextPanelBase::OnInitDialog()
 void CTextPanelBase::CreateControls()
 {
     if (m_wndLabel.GetSafeHwnd() == nullptr) {
-        m_wndLabel.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), this, kLabelId);
+        // A tab stop, so that the keyboard walks the values of the form (and a value can be
+        // selected and copied without the mouse).
+        m_wndLabel.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, CRect(0, 0, 0, 0), this,
+                          kLabelId);
         m_wndLabel.SetReadOnly(TRUE);
     }
     if (m_wndPicture.GetSafeHwnd() == nullptr)

@@ -76,6 +76,8 @@ void RegisterResources_Registries()
     // definition items are appended when the menu is shown.
     PLATFORM_MENU(IDR_OBJECT_POPUP,
         POPUP(u"Object",
+              MenuItem(u"&Open", ID_REFLABEL_OPEN),
+              MenuSeparator(),
               MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
               MenuItem(u"&Find Object...", ID_OBJECT_FIND),
               MenuSeparator(),

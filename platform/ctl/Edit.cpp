@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QValidator>
 #include <QScrollBar>
@@ -130,6 +131,17 @@ int WinPosition(const QPlainTextEdit* w, int docPos)
 
 // ---- creation ----------------------------------------------------------------------------------
 
+// A read-only edit is drawn as read-only: on the dialog's background (the button face), as
+// the system draws one, not on the window colour of an edit that takes typing.
+void ApplyReadOnlyLook(QWidget* w, bool readOnly)
+{
+    QPalette pal = QApplication::palette(w);
+    if (readOnly)
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(g, QPalette::Base, pal.color(g, QPalette::Button));
+    w->setPalette(pal);
+}
+
 QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
 {
     const DWORD style = static_cast<DWORD>(cs.style);
@@ -148,6 +160,7 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
         w->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         w->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         w->setReadOnly(style & ES_READONLY);
+        ApplyReadOnlyLook(w, style & ES_READONLY);
         w->setAcceptDrops(false);
         w->setContextMenuPolicy(Qt::NoContextMenu); // its Paste would bypass WM_PASTE
         w->setTabChangesFocus(false);
@@ -185,6 +198,7 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
     w->setFrame((cs.dwExStyle & WS_EX_CLIENTEDGE) || (style & WS_BORDER));
     w->setAlignment(align | Qt::AlignVCenter);
     w->setReadOnly(style & ES_READONLY);
+    ApplyReadOnlyLook(w, style & ES_READONLY);
     w->setDragEnabled(false);
     w->setAcceptDrops(false);
     w->setContextMenuPolicy(Qt::NoContextMenu); // its Paste would bypass WM_PASTE
@@ -275,6 +289,7 @@ BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     case EM_SETREADONLY:
         w->setReadOnly(wParam != 0);
+        ApplyReadOnlyLook(w, wParam != 0);
         ::SetWindowLong(h, GWL_STYLE, static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
         *result = TRUE;
         return TRUE;
@@ -396,6 +411,7 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     case EM_SETREADONLY:
         w->setReadOnly(wParam != 0);
+        ApplyReadOnlyLook(w, wParam != 0);
         ::SetWindowLong(h, GWL_STYLE, static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
         *result = TRUE;
         return TRUE;
@@ -606,6 +622,7 @@ void RegisterEdit()
 {
     platform::WndClass c;
     c.name = CString(WC_EDIT);
+    c.style = CS_DBLCLKS; // a double click is a message of its own (the default selects a word)
     c.createWidget = &CreateEdit;
     c.classProc = &EditProc;
     c.painted = false;

@@ -60,6 +60,9 @@ QWidget* CreateStatic(HWND h, const CREATESTRUCT& cs, QWidget* parent)
         w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     w->SetRawText(cs.lpszName ? QString::fromUtf16(cs.lpszName) : QString());
     w->setFocusPolicy(Qt::NoFocus);
+    // Without SS_NOTIFY a static is transparent to the mouse: clicks, moves and the cursor
+    // belong to the window beneath it (its parent), as a hit test answers HTTRANSPARENT.
+    w->setAttribute(Qt::WA_TransparentForMouseEvents, !(style & SS_NOTIFY));
     return w;
 }
 
@@ -107,6 +110,10 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         if (StyleOf(h) & SS_NOTIFY)
             NotifyParent(h, STN_CLICKED, false);
         return FALSE;
+    case WM_LBUTTONDBLCLK:
+        if (StyleOf(h) & SS_NOTIFY)
+            NotifyParent(h, STN_DBLCLK, false);
+        return FALSE;
     default:
         return FALSE;
     }
@@ -119,6 +126,7 @@ void RegisterStatic()
     platform::WndClass c;
     c.name = CString(WC_STATIC);
     c.createWidget = &CreateStatic;
+    c.style = CS_DBLCLKS; // STN_DBLCLK
     c.classProc = &StaticProc;
     c.painted = false;
     platform::RegisterWndClass(c);

@@ -43,6 +43,9 @@ namespace platform {
 namespace detail {
 // Registers the window class of dialogs (any number of calls).
 void RegisterDialogClass();
+// The focus that reaches a dialog window itself goes on to its first tab stop (nested child
+// dialogs included), as the system's dialogs pass it on; FALSE when the dialog has none.
+BOOL PassFocusOn(HWND hDlg);
 } // namespace detail
 
 // Creates the dialog window of a template for pDialog (attached before any message): the

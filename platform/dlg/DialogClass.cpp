@@ -41,10 +41,15 @@ QWidget* CreateDialogWidget(HWND h, const CREATESTRUCT& cs, QWidget* parent)
     return w;
 }
 
-BOOL DialogClassProc(HWND, UINT message, WPARAM, LPARAM, LRESULT* result)
+BOOL DialogClassProc(HWND h, UINT message, WPARAM, LPARAM, LRESULT* result)
 {
     switch (message) {
     case WM_GETDLGCODE:
+        *result = 0;
+        return TRUE;
+    case WM_SETFOCUS:
+        // A dialog keeps no focus of its own: its first tab stop takes it.
+        PassFocusOn(h);
         *result = 0;
         return TRUE;
     default:

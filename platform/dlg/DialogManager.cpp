@@ -37,6 +37,29 @@ bool IsControlParent(HWND h)
     return (static_cast<DWORD>(::GetWindowLong(h, GWL_EXSTYLE)) & WS_EX_CONTROLPARENT) != 0;
 }
 
+bool IsDialogWindow(HWND h)
+{
+    TCHAR cls[16] = {0};
+    ::GetClassName(h, cls, 16);
+    return CString(cls) == CString(WC_DIALOG);
+}
+
+// The dialog whose keyboard interface serves a message for hDlg: a child dialog with the
+// control-parent style (a panel, a page) is part of the dialog that holds it, so Tab crosses
+// it and Return and Escape press the holder's default and Cancel buttons; the walk goes up
+// while the parent is a dialog and stops at the first dialog that is no such child.
+HWND KeyboardDialogOf(HWND hDlg)
+{
+    HWND h = hDlg;
+    while ((StyleOf(h) & WS_CHILD) && IsControlParent(h)) {
+        HWND parent = ::GetParent(h);
+        if (!parent || !IsDialogWindow(parent))
+            break;
+        h = parent;
+    }
+    return h;
+}
+
 // The controls of a dialog in tab order; child dialogs and containers marked
 // WS_EX_CONTROLPARENT contribute their own controls in their place.
 void CollectControls(HWND parent, std::vector<HWND>& out)
@@ -217,6 +240,7 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
         return FALSE;
     if (pMsg->hwnd != hDlg && !::IsChild(hDlg, pMsg->hwnd))
         return FALSE;
+    hDlg = KeyboardDialogOf(hDlg);
     HWND focus = pMsg->hwnd;
     const UINT code = static_cast<UINT>(::SendMessage(focus, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)));
     if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
@@ -317,6 +341,15 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL detail::PassFocusOn(HWND hDlg)
+{
+    HWND first = GetNextDlgTabItem(hDlg, nullptr, FALSE);
+    if (!first)
+        return FALSE;
+    FocusControl(first);
+    return TRUE;
 }
 
 void ActivateDialog(CWnd* pDialog)

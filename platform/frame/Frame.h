@@ -143,8 +143,9 @@ public:
     // ---- routing
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // The route without the application (MDI children inside their main frame's route).
-    BOOL RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+    // The route without the application (MDI children inside their main frame's route). A
+    // frame that holds a window of its own that takes commands (a form) routes on to it.
+    virtual BOOL RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
     // Bars of this frame, in creation order (bars add themselves).
     std::vector<CControlBar*> m_listControlBars;

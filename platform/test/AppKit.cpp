@@ -16,6 +16,8 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <QCursor>
 
 namespace platform::test {
 
@@ -276,6 +278,51 @@ void Type(HWND hWnd, const QString& text)
         QSpontaneKeyEvent::setSpontaneous(&release);
         QApplication::sendEvent(w, &release);
     }
+}
+
+namespace {
+
+// The top-level window under a screen point and the point in its coordinates.
+QWindow* WindowAt(POINT screen, QPoint* local)
+{
+    const QPoint g(screen.x, screen.y);
+    QWidget* top = QApplication::topLevelAt(g);
+    EXPECT_NE(top, nullptr) << "no window at " << screen.x << ", " << screen.y;
+    QWindow* w = top ? top->windowHandle() : nullptr;
+    if (w)
+        *local = w->mapFromGlobal(g);
+    return w;
+}
+
+} // namespace
+
+void ClickAt(POINT screen, UINT keys, bool right)
+{
+    QPoint local;
+    if (QWindow* w = WindowAt(screen, &local))
+        QTest::mouseClick(w, right ? Qt::RightButton : Qt::LeftButton, Mods(keys), local);
+}
+
+void DoubleClickAt(POINT screen, UINT keys)
+{
+    QPoint local;
+    if (QWindow* w = WindowAt(screen, &local))
+        QTest::mouseDClick(w, Qt::LeftButton, Mods(keys), local);
+}
+
+void MoveTo(POINT screen)
+{
+    QCursor::setPos(QPoint(screen.x, screen.y));
+    QPoint local;
+    if (QWindow* w = WindowAt(screen, &local))
+        QTest::mouseMove(w, local);
+}
+
+POINT ScreenCentre(HWND hWnd)
+{
+    RECT rc{};
+    ::GetWindowRect(hWnd, &rc);
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
 // ---- images -------------------------------------------------------------------------------------

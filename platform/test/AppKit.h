@@ -102,6 +102,15 @@ void DoubleClick(HWND hWnd, POINT pt, UINT keys = 0);
 void Drag(HWND hWnd, POINT from, POINT to, UINT keys = 0);
 void Key(HWND hWnd, UINT vk, UINT keys = 0);
 void Type(HWND hWnd, const QString& text);
+// Real Qt mouse input at a screen position, delivered through the top-level window under it as
+// the window system delivers it: Qt finds the window under the point (stacking and windows
+// transparent to the mouse included), and two clicks in quick succession make a double click.
+// MoveTo also puts the cursor there (GetCursorPos answers the point).
+void ClickAt(POINT screen, UINT keys = 0, bool right = false);
+void DoubleClickAt(POINT screen, UINT keys = 0);
+void MoveTo(POINT screen);
+// The centre of a window in screen coordinates.
+POINT ScreenCentre(HWND hWnd);
 
 // The window as it is composited on the screen, and its raw back buffer.
 QImage Grab(CWnd* pWnd);

@@ -169,6 +169,20 @@ void CFakeFormFrame::UpdateTitle()
     ++m_nTitleUpdates;
 }
 
+void CFakeFormFrame::OnFormOK()
+{
+    if (m_pFormRequests)
+        m_pFormRequests->push_back(IDOK);
+    CFormChildFrame::OnFormOK();
+}
+
+void CFakeFormFrame::OnFormCancel()
+{
+    if (m_pFormRequests)
+        m_pFormRequests->push_back(IDCANCEL);
+    CFormChildFrame::OnFormCancel();
+}
+
 // ---------------------------------------------------------------------------
 
 void FormsBaseTest::SetUp()

@@ -75,8 +75,13 @@ public:
     int m_nRButtons = 0;
     CPoint m_ptRButton{-1, -1};
     int m_nTitleUpdates = 0;
+    // Where the form's OK and Cancel requests that reach the frame are written (the frame
+    // deletes itself as it closes); none while null.
+    std::vector<UINT>* m_pFormRequests = nullptr;
     void OnFormRButtonDown(UINT nFlags, int x, int y) override;
     void UpdateTitle() override;
+    void OnFormOK() override;
+    void OnFormCancel() override;
 };
 
 class FormsBaseTest : public platform::test::AppFixture, protected ScratchDemo {

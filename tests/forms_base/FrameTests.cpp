@@ -117,25 +117,26 @@ TEST_F(FormsBaseTest, CancelClosesTheFrameAndFreesTheForm)
     EXPECT_FALSE(::IsWindow(hPanel));
 }
 
-TEST_F(FormsBaseTest, ReturnAndEscapeInAPanelLeaveTheFormOpen)
+TEST_F(FormsBaseTest, ReturnAndEscapeInAPanelPressTheFormsButtons)
 {
-    CFakeFormFrame* pFrame = OpenForm({{30, 100}, {30, 100}});
-    ASSERT_NE(pFrame, nullptr);
-    CFakePanel* pPanel = Panel(Form(pFrame), 1);
+    // A panel is a child dialog of the form: the keys end neither the panel nor the form by
+    // themselves; they press the form's default button and its Cancel, and the frame closes.
     for (UINT vk : {UINT(VK_RETURN), UINT(VK_ESCAPE)}) {
+        CFakeFormFrame* pFrame = OpenForm({{30, 100}, {30, 100}});
+        ASSERT_NE(pFrame, nullptr);
+        std::vector<UINT> requests;
+        pFrame->m_pFormRequests = &requests;
+        CFakePanel* pPanel = Panel(Form(pFrame), 1);
         pPanel->m_edit.SetFocus();
         platform::test::PumpUntilIdle();
+        const HWND hFrame = pFrame->GetSafeHwnd();
         platform::test::Key(pPanel->m_edit.GetSafeHwnd(), vk);
         platform::test::PumpUntilIdle();
-        ASSERT_TRUE(::IsWindow(pFrame->GetSafeHwnd())) << vk;
-        EXPECT_TRUE(pPanel->IsWindowVisible()) << vk;
+        EXPECT_EQ(requests, std::vector<UINT>{vk == VK_RETURN ? UINT(IDOK) : UINT(IDCANCEL)}) << vk;
+        EXPECT_FALSE(::IsWindow(hFrame)) << vk;
+        if (::IsWindow(hFrame)) {
+            pFrame->m_pFormRequests = nullptr;
+            pFrame->DestroyWindow();
+        }
     }
-    // Return on the form's own OK button closes the frame.
-    Form(pFrame)->m_btnOK.SetFocus();
-    platform::test::PumpUntilIdle();
-    platform::test::Key(Form(pFrame)->m_btnOK.GetSafeHwnd(), VK_RETURN);
-    platform::test::PumpUntilIdle();
-    EXPECT_FALSE(::IsWindow(pFrame->GetSafeHwnd()));
-    if (::IsWindow(pFrame->GetSafeHwnd()))
-        pFrame->DestroyWindow();
 }

@@ -1,7 +1,8 @@
-// Multi-line edits count a line break as two positions (CR LF).
+// Edits: multi-line edits count a line break as two positions (CR LF); read-only edits look read-only.
 #include "DialogFixture.h"
 
 #include <platform/ctl/EditPositions.h>
+#include <platform/gdi/SysColors.h>
 #include <platform/wnd/Bridge.h>
 
 #include <QClipboard>
@@ -223,6 +224,59 @@ TEST_F(MultiLineEdit, ChangeNotificationsFollowTheirRules)
     ASSERT_EQ(sink.changes.size(), 1u);
     EXPECT_EQ(sink.changes[0].first, IDC_NAME);
     sink.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// A read-only edit, one line or several, is drawn on the dialog's background as the system
+// draws one; an edit that takes typing keeps the window colour. The colour follows
+// EM_SETREADONLY both ways.
+TEST_F(DialogTest, ReadOnlyEditsAreDrawnOnTheDialogBackground)
+{
+    RecordingDialog dlg(IDD_FORM);
+    ASSERT_TRUE(dlg.Create(IDD_FORM));
+    dlg.ShowWindow(SW_SHOW);
+    dlgtest::PumpUntilIdle();
+    const auto colourIn = [&](int id) {
+        CWnd* edit = dlg.GetDlgItem(id);
+        CRect rc;
+        edit->GetWindowRect(&rc);
+        dlg.ScreenToClient(&rc);
+        const QImage image = dlgtest::Grab(&dlg);
+        // inside the frame, clear of the text: right of it in one line, below it in several
+        // (left of the vertical scroll bar)
+        const bool multi = (edit->GetStyle() & ES_MULTILINE) != 0;
+        const QColor c = multi ? image.pixelColor(rc.left + 6, rc.bottom - 5)
+                               : image.pixelColor(rc.right - 6, rc.top + rc.Height() / 2);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+    ASSERT_NE(face, window);
+    for (int id : {int(IDC_NAME), int(IDC_NOTES)}) {
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(id));
+        EXPECT_EQ(colourIn(id), window) << id;
+        edit->SetReadOnly(TRUE);
+        dlgtest::PumpUntilIdle();
+        EXPECT_EQ(colourIn(id), face) << id;
+        // it still shows and selects its text (a value to copy), and takes no typing
+        edit->SetWindowText(u"value");
+        edit->SetFocus();
+        edit->SetSel(0, -1);
+        QWidget* w = platform::detail::WidgetOf(edit->GetSafeHwnd());
+        ASSERT_NE(w, nullptr);
+        QTest::keyClicks(w, QStringLiteral("typed"));
+        dlgtest::PumpUntilIdle();
+        CString text;
+        edit->GetWindowText(text);
+        EXPECT_EQ(text, CString(u"value")) << id;
+        edit->SetReadOnly(FALSE);
+        dlgtest::PumpUntilIdle();
+        EXPECT_EQ(colourIn(id), window) << id;
+    }
+    dlg.DestroyWindow();
 }
 
 } // namespace

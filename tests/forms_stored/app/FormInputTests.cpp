@@ -1,0 +1,350 @@
+// Object forms driven as a user drives them, in the program's own set-up (its resources, its
+// main frame and MDI area, the demo store as the primary store document): the page arrows
+// clicked where they are, the fields walked with the keyboard, a value copied, a reference
+// label followed by a double click and by its menu, the form closed with Escape.
+#include <platform/framework.h>
+#include <platform/testkit.h>
+
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <documents/StoreDoc.h>
+#include <forms/StoredObjectForm.h>
+#include <forms/TextPanels.h>
+#include <res/IdsStoredForm.h>
+#include <res/Text.h>
+#include <store/StoreConnection.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <engine/values/StoreValueRef.h>
+
+#include <platform/gdi/SysColors.h>
+#include <platform/wnd/Bridge.h>
+#include <platform/wnd/Menu.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+
+using platform::test::PumpUntilIdle;
+using platform::test::ScreenCentre;
+
+namespace {
+
+class FormInputTest : public StoreDocFixture {
+protected:
+    std::vector<CStoredFormFrame*> Forms()
+    {
+        std::vector<CStoredFormFrame*> out;
+        App().m_objectForms.Walk([&](CFormChildFrame* pFrame) {
+            if (auto* p = dynamic_cast<CStoredFormFrame*>(pFrame))
+                out.push_back(p);
+        });
+        return out;
+    }
+    // Opens the named object of the demo store through the application's open operation.
+    CStoredFormFrame* OpenPerson(const char16_t* name)
+    {
+        StoreValueRef* pObject = g_session->LookupObject(name);
+        EXPECT_NE(pObject, nullptr);
+        if (!pObject)
+            return nullptr;
+        CString strClass = u"Person";
+        const size_t before = Forms().size();
+        App().OpenObject(CStoreDoc::DefaultItemName(), pObject, strClass, nullptr, nullptr, CString());
+        PumpUntilIdle();
+        EXPECT_EQ(Forms().size(), before + 1);
+        if (Forms().size() != before + 1)
+            return nullptr;
+        // Where a new form opens in the MDI area is the area's business; the user moves it
+        // to the top-left corner, so that all of it is in reach.
+        CStoredFormFrame* pFrame = Forms().back();
+        pFrame->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpUntilIdle();
+        return pFrame;
+    }
+    static CStoredObjectForm* Form(CStoredFormFrame* pFrame) { return static_cast<CStoredObjectForm*>(pFrame->m_pForm); }
+    // The text panels of the current page, top to bottom.
+    static std::vector<CTextPanelBase*> ShownPanels(CObjectFormDlg* pForm)
+    {
+        std::vector<CTextPanelBase*> out;
+        for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
+            auto* p = dynamic_cast<CTextPanelBase*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+            if (p && p->IsWindowVisible())
+                out.push_back(p);
+        }
+        return out;
+    }
+    static std::vector<CString> ShownEntries(CObjectFormDlg* pForm)
+    {
+        std::vector<CString> out;
+        for (CTextPanelBase* p : ShownPanels(pForm))
+            out.push_back(p->m_strEntryName);
+        return out;
+    }
+    static CTextPanelBase* PanelOf(CObjectFormDlg* pForm, const char16_t* entry)
+    {
+        for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
+            auto* p = dynamic_cast<CTextPanelBase*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+            if (p && p->m_strEntryName == CString(entry) && p->m_strValuePath.IsEmpty())
+                return p;
+        }
+        return nullptr;
+    }
+    static HWND Focus() { return ::GetFocus(); }
+    // A key on the window that has the focus, as the keyboard gives it.
+    static void Press(UINT vk, UINT keys = 0)
+    {
+        platform::test::Key(::GetFocus(), vk, keys);
+        PumpUntilIdle();
+    }
+    // The state of an item of a main-menu popup as the menu bar shows it (updated first).
+    BOOL MenuItemEnabled(int nPopup, UINT nID)
+    {
+        CMenu* pMenu = MainFrame()->GetMenu();
+        CMenu* pPopup = pMenu ? pMenu->GetSubMenu(nPopup) : nullptr;
+        EXPECT_NE(pPopup, nullptr);
+        if (!pPopup)
+            return FALSE;
+        MainFrame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(pPopup->GetSafeHmenu()), nPopup);
+        return (pPopup->GetMenuState(nID, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    }
+    void Save(const char* file)
+    {
+        PumpUntilIdle();
+        const QImage image = platform::test::Grab(MainFrame());
+        ASSERT_FALSE(image.isNull());
+        if (const char* out = std::getenv("STOREDFORM_RENDER_DIR"))
+            image.save(QDir(QString::fromUtf8(out)).filePath(QString::fromUtf8(file)));
+    }
+};
+
+TEST_F(FormInputTest, ThePageArrowsPageTheFormWhereTheyAreClicked)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    // A low main window: the form's page holds only a few of alice's entries.
+    MainFrame()->MoveWindow(0, 0, 1000, 330);
+    PumpUntilIdle();
+    CStoredFormFrame* pFrame = OpenPerson(u"alice");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    ASSERT_TRUE(pForm->m_bHasNextPage) << "page height " << pForm->m_nPageHeight;
+    const std::vector<CString> first = ShownEntries(pForm);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(pForm->m_wndNextArrow.IsWindowVisible());
+    EXPECT_FALSE(pForm->m_wndPrevArrow.IsWindowVisible());
+
+    // Over the arrow the pointer shows the next-page cursor; the form, not the icon, has it.
+    const POINT next = ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd());
+    EXPECT_EQ(CWnd::WindowFromPoint(next), pForm);
+    platform::test::MoveTo(next);
+    EXPECT_EQ(::GetCursor(), App().LoadCursor(CObjectFormDlg::IDC_NEXT_PAGE));
+
+    platform::test::ClickAt(next);
+    PumpUntilIdle();
+    EXPECT_EQ(pForm->m_nPage, 1);
+    const std::vector<CString> second = ShownEntries(pForm);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second.front(), first.front());
+    ASSERT_TRUE(pForm->m_wndPrevArrow.IsWindowVisible());
+    Save("form-paged.png");
+
+    const POINT prev = ScreenCentre(pForm->m_wndPrevArrow.GetSafeHwnd());
+    platform::test::MoveTo(prev);
+    EXPECT_EQ(::GetCursor(), App().LoadCursor(CObjectFormDlg::IDC_PREV_PAGE));
+    platform::test::ClickAt(prev);
+    PumpUntilIdle();
+    EXPECT_EQ(pForm->m_nPage, 0);
+    EXPECT_EQ(ShownEntries(pForm), first);
+}
+
+TEST_F(FormInputTest, TheKeyboardWalksTheFieldsCopiesAValueAndEscapeClosesTheForm)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"alice");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    const std::vector<CTextPanelBase*> panels = ShownPanels(pForm);
+    ASSERT_GE(panels.size(), 3u);
+
+    // The tab order: the values top to bottom, then the form's buttons.
+    std::vector<HWND> order;
+    for (CTextPanelBase* p : panels)
+        order.push_back(p->m_wndLabel.GetSafeHwnd());
+    order.push_back(pForm->m_btnOK.GetSafeHwnd());
+    order.push_back(pForm->m_btnHelp.GetSafeHwnd());
+    if (pForm->m_btnShowAll.IsWindowVisible())
+        order.push_back(pForm->m_btnShowAll.GetSafeHwnd());
+
+    // The form opens with its first value focused.
+    ASSERT_EQ(Focus(), order[0]);
+    for (size_t i = 1; i <= order.size(); ++i) {
+        Press(VK_TAB);
+        ASSERT_EQ(Focus(), order[i % order.size()]) << "Tab " << i;
+    }
+    Press(VK_TAB, MK_SHIFT);
+    EXPECT_EQ(Focus(), order.back());
+    Press(VK_TAB, MK_SHIFT);
+    EXPECT_EQ(Focus(), order[order.size() - 2]);
+    // back to the last value, across the buttons
+    for (size_t i = order.size() - 2; i > panels.size() - 1; --i)
+        Press(VK_TAB, MK_SHIFT);
+    ASSERT_EQ(Focus(), order[panels.size() - 1]);
+    Save("form-keyboard.png");
+
+    // The value reached by Tab is selected: Edit > Copy is enabled, and Ctrl+C and
+    // Ctrl+Insert copy it.
+    CRefLabel& label = panels.back()->m_wndLabel;
+    CString value;
+    label.GetWindowText(value);
+    ASSERT_FALSE(value.IsEmpty());
+    EXPECT_TRUE(MenuItemEnabled(1, ID_EDIT_COPY));
+    QApplication::clipboard()->clear();
+    Press('C', MK_CONTROL);
+    EXPECT_EQ(QApplication::clipboard()->text(), value.ToQString());
+    QApplication::clipboard()->clear();
+    Press(VK_INSERT, MK_CONTROL);
+    EXPECT_EQ(QApplication::clipboard()->text(), value.ToQString());
+    // With nothing selected there is nothing to copy.
+    label.SetSel(0, 0);
+    EXPECT_FALSE(MenuItemEnabled(1, ID_EDIT_COPY));
+
+    // Another window comes to the front and the form again: the field has the focus back.
+    ASSERT_EQ(Focus(), label.GetSafeHwnd());
+    ASSERT_NE(PrimaryFrame(), nullptr);
+    MainFrame()->MDIActivate(PrimaryFrame());
+    PumpUntilIdle();
+    EXPECT_NE(Focus(), label.GetSafeHwnd());
+    MainFrame()->MDIActivate(pFrame);
+    PumpUntilIdle();
+    EXPECT_EQ(Focus(), label.GetSafeHwnd());
+
+    // Typing changes no value; Escape closes the form (its Cancel), whatever field has the focus.
+    platform::test::Type(Focus(), QStringLiteral("xyz"));
+    PumpUntilIdle();
+    CString after;
+    label.GetWindowText(after);
+    EXPECT_EQ(after, value);
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_TRUE(Forms().empty());
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(FormInputTest, ReturnInAFieldPressesTheFormsDefaultButton)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"alice");
+    ASSERT_NE(pFrame, nullptr);
+    const std::vector<CTextPanelBase*> panels = ShownPanels(Form(pFrame));
+    ASSERT_GE(panels.size(), 2u);
+    ::SetFocus(panels[1]->m_wndLabel.GetSafeHwnd());
+    PumpUntilIdle();
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    Press(VK_RETURN);
+    EXPECT_FALSE(::IsWindow(hFrame));
+}
+
+TEST_F(FormInputTest, AReferenceLabelIsFollowedByADoubleClickAndByItsMenu)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"alice");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    if (!PanelOf(pForm, u"employer")->IsWindowVisible()) {
+        platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    CTextPanelBase* pEmployer = PanelOf(pForm, u"employer");
+    ASSERT_NE(pEmployer, nullptr);
+    ASSERT_TRUE(pEmployer->IsWindowVisible());
+    ASSERT_TRUE(pEmployer->m_wndLabel.NamesObject());
+
+    // A double click where the label is opens the company in a form of its own.
+    platform::test::DoubleClickAt(ScreenCentre(pEmployer->m_wndLabel.GetSafeHwnd()));
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 2u);
+    CStoredFormFrame* pCompany = Forms()[1];
+    EXPECT_EQ(pCompany->m_strShownClass, CString(u"Company"));
+    EXPECT_EQ(pCompany->m_pObjectRef->GetKey(), pEmployer->m_wndLabel.GetReference()->GetKey());
+    EXPECT_EQ(MainFrame()->MDIGetActive(), pCompany);
+    Save("form-reference.png");
+    pCompany->DestroyWindow();
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 1u);
+
+    // The right button shows the object menu, whose Open (enabled) opens it too. (The store's
+    // window came to the front when the company's form closed: alice's form is brought back.)
+    MainFrame()->MDIActivate(pFrame);
+    PumpUntilIdle();
+    ASSERT_EQ(CWnd::WindowFromPoint(ScreenCentre(pEmployer->m_wndLabel.GetSafeHwnd())), &pEmployer->m_wndLabel);
+    UINT openState = MF_GRAYED;
+    platform::TrackMenuHook previous = platform::SetTrackMenuHook([&](CMenu* pMenu, CWnd*) -> UINT {
+        openState = pMenu->GetMenuState(ID_REFLABEL_OPEN, MF_BYCOMMAND);
+        return ID_REFLABEL_OPEN;
+    });
+    platform::test::ClickAt(ScreenCentre(pEmployer->m_wndLabel.GetSafeHwnd()), 0, true);
+    PumpUntilIdle();
+    platform::SetTrackMenuHook(previous);
+    EXPECT_NE(openState, UINT(-1)) << "the menu has no Open";
+    EXPECT_EQ(openState & MF_GRAYED, 0u);
+    ASSERT_EQ(Forms().size(), 2u);
+    EXPECT_EQ(Forms()[1]->m_strShownClass, CString(u"Company"));
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAreCounted)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"alice");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+
+    // The frame keeps the named picture of its class; icon 165 does not cover it.
+    ASSERT_NE(pFrame->m_hIcon, nullptr);
+    EXPECT_EQ(pFrame->GetIcon(TRUE), pFrame->m_hIcon);
+    EXPECT_NE(pFrame->GetIcon(FALSE), App().LoadIcon(CFormChildFrame::IDI_FORM));
+
+    // A value is drawn on the dialog's background, as a field that takes no typing.
+    CTextPanelBase* pPanel = ShownPanels(pForm).front();
+    CRect rc;
+    pPanel->m_wndLabel.GetClientRect(&rc);
+    const QImage label = platform::test::Grab(&pPanel->m_wndLabel);
+    const QColor c = label.pixelColor(rc.right - 4, rc.Height() / 2);
+    EXPECT_EQ(RGB(c.red(), c.green(), c.blue()), ::GetSysColor(COLOR_BTNFACE));
+
+    // A person has entries whose panel kinds the program has not yet; the form says how many.
+    const int primary = pForm->GetUnbuiltCount(FALSE);
+    const int all = pForm->GetUnbuiltCount(TRUE);
+    ASSERT_GT(all, 0);
+    auto noteFor = [](int n) {
+        CString count;
+        count.Format(u"%d", n);
+        return n == 0 ? CString() : n == 1 ? CatalogueText(IDS_SFORM_UNBUILT_ONE) : CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
+    };
+    CString shown;
+    pForm->m_wndNote.GetWindowText(shown);
+    EXPECT_EQ(pForm->m_wndNote.IsWindowVisible(), primary > 0);
+    if (primary > 0)
+        EXPECT_EQ(shown, noteFor(primary));
+    platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
+    PumpUntilIdle();
+    ASSERT_TRUE(pForm->m_bShowAll);
+    pForm->m_wndNote.GetWindowText(shown);
+    EXPECT_TRUE(pForm->m_wndNote.IsWindowVisible());
+    EXPECT_EQ(shown, noteFor(all));
+    // The note stands between the values and the buttons, wholly inside the form.
+    CRect note, ok, form;
+    pForm->m_wndNote.GetWindowRect(&note);
+    pForm->m_btnOK.GetWindowRect(&ok);
+    pForm->GetWindowRect(&form);
+    EXPECT_LE(note.bottom, ok.top);
+    EXPECT_GE(note.left, form.left);
+    EXPECT_LE(note.right, form.right);
+    Save("form-note.png");
+}
+
+} // namespace
