@@ -136,6 +136,16 @@ public:
     afx_msg BOOL OnBarCheck(UINT nID);
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 
+    // ---- help
+    // F1: the help of the window with the focus, asked up its parents (WM_COMMANDHELP: a
+    // frame answers HID_BASE_RESOURCE + m_nIDHelp, a dialog its own help id), then of this
+    // frame; without any, the general page. Shift+F1 does the same (there is no help mode).
+    afx_msg void OnHelp();
+    afx_msg void OnContextHelp();
+    afx_msg void OnHelpIndex();
+    afx_msg void OnHelpUsing();
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+
     // ---- placement
     BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
@@ -195,6 +205,12 @@ public:
     void MDICascade();
     void MDITile(int nType = MDITILE_HORIZONTAL);
     void MDIIconArrange();
+    // The top-left corner of the nIndex-th child of this size in the cascade (the steps that
+    // keep the whole child inside the area, then from the top-left again).
+    CPoint CascadePosition(int nIndex, CSize size) const;
+    // Moves a child that lies partly outside the area so that its top-left corner and as much
+    // of it as fits are inside.
+    void FitChildInside(CMDIChildWnd* pChild);
     void MDIMaximize(CWnd* pWnd);
     void MDIRestore(CWnd* pWnd);
     void MDINext();
@@ -217,6 +233,8 @@ public:
 
     // Called when the active child changes (the MDI area's activation).
     void OnChildActivated(HWND hNew);
+    // The active child's help first, then the frame's own.
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
 protected:
     afx_msg void OnClose();
