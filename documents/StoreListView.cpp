@@ -137,6 +137,9 @@ void CStoreListView::PickName(const CString& strName)
 
 void CStoreListView::OnNamePicked()
 {
+    // the view of the picked name is the active one: its commands (Object Form) apply to it
+    if (CFrameWnd* pFrame = GetParentFrame(); pFrame && pFrame->GetActiveView() != this)
+        pFrame->SetActiveView(this);
     PickName(m_wndNames.GetSelectedName());
 }
 

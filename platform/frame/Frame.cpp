@@ -524,7 +524,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
         return;
     if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))
         if (HMENU win = mdi->GetWindowMenuPopup(m_hMenuShown); win == pPopupMenu->GetSafeHmenu())
-            mdi->OnUpdateFrameMenu(m_hMenuShown); // refreshes the list of windows
+            mdi->UpdateWindowList(m_hMenuShown); // the list of windows; the opening popup shows it
     CMenuCmdUI state;
     state.m_pMenu = pPopupMenu;
     int count = pPopupMenu->GetMenuItemCount();
@@ -675,8 +675,36 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (OpenMenuByMnemonic(pMsg))
+        return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
         return ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OpenMenuByMnemonic(MSG* pMsg)
+{
+    // Alt and the underlined letter of a menu of the menu bar open that menu, also when the
+    // key reached a window of the frame before the menu bar saw it.
+    if (pMsg->message != WM_SYSKEYDOWN || (pMsg->lParam & (1L << 30)))
+        return FALSE;
+    const UINT vk = UINT(pMsg->wParam);
+    if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        return FALSE;
+    QMainWindow* mw = GetMainWindowWidget();
+    QMenuBar* bar = mw ? mw->menuBar() : nullptr;
+    if (!bar || !bar->isVisible())
+        return FALSE;
+    for (QAction* action : bar->actions()) {
+        const QString text = action->text();
+        const int amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size() || !action->isEnabled() || !action->isVisible())
+            continue;
+        if (text.at(amp + 1).toUpper().unicode() != vk)
+            continue;
+        bar->setActiveAction(action);
+        return TRUE;
+    }
     return FALSE;
 }
 

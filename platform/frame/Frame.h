@@ -153,6 +153,8 @@ public:
     // ---- routing
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Alt and the underlined letter of a menu bar's menu: opens that menu (TRUE).
+    BOOL OpenMenuByMnemonic(MSG* pMsg);
     // The route without the application (MDI children inside their main frame's route).
     BOOL RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
@@ -218,6 +220,8 @@ public:
     virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+    // Puts the list of children into the window popup of the menu (the menu bar is not rebuilt).
+    void UpdateWindowList(HMENU hMenuBar);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;

@@ -368,8 +368,17 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
         CMDIChildWnd* child = MDIGetActive();
         hMenuAlt = child && child->m_hMenuShared ? child->m_hMenuShared : m_hMenuDefault;
     }
+    UpdateWindowList(hMenuAlt);
+    if (hMenuAlt != m_hMenuShown)
+        SetMenu(hMenuAlt);
+    else
+        DrawMenuBar();
+}
+
+void CMDIFrameWnd::UpdateWindowList(HMENU hMenuBar)
+{
     // The window popup lists the children (ids AFX_IDM_FIRST_MDICHILD...).
-    if (CMenu* win = CMenu::FromHandle(GetWindowMenuPopup(hMenuAlt))) {
+    if (CMenu* win = CMenu::FromHandle(GetWindowMenuPopup(hMenuBar))) {
         for (int i = win->GetMenuItemCount() - 1; i >= 0; --i) {
             UINT id = win->GetMenuItemID(i);
             if (id >= AFX_IDM_FIRST_MDICHILD && id != UINT(-1)) {
@@ -390,10 +399,6 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
             win->AppendMenu(MF_STRING | (children[i] == active ? MF_CHECKED : 0), AFX_IDM_FIRST_MDICHILD + i, text);
         }
     }
-    if (hMenuAlt != m_hMenuShown)
-        SetMenu(hMenuAlt);
-    else
-        DrawMenuBar();
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -439,6 +444,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (OpenMenuByMnemonic(pMsg))
+        return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         CMDIChildWnd* child = MDIGetActive();
         if (child && child->m_hAccelTable && ::TranslateAccelerator(m_hWnd, child->m_hAccelTable, pMsg))

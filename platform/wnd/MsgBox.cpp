@@ -4,6 +4,7 @@
 #include <platform/wnd/detail/WndImpl.h>
 #include <platform/wnd/WinApp.h>
 #include <platform/wnd/WndStrings.h>
+#include <platform/res/ids.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -231,8 +232,11 @@ void OpenHelpWindow(const QString& dir, const QString& page, const QString& anch
         browser->setOpenExternalLinks(false);
         browser->resize(560, 480);
         platform::RegisterResources_wnd();
+        CString app = AfxGetAppName() ? CString(AfxGetAppName()) : CString();
+        if (app.IsEmpty())
+            app.LoadString(AFX_IDS_APP_TITLE);
         CString title;
-        title.FormatMessage(IDS_PLATFORM_WND_HELP_TITLE, AfxGetAppName() ? AfxGetAppName() : u"");
+        title.FormatMessage(IDS_PLATFORM_WND_HELP_TITLE, static_cast<LPCTSTR>(app));
         browser->setWindowTitle(title.ToQString());
         QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [](const QUrl& url) {
             g_helpPage = url.fileName();

@@ -186,6 +186,7 @@ TEST_F(ShellTest, ExitClosesTheProgramThroughTheMainFrame)
     // New Store and Open Store wait for the open dialog: the menu, the toolbar button and Ctrl+O agree
     EXPECT_FALSE(Enabled(QStringLiteral("&File"), ID_FILE_NEW));
     EXPECT_FALSE(Enabled(QStringLiteral("&File"), ID_FILE_OPEN));
+    App().OnIdle(0); // the bars' buttons follow the commands when the program is idle
     CToolBar& bar = MainFrame()->m_wndToolBar120;
     const int nOpen = bar.CommandToIndex(ID_FILE_OPEN);
     ASSERT_GE(nOpen, 0);
@@ -352,7 +353,9 @@ TEST_F(ShellTest, AltWOpensTheWindowMenu)
                         Qt::Key(letter.toUpper().unicode()), Qt::AltModifier);
         platform::test::PumpUntilIdle();
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(popup, nullptr) << title;
+        EXPECT_NE(popup, nullptr) << title;
+        if (!popup)
+            continue;
         EXPECT_EQ(popup->title(), text) << title;
         popup->hide();
         platform::test::PumpUntilIdle();
@@ -422,29 +425,38 @@ TEST_F(ShellTest, ZoomCommandsAreOffForTheTreeAndTheZoomBoxTakesClicks)
 TEST_F(ShellTest, TheSplitterKeepsABarToDragAPaneBack)
 {
     ASSERT_NE(OpenDemo(), nullptr);
-    CPaneSplitterWnd& splitter = PrimaryFrame()->m_wndOuterSplitter;
+    // the names over the diagram: the bar between them
+    CPaneSplitterWnd& splitter = PrimaryFrame()->m_wndInnerSplitter;
     ASSERT_TRUE(splitter.m_bTrackingEnabled);
     CRect rc;
     splitter.GetClientRect(&rc);
+    const int x = rc.Width() / 2;
     auto bar = [&]() {
-        std::vector<CSplitterWnd::Span> cols = splitter.Layout(0);
-        return cols[0].pos + cols[0].size;
+        std::vector<CSplitterWnd::Span> rows = splitter.Layout(1);
+        return rows[0].pos + rows[0].size;
     };
-    // dragged to either edge, both panes keep some room and the bar stays where it can be taken
-    for (int target : {0, int(rc.right)}) {
+    // dragged to either edge, both panes keep some room and the bar stays where it can be taken,
+    // also after the window is resized
+    for (int target : {0, int(rc.bottom)}) {
         const int from = bar();
-        platform::test::Drag(splitter.GetSafeHwnd(), CPoint(from + 2, rc.Height() / 2), CPoint(target, rc.Height() / 2));
+        platform::test::Drag(splitter.GetSafeHwnd(), CPoint(x, from + 2), CPoint(x, target));
         platform::test::PumpUntilIdle();
-        std::vector<CSplitterWnd::Span> cols = splitter.Layout(0);
-        EXPECT_GT(cols[0].size, 0) << target;
-        EXPECT_GT(cols[1].size, 0) << target;
-        const CSplitterWnd::Hit hit = splitter.HitTest(CPoint(bar() + 2, rc.Height() / 2));
-        EXPECT_EQ(hit.axis, 0) << target;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<CSplitterWnd::Span> rows = splitter.Layout(1);
+            EXPECT_GT(rows[0].size, 0) << target << " pass " << pass;
+            EXPECT_GT(rows[1].size, 0) << target << " pass " << pass;
+            EXPECT_EQ(splitter.HitTest(CPoint(x, bar() + 2)).axis, 1) << target << " pass " << pass;
+            CRect frame;
+            PrimaryFrame()->GetWindowRect(&frame);
+            PrimaryFrame()->SetWindowPos(nullptr, 0, 0, frame.Width() + 40, frame.Height() + 30, SWP_NOMOVE | SWP_NOZORDER);
+            platform::test::PumpUntilIdle();
+            splitter.GetClientRect(&rc);
+        }
     }
     // and it drags back
-    platform::test::Drag(splitter.GetSafeHwnd(), CPoint(bar() + 2, rc.Height() / 2), CPoint(rc.Width() / 2, rc.Height() / 2));
+    platform::test::Drag(splitter.GetSafeHwnd(), CPoint(x, bar() + 2), CPoint(x, rc.Height() / 2));
     platform::test::PumpUntilIdle();
-    EXPECT_NEAR(bar(), rc.Width() / 2, CSplitterWnd::kBarSize);
+    EXPECT_NEAR(bar(), rc.Height() / 2, CSplitterWnd::kBarSize);
 }
 
 TEST_F(ShellTest, StoreCommandsWithoutAStoreAreDisabled)
@@ -491,7 +503,10 @@ TEST_F(ShellTest, TheLargeStoreQuestionIsNotAskedForAKindThatCannotBeShown)
     ASSERT_NE(pDoc, nullptr);
     for (const auto& box : m_boxes->Boxes())
         EXPECT_NE(box.helpId, UINT(HID_REG_KIND_LARGE)) << box.text.ToUtf8();
-    EXPECT_EQ(m_boxes->Count(), 1u);
+    std::string texts;
+    for (const auto& box : m_boxes->Boxes())
+        texts += box.text.ToUtf8() + "\n";
+    EXPECT_EQ(m_boxes->Count(), 1u) << texts;
     EXPECT_EQ(pDoc->GetKind(), 1);
 }
 
