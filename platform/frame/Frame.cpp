@@ -4,6 +4,7 @@
 #include <platform/wnd/Bridge.h>
 #include <platform/wnd/WinApp.h>
 #include <platform/wnd/detail/WndImpl.h>
+#include <platform/gdi/SysColors.h>
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -83,6 +84,8 @@ void EnsureFrameClasses()
     platform::WndClass client;
     client.name = kMDIClientClass;
     client.painted = false;
+    // erased in the application workspace colour (a window painting over it keeps no old picture)
+    client.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_APPWORKSPACE + 1));
     client.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
         auto* area = new Bridged<QMdiArea>(h, parent);
         area->setActivationOrder(QMdiArea::CreationOrder);

@@ -265,10 +265,22 @@ void CMDIFrameWnd::FitChildInside(CMDIChildWnd* pChild)
 
 void CMDIFrameWnd::MDITile(int)
 {
-    // minimised children keep their icons; the others share the area
-    if (QMdiArea* area = GetMdiArea())
-        area->tileSubWindows();
+    // minimised children keep their icons; the others share the area above the icons' row
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    area->tileSubWindows();
     MDIIconArrange();
+    int iconTop = area->viewport()->height();
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(child->GetSafeHwnd()));
+            sub && sub->isVisible() && sub->isMinimized())
+            iconTop = std::min(iconTop, sub->geometry().top());
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(child->GetSafeHwnd()));
+            sub && sub->isVisible() && !sub->isMinimized() && sub->geometry().bottom() >= iconTop)
+            child->SetWindowPos(nullptr, 0, 0, sub->width(), std::max(60, iconTop - sub->geometry().top()),
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMDIFrameWnd::MDIIconArrange()
@@ -291,6 +303,7 @@ void CMDIFrameWnd::MDIIconArrange()
         }
         rowHeight = std::max(rowHeight, size.height());
         sub->move(x, std::max(0, y - size.height()));
+        sub->raise(); // icons stay in sight above the other children
         x += size.width();
     }
 }

@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QToolBar>
@@ -208,7 +209,12 @@ TEST_F(ShellTest, ExitClosesTheProgramThroughTheMainFrame)
 
 TEST_F(ShellTest, CloseClosesTheActiveFormAndSaveSaysSoInTheStatusBar)
 {
-    ASSERT_NE(OpenDemo(), nullptr);
+    // saving writes into the store: a copy of the demo store of this test's own
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string copy = dir.filePath(QStringLiteral("demo.store")).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
+    ASSERT_NE(OpenPrimary(copy), nullptr);
     ClickRow("alice", true);
     ASSERT_EQ(App().m_objectForms.GetCount(), 1);
     CFormChildFrame* pForm = FormAt(0);
@@ -565,14 +571,20 @@ TEST_F(ShellTest, DisplaySettingsReachTheStoreListAndTheForms)
 TEST_F(ShellTest, TheBackgroundIsRedrawnWholeOnEveryResize)
 {
     CMainFrame* pMain = MainFrame();
-    for (CSize size : {CSize(800, 560), CSize(1100, 760), CSize(640, 480)}) {
+    for (CSize size : {CSize(800, 560), CSize(1100, 760), CSize(640, 480), CSize(900, 620)}) {
         pMain->MoveWindow(0, 0, size.cx, size.cy);
         platform::test::PumpUntilIdle();
-        const QImage afterResize = platform::test::Grab(pMain);
-        pMain->m_wndLogo.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        platform::test::PumpUntilIdle();
-        const QImage fresh = platform::test::Grab(pMain);
-        EXPECT_EQ(platform::test::ImageDiff(afterResize, fresh), 0) << size.cx << " x " << size.cy;
+        // one logo, centred; everywhere else the plain background (no copy of an earlier logo)
+        const QImage image = platform::test::Grab(&pMain->m_wndLogo);
+        ASSERT_FALSE(image.isNull());
+        const QRect logo((image.width() - 460) / 2, (image.height() - 159) / 2, 460, 159);
+        const QRgb background = image.pixel(1, 1);
+        int stale = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!logo.contains(x, y) && image.pixel(x, y) != background)
+                    ++stale;
+        EXPECT_EQ(stale, 0) << size.cx << " x " << size.cy;
     }
     Save(platform::test::Grab(pMain), "shell_main_window_after_resize.png");
 }
