@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -698,6 +699,25 @@ TEST_F(ShellTest, DoubleClickingANameWithoutAnObjectSaysSo)
     EXPECT_NE(m_boxes->Boxes().back().text.Find(u"Empty slot"), -1);
     EXPECT_EQ(m_boxes->Boxes().back().type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
     EXPECT_EQ(App().m_objectForms.GetCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, TheAreaShowsScrollBarsWhileAFormLiesPartlyOutside)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ClickRow("alice", true);
+    ASSERT_EQ(App().m_objectForms.GetCount(), 1);
+    QMdiSubWindow* sub = Sub(FormAt(0));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(Area()->horizontalScrollBar()->isVisible());
+    // the form moved past the right edge of the area (as a drag of its title bar leaves it)
+    FormAt(0)->SetWindowPos(nullptr, Area()->viewport()->width() - 60, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    platform::test::PumpUntilIdle();
+    ASSERT_GT(sub->geometry().right(), Area()->viewport()->width()) << "the form lies partly outside";
+    EXPECT_TRUE(Area()->horizontalScrollBar()->isVisible());
 }
 
 } // namespace
