@@ -94,9 +94,9 @@ void CComboBar::PlaceZoomBox()
     CRect rc;
     GetItemRect(kZoomIndex, &rc);
     rc.right = rc.left + kZoomBoxWidth;
-    // The box is centred on the gap's height; the drop-down part is the rest of the 110.
-    m_wndZoom.SetWindowPos(nullptr, rc.left, rc.top, kZoomBoxWidth, rc.Height() > 0 ? rc.Height() : 22,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+    // The box lies over the gap, above it (a new set of buttons makes a new gap); the
+    // control keeps the height of its edit part, its drop-down part is the rest of the 110.
+    m_wndZoom.SetWindowPos(&CWnd::wndTop, rc.left, rc.top, kZoomBoxWidth, kZoomBoxDropHeight, SWP_NOACTIVATE);
 }
 
 BOOL CComboBar::CreateZoomBar(CWnd* pParentWnd, CMainFrameHost* pHost)

@@ -238,12 +238,13 @@ BOOL CStoreApp::GetFontFace(int& nSize, CString& strFace)
 
 void CStoreApp::BroadcastDisplaySettings()
 {
-    if (m_pDisplayTargets == nullptr || !m_pDisplayTargets->HasCurrentStoreDoc())
+    CDisplaySettingsTargets& targets = m_pDisplayTargets ? *m_pDisplayTargets : ApplicationDisplayTargets();
+    if (!targets.HasCurrentStoreDoc())
         return;
     CWaitCursor wait;
-    m_pDisplayTargets->ApplyToStoreDocs();
-    m_pDisplayTargets->ApplyToFormFrames();
-    m_pDisplayTargets->ApplyToEntryFrames();
-    m_pDisplayTargets->ApplyToBrowseFrame();
-    m_pDisplayTargets->NotifyDiagramDocs();
+    targets.ApplyToStoreDocs();
+    targets.ApplyToFormFrames();
+    targets.ApplyToEntryFrames();
+    targets.ApplyToBrowseFrame();
+    targets.NotifyDiagramDocs();
 }

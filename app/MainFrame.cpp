@@ -40,6 +40,15 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_TOOLBARS_DLG, OnToolbarsDialog)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBARS_DLG, OnUpdateToolbarsDialog)
     ON_UPDATE_COMMAND_UI_RANGE(ID_MAIN_DISABLED_FIRST, ID_MAIN_DISABLED_LAST, OnUpdateDisabled)
+    // New Store and Open Store wait for the store-path open dialog; a second window on a
+    // document is not offered
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNotBuilt)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNotBuilt)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNotBuilt)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateHasActiveChild)
+    ON_COMMAND(ID_WINDOW_CLOSE_ACTIVE, OnCloseActiveChild)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_ACTIVE, OnUpdateHasActiveChild)
     ON_COMMAND_EX_RANGE(IDW_TOOLBAR_117, IDW_ZOOMBAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI_RANGE(IDW_TOOLBAR_117, IDW_ZOOMBAR, OnUpdateControlBarMenu)
     ON_COMMAND(ID_HELP_INDEX, OnHelpIndex)
@@ -452,7 +461,8 @@ void CMainFrame::OnToolbarsDialog()
 
 void CMainFrame::OnUpdateToolbarsDialog(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(TRUE);
+    // enabled once the application has the toolbars dialog to run
+    pCmdUI->Enable(Host().HasToolbarsDialog());
 }
 
 void CMainFrame::OnUpdateDisabled(CCmdUI* pCmdUI)
@@ -460,28 +470,49 @@ void CMainFrame::OnUpdateDisabled(CCmdUI* pCmdUI)
     pCmdUI->Enable(FALSE);
 }
 
+void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+void CMainFrame::OnFileClose()
+{
+    // The active window's document closes through its own command (the document answers it
+    // first); a window without a document (a form) is closed as its close box does.
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        pChild->SendMessage(WM_CLOSE);
+}
+
+void CMainFrame::OnUpdateHasActiveChild(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MDIGetActive() != nullptr);
+}
+
+void CMainFrame::OnCloseActiveChild()
+{
+    if (CMDIChildWnd* pChild = MDIGetActive())
+        pChild->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+}
+
+// The framework's MDI handlers: the help of the active window, else the general page.
 void CMainFrame::OnHelpIndex()
 {
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->OnHelpIndex();
+    CMDIFrameWnd::OnHelpIndex();
 }
 
 void CMainFrame::OnHelpUsing()
 {
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->OnHelpUsing();
+    CMDIFrameWnd::OnHelpUsing();
 }
 
 void CMainFrame::OnHelp()
 {
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->OnHelp();
+    CMDIFrameWnd::OnHelp();
 }
 
 void CMainFrame::OnContextHelp()
 {
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->OnContextHelp();
+    CMDIFrameWnd::OnContextHelp();
 }
 
 void CMainFrame::OnPaletteChanged(CWnd* pFocusWnd)

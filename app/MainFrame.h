@@ -72,6 +72,10 @@ protected:
     afx_msg void OnToolbarsDialog();
     afx_msg void OnUpdateToolbarsDialog(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
+    afx_msg void OnFileClose();
+    afx_msg void OnUpdateHasActiveChild(CCmdUI* pCmdUI);
+    afx_msg void OnCloseActiveChild();
     afx_msg void OnHelpIndex();
     afx_msg void OnHelpUsing();
     afx_msg void OnHelp();

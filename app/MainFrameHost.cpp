@@ -11,8 +11,11 @@ CStoreApp* StoreApp()
 
 BOOL CStoreAppFrameHost::IsEmbedded()
 {
+    // the application's flag: started for embedding or for automation
+    if (CStoreApp* pApp = StoreApp())
+        return pApp->m_bEmbedded;
     CWinApp* pApp = AfxGetApp();
-    return pApp && pApp->RunEmbedded();
+    return pApp && (pApp->RunEmbedded() || pApp->RunAutomated());
 }
 
 int CStoreAppFrameHost::GetDefaultZoom()
@@ -49,6 +52,11 @@ void CStoreAppFrameHost::StopIncrementalLoad()
 {
     if (m_pfnStopIncrementalLoad)
         m_pfnStopIncrementalLoad();
+}
+
+BOOL CStoreAppFrameHost::HasToolbarsDialog()
+{
+    return m_pfnRunToolbarsDialog != nullptr;
 }
 
 int CStoreAppFrameHost::RunToolbarsDialog(BOOL values[5])

@@ -23,6 +23,8 @@ public:
     // Runs the toolbars dialog on the five check values (zoom bar, 117, 118, 120, 119);
     // answers IDOK when the values were changed by the user and are to be applied.
     virtual int RunToolbarsDialog(BOOL values[5]) = 0;
+    // FALSE while the application has no toolbars dialog: the Toolbars command is disabled.
+    virtual BOOL HasToolbarsDialog() { return TRUE; }
     // Application font n (1: the zoom box) and the list font; NULL: the bar's own font.
     virtual CFont* GetAppFont(int nIndex) = 0;
     virtual CFont* GetListFont() = 0;
@@ -42,6 +44,7 @@ public:
     void PrepareWindowArrange() override;
     void StopIncrementalLoad() override;
     int RunToolbarsDialog(BOOL values[5]) override;
+    BOOL HasToolbarsDialog() override;
     CFont* GetAppFont(int nIndex) override;
     CFont* GetListFont() override;
     BOOL QueryMainFrameClose() override;

@@ -99,7 +99,10 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
         pTemplate->AddDocument(pDoc);
         stage = kModelling;
         pDoc->CreateContentModel(TRUE);
-        AddToRecentFileList(strName);
+        // the store under its full path, so that one store has one entry however it was named
+        const BOOL bAsGiven = HasStoreMarker(strName) || HasQualifierMarker(strName) || !g_session ||
+                              g_session->m_strStoreName.IsEmpty();
+        AddToRecentFileList(bAsGiven ? strName : g_session->m_strStoreName);
     } catch (CDiagramException* e) {
         // the document has shown it
         e->Delete();

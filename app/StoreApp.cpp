@@ -57,7 +57,9 @@ BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_VIEW_SHOW_PICTURES, OnUpdateShowPictures)
     ON_COMMAND(ID_VIEW_REFRESH_ALL, OnRefreshAll)
     ON_COMMAND(ID_WINDOW_CLOSE_OBJECTS, OnCloseObjectWindows)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_CLOSE_OBJECTS, OnUpdateHasStoreDoc)
     ON_COMMAND(ID_STORE_MARK_MODIFIED, OnMarkModified)
+    ON_UPDATE_COMMAND_UI(ID_STORE_MARK_MODIFIED, OnUpdateHasStoreDoc)
 END_MESSAGE_MAP()
 
 const LPCTSTR CStoreApp::s_lockedControls[3] = {u"StoreDesk.Sheet", u"StoreDesk.Grid", u"StoreDesk.MediaPlayer"};

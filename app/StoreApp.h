@@ -172,7 +172,9 @@ public:
 
     // ---- display settings
     void BroadcastDisplaySettings();
+    // NULL: the open windows of the registries (ApplicationDisplayTargets); tests put theirs.
     CDisplaySettingsTargets* m_pDisplayTargets = nullptr;
+    CDisplaySettingsTargets& ApplicationDisplayTargets();
 
     // ---- open documents and frames: the registries and the open operations
     // (bodies in app/Registries.cpp, app/OpenObjects.cpp, app/OpenDocuments.cpp,

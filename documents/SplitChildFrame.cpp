@@ -411,7 +411,12 @@ void CSplitChildFrame::OnZoomFit()
     ShowZoomOnMainFrame(m_nZoom);
 }
 
-void CSplitChildFrame::OnUpdateZoomCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+void CSplitChildFrame::OnUpdateZoomCommand(CCmdUI* pCmdUI)
+{
+    // the tree (kind 1) is a control of its own that zooming does not change
+    CStoreDoc* pDoc = GetActiveStoreDoc();
+    pCmdUI->Enable(pDoc && DocKind(pDoc) != 1);
+}
 
 void CSplitChildFrame::OnSize(UINT nType, int cx, int cy)
 {

@@ -382,6 +382,12 @@ CString CStoreDoc::KindName(int nKind)
     return CatalogueText(IDS_STOREDOC_KIND_NAME_1 + static_cast<UINT>(nKind - 1));
 }
 
+BOOL CStoreDoc::IsKindBuilt(int nKind)
+{
+    // the kinds NewContentModel builds
+    return nKind == 1;
+}
+
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 {
     if (nKind == 1)
@@ -404,7 +410,9 @@ void CStoreDoc::CreateContentModel(BOOL bRebuild)
 {
     ResolveKind();
     int nAsked = 0;
-    if (m_pApp)
+    // the question offers the tree in place of the stored kind: only while that kind can be
+    // shown (a kind not built yet becomes the tree below, with a box of its own)
+    if (m_pApp && IsKindBuilt(m_nKind))
         m_nKind = m_pApp->ChooseKindForLargeStore(m_strItemName, m_nKind, &nAsked);
 
     if (CSplitChildFrame* pFrame = GetDiagramFrame())
@@ -475,6 +483,9 @@ BOOL CStoreDoc::OnSaveDocument(LPCTSTR lpszPathName)
         return FALSE;
     }
     SetModifiedFlag(FALSE);
+    // the sign that it saved: a line in the main window's status bar
+    if (auto* pMain = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        pMain->SetMessageText(CatalogueText(IDS_STOREDOC_SAVED, GetTitle()));
     return TRUE;
 }
 

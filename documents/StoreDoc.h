@@ -166,6 +166,8 @@ public:
     static BOOL HasFileMarker(const CString& storeName);
     // The name of a diagram kind as the messages show it (any code outside 1-4: nested boxes).
     static CString KindName(int nKind);
+    // TRUE for the kinds this version builds a model of (the others are shown as the tree).
+    static BOOL IsKindBuilt(int nKind);
     // Removes a temporary item file; a failure to remove it is ignored.
     static void RemoveItemFile(const CString& path);
 

@@ -3,6 +3,7 @@
 #include <res/Text.h>
 
 #include <documents/DocumentServices.h>
+#include <res/IdsMainFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>
@@ -23,6 +24,8 @@ BEGIN_MESSAGE_MAP(CStoreListView, CView)
     ON_MESSAGE(CStoreListBox::kMsgContextMenu, OnListContextMenu)
     ON_COMMAND(ID_STORELIST_DELETE, OnDeleteName)
     ON_UPDATE_COMMAND_UI(ID_STORELIST_DELETE, OnUpdateDeleteName)
+    ON_COMMAND(ID_STORE_OBJECT_FORM, OnObjectForm)
+    ON_UPDATE_COMMAND_UI(ID_STORE_OBJECT_FORM, OnUpdateObjectForm)
 END_MESSAGE_MAP()
 
 CStoreListView::CStoreListView() = default;
@@ -132,6 +135,9 @@ void CStoreListView::PickName(const CString& strName)
 
 void CStoreListView::OnNamePicked()
 {
+    // the view of the picked name is the active one: its commands (Object Form) apply to it
+    if (CFrameWnd* pFrame = GetParentFrame(); pFrame && pFrame->GetActiveView() != this)
+        pFrame->SetActiveView(this);
     PickName(m_wndNames.GetSelectedName());
 }
 
@@ -150,12 +156,46 @@ void CStoreListView::OnPickCleared()
 
 void CStoreListView::OnNameOpened()
 {
+    OpenSelectedName();
+}
+
+void CStoreListView::OnObjectForm()
+{
+    OpenSelectedName();
+}
+
+void CStoreListView::OnUpdateObjectForm(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(g_session != nullptr && m_wndNames.GetSelectedItem() != nullptr);
+}
+
+BOOL CStoreListView::PreTranslateMessage(MSG* pMsg)
+{
+    // Return in the list opens the selected name, as the double click does.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && pMsg->hwnd == m_wndNames.GetSafeHwnd()) {
+        OpenSelectedName();
+        return TRUE;
+    }
+    return CView::PreTranslateMessage(pMsg);
+}
+
+void CStoreListView::OpenSelectedName()
+{
     const CStoreListItem* pItem = m_wndNames.GetSelectedItem();
-    if (pItem == nullptr || g_session == nullptr || pItem->m_nValueKey == 0)
+    if (pItem == nullptr || g_session == nullptr)
         return;
     CStoreDoc* pDoc = GetDocument();
     if (pDoc == nullptr)
         return;
+    const auto sayNoObject = [&] {
+        CString strText;
+        AfxFormatString1(strText, IDS_STORELIST_NO_OBJECT, pItem->m_strName);
+        AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
+    };
+    if (pItem->m_nValueKey == 0) {
+        sayNoObject();
+        return;
+    }
     // A form keeps the reference it shows without owning it: the view keeps one reference
     // per value it opened, for as long as it lives.
     StoreValueRef* pObject = nullptr;
@@ -164,8 +204,10 @@ void CStoreListView::OnNameOpened()
             pObject = pRef.get();
     if (pObject == nullptr) {
         std::unique_ptr<StoreValueRef> pRef(g_session->LookupObject(pItem->m_strName));
-        if (pRef == nullptr)
+        if (pRef == nullptr) {
+            sayNoObject();
             return;
+        }
         pObject = pRef.get();
         m_openedRefs.push_back(std::move(pRef));
     }

@@ -51,6 +51,12 @@ public:
 
     afx_msg void OnDeleteName();
     afx_msg void OnUpdateDeleteName(CCmdUI* pCmdUI);
+    // Store > Object Form, the double click and Return: the form of the selected name; a name
+    // whose value is no object says so.
+    void OpenSelectedName();
+    afx_msg void OnObjectForm();
+    afx_msg void OnUpdateObjectForm(CCmdUI* pCmdUI);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -46,6 +46,8 @@
 #define ID_VIEW_TOOLBARS_DLG 32833
 #define ID_MAIN_DISABLED_FIRST 32847
 #define ID_MAIN_DISABLED_LAST 32850
+// Ctrl+F4: closes the active child window (as its close box does).
+#define ID_WINDOW_CLOSE_ACTIVE 32858
 
 #ifndef ID_HELP_INDEX
 #define ID_HELP_INDEX 0xE142

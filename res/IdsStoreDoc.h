@@ -19,6 +19,7 @@
 #define IDS_STOREDOC_EXPORT_FAILED 25013   // %1 the file: the layout could not be written into it
 #define IDS_STOREDOC_EXPORT_TEMP_FAILED 25014 // the layout could not be prepared for the store
 #define IDS_STOREDOC_NO_STORE 25015        // a layout opened from a file can be saved only to a file
+#define IDS_STOREDOC_SAVED 25016           // status bar after a save; %1 the document's title
 #define IDS_STOREDOC_KIND_NAME_1 25021      // names of the diagram kinds 1 to 5
 #define IDS_STOREDOC_KIND_NAME_2 25022
 #define IDS_STOREDOC_KIND_NAME_3 25023

@@ -29,4 +29,5 @@
 #define IDS_STORELIST_DELETE_READONLY 22023 // the store may not be changed
 #define IDS_STORELIST_DELETE_SHOWN 22024  // Format: %1 the name an object window shows
 #define IDS_STORELIST_DELETE_FAILED 22025 // Format: %1 the name, %2 the store's message
+#define IDS_STORELIST_NO_OBJECT 22026     // Format: %1 a stored name whose value is no object
 

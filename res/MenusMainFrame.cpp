@@ -117,6 +117,7 @@ void RegisterResources_mainframe()
         {'G', FVIRTKEY | FCONTROL, ID_STORE_GOTO_ADDRESS},
         {VK_F1, FVIRTKEY, ID_HELP},
         {VK_F1, FVIRTKEY | FSHIFT, ID_CONTEXT_HELP},
+        {VK_F4, FVIRTKEY | FCONTROL, ID_WINDOW_CLOSE_ACTIVE},
     });
 
     // The resource module, found by its fixed name through the module table.

@@ -26,6 +26,7 @@ void RegisterResources_StoreDoc()
         {IDS_STOREDOC_EXPORT_FAILED, u"The layout could not be written to \"%1\"."},
         {IDS_STOREDOC_EXPORT_TEMP_FAILED, u"The layout could not be prepared for saving into the store."},
         {IDS_STOREDOC_NO_STORE, u"No store is open: the layout can be saved only to a file."},
+        {IDS_STOREDOC_SAVED, u"Saved \"%1\"."},
         {IDS_STOREDOC_KIND_NAME_1, u"tree"},
         {IDS_STOREDOC_KIND_NAME_2, u"cloud"},
         {IDS_STOREDOC_KIND_NAME_3, u"member-box (figures)"},

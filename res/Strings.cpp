@@ -3,6 +3,8 @@
 
 #include <platform/res/Resources.h>
 
+void RegisterHelpPages();
+
 void RegisterResources_storedesk()
 {
     PLATFORM_STRINGS({
@@ -65,6 +67,7 @@ void RegisterResources_storedesk()
     RegisterResources_Registries();
     RegisterResources_FormBase();
     RegisterResources_StoredForm();
+    RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},
         {u"FileDescription", u"StoreDesk"},

@@ -125,8 +125,13 @@ StoreConnection::StoreConnection(S name, int mode, const CString* storePath, con
                                               secondPath ? ToUtf8(*secondPath) : std::string(), mode == 3);
     if (r.outcome == StoreNameResolution::Outcome::ItemFile)
         Fail(kErrNotAStore, "'" + given + "' is not a store file.");
-    if (r.outcome == StoreNameResolution::Outcome::NotFound)
+    if (r.outcome == StoreNameResolution::Outcome::NotFound) {
+        // a folder given where a store is expected is named as what it is
+        std::error_code dirError;
+        if (!given.empty() && fs::is_directory(given, dirError))
+            Fail(kErrNotAStore, "'" + given + "' is a folder, not a store file.");
         Fail(kErrNotFound, StoreNameResolver::NotFoundMessage(r.path, r.searched));
+    }
 
     std::error_code ec;
     fs::path full = fs::canonical(r.path, ec);

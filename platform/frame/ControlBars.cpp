@@ -338,6 +338,28 @@ void CToolBar::SetHeight(int cyHeight)
         q->setFixedHeight(cyHeight);
 }
 
+namespace {
+// Tells the bar when the pointer leaves one of its buttons.
+class ButtonLeaveFilter : public QObject {
+public:
+    ButtonLeaveFilter(HWND hBar, QObject* parent) : QObject(parent), m_hBar(hBar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Leave)
+            platform::CallGuarded([&]() {
+                if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandlePermanent(m_hBar)))
+                    bar->OnButtonLeft();
+            });
+        return false;
+    }
+
+private:
+    HWND m_hBar;
+};
+} // namespace
+
 void CToolBar::Rebuild()
 {
     QToolBar* q = GetToolBarWidget();
@@ -348,7 +370,9 @@ void CToolBar::Rebuild()
         Button& b = m_buttons[i];
         if (b.style & TBBS_SEPARATOR) {
             if (b.width > 0) {
+                // a gap holds a control of the bar's owner (a combo box) that takes the mouse
                 auto* gap = new QWidget;
+                gap->setAttribute(Qt::WA_TransparentForMouseEvents);
                 gap->setFixedSize(b.width, m_sizeButton.cy);
                 b.action = q->addWidget(gap);
             } else {
@@ -382,7 +406,17 @@ void CToolBar::Rebuild()
                     bar->OnButtonHovered(index);
             });
         });
+        // leaving the button takes its prompt off the status bar
+        if (QWidget* button = q->widgetForAction(b.action))
+            button->installEventFilter(new ButtonLeaveFilter(self, button));
     }
+}
+
+void CToolBar::OnButtonLeft()
+{
+    if (m_dwStyle & CBRS_FLYBY)
+        if (CFrameWnd* frame = GetTopLevelFrame())
+            frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 void CToolBar::OnButtonTriggered(int nIndex)

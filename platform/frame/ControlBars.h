@@ -75,6 +75,8 @@ public:
     // Called by the button actions.
     void OnButtonTriggered(int nIndex);
     void OnButtonHovered(int nIndex);
+    // The pointer left a button: the status bar shows the idle prompt again.
+    void OnButtonLeft();
 
 protected:
     struct Button {

@@ -3,10 +3,14 @@
 
 #include <platform/wnd/Bridge.h>
 #include <platform/wnd/WinApp.h>
+#include <platform/wnd/detail/WndImpl.h>
+#include <platform/gdi/SysColors.h>
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStyleOption>
 #include <QStyle>
 #include <QMenuBar>
 #include <QToolBar>
@@ -19,6 +23,45 @@ const char16_t kFrameClass[] = u"platform.FrameWnd";
 const char16_t kMDIClientClass[] = u"MDICLIENT";
 const char16_t kMDIChildClass[] = u"platform.MDIChildWnd";
 const char16_t kMiniFrameClass[] = u"platform.MiniFrameWnd";
+
+// The maximise button of a minimised MDI child maximises it (Qt would bring it back to its
+// normal size): the release over that button is taken and the child shown maximised.
+class MinimizedMaximizeFilter : public QObject {
+public:
+    explicit MinimizedMaximizeFilter(QObject* parent) : QObject(parent) {}
+
+    static QRect MaximizeButtonRect(QMdiSubWindow* sub)
+    {
+        QStyleOptionTitleBar opt;
+        opt.initFrom(sub);
+        opt.subControls = QStyle::SC_All;
+        opt.titleBarFlags = sub->windowFlags();
+        opt.titleBarState = sub->windowState();
+        opt.text = sub->windowTitle();
+        opt.icon = sub->windowIcon();
+        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+        opt.rect = QRect(border, border, sub->width() - 2 * border, height);
+        return sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarMaxButton, sub);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress)
+            return false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (!sub || !sub->isMinimized() || !(sub->windowFlags() & Qt::WindowMaximizeButtonHint))
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || !MaximizeButtonRect(sub).contains(mouse->position().toPoint()))
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease)
+            if (HWND h = platform::detail::WindowOfWidget(sub))
+                platform::CallGuarded([&]() { ::ShowWindow(h, SW_SHOWMAXIMIZED); });
+        return true;
+    }
+};
 
 void EnsureFrameClasses()
 {
@@ -41,6 +84,8 @@ void EnsureFrameClasses()
     platform::WndClass client;
     client.name = kMDIClientClass;
     client.painted = false;
+    // erased in the application workspace colour (a window painting over it keeps no old picture)
+    client.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_APPWORKSPACE + 1));
     client.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
         auto* area = new Bridged<QMdiArea>(h, parent);
         area->setActivationOrder(QMdiArea::CreationOrder);
@@ -72,6 +117,7 @@ void EnsureFrameClasses()
         if (cs.style & WS_MAXIMIZEBOX)
             f |= Qt::WindowMaximizeButtonHint;
         sub->setWindowFlags(f);
+        sub->installEventFilter(new MinimizedMaximizeFilter(sub));
         if (cs.lpszName)
             sub->setWindowTitle(QString::fromUtf16(cs.lpszName));
         return sub;
@@ -165,6 +211,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_NUM, OnUpdateKeyIndicator)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() { EnsureFrameClasses(); }
@@ -480,7 +527,7 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
         return;
     if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(this))
         if (HMENU win = mdi->GetWindowMenuPopup(m_hMenuShown); win == pPopupMenu->GetSafeHmenu())
-            mdi->OnUpdateFrameMenu(m_hMenuShown); // refreshes the list of windows
+            mdi->UpdateWindowList(m_hMenuShown); // the list of windows; the opening popup shows it
     CMenuCmdUI state;
     state.m_pMenu = pPopupMenu;
     int count = pPopupMenu->GetMenuItemCount();
@@ -561,6 +608,44 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
 
 void CFrameWnd::OnAppExitPosted() {}
 
+// ---- help ---------------------------------------------------------------------------------------
+
+void CFrameWnd::OnHelp()
+{
+    // The window with the focus and its parents up to this frame, then the frame itself.
+    for (HWND h = ::GetFocus(); h && h != m_hWnd; h = ::GetParent(h))
+        if (::SendMessage(h, WM_COMMANDHELP, 0, 0))
+            return;
+    if (::SendMessage(m_hWnd, WM_COMMANDHELP, 0, 0))
+        return;
+    OnHelpIndex();
+}
+
+void CFrameWnd::OnContextHelp() { OnHelp(); }
+
+void CFrameWnd::OnHelpIndex()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(0, HELP_INDEX);
+}
+
+void CFrameWnd::OnHelpUsing()
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(0, HELP_HELPONHELP);
+}
+
+LRESULT CFrameWnd::OnCommandHelp(WPARAM, LPARAM lParam)
+{
+    if (lParam == 0 && m_nIDHelp != 0)
+        lParam = LPARAM(HID_BASE_RESOURCE + m_nIDHelp);
+    if (lParam == 0)
+        return FALSE;
+    if (CWinApp* app = AfxGetApp())
+        app->WinHelp(DWORD_PTR(lParam), HELP_CONTEXT);
+    return TRUE;
+}
+
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
     if (m_nIdleFlags) {
@@ -593,8 +678,36 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (OpenMenuByMnemonic(pMsg))
+        return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
         return ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OpenMenuByMnemonic(MSG* pMsg)
+{
+    // Alt and the underlined letter of a menu of the menu bar open that menu, also when the
+    // key reached a window of the frame before the menu bar saw it.
+    if (pMsg->message != WM_SYSKEYDOWN || (pMsg->lParam & (1L << 30)))
+        return FALSE;
+    const UINT vk = UINT(pMsg->wParam);
+    if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        return FALSE;
+    QMainWindow* mw = GetMainWindowWidget();
+    QMenuBar* bar = mw ? mw->menuBar() : nullptr;
+    if (!bar || !bar->isVisible())
+        return FALSE;
+    for (QAction* action : bar->actions()) {
+        const QString text = action->text();
+        const int amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size() || !action->isEnabled() || !action->isVisible())
+            continue;
+        if (text.at(amp + 1).toUpper().unicode() != vk)
+            continue;
+        bar->setActiveAction(action);
+        return TRUE;
+    }
     return FALSE;
 }
 

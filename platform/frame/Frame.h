@@ -136,6 +136,16 @@ public:
     afx_msg BOOL OnBarCheck(UINT nID);
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
 
+    // ---- help
+    // F1: the help of the window with the focus, asked up its parents (WM_COMMANDHELP: a
+    // frame answers HID_BASE_RESOURCE + m_nIDHelp, a dialog its own help id), then of this
+    // frame; without any, the general page. Shift+F1 does the same (there is no help mode).
+    afx_msg void OnHelp();
+    afx_msg void OnContextHelp();
+    afx_msg void OnHelpIndex();
+    afx_msg void OnHelpUsing();
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+
     // ---- placement
     BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
     BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
@@ -143,6 +153,8 @@ public:
     // ---- routing
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // Alt and the underlined letter of a menu bar's menu: opens that menu (TRUE).
+    BOOL OpenMenuByMnemonic(MSG* pMsg);
     // The route without the application (MDI children inside their main frame's route). A
     // frame that holds a window of its own that takes commands (a form) routes on to it.
     virtual BOOL RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
@@ -196,6 +208,12 @@ public:
     void MDICascade();
     void MDITile(int nType = MDITILE_HORIZONTAL);
     void MDIIconArrange();
+    // The top-left corner of the nIndex-th child of this size in the cascade (the steps that
+    // keep the whole child inside the area, then from the top-left again).
+    CPoint CascadePosition(int nIndex, CSize size) const;
+    // Moves a child that lies partly outside the area so that its top-left corner and as much
+    // of it as fits are inside.
+    void FitChildInside(CMDIChildWnd* pChild);
     void MDIMaximize(CWnd* pWnd);
     void MDIRestore(CWnd* pWnd);
     void MDINext();
@@ -203,6 +221,8 @@ public:
     virtual HMENU GetWindowMenuPopup(HMENU hMenuBar);
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void OnUpdateFrameMenu(HMENU hMenuAlt) override;
+    // Puts the list of children into the window popup of the menu (the menu bar is not rebuilt).
+    void UpdateWindowList(HMENU hMenuBar);
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
@@ -218,6 +238,8 @@ public:
 
     // Called when the active child changes (the MDI area's activation).
     void OnChildActivated(HWND hNew);
+    // The active child's help first, then the frame's own.
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
 protected:
     afx_msg void OnClose();

@@ -71,9 +71,19 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_TILE_VERT, OnUpdateMDIWindowCmd)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateMDIWindowCmd)
     ON_COMMAND_RANGE(AFX_IDM_FIRST_MDICHILD, AFX_IDM_FIRST_MDICHILD + 0xFE, OnActivateChildWindow)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
+
+LRESULT CMDIFrameWnd::OnCommandHelp(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam == 0)
+        if (CMDIChildWnd* child = MDIGetActive())
+            if (child->SendMessage(WM_COMMANDHELP, wParam, 0))
+                return TRUE;
+    return CFrameWnd::OnCommandHelp(wParam, lParam);
+}
 
 BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
@@ -103,6 +113,9 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
     platform::SetClientWidget(h, area->viewport());
     area->viewport()->installEventFilter(new MdiClientPainter(h, area));
     area->setBackground(QBrush(QColor(128, 128, 128)));
+    // scroll bars appear while a child lies partly outside the area
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     HWND self = m_hWnd;
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [self](QMdiSubWindow* sub) {
         platform::CallGuarded([&]() {
@@ -194,31 +207,106 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
 
 void CMDIFrameWnd::MDICascade()
 {
-    // Each child two thirds of the client, stepped down by a title bar; restored first.
+    // Each child two thirds of the client, stepped down by a title bar; a maximised child is
+    // restored first, minimised children keep their icons (arranged at the bottom).
     QMdiArea* area = GetMdiArea();
     if (!area)
         return;
     QSize room = area->viewport()->size();
-    int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
     int i = 0;
     for (CMDIChildWnd* child : GetChildFrames()) {
-        if (!child->IsWindowVisible())
+        if (!child->IsWindowVisible() || child->IsIconic())
             continue;
-        if (child->IsZoomed() || child->IsIconic())
+        if (child->IsZoomed())
             child->ShowWindow(SW_RESTORE);
         int w = std::max(room.width() * 2 / 3, 160), h = std::max(room.height() * 2 / 3, 120);
-        child->MoveWindow(i * step, i * step, w, h);
+        const CPoint at = CascadePosition(i, CSize(w, h));
+        child->MoveWindow(at.x, at.y, w, h);
         ++i;
     }
+    MDIIconArrange();
+}
+
+CPoint CMDIFrameWnd::CascadePosition(int nIndex, CSize size) const
+{
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return CPoint(0, 0);
+    const QSize room = area->viewport()->size();
+    const int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    // as many steps as keep the whole child inside, then from the top-left again
+    int steps = 1;
+    while (step * steps + size.cx <= room.width() && step * steps + size.cy <= room.height())
+        ++steps;
+    const int n = nIndex % steps;
+    return CPoint(n * step, n * step);
+}
+
+void CMDIFrameWnd::FitChildInside(CMDIChildWnd* pChild)
+{
+    QMdiArea* area = GetMdiArea();
+    auto* sub = pChild ? qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(pChild->GetSafeHwnd())) : nullptr;
+    if (!area || !sub || sub->isMinimized() || sub->isMaximized())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return;
+    QRect r = sub->geometry();
+    int x = r.x(), y = r.y();
+    if (r.right() >= room.width())
+        x = room.width() - r.width();
+    if (r.bottom() >= room.height())
+        y = room.height() - r.height();
+    x = std::max(0, x);
+    y = std::max(0, y);
+    if (x != r.x() || y != r.y())
+        pChild->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMDIFrameWnd::MDITile(int)
 {
-    if (QMdiArea* area = GetMdiArea())
-        area->tileSubWindows();
+    // minimised children keep their icons; the others share the area above the icons' row
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    area->tileSubWindows();
+    MDIIconArrange();
+    int iconTop = area->viewport()->height();
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(child->GetSafeHwnd()));
+            sub && sub->isVisible() && sub->isMinimized())
+            iconTop = std::min(iconTop, sub->geometry().top());
+    for (CMDIChildWnd* child : GetChildFrames())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(child->GetSafeHwnd()));
+            sub && sub->isVisible() && !sub->isMinimized() && sub->geometry().bottom() >= iconTop)
+            child->SetWindowPos(nullptr, 0, 0, sub->width(), std::max(60, iconTop - sub->geometry().top()),
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CMDIFrameWnd::MDIIconArrange() { MDICascade(); }
+void CMDIFrameWnd::MDIIconArrange()
+{
+    // The icons of the minimised children in rows along the bottom, left to right.
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    int x = 0, y = room.height(), rowHeight = 0;
+    for (CMDIChildWnd* child : GetChildFrames()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(child->GetSafeHwnd()));
+        if (!sub || !sub->isVisible() || !sub->isMinimized())
+            continue;
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > room.width()) {
+            x = 0;
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        sub->move(x, std::max(0, y - size.height()));
+        sub->raise(); // icons stay in sight above the other children
+        x += size.width();
+    }
+}
 
 void CMDIFrameWnd::MDIMaximize(CWnd* pWnd)
 {
@@ -263,8 +351,12 @@ void CMDIFrameWnd::OnActivateChildWindow(UINT nID)
 {
     std::vector<CMDIChildWnd*> children = GetChildFrames();
     size_t i = nID - AFX_IDM_FIRST_MDICHILD;
-    if (i < children.size())
-        MDIActivate(children[i]);
+    if (i >= children.size())
+        return;
+    // a minimised child chosen from the list comes back at its normal size
+    if (children[i]->IsIconic())
+        MDIRestore(children[i]);
+    MDIActivate(children[i]);
 }
 
 HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
@@ -289,8 +381,17 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
         CMDIChildWnd* child = MDIGetActive();
         hMenuAlt = child && child->m_hMenuShared ? child->m_hMenuShared : m_hMenuDefault;
     }
+    UpdateWindowList(hMenuAlt);
+    if (hMenuAlt != m_hMenuShown)
+        SetMenu(hMenuAlt);
+    else
+        DrawMenuBar();
+}
+
+void CMDIFrameWnd::UpdateWindowList(HMENU hMenuBar)
+{
     // The window popup lists the children (ids AFX_IDM_FIRST_MDICHILD...).
-    if (CMenu* win = CMenu::FromHandle(GetWindowMenuPopup(hMenuAlt))) {
+    if (CMenu* win = CMenu::FromHandle(GetWindowMenuPopup(hMenuBar))) {
         for (int i = win->GetMenuItemCount() - 1; i >= 0; --i) {
             UINT id = win->GetMenuItemID(i);
             if (id >= AFX_IDM_FIRST_MDICHILD && id != UINT(-1)) {
@@ -311,10 +412,6 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
             win->AppendMenu(MF_STRING | (children[i] == active ? MF_CHECKED : 0), AFX_IDM_FIRST_MDICHILD + i, text);
         }
     }
-    if (hMenuAlt != m_hMenuShown)
-        SetMenu(hMenuAlt);
-    else
-        DrawMenuBar();
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -322,12 +419,26 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     CString title = m_strTitle;
     BOOL maximized = FALSE;
     CMDIChildWnd* child = MDIGetActive(&maximized);
-    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && child && maximized) {
-        CString childTitle;
-        child->GetWindowText(childTitle);
+    if (bAddToTitle && (GetStyle() & FWS_ADDTOTITLE) && child) {
         CString sep;
         sep.LoadString(IDS_FRAME_TITLE_SEPARATOR);
-        title += sep + u"[" + childTitle + u"]";
+        if (maximized) {
+            // the maximised child's own title, in brackets
+            CString childTitle;
+            child->GetWindowText(childTitle);
+            title += sep + u"[" + childTitle + u"]";
+        } else {
+            // the active document's title ("App - Doc"), else the child's own title
+            auto& link = platform::DocView();
+            CDocument* doc = child->GetActiveDocument();
+            CString name;
+            if (doc && link.documentTitle)
+                name = link.documentTitle(doc);
+            else if (!(child->GetStyle() & FWS_ADDTOTITLE))
+                child->GetWindowText(name);
+            if (!name.IsEmpty())
+                title += sep + name;
+        }
     }
     CString current;
     GetWindowText(current);
@@ -346,6 +457,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 
 BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
+    if (OpenMenuByMnemonic(pMsg))
+        return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
         CMDIChildWnd* child = MDIGetActive();
         if (child && child->m_hAccelTable && ::TranslateAccelerator(m_hWnd, child->m_hAccelTable, pMsg))
@@ -393,16 +506,22 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     m_pMDIFrame = pParentWnd;
     m_strTitle = lpszWindowName ? CString(lpszWindowName) : CString();
     bool useDefault = rect.left == CW_USEDEFAULT;
-    // A child left to the system takes three quarters of the client area (at least 400 x 300).
+    // A child left to the system takes three quarters of the client area (at least 400 x 300)
+    // at the area's next cascade position.
     CSize size(400, 300);
+    CPoint at(rect.left, rect.top);
     if (useDefault) {
         CRect client;
         ::GetClientRect(pParentWnd->m_hWndMDIClient, &client);
         size.cx = std::max<LONG>(size.cx, client.Width() * 3 / 4);
         size.cy = std::max<LONG>(size.cy, client.Height() * 3 / 4);
+        int index = 0;
+        for (CMDIChildWnd* c : pParentWnd->GetChildFrames())
+            if (c->IsWindowVisible() && !c->IsIconic())
+                ++index;
+        at = pParentWnd->CascadePosition(index, size);
     }
-    BOOL ok = CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_VISIBLE,
-                       useDefault ? CW_USEDEFAULT : rect.left, useDefault ? CW_USEDEFAULT : rect.top,
+    BOOL ok = CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_VISIBLE, at.x, at.y,
                        useDefault ? size.cx : rect.right - rect.left, useDefault ? size.cy : rect.bottom - rect.top,
                        pParentWnd->m_hWndMDIClient, reinterpret_cast<HMENU>(uintptr_t(AFX_IDM_FIRST_MDICHILD)), pContext);
     if (!ok)
@@ -481,6 +600,9 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
 {
     if (nCmdShow == -1)
         nCmdShow = SW_SHOW;
+    // a child that does not fit where it was placed is moved inside the area
+    if (m_pMDIFrame && nCmdShow != SW_HIDE)
+        m_pMDIFrame->FitChildInside(this);
     ShowWindow(nCmdShow);
     if (nCmdShow != SW_HIDE)
         MDIActivate();

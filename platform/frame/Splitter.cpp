@@ -228,9 +228,16 @@ void CSplitterWnd::OnMouseMove(UINT, CPoint point)
         return;
     CRect rc;
     GetClientRect(&rc);
+    // Neither neighbour of the bar is dragged away for good: the pane before it and a last
+    // pane after it keep their minimum (at least kKeptSize), so the bar stays to drag back.
+    const std::vector<Info>& info = m_tracking.axis == 0 ? m_cols : m_rows;
+    const size_t before = size_t(m_tracking.index);
+    const int keepBefore = std::max(info[before].min, kKeptSize);
     int limit = (m_tracking.axis == 0 ? rc.Width() : rc.Height()) - kBarSize;
-    int pos = std::clamp(int(m_tracking.axis == 0 ? point.x : point.y) - m_trackOffset, m_trackStart,
-                         std::max(m_trackStart, limit));
+    if (before + 2 == info.size())
+        limit -= std::max(info[before + 1].min, kKeptSize);
+    const int low = m_trackStart + keepBefore;
+    int pos = std::clamp(int(m_tracking.axis == 0 ? point.x : point.y) - m_trackOffset, low, std::max(low, limit));
     if (pos == m_trackPos)
         return;
     DrawTracker(m_trackPos); // the inverted line undoes itself

@@ -11,6 +11,8 @@ class CSplitterWnd : public CWnd {
     DECLARE_DYNAMIC(CSplitterWnd)
 public:
     static constexpr int kBarSize = 6;
+    // The least size a drag leaves a pane on either side of the bar.
+    static constexpr int kKeptSize = 10;
 
     CSplitterWnd();
     ~CSplitterWnd() override;

@@ -3,6 +3,9 @@
 #include <platform/core/Handles.h>
 
 #include <QAction>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QShortcutEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
@@ -518,10 +521,41 @@ void FillQMenu(QMenu* menu, HMENU hMenu, HWND owner)
         AddItems(menu, hMenu, owner);
 }
 
+namespace {
+// Alt and a menu's underlined letter open that menu as a click on its title does (the bar's own
+// keyboard path loses the popup of a menu whose items are rebuilt as it opens).
+class MenuBarMnemonics : public QObject {
+public:
+    explicit MenuBarMnemonics(QMenuBar* bar) : QObject(bar), m_bar(bar) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+        for (QAction* action : m_bar->actions()) {
+            if (!action->menu() || !action->isEnabled() || !action->isVisible())
+                continue;
+            if (QKeySequence::mnemonic(action->text()) == key) {
+                m_bar->setActiveAction(action);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMenuBar* m_bar;
+};
+} // namespace
+
 void BuildMenuBar(QMenuBar* bar, HMENU hMenu, HWND owner)
 {
     if (!bar)
         return;
+    if (!bar->findChild<MenuBarMnemonics*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->installEventFilter(new MenuBarMnemonics(bar));
     bar->clear();
     MenuNode* n = Node(hMenu);
     if (!n)

@@ -4,21 +4,26 @@
 #include <platform/wnd/detail/WndImpl.h>
 #include <platform/wnd/WinApp.h>
 #include <platform/wnd/WndStrings.h>
+#include <platform/res/ids.h>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTextStream>
 #include <QUrl>
 
 #include <cstdio>
 
 namespace {
+// The framework's Using Help command: its page is the one contexts.ini gives HID_BASE_COMMAND + it.
+constexpr UINT ID_HELP_USING_COMMAND = 0xE144;
+
 platform::MessageBoxHook g_boxHook;
 platform::HelpHook g_helpHook;
 CString g_helpDir;
@@ -203,6 +208,58 @@ platform::HelpHook platform::SetHelpHook(HelpHook hook)
 
 void platform::HelpService::SetHelpDirectory(const CString& dir) { g_helpDir = dir; }
 
+namespace {
+const QString kResourceHelp = QStringLiteral(":/help");
+
+BOOL HasGeneralPage(const QString& dir)
+{
+    return QFile::exists(dir + QStringLiteral("/index.html"));
+}
+
+// The program's help window: one top-level browser of the help pages, reused by every request.
+QPointer<QTextBrowser> g_helpWindow;
+QString g_helpPage;
+
+QUrl PageUrl(const QString& dir, const QString& page)
+{
+    const QString path = dir + QLatin1Char('/') + page;
+    if (path.startsWith(QLatin1Char(':')))
+        return QUrl(QStringLiteral("qrc") + path);
+    return QUrl::fromLocalFile(path);
+}
+
+void OpenHelpWindow(const QString& dir, const QString& page, const QString& anchor)
+{
+    if (!g_helpWindow) {
+        auto* browser = new QTextBrowser;
+        browser->setObjectName(QStringLiteral("platform.HelpWindow"));
+        browser->setAttribute(Qt::WA_DeleteOnClose);
+        browser->setWindowFlags(Qt::Window);
+        browser->setOpenExternalLinks(false);
+        browser->resize(560, 480);
+        platform::RegisterResources_wnd();
+        CString app = AfxGetAppName() ? CString(AfxGetAppName()) : CString();
+        if (app.IsEmpty())
+            app.LoadString(AFX_IDS_APP_TITLE);
+        CString title;
+        title.FormatMessage(IDS_PLATFORM_WND_HELP_TITLE, static_cast<LPCTSTR>(app));
+        browser->setWindowTitle(title.ToQString());
+        QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [](const QUrl& url) {
+            g_helpPage = url.fileName();
+        });
+        g_helpWindow = browser;
+    }
+    QUrl url = PageUrl(dir, page);
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    g_helpWindow->setSource(url);
+    g_helpPage = page;
+    g_helpWindow->show();
+    g_helpWindow->raise();
+    g_helpWindow->activateWindow();
+}
+} // namespace
+
 CString platform::HelpService::HelpDirectory()
 {
     if (!g_helpDir.IsEmpty())
@@ -211,7 +268,10 @@ CString platform::HelpService::HelpDirectory()
         QFileInfo fi(QString::fromUtf16(app->m_pszHelpFilePath));
         return CString::FromQString(fi.isDir() ? fi.absoluteFilePath() : fi.absolutePath());
     }
-    return CString::FromQString(QCoreApplication::applicationDirPath() + QStringLiteral("/help"));
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    if (!HasGeneralPage(beside) && HasGeneralPage(kResourceHelp))
+        return CString::FromQString(kResourceHelp);
+    return CString::FromQString(beside);
 }
 
 CString platform::HelpService::TopicOf(DWORD_PTR contextId)
@@ -246,33 +306,46 @@ BOOL platform::HelpService::Show(DWORD_PTR dwData, UINT nCmd)
         g_helpHook(dwData, nCmd);
         return TRUE;
     }
-    if (nCmd == HELP_QUIT)
+    if (nCmd == HELP_QUIT) {
+        if (g_helpWindow)
+            g_helpWindow->close();
         return TRUE;
+    }
     QString dir = HelpDirectory().ToQString();
     QString page;
     if (nCmd == HELP_CONTEXT || nCmd == HELP_CONTEXTPOPUP)
         page = TopicOf(dwData).ToQString();
-    else
-        page = QStringLiteral("index.html");
+    else if (nCmd == HELP_HELPONHELP)
+        page = TopicOf(HID_BASE_COMMAND + ID_HELP_USING_COMMAND).ToQString();
     QString anchor;
     if (int hash = page.indexOf(QLatin1Char('#')); hash >= 0) {
         anchor = page.mid(hash + 1);
         page = page.left(hash);
     }
-    QString file = dir + QLatin1Char('/') + page;
-    if (page.isEmpty() || !QFile::exists(file)) {
+    // A context without a page of its own opens the general page.
+    if (page.isEmpty() || !QFile::exists(dir + QLatin1Char('/') + page)) {
+        page = QStringLiteral("index.html");
+        anchor.clear();
+    }
+    if (!QFile::exists(dir + QLatin1Char('/') + page)) {
         platform::RegisterResources_wnd();
         CString text;
-        CString id;
-        id.Format(u"0x%X", unsigned(dwData));
-        text.FormatMessage(IDS_PLATFORM_WND_NO_HELP, id);
+        text.LoadString(IDS_PLATFORM_WND_NO_HELP);
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0);
         return FALSE;
     }
-    QUrl url = QUrl::fromLocalFile(file);
-    if (!anchor.isEmpty())
-        url.setFragment(anchor);
-    return QDesktopServices::openUrl(url) ? TRUE : FALSE;
+    OpenHelpWindow(dir, page, anchor);
+    return TRUE;
+}
+
+QWidget* platform::HelpService::Window()
+{
+    return g_helpWindow && g_helpWindow->isVisible() ? g_helpWindow.data() : nullptr;
+}
+
+CString platform::HelpService::ShownPage()
+{
+    return g_helpWindow ? CString::FromQString(g_helpPage) : CString();
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) { platform::HelpService::Show(dwData, nCmd); }

@@ -171,7 +171,13 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) { return pMsg && pMsg->message != WM_T
 
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
+// The framework's exit command (the frame layer's ID_APP_EXIT): the main window's close.
+#ifndef ID_APP_EXIT
+#define ID_APP_EXIT 0xE141
+#endif
+
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName)

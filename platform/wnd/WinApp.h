@@ -6,6 +6,7 @@
 #include <platform/wnd/CWnd.h>
 
 class QSettings;
+class QWidget;
 class CDocTemplate;
 class CDocument;
 
@@ -186,17 +187,24 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 int ShowMessageBox(const MessageBoxRequest& request);
 
 // ---- help ------------------------------------------------------------------------------------
-// The help directory holds index.html and contexts.ini ("0x20086=options.html#general").
+// The help directory holds index.html (the general page) and contexts.ini
+// ("0x20086=options.html#general"). Pages open in the program's help window.
 class HelpService {
 public:
-    // The help directory (default: "help" beside the program).
+    // The help directory (default: "help" beside the program when it holds index.html, else
+    // the pages the program carries as resources under ":/help").
     static void SetHelpDirectory(const CString& dir);
     static CString HelpDirectory();
-    // Opens the topic of a HELP_CONTEXT id, the index, or ends help. FALSE when there is no
-    // topic (after the "no help for topic" box).
+    // Opens the page of a HELP_CONTEXT id (the general page when the context has none), the
+    // general page, or ends help (HELP_QUIT closes the window). FALSE when the program has no
+    // help pages at all (after a box that says so).
     static BOOL Show(DWORD_PTR dwData, UINT nCmd);
     // The page (relative to the directory) of a context id, empty when unknown.
     static CString TopicOf(DWORD_PTR contextId);
+    // The help window while it is open (NULL otherwise), and the page it shows (relative to
+    // the help directory, without the anchor; empty without a window).
+    static QWidget* Window();
+    static CString ShownPage();
 };
 
 // A hook that receives help requests instead of opening pages (tests). Returns the

@@ -376,8 +376,9 @@ TEST_F(RegistriesTest, MainFrameStaysOpenWhileThePrimaryRefusesToClose)
 TEST_F(RegistriesTest, OpenStoreByNameOpensThePrimaryInItsFrameAndRemembersIt)
 {
     const CString strPath = CString::FromUtf8(FixtureStores::Get().Demo().c_str());
-    // the demo store is large: the question before a slow kind is answered with the tree
-    m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    // the demo store keeps a kind this version cannot draw: a box says so and the tree is shown
+    // (the large-store question is not asked for a kind that cannot be shown)
+    m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
     A().OpenStoreByName(strPath);
     CStoreDoc* pDoc = A().m_pCurrentStoreDoc;
     ASSERT_NE(pDoc, nullptr);
@@ -423,7 +424,7 @@ TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
     std::error_code ec;
     std::filesystem::create_symlink(FixtureStores::Get().Demo(), folder / "demo.store", ec);
     A().m_strStorePath = CString::FromUtf8(folder.string().c_str());
-    m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
     A().m_nSessionOption = 1;  // read-only access
     A().OpenStoreByName(CStoreApp::StoreNameFromCommandLine(u"demo"));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
@@ -692,7 +693,7 @@ namespace {
 // open in forms. The picture goes to STOREDESK_SHOTS when that names a folder.
 TEST_F(RegistriesTest, DemoStoreWithFormsRenders)
 {
-    m_boxes->Answer(QStringLiteral("objects"), IDYES);
+    m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
     A().OpenStoreByName(CString::FromUtf8(FixtureStores::Get().Demo().c_str()));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
     platform::test::PumpUntilIdle();

@@ -154,11 +154,35 @@ TEST_F(WndApp, HelpTopicsComeFromTheContextTable)
     ASSERT_EQ(m_help->Calls().size(), 1u);
     EXPECT_EQ(m_help->Calls()[0].data, DWORD_PTR(0x20086));
 
-    // Without the hook, an unknown topic says so in a box and opens nothing.
+    // Without the hook the help window opens at the context's page; a context without a page
+    // of its own opens the general page, never a box about the topic.
     platform::HelpHook saved = platform::SetHelpHook(nullptr);
-    m_boxes->Answer(QStringLiteral("0x12345"), IDOK);
+    for (const char* name : {"/index.html", "/options.html"}) {
+        QFile page(dir.path() + QString::fromLatin1(name));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&page) << "<html><head><title>t</title></head><body><p>page</p></body></html>\n";
+    }
+    EXPECT_TRUE(platform::HelpService::Show(0x20086, HELP_CONTEXT));
+    ASSERT_NE(platform::HelpService::Window(), nullptr);
+    EXPECT_EQ(platform::HelpService::ShownPage().ToUtf8(), "options.html");
+    EXPECT_EQ(platform::HelpService::Window()->windowTitle(), QStringLiteral("DeskTest Help"));
+    EXPECT_TRUE(platform::HelpService::Show(0x12345, HELP_CONTEXT));
+    EXPECT_EQ(platform::HelpService::ShownPage().ToUtf8(), "index.html");
+    EXPECT_TRUE(platform::HelpService::Show(0, HELP_INDEX));
+    EXPECT_EQ(platform::HelpService::ShownPage().ToUtf8(), "index.html");
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    platform::HelpService::Show(0, HELP_QUIT);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(platform::HelpService::Window(), nullptr);
+
+    // A directory without the general page: the user is told that help is not installed.
+    QTemporaryDir empty;
+    platform::HelpService::SetHelpDirectory(CString::FromQString(empty.path()));
+    m_boxes->Answer(QStringLiteral("not installed"), IDOK);
     EXPECT_FALSE(platform::HelpService::Show(0x12345, HELP_CONTEXT));
-    EXPECT_EQ(m_boxes->Count(), 1u);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text.Find(u"0x"), -1);
+    EXPECT_EQ(platform::HelpService::Window(), nullptr);
     platform::SetHelpHook(std::move(saved));
     platform::HelpService::SetHelpDirectory(CString());
 }
