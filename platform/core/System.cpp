@@ -591,16 +591,31 @@ void _makepath(LPSTR path, LPCSTR drive, LPCSTR dir, LPCSTR fname, LPCSTR ext)
 // ---- private temporary files ----
 namespace {
 
+// The state outlives every static object (it is never destroyed), so code that runs while the
+// statics are destroyed (a shutdown hook of an object made before the directory) still finds it.
 struct TempDir {
     std::mutex lock;
-    std::unique_ptr<QTemporaryDir> dir; // removed with its contents when the process exits
+    std::unique_ptr<QTemporaryDir> dir;
+    bool removed = false; // the directory went at exit: no new one is made
 };
 
 TempDir& TheTempDir()
 {
-    static TempDir t;
-    return t;
+    static TempDir* t = new TempDir;
+    return *t;
 }
+
+// Made with the directory, so destroyed at exit before any static made earlier: removes the
+// directory with its contents.
+struct TempDirRemover {
+    ~TempDirRemover()
+    {
+        TempDir& t = TheTempDir();
+        std::lock_guard<std::mutex> g(t.lock);
+        t.dir.reset();
+        t.removed = true;
+    }
+};
 
 } // namespace
 
@@ -609,12 +624,15 @@ CString platform::PrivateTempDirectory()
     TempDir& t = TheTempDir();
     std::lock_guard<std::mutex> g(t.lock);
     if (!t.dir) {
+        if (t.removed)
+            return CString();
         // QTemporaryDir makes the folder with an unpredictable name and mode 0700.
         auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/storedesk-XXXXXX"));
         if (!dir->isValid())
             return CString();
         QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         t.dir = std::move(dir);
+        static TempDirRemover remover;
     }
     return CString::FromQString(t.dir->path());
 }

@@ -148,7 +148,8 @@ void _makepath(LPSTR path, LPCSTR drive, LPCSTR dir, LPCSTR fname, LPCSTR ext);
 
 namespace platform {
 // The process's private temporary folder (mode 0700, created on first use, removed with
-// everything in it when the process exits). Empty when it cannot be made.
+// everything in it when the process exits). Empty when it cannot be made, and once it was
+// removed at exit.
 CString PrivateTempDirectory();
 // A new empty file with an unpredictable name in that folder, created exclusively; `ext`
 // (with or without its dot) ends the name. Empty when it cannot be made.
