@@ -87,9 +87,20 @@ protected:
     void TearDown() override
     {
         m_app->m_pCurrentStoreDoc = nullptr;
+        RemoveStandIns();
         m_primary.reset();
         m_app.reset();
         AppFixture::TearDown();
+    }
+
+    // The stand-ins leave the registries before a real document goes: its destructor walks
+    // them (and would read through the stand-ins).
+    void RemoveStandIns()
+    {
+        for (CPtrList* pList : {&m_app->m_storeDocs, &m_app->m_objectForms, &m_app->m_entryFrames,
+                                &m_app->m_diagramFrames, &m_app->m_readOnlyDiagramFrames, &m_app->m_inspectors})
+            pList->RemoveAll();
+        m_app->m_pBrowseFrame = nullptr;
     }
 
     template <class T>
@@ -104,14 +115,15 @@ protected:
     // each diagram list.
     void RegisterAll(BOOL bPrimary = TRUE)
     {
+        RemoveStandIns();
         if (bPrimary) {
+            m_app->m_pCurrentStoreDoc = nullptr;
+            m_primary.reset();
             m_primary = std::make_unique<CStoreDoc>();
             m_app->m_pCurrentStoreDoc = m_primary.get();
             m_app->m_names[m_primary.get()] = "P";
         }
-        for (CPtrList* pList : {&m_app->m_storeDocs, &m_app->m_objectForms, &m_app->m_entryFrames,
-                                &m_app->m_diagramFrames, &m_app->m_readOnlyDiagramFrames, &m_app->m_inspectors})
-            pList->RemoveAll();
+        RemoveStandIns();
         m_app->m_storeDocs.AddTail(StandIn<CStoreDoc>(0, "D"));
         m_app->m_objectForms.AddTail(StandIn<CFormChildFrame>(1, "F1"));
         m_app->m_objectForms.AddTail(StandIn<CFormChildFrame>(2, "F2"));
