@@ -34,7 +34,12 @@ std::optional<StoreSlot> SingleSlot(const StoreTypeText& t, const StoreClassLook
   using B = StoreTypeText::Base;
   if (depth > 16) return std::nullopt;
   switch (t.base) {
-    case B::Scalar: return StoreSlot{StoreSlotKind::Scalar, FindBuiltinType(t.name)->size};
+    case B::Scalar: {
+      // a type text that did not parse reaches here as an empty scalar: it has no slot
+      const StoreBuiltinType* scalar = FindBuiltinType(t.name);
+      if (!scalar) return std::nullopt;
+      return StoreSlot{StoreSlotKind::Scalar, scalar->size};
+    }
     case B::Char: return StoreSlot{StoreSlotKind::Char, 1};
     case B::Text: return StoreSlot{StoreSlotKind::Text, 8};
     case B::Oid: return StoreSlot{StoreSlotKind::Reference, 8};

@@ -1,5 +1,6 @@
 #include <engine/types/StoreTypeInfo.h>
 
+#include <engine/core/StoreException.h>
 #include <engine/db/Db.h>
 #include <engine/heap/Heap.h>
 
@@ -171,7 +172,17 @@ void StoreTypeRegistry::Load() {
       m.ord = s.Int(1);
       m.name = s.Text(2);
       m.typeText = s.Text(3);
-      if (auto p = StoreTypeText::Parse(m.typeText)) m.type = *p;
+      if (auto p = StoreTypeText::Parse(m.typeText)) {
+        m.type = *p;
+      } else {
+        // a damaged dictionary: refused whole, nothing of it kept
+        const std::string what = "The dictionary is damaged: the type '" + m.typeText + "' of member '" +
+                                 it->second->m_name + "." + m.name + "' does not parse.";
+        m_live.clear();
+        m_byId.clear();
+        m_byName.clear();
+        engine::Throw(kErrNotAStore, what);
+      }
       m.offset = static_cast<std::uint32_t>(s.Int64(4));
       m.size = static_cast<std::uint32_t>(s.Int64(5));
       m.flags = s.IsNull(6) ? 0 : s.Int(6);
