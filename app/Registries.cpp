@@ -379,7 +379,8 @@ void CStoreApp::CloseFrame(CFrameWnd* pFrame)
 
 void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
 {
-    if (pFrame && m_objectForms.Find(static_cast<CFormChildFrame*>(pFrame))) {
+    // any frame may be asked about: only a form frame can be among the registered forms
+    if (pFrame && m_objectForms.Find(dynamic_cast<CFormChildFrame*>(pFrame))) {
         pFrame->ActivateFrame(SW_SHOWNORMAL);
         return;
     }
@@ -388,7 +389,7 @@ void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
 
 void CStoreApp::CloseFormFrame(CFrameWnd* pFrame)
 {
-    if (pFrame && m_objectForms.Find(static_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
+    if (pFrame && m_objectForms.Find(dynamic_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
         pFrame->SendMessage(WM_CLOSE);
 }
 
