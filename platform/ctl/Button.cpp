@@ -349,6 +349,7 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterButton()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CButton); };  // what FromHandle gives for it
     c.name = CString(WC_BUTTON);
     c.createWidget = [](HWND h, const CREATESTRUCT& cs, QWidget* parent) { return CreateButton(h, cs, parent); };
     c.classProc = &ButtonProc;

@@ -291,6 +291,7 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 void RegisterCombo()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CComboBox); };  // what FromHandle gives for it
     c.name = CString(WC_COMBOBOX);
     c.createWidget = &CreateCombo;
     c.classProc = &ComboProc;

@@ -605,6 +605,7 @@ BOOL EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
 void RegisterEdit()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CEdit); };  // what FromHandle gives for it
     c.name = CString(WC_EDIT);
     c.createWidget = &CreateEdit;
     c.classProc = &EditProc;

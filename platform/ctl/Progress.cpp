@@ -103,6 +103,7 @@ BOOL ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 void RegisterProgress()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CProgressCtrl); };  // what FromHandle gives for it
     c.name = CString(PROGRESS_CLASS);
     c.createWidget = &CreateProgress;
     c.classProc = &ProgressProc;

@@ -200,6 +200,7 @@ BOOL ScrollProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterScrollBar()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CScrollBar); };  // what FromHandle gives for it
     c.name = CString(WC_SCROLLBAR);
     c.createWidget = &CreateScrollBar;
     c.classProc = &ScrollProc;

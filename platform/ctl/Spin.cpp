@@ -248,6 +248,7 @@ BOOL SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
 void RegisterSpin()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CSpinButtonCtrl); };  // what FromHandle gives for it
     c.name = CString(UPDOWN_CLASS);
     c.createWidget = &CreateSpin;
     c.classProc = &SpinProc;

@@ -117,6 +117,7 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterStatic()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CStatic); };  // what FromHandle gives for it
     c.name = CString(WC_STATIC);
     c.createWidget = &CreateStatic;
     c.classProc = &StaticProc;

@@ -115,6 +115,7 @@ void EnsureFilter()
     static CaptureFilter* f = nullptr;
     if (!f && QCoreApplication::instance()) {
         f = new CaptureFilter;
+        f->setParent(QCoreApplication::instance());  // it goes with the application
         QCoreApplication::instance()->installEventFilter(f);
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { f = nullptr; });
     }
