@@ -52,8 +52,7 @@ if [ $seeds -eq 1 ]; then
   QT_QPA_PLATFORM=offscreen "$bin/fuzz-seeds" fuzz/corpus || fail "the seeds could not be written"
 fi
 
-# Findings stop the program at once (no recovery); Qt's and the font cache's allocations that
-# live until exit are not findings: leaks are checked per input by libFuzzer itself.
+# Findings stop the program at once (no recovery); libFuzzer checks for leaks after each input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen

@@ -1,5 +1,6 @@
 // BUTTON: push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 #include <platform/gdi/CDC.h>
 
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 // COMBOBOX: a QComboBox, editable for CBS_DROPDOWN. The height given at creation is the
 // dropped height; the control itself keeps the height of its edit part.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>

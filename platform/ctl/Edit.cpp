@@ -1,6 +1,7 @@
 // EDIT: single-line (QLineEdit) and multi-line (QPlainTextEdit) edits. Multi-line positions
 // count every line break as two units (CR LF); a lone CR or LF is kept as a character.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 #include <platform/ctl/EditPositions.h>
 
 #include <QApplication>

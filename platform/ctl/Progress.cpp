@@ -1,5 +1,6 @@
 // msctls_progress32: a QProgressBar with the framework's range, position and step.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QProgressBar>
 

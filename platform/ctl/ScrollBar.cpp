@@ -3,6 +3,7 @@
 // thumb is dragged it follows the mouse (SB_THUMBTRACK), and after SB_THUMBPOSITION and
 // SB_ENDSCROLL it returns unless the owner called SetScrollPos.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QGuiApplication>
 #include <QScrollBar>

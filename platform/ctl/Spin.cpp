@@ -1,6 +1,7 @@
 // msctls_updown32: two arrow buttons that move a position within a range, show it in a buddy
 // window (UDS_SETBUDDYINT) and tell the parent (UDN_DELTAPOS, then WM_VSCROLL/WM_HSCROLL).
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QBoxLayout>
 #include <QLocale>

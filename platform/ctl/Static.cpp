@@ -1,5 +1,6 @@
 // STATIC: text labels, frames and icons.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 #include <platform/gdi/ResourceImages.h>
 
 #include <QLabel>

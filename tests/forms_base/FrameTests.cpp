@@ -131,12 +131,14 @@ TEST_F(FormsBaseTest, ReturnAndEscapeInAPanelLeaveTheFormOpen)
         ASSERT_TRUE(::IsWindow(pFrame->GetSafeHwnd())) << vk;
         EXPECT_TRUE(pPanel->IsWindowVisible()) << vk;
     }
-    // Return on the form's own OK button closes the frame.
+    // Return on the form's own OK button closes the frame (which deletes itself: only its
+    // handle is asked after).
+    const HWND hFrame = pFrame->GetSafeHwnd();
     Form(pFrame)->m_btnOK.SetFocus();
     platform::test::PumpUntilIdle();
     platform::test::Key(Form(pFrame)->m_btnOK.GetSafeHwnd(), VK_RETURN);
     platform::test::PumpUntilIdle();
-    EXPECT_FALSE(::IsWindow(pFrame->GetSafeHwnd()));
-    if (::IsWindow(pFrame->GetSafeHwnd()))
+    EXPECT_FALSE(::IsWindow(hFrame));
+    if (::IsWindow(hFrame))
         pFrame->DestroyWindow();
 }
