@@ -93,8 +93,8 @@ for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || failed+=("${names[$i]}")
 done
 
-# One line per target: runs, CPU seconds, corpus size, findings.
-printf '%-12s %12s %10s %8s %9s\n' target executions cpu-s corpus findings
+# One line per target: executions, seconds fuzzed, corpus size, new findings.
+printf '%-12s %12s %10s %8s %9s\n' target executions seconds corpus findings
 for t in "${targets[@]}"; do
   log=$dir/logs/$t.log
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
