@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/debug and runs every test on the offscreen platform.
-# Extra arguments go to ctest (for example: ./test.sh -R platform_core).
+# Installs what is missing, then builds and runs every test on the offscreen platform twice:
+# build/debug (Debug), and build/asan (AddressSanitizer and UndefinedBehaviorSanitizer, any
+# finding fails the test); then runs each fuzz target briefly (scripts/fuzz.sh, build/fuzz,
+# where clang is installed). Extra arguments go to ctest (for example: ./test.sh -R platform_core).
+# STOREDESK_TEST_BUILDS picks the parts (default "debug asan fuzz").
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 ensure_packages
 mkdir -p build
-configure_and_build build/debug Debug
+builds=" ${STOREDESK_TEST_BUILDS:-debug asan fuzz} "
 # Tests never touch the user's settings: private configuration, runtime and data directories.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/storedesk-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -16,5 +19,30 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime" XDG_DATA_HOME="$scratch/data"
 export STORE_HOME="$scratch/home"
 export TMPDIR="$scratch"
-say "running tests"
-ctest --test-dir build/debug --output-on-failure -j "$(nproc)" "$@"
+failed=()
+
+if [[ $builds == *" debug "* ]]; then
+  configure_and_build build/debug Debug
+  say "running tests (build/debug)"
+  ctest --test-dir build/debug --output-on-failure -j "$(nproc)" "$@" || failed+=("tests (build/debug)")
+fi
+
+if [[ $builds == *" asan "* ]]; then
+  configure_and_build build/asan Debug -DSTOREDESK_SANITIZE=ON
+  say "running tests (build/asan)"
+  # Every finding stops the test program. Leaks are not checked yet: Qt itself leaks nothing the
+  # checker reports, but several test programs still leak what they looked up (engine references,
+  # refused-open exceptions), so a leak report would fail them for their own test code. Run with
+  # ASAN_OPTIONS=detect_leaks=1 to see them; the leaks of the program itself that it found are fixed.
+  ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir build/asan --output-on-failure -j "$(nproc)" "$@" || failed+=("tests (build/asan)")
+fi
+
+if [[ $builds == *" fuzz "* ]]; then
+  # each target replays its regression inputs, then fuzzes a few seconds from its seeds
+  scripts/fuzz.sh --seconds "${STOREDESK_FUZZ_SECONDS:-5}" --work "$scratch/fuzz" || failed+=("fuzz targets")
+fi
+
+[ ${#failed[@]} -eq 0 ] || fail "failed: ${failed[*]}"
+say "all passed"

@@ -371,7 +371,7 @@ void CStoreApp::CloseFrame(CFrameWnd* pFrame)
 
 void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
 {
-    if (pFrame && m_objectForms.Contains(static_cast<CFormChildFrame*>(pFrame))) {
+    if (pFrame && m_objectForms.Contains(dynamic_cast<CFormChildFrame*>(pFrame))) {
         pFrame->ActivateFrame(SW_SHOWNORMAL);
         return;
     }
@@ -380,7 +380,7 @@ void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
 
 void CStoreApp::CloseFormFrame(CFrameWnd* pFrame)
 {
-    if (pFrame && m_objectForms.Contains(static_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
+    if (pFrame && m_objectForms.Contains(dynamic_cast<CFormChildFrame*>(pFrame)) && ::IsWindow(pFrame->GetSafeHwnd()))
         pFrame->SendMessage(WM_CLOSE);
 }
 

@@ -6,6 +6,7 @@ STOREDESK_PACKAGES=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  clang libclang-rt-dev
 )
 
 say() { printf '==> %s\n' "$*"; }
@@ -31,11 +32,25 @@ ensure_packages() {
   "${sudo[@]}" apt-get install -y -q "${missing[@]}" >/dev/null || fail "apt-get install failed: ${missing[*]}"
 }
 
-# configure_and_build DIR BUILD_TYPE [targets...]
+# True when clang can build a libFuzzer program (the fuzz build needs it; the rest does not).
+have_libfuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe
+  probe=$(mktemp -d "${TMPDIR:-/tmp}/storedesk-probe.XXXXXX")
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
+  clang++ -fsanitize=fuzzer "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "$probe"
+  return $ok
+}
+
+# configure_and_build DIR BUILD_TYPE [-DOPTION=VALUE...] [targets...]
 configure_and_build() {
   local dir=$1 type=$2; shift 2
-  say "configuring $dir ($type)"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >"$dir.configure.log" 2>&1 \
+  local options=()
+  while [ $# -gt 0 ] && [[ $1 == -D* ]]; do options+=("$1"); shift; done
+  say "configuring $dir ($type${options[*]:+ ${options[*]}})"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${options[@]}" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; fail "cmake configure failed"; }
   say "building $dir"
   local args=()

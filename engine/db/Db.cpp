@@ -142,9 +142,11 @@ struct Registry {
   std::vector<Db*> live;
   std::unique_ptr<Db> memory;
 };
+// Never destroyed: StoreProgramGuard, which ends the memory workspace, may itself be a static
+// made before the registry, and so be destroyed after it.
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 }  // namespace

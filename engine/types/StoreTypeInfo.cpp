@@ -1,5 +1,6 @@
 #include <engine/types/StoreTypeInfo.h>
 
+#include <engine/core/StoreException.h>
 #include <engine/db/Db.h>
 #include <engine/heap/Heap.h>
 

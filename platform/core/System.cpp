@@ -602,22 +602,19 @@ namespace {
 constexpr const char* kOwnerLockName = platform::kPrivateTempOwnerFile;
 constexpr char kTempPrefix[] = "storedesk-";
 
+// The state outlives every static object (it is never destroyed), so code that runs while the
+// statics are destroyed (a shutdown hook of an object made before the directory) still finds it.
 struct TempDir {
     std::mutex lock;
-    std::unique_ptr<QTemporaryDir> dir; // removed with its contents when the process exits
+    std::unique_ptr<QTemporaryDir> dir;
     int ownerFd = -1;
-    ~TempDir()
-    {
-        dir.reset();
-        if (ownerFd >= 0)
-            ::close(ownerFd);
-    }
+    bool removed = false; // the directory went at exit: no new one is made
 };
 
 TempDir& TheTempDir()
 {
-    static TempDir t;
-    return t;
+    static TempDir* t = new TempDir;
+    return *t;
 }
 
 // True when the folder is one of this user's private folders whose process has ended: a real
@@ -638,6 +635,21 @@ bool IsStaleTempDir(const std::string& path)
     ::close(fd);
     return stale;
 }
+
+// Made with the directory, so destroyed at exit before any static made earlier: removes the
+// directory with its contents.
+struct TempDirRemover {
+    ~TempDirRemover()
+    {
+        TempDir& t = TheTempDir();
+        std::lock_guard<std::mutex> g(t.lock);
+        t.dir.reset();
+        if (t.ownerFd >= 0)
+            ::close(t.ownerFd);
+        t.ownerFd = -1;
+        t.removed = true;
+    }
+};
 
 } // namespace
 
@@ -668,6 +680,8 @@ CString platform::PrivateTempDirectory()
     TempDir& t = TheTempDir();
     std::lock_guard<std::mutex> g(t.lock);
     if (!t.dir) {
+        if (t.removed)
+            return CString();
         // The folders of processes that were killed (they never removed theirs) go first.
         RemoveStaleTempDirectories(CString());
         // QTemporaryDir makes the folder with an unpredictable name and mode 0700.
@@ -687,6 +701,7 @@ CString platform::PrivateTempDirectory()
         }
         t.ownerFd = fd;
         t.dir = std::move(dir);
+        static TempDirRemover remover;
     }
     return CString::FromQString(t.dir->path());
 }

@@ -148,7 +148,8 @@ void _makepath(LPSTR path, LPCSTR drive, LPCSTR dir, LPCSTR fname, LPCSTR ext);
 
 namespace platform {
 // The process's private temporary folder (mode 0700, created on first use, removed with
-// everything in it when the process exits). Empty when it cannot be made.
+// everything in it when the process exits). Empty when it cannot be made, and once it was
+// removed at exit.
 CString PrivateTempDirectory();
 // The file in the private folder that marks it as in use (locked while the process runs); it
 // stays when the folder's temporary files are removed.

@@ -1,5 +1,6 @@
 // BUTTON: push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 #include <platform/gdi/CDC.h>
 
 #include <QCheckBox>
@@ -349,6 +350,7 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterButton()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CButton); };  // what FromHandle gives for it
     c.name = CString(WC_BUTTON);
     c.createWidget = [](HWND h, const CREATESTRUCT& cs, QWidget* parent) { return CreateButton(h, cs, parent); };
     c.classProc = &ButtonProc;

@@ -1,6 +1,7 @@
 // COMBOBOX: a QComboBox, editable for CBS_DROPDOWN. The height given at creation is the
 // dropped height; the control itself keeps the height of its edit part.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -291,6 +292,7 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 void RegisterCombo()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CComboBox); };  // what FromHandle gives for it
     c.name = CString(WC_COMBOBOX);
     c.createWidget = &CreateCombo;
     c.classProc = &ComboProc;

@@ -1,6 +1,7 @@
 // EDIT: single-line (QLineEdit) and multi-line (QPlainTextEdit) edits. Multi-line positions
 // count every line break as two units (CR LF); a lone CR or LF is kept as a character.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 #include <platform/ctl/EditPositions.h>
 
 #include <QApplication>
@@ -621,6 +622,7 @@ BOOL EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
 void RegisterEdit()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CEdit); };  // what FromHandle gives for it
     c.name = CString(WC_EDIT);
     c.style = CS_DBLCLKS; // a double click is a message of its own (the default selects a word)
     c.createWidget = &CreateEdit;

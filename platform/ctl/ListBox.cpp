@@ -1232,6 +1232,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 void RegisterListBox()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CListBox); };  // what FromHandle gives for it
     c.name = CString(WC_LISTBOX);
     c.style = CS_DBLCLKS;
     c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));

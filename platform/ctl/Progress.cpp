@@ -1,5 +1,6 @@
 // msctls_progress32: a QProgressBar with the framework's range, position and step.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QProgressBar>
 
@@ -103,6 +104,7 @@ BOOL ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 void RegisterProgress()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CProgressCtrl); };  // what FromHandle gives for it
     c.name = CString(PROGRESS_CLASS);
     c.createWidget = &CreateProgress;
     c.classProc = &ProgressProc;

@@ -3,6 +3,7 @@
 // thumb is dragged it follows the mouse (SB_THUMBTRACK), and after SB_THUMBPOSITION and
 // SB_ENDSCROLL it returns unless the owner called SetScrollPos.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QGuiApplication>
 #include <QScrollBar>
@@ -200,6 +201,7 @@ BOOL ScrollProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterScrollBar()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CScrollBar); };  // what FromHandle gives for it
     c.name = CString(WC_SCROLLBAR);
     c.createWidget = &CreateScrollBar;
     c.classProc = &ScrollProc;

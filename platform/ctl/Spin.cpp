@@ -1,6 +1,7 @@
 // msctls_updown32: two arrow buttons that move a position within a range, show it in a buddy
 // window (UDS_SETBUDDYINT) and tell the parent (UDN_DELTAPOS, then WM_VSCROLL/WM_HSCROLL).
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 
 #include <QBoxLayout>
 #include <QLocale>
@@ -248,6 +249,7 @@ BOOL SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
 void RegisterSpin()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CSpinButtonCtrl); };  // what FromHandle gives for it
     c.name = CString(UPDOWN_CLASS);
     c.createWidget = &CreateSpin;
     c.classProc = &SpinProc;

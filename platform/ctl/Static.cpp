@@ -1,5 +1,6 @@
 // STATIC: text labels, frames and icons.
 #include <platform/ctl/CtlCommon.h>
+#include <platform/ctl/Controls.h>
 #include <platform/gdi/ResourceImages.h>
 
 #include <QLabel>
@@ -124,6 +125,7 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterStatic()
 {
     platform::WndClass c;
+    c.makeObject = [] { return static_cast<CWnd*>(new CStatic); };  // what FromHandle gives for it
     c.name = CString(WC_STATIC);
     c.createWidget = &CreateStatic;
     c.style = CS_DBLCLKS; // STN_DBLCLK

@@ -4,9 +4,11 @@
 
 #include <platform/gdi/detail/DCState.h>
 
+#include <QCryptographicHash>
 #include <QPicture>
 
 #include <cstring>
+#include <set>
 
 using namespace platform::detail;
 using platform::HandleKind;
@@ -58,8 +60,10 @@ bool Play(HDC hdc, MetaFileObj* m, LPCRECT target) {
     const QRect t = d->DeviceRect(target->left, target->top, target->right, target->bottom);
     QRectF src;
     if (m->frame.right > m->frame.left && m->frame.bottom > m->frame.top) {
-      src = QRectF(m->frame.left * m->dpiX / 2540.0, m->frame.top * m->dpiY / 2540.0,
-                   (m->frame.right - m->frame.left) * m->dpiX / 2540.0, (m->frame.bottom - m->frame.top) * m->dpiY / 2540.0);
+      // in floating point: the frame of metafile bytes can be anything a LONG holds
+      const double left = m->frame.left, top = m->frame.top, right = m->frame.right, bottom = m->frame.bottom;
+      const double sx = m->dpiX / 2540.0, sy = m->dpiY / 2540.0;
+      src = QRectF(left * sx, top * sy, (right - left) * sx, (bottom - top) * sy);
     } else {
       src = m->picture.boundingRect();
     }
@@ -142,6 +146,19 @@ namespace {
 constexpr char kMagic[4] = {'S', 'D', 'M', 'F'};
 constexpr size_t kFixed = 4 + 4 + 16 + 8 + 4;  // magic, length, frame, resolution, flags
 
+// The picture inside is Qt's own stream, whose reader trusts the counts it holds (a few bytes
+// can make it allocate gigabytes): it is not a reader for bytes from outside. So only bytes
+// this process wrote are read back; any other bytes are refused like a foreign format.
+QByteArray Digest(const void* data, size_t size) {
+  return QCryptographicHash::hash(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)),
+                                  QCryptographicHash::Sha256);
+}
+
+std::set<QByteArray>& WrittenHere() {
+  static std::set<QByteArray>* written = new std::set<QByteArray>;
+  return *written;
+}
+
 std::vector<uint8_t> Serialise(const MetaFileObj& m) {
   const QByteArray data = QByteArray(m.picture.data(), static_cast<qsizetype>(m.picture.size()));
   std::vector<uint8_t> out(kFixed + static_cast<size_t>(data.size()));
@@ -155,6 +172,7 @@ std::vector<uint8_t> Serialise(const MetaFileObj& m) {
   const uint32_t flags = m.enhanced ? 1 : 0;
   std::memcpy(p + 32, &flags, 4);
   if (len > 0) std::memcpy(p + kFixed, data.constData(), len);
+  WrittenHere().insert(Digest(out.data(), out.size()));
   return out;
 }
 
@@ -163,6 +181,7 @@ MetaFileObj* Deserialise(const BYTE* data, UINT size) {
   uint32_t len;
   std::memcpy(&len, data + 4, 4);
   if (len > size - kFixed) return nullptr;
+  if (!WrittenHere().count(Digest(data, kFixed + len))) return nullptr;
   auto* m = new MetaFileObj;
   std::memcpy(&m->frame, data + 8, 16);
   std::memcpy(&m->dpiX, data + 24, 4);

@@ -65,7 +65,8 @@ struct METAFILEPICT {
 // The header of a metafile: its frame (HIMETRIC) and bounds; 0 for a bad handle.
 UINT GetEnhMetaFileHeader(HENHMETAFILE hemf, UINT cbBuffer, ENHMETAHEADER* lpemh);
 // A metafile as bytes and back (our own format: a picture with its frame and resolution).
-// With a NULL buffer the size is answered. Bytes that are not such a metafile give NULL.
+// With a NULL buffer the size is answered. Bytes that are not such a metafile give NULL, and so
+// do bytes this process did not write: the picture inside is not safe to read from outside.
 UINT GetEnhMetaFileBits(HENHMETAFILE hemf, UINT cbBuffer, LPBYTE lpbBuffer);
 HENHMETAFILE SetEnhMetaFileBits(UINT cbBuffer, const BYTE* lpData);
 UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT cbBuffer, LPBYTE lpbBuffer, INT fnMapMode, HDC hdcRef);

@@ -77,7 +77,11 @@ Dispatcher* TheDispatcher()
         // Messages may be posted from any thread; they are dispatched on the GUI thread.
         if (d->thread() != QCoreApplication::instance()->thread())
             d->moveToThread(QCoreApplication::instance()->thread());
-        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { d = nullptr; });
+        // it goes with the application (on the GUI thread, where the application ends)
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+            delete d;
+            d = nullptr;
+        });
     }
     return d;
 }
@@ -115,6 +119,7 @@ void EnsureFilter()
     static CaptureFilter* f = nullptr;
     if (!f && QCoreApplication::instance()) {
         f = new CaptureFilter;
+        f->setParent(QCoreApplication::instance());  // it goes with the application
         QCoreApplication::instance()->installEventFilter(f);
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { f = nullptr; });
     }

@@ -45,7 +45,8 @@ QTimer* Driver()
 {
     static QTimer* t = nullptr;
     if (!t && QCoreApplication::instance()) {
-        t = new QTimer;
+        // a child of the application: it goes with it
+        t = new QTimer(QCoreApplication::instance());
         t->setSingleShot(true);
         t->setTimerType(Qt::PreciseTimer);
         QObject::connect(t, &QTimer::timeout, [] {

@@ -87,9 +87,23 @@ protected:
     void TearDown() override
     {
         m_app->m_pCurrentStoreDoc = nullptr;
+        RemoveStandIns();
         m_primary.reset();
         m_app.reset();
         AppFixture::TearDown();
+    }
+
+    // The stand-ins leave the registries before a real document goes: its destructor walks
+    // them (and would read through the stand-ins).
+    void RemoveStandIns()
+    {
+        m_app->m_storeDocs.RemoveAll();
+        m_app->m_objectForms.RemoveAll();
+        m_app->m_entryFrames.RemoveAll();
+        m_app->m_diagramFrames.RemoveAll();
+        m_app->m_readOnlyDiagramFrames.RemoveAll();
+        m_app->m_inspectors.RemoveAll();
+        m_app->m_pBrowseFrame = nullptr;
     }
 
     template <class T>
@@ -104,17 +118,15 @@ protected:
     // each diagram list.
     void RegisterAll(BOOL bPrimary = TRUE)
     {
+        RemoveStandIns();
         if (bPrimary) {
+            m_app->m_pCurrentStoreDoc = nullptr;
+            m_primary.reset();
             m_primary = std::make_unique<CStoreDoc>();
             m_app->m_pCurrentStoreDoc = m_primary.get();
             m_app->m_names[m_primary.get()] = "P";
         }
-        m_app->m_storeDocs.RemoveAll();
-        m_app->m_objectForms.RemoveAll();
-        m_app->m_entryFrames.RemoveAll();
-        m_app->m_diagramFrames.RemoveAll();
-        m_app->m_readOnlyDiagramFrames.RemoveAll();
-        m_app->m_inspectors.RemoveAll();
+        RemoveStandIns();
         m_app->m_storeDocs.Add(StandIn<CStoreDoc>(0, "D"));
         m_app->m_objectForms.Add(StandIn<CFormChildFrame>(1, "F1"));
         m_app->m_objectForms.Add(StandIn<CFormChildFrame>(2, "F2"));

@@ -1,3 +1,4 @@
+#include <platform/gdi/GdiObjects.h>
 #include <res/StringIds.h>
 #include <tests/fixtures/TestRuntime.h>
 
@@ -13,5 +14,7 @@ int main(int argc, char** argv)
     RegisterResources_Diagram();
     if (!TestStoreRuntime::WriteFixtureStores())
         return 1;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    CGdiObject::DeleteTempMap();  // what the application's idle time does
+    return result;
 }

@@ -139,10 +139,11 @@ TEST_F(FormsBaseTest, ReturnInsideAPanelKeepsPanelAndForm)
     platform::test::PumpUntilIdle();
     ASSERT_TRUE(::IsWindow(pFrame->GetSafeHwnd()));
     EXPECT_TRUE(::IsWindow(pPanel->GetSafeHwnd()));
-    // The form's own OK closes its frame.
+    // The form's own OK closes its frame (which deletes itself: only its handle is asked after).
+    const HWND hFrame = pFrame->GetSafeHwnd();
     Form(pFrame)->SendMessage(WM_COMMAND, IDOK);
     platform::test::PumpUntilIdle();
-    EXPECT_FALSE(::IsWindow(pFrame->GetSafeHwnd()));
+    EXPECT_FALSE(::IsWindow(hFrame));
 }
 
 TEST_F(FormsBaseTest, RightButtonOnAPanelReachesTheFrame)

@@ -173,8 +173,8 @@ TEST_F(Sheet, NoApplyFlagAndModelessSheetsWithoutButtons)
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 
+    LoggingPage p(IDD_PAGE_B, "P");  // made first, so it outlives the sheet that holds it
     CPropertySheet modeless(u"Modeless");
-    LoggingPage p(IDD_PAGE_B, "P");
     modeless.AddPage(&p);
     ASSERT_TRUE(modeless.Create());
     EXPECT_EQ(modeless.GetDlgItem(IDCANCEL), nullptr);

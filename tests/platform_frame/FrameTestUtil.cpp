@@ -82,6 +82,7 @@ void MdiFixture::SetUp()
     m_app = std::make_unique<CTestApp>();
     m_main = new CTestMain;
     ASSERT_TRUE(m_main->LoadFrame(IDR_T_MAIN));
+    m_hMain = m_main->GetSafeHwnd();
     m_app->m_pMainWnd = m_main;
     m_main->MoveWindow(0, 0, 640, 480);
     m_main->ShowWindow(SW_SHOW);
@@ -95,8 +96,9 @@ void MdiFixture::TearDown()
 {
     if (m_app)
         m_app->m_pMainWnd = nullptr; // no quit message into the next test
-    if (::IsWindow(m_main->GetSafeHwnd()))
-        m_main->DestroyWindow();
+    // a test that closed the main frame also deleted it: only its handle is asked
+    if (CWnd* pMain = ::IsWindow(m_hMain) ? CWnd::FromHandlePermanent(m_hMain) : nullptr)
+        pMain->DestroyWindow();
     platform::DocManager::Get().Reset();
     platform::test::PumpUntilIdle();
     m_app.reset();

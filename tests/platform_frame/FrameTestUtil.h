@@ -97,6 +97,7 @@ protected:
 
     std::unique_ptr<CTestApp> m_app;
     CTestMain* m_main = nullptr;
+    HWND m_hMain = nullptr;
     CMultiDocTemplate* m_tA = nullptr;
     CMultiDocTemplate* m_tB = nullptr;
 };

@@ -112,6 +112,14 @@ TEST(MetaFiles, HeaderFrameAndBytesRoundTrip) {
   lying[5] = 0xFF;
   lying[6] = 0xFF;
   EXPECT_EQ(SetEnhMetaFileBits(size, lying.data()), nullptr);
+  // Well-formed bytes this process did not write (here: another frame) are refused too: the
+  // picture inside is not safe to read from outside.
+  std::vector<BYTE> other(bytes);
+  other[8] ^= 0x01;
+  EXPECT_EQ(SetEnhMetaFileBits(size, other.data()), nullptr);
+  HENHMETAFILE again = SetEnhMetaFileBits(size, bytes.data());
+  EXPECT_NE(again, nullptr) << "the bytes it wrote still read back";
+  DeleteEnhMetaFile(again);
 }
 
 TEST(Printing, PagesGoToThePrinterAsAPdf) {
