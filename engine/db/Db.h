@@ -186,6 +186,10 @@ class Db {
   // no write, not even to the workspace, may start inside it.
   bool IsAborted() const;
 
+  // Tells the extensions that writes of this connection were undone (the levels' rollbacks do it
+  // themselves; a savepoint kept outside the levels calls it after its own rollback).
+  void NotifyRollback() noexcept;
+
   // Runs PRAGMA quick_check; a failure throws kErrNotAStore.
   void QuickCheck();
   // A full integrity check; true when SQLite answers "ok".
@@ -246,7 +250,6 @@ class Db {
   int FindLevel(int id) const;
   void SetState(Level& l, int state);
   void RollbackFrom(std::size_t index) noexcept;
-  void NotifyRollback() noexcept;
   void SyncAutocommit() noexcept;
 
   template <class T, class... A>

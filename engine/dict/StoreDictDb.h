@@ -116,7 +116,8 @@ class WriteScope {
 
 // A savepoint around writes to the workspace's own tables (working copies and session records).
 // Those are session state, so they are allowed on a read-only store as well. Released by Done(),
-// rolled back when left without it. Never holds a store write inside it.
+// rolled back when left without it, and then the connection's caches (type descriptors, labels)
+// are told, since what they read inside it is gone. Never holds a store write inside it.
 class WorkspaceScope {
  public:
   WorkspaceScope();
@@ -126,6 +127,7 @@ class WorkspaceScope {
   void Done();
 
  private:
+  engine::Db& m_conn;
   sqlite3* m_db;
   bool m_open = false;
 };
