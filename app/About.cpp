@@ -61,8 +61,7 @@ END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(BOOL bWinNT, BOOL bWin95, CWnd* pParent)
     : CDialog(IDD, pParent), m_bWinNT(bWinNT), m_bWin95(bWin95)
-{
-}
+{}
 
 CString CAboutDlg::MakeVersionLine(LPCTSTR lpszProgramFile)
 {

@@ -5,11 +5,14 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
-class CAboutDlg : public CDialog
-{
+class CAboutDlg : public CDialog {
     DECLARE_DYNAMIC(CAboutDlg)
 public:
-    enum { IDD = 100, IDB_LEFT = 261, IDB_RIGHT = 260 };
+    enum {
+        IDD = 100,
+        IDB_LEFT = 261,
+        IDB_RIGHT = 260
+    };
 
     // bWinNT, bWin95: the program's platform flags.
     CAboutDlg(BOOL bWinNT, BOOL bWin95, CWnd* pParent = nullptr);

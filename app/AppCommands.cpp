@@ -96,7 +96,8 @@ void CStoreApp::TrackFormMenu(const CString& strName)
     if (bDefined) {
         pPopup->AppendMenu(MF_SEPARATOR);
         pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
-                           Text(IDS_REG_MENU_FORM_PROPERTIES1) + MenuName(strName) + Text(IDS_REG_MENU_FORM_PROPERTIES2));
+                           Text(IDS_REG_MENU_FORM_PROPERTIES1) + MenuName(strName) +
+                               Text(IDS_REG_MENU_FORM_PROPERTIES2));
         m_strMenuName = strName;
     } else {
         m_strMenuName.Empty();
@@ -142,7 +143,8 @@ int CStoreApp::ChooseKindForLargeStore(const CString& strKindName, int nKind, in
             *pAsked = 1;
         CString strCount;
         strCount.Format(u"%d", nCount);
-        if (AfxMessageBox(Format1(IDS_REG_KIND_LARGE_ASK, strCount), MB_YESNO | MB_ICONQUESTION, HID_REG_KIND_LARGE) == IDYES)
+        if (AfxMessageBox(Format1(IDS_REG_KIND_LARGE_ASK, strCount), MB_YESNO | MB_ICONQUESTION, HID_REG_KIND_LARGE) ==
+            IDYES)
             return 1;
     }
     return nKind;
@@ -156,8 +158,8 @@ BOOL CStoreApp::ConfirmKindForLargeStore(const CString& strKindName, int nKind)
     if (strKindName == CStoreDoc::DefaultItemName() && nCount > kLargeStore && nKind == 1) {
         CString strCount;
         strCount.Format(u"%d", nCount);
-        return AfxMessageBox(Format1(IDS_REG_KIND_LARGE_CONFIRM, strCount), MB_YESNO | MB_ICONQUESTION, HID_REG_KIND_LARGE)
-               == IDYES;
+        return AfxMessageBox(Format1(IDS_REG_KIND_LARGE_CONFIRM, strCount), MB_YESNO | MB_ICONQUESTION,
+                             HID_REG_KIND_LARGE) == IDYES;
     }
     return TRUE;
 }

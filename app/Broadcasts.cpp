@@ -65,8 +65,7 @@ BOOL CStoreApp::Broadcast(const CBroadcast& b)
     }
     if (r.m_bFormFrames)
         m_objectForms.Walk([&](CFormChildFrame* p) { return ReachFormFrame(p, b); });
-    if (r.m_bEntryFrames
-        && m_entryFrames.Walk([&](CEntryChildFrame* p) { return ReachEntryFrame(p, b); }))
+    if (r.m_bEntryFrames && m_entryFrames.Walk([&](CEntryChildFrame* p) { return ReachEntryFrame(p, b); }))
         return TRUE;
     if (r.m_bBrowseFrame && m_pBrowseFrame != nullptr)
         ReachBrowseFrame(m_pBrowseFrame, b);
@@ -91,36 +90,25 @@ BOOL CStoreApp::ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b)
         pDoc->OnSchemaChanged(b.m_pName != nullptr ? static_cast<LPCTSTR>(*b.m_pName) : nullptr,
                               b.m_pDetail != nullptr ? static_cast<LPCTSTR>(*b.m_pDetail) : nullptr);
         break;
-    case kBroadcastIconChanged:
-        pDoc->OnIconChanged(OrEmpty(b.m_pName));
-        break;
+    case kBroadcastIconChanged: pDoc->OnIconChanged(OrEmpty(b.m_pName)); break;
     case kBroadcastSheetSettingStored:
     case kBroadcastSheetSettingSaved:
     case kBroadcastSheetSettingListChanged:
     case kBroadcastSheetSettingInUse:
         // The store document passes sheet settings to its entries view, which has none yet.
         break;
-    case kBroadcastRedrawStoreList:
-        pDoc->RedrawStoreList();
-        break;
-    case kBroadcastReloadStoreDoc:
-        pDoc->RefreshAll();
-        break;
-    case kBroadcastRefreshStoreList:
-        pDoc->RefreshStoreList();
-        break;
+    case kBroadcastRedrawStoreList: pDoc->RedrawStoreList(); break;
+    case kBroadcastReloadStoreDoc: pDoc->RefreshAll(); break;
+    case kBroadcastRefreshStoreList: pDoc->RefreshStoreList(); break;
     case kBroadcastSyncObjectMembers:
         // The store document's member sync comes with its object loading.
         break;
-    case kBroadcastMarkModified:
-        pDoc->SetModifiedFlag(TRUE);
-        break;
+    case kBroadcastMarkModified: pDoc->SetModifiedFlag(TRUE); break;
     case kBroadcastApplyLink:
         // The document adds the link to its content model and updates its views.
         pDoc->ApplyToModel(OrEmpty(b.m_pName), OrEmpty(b.m_pDetail), OrEmpty(b.m_pExtra));
         break;
-    case kBroadcastCount:
-        break;
+    case kBroadcastCount: break;
     }
     return FALSE;
 }

@@ -30,8 +30,8 @@ BOOL CChildComboBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
     if (nID == AFX_IDW_TOOLBAR)
         dwStyle |= CBRS_HIDE_INPLACE;
     // The bar bits stay the bar's; the window gets the toolbar control's own styles.
-    const DWORD dwWindow = (dwStyle & ~CBRS_ALL) | CCS_NOMOVEY | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER |
-                           TBSTYLE_TOOLTIPS;
+    const DWORD dwWindow =
+        (dwStyle & ~CBRS_ALL) | CCS_NOMOVEY | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER | TBSTYLE_TOOLTIPS;
     if (!Create(pParentWnd, dwWindow, nID))
         return FALSE;
     SetBarStyle(dwStyle & CBRS_ALL);

@@ -18,7 +18,11 @@ class CChildComboBar : public CToolBar {
 public:
     CChildComboBar();
 
-    enum { kComboWidth = 145, kComboDropHeight = 110, kViewBarHeight = 29 };
+    enum {
+        kComboWidth = 145,
+        kComboDropHeight = 110,
+        kViewBarHeight = 29
+    };
 
     // The bar as a child of a frame or of a view (a view places it across its top).
     BOOL CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID);

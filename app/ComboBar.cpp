@@ -123,8 +123,8 @@ BOOL CComboBar::CreateZoomBar(CWnd* pParentWnd, CMainFrameHost* pHost)
     GetItemRect(kZoomIndex, &rc);
     rc.right = rc.left + kZoomBoxWidth;
     rc.bottom = rc.top + kZoomBoxDropHeight;
-    if (!m_wndZoom.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS, rc, this,
-                          IDC_ZOOM_BOX))
+    if (!m_wndZoom.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_HASSTRINGS, rc,
+                          this, IDC_ZOOM_BOX))
         return FALSE;
     PlaceZoomBox();
     if (m_pHost)

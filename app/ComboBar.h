@@ -24,7 +24,12 @@ class CComboBar : public CToolBar {
 public:
     CComboBar();
 
-    enum { kZoomIndex = 8, kZoomBoxWidth = 80, kZoomBoxDropHeight = 110, kZoomChoices = 7 };
+    enum {
+        kZoomIndex = 8,
+        kZoomBoxWidth = 80,
+        kZoomBoxDropHeight = 110,
+        kZoomChoices = 7
+    };
 
     // Creates the bar (id 121) on the main frame with both button sets and the zoom box.
     BOOL CreateZoomBar(CWnd* pParentWnd, CMainFrameHost* pHost);

@@ -73,8 +73,7 @@ void CDiagramSettingsDlg::OnPaint()
     const CRect rc = PictureRect(rcFrame);
     if (rc.IsRectEmpty())
         return;
-    dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_dcMem, 0, 0, m_sizeBitmap.cx, m_sizeBitmap.cy,
-                  SRCCOPY);
+    dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &m_dcMem, 0, 0, m_sizeBitmap.cx, m_sizeBitmap.cy, SRCCOPY);
 }
 
 void CDiagramSettingsDlg::OnDestroy()

@@ -5,13 +5,24 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
-class CDiagramSettingsDlg : public CDialog
-{
+class CDiagramSettingsDlg : public CDialog {
     DECLARE_DYNAMIC(CDiagramSettingsDlg)
 public:
-    enum { IDD = 193, IDB_EXPLANATION = 159 };
-    enum { IDC_GAP = 1010, IDC_SPACING = 1008, IDC_PICTURE_FRAME = 1082 };
-    enum { GAP_MIN = 60, GAP_MAX = 300, SPACING_MIN = 10, SPACING_MAX = 200 };
+    enum {
+        IDD = 193,
+        IDB_EXPLANATION = 159
+    };
+    enum {
+        IDC_GAP = 1010,
+        IDC_SPACING = 1008,
+        IDC_PICTURE_FRAME = 1082
+    };
+    enum {
+        GAP_MIN = 60,
+        GAP_MAX = 300,
+        SPACING_MIN = 10,
+        SPACING_MAX = 200
+    };
 
     explicit CDiagramSettingsDlg(CWnd* pParent = nullptr);
     ~CDiagramSettingsDlg() override;

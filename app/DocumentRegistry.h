@@ -112,13 +112,13 @@ public:
     CDocumentRegistry(const CDocumentRegistry&) = delete;
     CDocumentRegistry& operator=(const CDocumentRegistry&) = delete;
 
-    CStoreDoc* m_pCurrentStoreDoc = nullptr;           // the primary store document, or null
-    CRegistryList<CStoreDoc> m_storeDocs;              // further store documents, in the order constructed
-    CRegistryList<CFrameWnd> m_diagramFrames;          // frames of object diagrams (CDiagramDoc)
-    CRegistryList<CFrameWnd> m_readOnlyDiagramFrames;  // frames of read-only object diagrams
-    CRegistryList<CEntryChildFrame> m_entryFrames;     // frames of object documents
-    CRegistryList<CFormChildFrame> m_objectForms;      // stored-object form frames, in the order opened
-    CRegistryList<CWnd> m_inspectors;                  // inspector windows (CInspectorFrame)
-    CBrowseFrame* m_pBrowseFrame = nullptr;            // the one browse frame, or null
-    BOOL m_bClosingAll = FALSE;                        // TRUE only while closing the primary closes everything
+    CStoreDoc* m_pCurrentStoreDoc = nullptr;          // the primary store document, or null
+    CRegistryList<CStoreDoc> m_storeDocs;             // further store documents, in the order constructed
+    CRegistryList<CFrameWnd> m_diagramFrames;         // frames of object diagrams (CDiagramDoc)
+    CRegistryList<CFrameWnd> m_readOnlyDiagramFrames; // frames of read-only object diagrams
+    CRegistryList<CEntryChildFrame> m_entryFrames;    // frames of object documents
+    CRegistryList<CFormChildFrame> m_objectForms;     // stored-object form frames, in the order opened
+    CRegistryList<CWnd> m_inspectors;                 // inspector windows (CInspectorFrame)
+    CBrowseFrame* m_pBrowseFrame = nullptr;           // the one browse frame, or null
+    BOOL m_bClosingAll = FALSE;                       // TRUE only while closing the primary closes everything
 };

@@ -7,12 +7,12 @@
 
 namespace AppFonts {
 
-inline constexpr TCHAR kFace1[] = u"DejaVu Sans";            // lists, tips and the zoom box
-inline constexpr TCHAR kFace2[] = u"DejaVu Sans Condensed";  // the bold small font on code page 932
-inline constexpr TCHAR kFace3[] = u"DejaVu Sans Mono";       // hex dump
-inline constexpr TCHAR kFace4[] = u"DejaVu Sans Mono";       // byte editors
-inline constexpr TCHAR kFace5[] = u"DejaVu Sans";            // object forms
-inline constexpr TCHAR kFace6[] = u"DejaVu Sans";            // headers of the bound and store list views (Swiss)
+inline constexpr TCHAR kFace1[] = u"DejaVu Sans";           // lists, tips and the zoom box
+inline constexpr TCHAR kFace2[] = u"DejaVu Sans Condensed"; // the bold small font on code page 932
+inline constexpr TCHAR kFace3[] = u"DejaVu Sans Mono";      // hex dump
+inline constexpr TCHAR kFace4[] = u"DejaVu Sans Mono";      // byte editors
+inline constexpr TCHAR kFace5[] = u"DejaVu Sans";           // object forms
+inline constexpr TCHAR kFace6[] = u"DejaVu Sans";           // headers of the bound and store list views (Swiss)
 // The grid control keeps its own font when it asks with this face and no user face is set.
 inline constexpr TCHAR kGridFace[] = u"DejaVu Sans";
 

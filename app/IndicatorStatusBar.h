@@ -9,7 +9,12 @@ class CIndicatorStatusBar : public CStatusBar {
 public:
     CIndicatorStatusBar();
 
-    enum { kBusyWidth = 152, kMaxStep = 15, kSquare = 8, kSquarePitch = 10 };
+    enum {
+        kBusyWidth = 152,
+        kMaxStep = 15,
+        kSquare = 8,
+        kSquarePitch = 10
+    };
 
     // Creates the bar with its indicators; the activity pane is the one with id 133.
     BOOL CreateWithIndicators(CWnd* pParentWnd, const UINT* lpIDArray, int nIDCount);

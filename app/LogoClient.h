@@ -12,7 +12,10 @@ public:
     CLogoClient();
     ~CLogoClient() override;
 
-    enum { kLogoWidth = 460, kLogoHeight = 159 };
+    enum {
+        kLogoWidth = 460,
+        kLogoHeight = 159
+    };
 
     // Builds the image list from the logo bitmap and subclasses the MDI client.
     BOOL Attach(HWND hWndMDIClient, CMainFrameHost* pHost);

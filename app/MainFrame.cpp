@@ -374,7 +374,8 @@ void CMainFrame::CloseFrame()
             DestroyWindow();
         return;
     }
-    if (CDocument* pDoc = GetActiveDocument(); pDoc && link.frameCount && link.frameCount(pDoc) <= 1 && link.closeDocument) {
+    if (CDocument* pDoc = GetActiveDocument();
+        pDoc && link.frameCount && link.frameCount(pDoc) <= 1 && link.closeDocument) {
         link.closeDocument(pDoc);
         if (!::IsWindow(self))
             return;

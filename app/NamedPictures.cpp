@@ -44,7 +44,7 @@ HICON CStoreApp::GetNamedPicture(const CString& strName, const CString* pContext
     if (strName.IsEmpty())
         return LoadIcon(static_cast<UINT>(kPictureDefault));
     if (CPictureCacheEntry* pCached = CachedRecord(m_pictureCache, strName))
-        return pCached->m_hIcon;  // null only for a record whose lookup is still running
+        return pCached->m_hIcon; // null only for a record whose lookup is still running
 
     // The record is entered before any link is followed: a link that leads back to this
     // name finds the record (still without a picture) instead of recursing again.
@@ -77,7 +77,8 @@ HICON CStoreApp::GetNamedPicture(const CString& strName, const CString* pContext
         }
     }
     if (pEntry->m_hIcon == nullptr) {
-        const CString strItem = pContext != nullptr && !pContext->IsEmpty() ? *pContext : CString::FromUtf8(kDefaultItem);
+        const CString strItem =
+            pContext != nullptr && !pContext->IsEmpty() ? *pContext : CString::FromUtf8(kDefaultItem);
         std::vector<CString> linked;
         {
             StoreDictionary dict(strItem);

@@ -29,7 +29,9 @@ CString CStoreApp::FormatObjectTitle(CString& strOut, StoreValueRef* pObject)
                 strSecond.Empty();
                 nCount = 0;
                 StoreDatabase* pDatabase = g_session->GetDatabase();
-                nKind = pDatabase ? StoreObjectAccess::ReadEntryTexts(pDatabase->GetHandle(pObject), strFirst, strSecond, &nCount) : 0;
+                nKind = pDatabase ? StoreObjectAccess::ReadEntryTexts(pDatabase->GetHandle(pObject), strFirst,
+                                                                      strSecond, &nCount)
+                                  : 0;
             });
             bRead = scope.Succeeded() && nKind != 0;
         } catch (CException* e) {

@@ -72,7 +72,11 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
     CFrameWnd* pFrame = nullptr;
     // how far the opening came: the store document shows its own diagram failures while it
     // opens the store, and every failure of its content model
-    enum { kOpening, kFraming, kModelling } stage = kOpening;
+    enum {
+        kOpening,
+        kFraming,
+        kModelling
+    } stage = kOpening;
     // a failure that the document did not show: the store is named with the reason, if any
     auto fail = [&](const CString& strMessage) {
         DiscardStoreDoc(*this, pDoc, pFrame);
@@ -100,8 +104,8 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
         stage = kModelling;
         pDoc->CreateContentModel(TRUE);
         // the store under its full path, so that one store has one entry however it was named
-        const BOOL bAsGiven = HasStoreMarker(strName) || HasQualifierMarker(strName) || !g_session ||
-                              g_session->m_strStoreName.IsEmpty();
+        const BOOL bAsGiven =
+            HasStoreMarker(strName) || HasQualifierMarker(strName) || !g_session || g_session->m_strStoreName.IsEmpty();
         AddToRecentFileList(bAsGiven ? strName : g_session->m_strStoreName);
     } catch (CDiagramException* e) {
         // the document has shown it
@@ -136,7 +140,8 @@ void CStoreApp::AddToRecentFileList(LPCTSTR lpszPathName)
         return;
     const CString strName(lpszPathName);
     const CString strSuffix = Text(IDS_REG_RECENT_SKIPPED_SUFFIX);
-    const CString strTail = strName.GetLength() > strSuffix.GetLength() ? strName.Right(strSuffix.GetLength()) : strName;
+    const CString strTail =
+        strName.GetLength() > strSuffix.GetLength() ? strName.Right(strSuffix.GetLength()) : strName;
     if (!strSuffix.IsEmpty() && strTail.CompareNoCase(strSuffix) == 0)
         return;
     m_pRecentFileList->Add(strName);
@@ -150,7 +155,9 @@ CStoreDoc* CStoreApp::OpenStoreDoc(const CString& strFirst, const CString& strIt
     CString strMessage;
     try {
         pDoc = new CStoreDoc(strItemName, strFirst);
-        CDocTemplate* pTemplate = m_bListServerMode ? m_pTemplates[5] : m_bDiagramServerMode ? m_pTemplates[6] : m_pTemplates[0];
+        CDocTemplate* pTemplate = m_bListServerMode      ? m_pTemplates[5]
+                                  : m_bDiagramServerMode ? m_pTemplates[6]
+                                                         : m_pTemplates[0];
         const BOOL bAutoDelete = pDoc->m_bAutoDelete;
         pDoc->m_bAutoDelete = FALSE;
         pFrame = pTemplate ? pTemplate->CreateNewFrame(pDoc, nullptr) : nullptr;

@@ -37,8 +37,8 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
     if (!m_pCurrentStoreDoc)
         return;
     try {
-        if (StoreConnection::g_useAlternateName != 0 && g_session
-            && (strClass == Text(IDS_REG_STORE_MARKER_CLASS) || g_session->IsStoredName(strClass))) {
+        if (StoreConnection::g_useAlternateName != 0 && g_session &&
+            (strClass == Text(IDS_REG_STORE_MARKER_CLASS) || g_session->IsStoredName(strClass))) {
             ShowObjectForm(strName, pObject, pContextFrame, pContextObject, Text(IDS_REG_FORM_ENTRY));
             return;
         }
@@ -70,9 +70,8 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
             StoreAccessScope scope(2);
             StoreDatabase* pDatabase = g_session->GetDatabase();
             const BOOL bSame = pObject && pContextObject && pDatabase && pDatabase->Contains(pObject, pContextObject);
-            if (CFormChildFrame* pFrame = m_objectForms.Find([&](CFormChildFrame* p) {
-                    return p->ShowsObject(pObject, strClass, strName, !bSame);
-                })) {
+            if (CFormChildFrame* pFrame = m_objectForms.Find(
+                    [&](CFormChildFrame* p) { return p->ShowsObject(pObject, strClass, strName, !bSame); })) {
                 pFrame->ActivateFrame(SW_SHOWNORMAL);
                 return;
             }
@@ -120,8 +119,8 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pC
             StoreAccessScope scope(2);
             StoreDatabase* pDatabase = g_session->GetDatabase();
             if (CFormChildFrame* pFrame = m_objectForms.Find([&](CFormChildFrame* p) {
-                    return p->m_pObjectRef && pDatabase && pDatabase->Contains(p->m_pObjectRef, pObject)
-                           && p->m_strObjectName == strName;
+                    return p->m_pObjectRef && pDatabase && pDatabase->Contains(p->m_pObjectRef, pObject) &&
+                           p->m_strObjectName == strName;
                 })) {
                 pFrame->ActivateFrame(SW_SHOWNORMAL);
                 return;
@@ -137,8 +136,8 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pC
 }
 
 CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
-                                           StoreValueRef* pObject, CWnd* pContextFrame,
-                                           StoreValueRef* pContextObject, const CString& strEntry)
+                                           StoreValueRef* pObject, CWnd* pContextFrame, StoreValueRef* pContextObject,
+                                           const CString& strEntry)
 {
     if (!g_session) {
         // without a connection no form can read its object

@@ -15,21 +15,22 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
-class CProgressDlg : public CDialog
-{
+class CProgressDlg : public CDialog {
     DECLARE_DYNAMIC(CProgressDlg)
 public:
-    enum { IDD = 308 };
+    enum {
+        IDD = 308
+    };
     // pbContinue: cleared by Cancel.
     explicit CProgressDlg(BOOL* pbContinue);
 
     BOOL* m_pbContinue;
     BOOL m_bInitialised = FALSE;
-    CStatic m_line1;   // 1128
-    CStatic m_line2;   // 1129
-    CStatic m_single;  // 1194
-    CStatic m_count;   // 1131
-    CStatic m_count1;  // 1130
+    CStatic m_line1;     // 1128
+    CStatic m_line2;     // 1129
+    CStatic m_single;    // 1194
+    CStatic m_count;     // 1131
+    CStatic m_count1;    // 1130
     CProgressCtrl m_bar; // 1127
 
     BOOL OnInitDialog() override;
@@ -38,8 +39,7 @@ public:
     void OnCancel() override; // clears the continue flag and destroys the window
 };
 
-class CProgressThread : public CObject
-{
+class CProgressThread : public CObject {
     DECLARE_DYNCREATE(CProgressThread)
 public:
     CProgressThread();
@@ -61,7 +61,7 @@ public:
     // apart from keeping the texts. Each lets the dialog paint and answer its Cancel button.
     void SetCountText(int nSelector, int n); // 1: control 1130, else 1131
     void StepIt();
-    void SetProgress(int nPos);              // only when nPos rose by more than 10
+    void SetProgress(int nPos); // only when nPos rose by more than 10
     void SetSingleText(LPCTSTR lpszText);
     void SetTwoLineText(LPCTSTR lpszLine1, LPCTSTR lpszLine2);
 

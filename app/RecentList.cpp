@@ -3,7 +3,6 @@
 
 #include <res/StringIds.h>
 
-
 #include <filesystem>
 #include <system_error>
 
@@ -115,13 +114,9 @@ BOOL SameName(const CString& a, const CString& b)
 
 CAppRecentFileList::CAppRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize,
                                        int nMaxDispLen)
-    : m_nStart(nStart),
-      m_nMaxDisplayLength(nMaxDispLen),
-      m_strSectionName(lpszSection),
-      m_strEntryFormat(lpszEntryFormat),
-      m_arrNames(static_cast<size_t>(nSize > 0 ? nSize : 1))
-{
-}
+    : m_nStart(nStart), m_nMaxDisplayLength(nMaxDispLen), m_strSectionName(lpszSection),
+      m_strEntryFormat(lpszEntryFormat), m_arrNames(static_cast<size_t>(nSize > 0 ? nSize : 1))
+{}
 
 void CAppRecentFileList::Add(LPCTSTR lpszPathName)
 {
@@ -129,7 +124,8 @@ void CAppRecentFileList::Add(LPCTSTR lpszPathName)
     const int size = GetSize();
     int found = size - 1;
     for (int i = 0; i < size - 1; ++i) {
-        if (!m_arrNames[static_cast<size_t>(i)].IsEmpty() && RecentNames::SameName(m_arrNames[static_cast<size_t>(i)], name)) {
+        if (!m_arrNames[static_cast<size_t>(i)].IsEmpty() &&
+            RecentNames::SameName(m_arrNames[static_cast<size_t>(i)], name)) {
             found = i;
             break;
         }

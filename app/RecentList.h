@@ -10,8 +10,7 @@ public:
     // nStart: the index the first entry's command counts from (the command of entry i is
     // ID_FILE_MRU_FILE1 + nStart + i); entries live in the profile under lpszSection with
     // keys made from lpszEntryFormat and the 1-based entry number.
-    CAppRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize,
-                       int nMaxDispLen = 30);
+    CAppRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize, int nMaxDispLen = 30);
     virtual ~CAppRecentFileList() = default;
 
     int GetSize() const { return static_cast<int>(m_arrNames.size()); }

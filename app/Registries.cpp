@@ -339,7 +339,7 @@ BOOL CStoreApp::OnMainFrameClose()
         if (CFrameWnd* pFrame = GetDocFrame(pDoc))
             pFrame->SendMessage(WM_CLOSE);
         else if (CanCloseStoreDoc(pDoc))
-            pDoc->OnCloseDocument();  // a primary without a frame must not keep the program open
+            pDoc->OnCloseDocument(); // a primary without a frame must not keep the program open
     }
     return m_pCurrentStoreDoc == nullptr;
 }

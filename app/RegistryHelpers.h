@@ -10,9 +10,18 @@
 namespace registry {
 
 // The text of a catalogue id.
-inline CString Text(UINT nID) { return CatalogueText(nID); }
-inline CString Format1(UINT nID, const CString& a) { return CatalogueText(nID, a); }
-inline CString Format2(UINT nID, const CString& a, const CString& b) { return CatalogueText(nID, a, b); }
+inline CString Text(UINT nID)
+{
+    return CatalogueText(nID);
+}
+inline CString Format1(UINT nID, const CString& a)
+{
+    return CatalogueText(nID, a);
+}
+inline CString Format2(UINT nID, const CString& a, const CString& b)
+{
+    return CatalogueText(nID, a, b);
+}
 
 inline CString Format3(UINT nID, const CString& a, const CString& b, const CString& c)
 {
@@ -24,6 +33,5 @@ inline CWnd* LiveWindow(HWND hWnd)
 {
     return ::IsWindow(hWnd) ? CWnd::FromHandlePermanent(hWnd) : nullptr;
 }
-
 
 } // namespace registry

@@ -128,11 +128,14 @@ void CStoreApp::LoadAppSettings()
     m_bUseSheetControl = static_cast<int>(ReadSettingInt(kSectionSettings, kEntryUseSheet, 1));
     m_strStorePath = ReadSettingString(kSectionConnection, kEntryStorePath, DefaultStorePath());
     for (int i = 0; i < 3; ++i)
-        m_objectLabelFlags[i] = static_cast<int>(ReadSettingInt(kSectionLists, EntryKey(kEntryLabelFormat, i), kObjectLabelDefaults[i]));
+        m_objectLabelFlags[i] =
+            static_cast<int>(ReadSettingInt(kSectionLists, EntryKey(kEntryLabelFormat, i), kObjectLabelDefaults[i]));
     for (int i = 0; i < 5; ++i)
-        m_statsFlags[i] = static_cast<int>(ReadSettingInt(kSectionStatistics, EntryKey(kEntryStatsFormat, i), kStatsDefaults[i]));
+        m_statsFlags[i] =
+            static_cast<int>(ReadSettingInt(kSectionStatistics, EntryKey(kEntryStatsFormat, i), kStatsDefaults[i]));
     for (int i = 0; i < 8; ++i)
-        m_sheetOptions[i] = static_cast<int>(ReadSettingInt(kSectionSheet, EntryKey(kEntrySheetFormat, i), kSheetDefaults[i]));
+        m_sheetOptions[i] =
+            static_cast<int>(ReadSettingInt(kSectionSheet, EntryKey(kEntrySheetFormat, i), kSheetDefaults[i]));
 
     m_strAppliedFontFace = m_strFontFace;
     m_nFontMargin = m_nListFontHeight / 20;

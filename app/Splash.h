@@ -6,12 +6,19 @@
 
 // Modeless; it destroys and deletes itself 3000 ms after the first StartClosing, so the one
 // who made it forgets it once closing has started.
-class CSplashDlg : public CDialog
-{
+class CSplashDlg : public CDialog {
     DECLARE_DYNAMIC(CSplashDlg)
 public:
-    enum { IDD = 228, IDB_SPLASH = 700, IDT_CLOSE = 150, CLOSE_DELAY = 3000 };
-    enum { CLIENT_WIDTH = 500, CLIENT_HEIGHT = 350 };
+    enum {
+        IDD = 228,
+        IDB_SPLASH = 700,
+        IDT_CLOSE = 150,
+        CLOSE_DELAY = 3000
+    };
+    enum {
+        CLIENT_WIDTH = 500,
+        CLIENT_HEIGHT = 350
+    };
 
     explicit CSplashDlg(CWnd* pParent = nullptr);
     ~CSplashDlg() override;

@@ -51,4 +51,6 @@ public:
     BOOL m_bMultiInstance = FALSE;
 };
 
-enum { OAT_INPLACE_SERVER = 0 };
+enum {
+    OAT_INPLACE_SERVER = 0
+};

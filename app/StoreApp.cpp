@@ -75,8 +75,7 @@ int FindMarker(LPCTSTR lpszName, const char* marker)
 
 } // namespace
 
-CStoreApp::CStoreApp()
-    : CWinApp(nullptr)
+CStoreApp::CStoreApp() : CWinApp(nullptr)
 {
     std::srand(static_cast<unsigned>(::GetTickCount()));
     m_bDiagramServerMode = FALSE;

@@ -67,7 +67,9 @@ public:
     CStoreApp& operator=(const CStoreApp&) = delete;
 
     // ---- start-up and shut-down
-    enum { kTemplateCount = 7 };
+    enum {
+        kTemplateCount = 7
+    };
     BOOL m_bNewShell = FALSE;
     CDocTemplate* m_pTemplates[kTemplateCount] = {};
     COleTemplateServer m_listServer;
@@ -116,15 +118,15 @@ public:
     static BOOL HasStoreMarker(LPCTSTR lpszName);
     static BOOL HasQualifierMarker(LPCTSTR lpszName);
 
-    CStringList m_sessionStrings;       // handed to each new connection
+    CStringList m_sessionStrings; // handed to each new connection
     // Sets pList to the connection strings and answers their count.
     int GetSessionStringList(CStringList*& pList) override
     {
         pList = &m_sessionStrings;
         return static_cast<int>(m_sessionStrings.GetCount());
     }
-    CStringList m_recentNames;          // recent store names of the open dialog
-    CString m_strFontFace;              // face of the user list font; empty: the default fonts
+    CStringList m_recentNames; // recent store names of the open dialog
+    CString m_strFontFace;     // face of the user list font; empty: the default fonts
     int m_nFontCharSet = 0;
     int m_nFontPitchAndFamily = 0;
     int m_nOpenMode = 0;
@@ -150,15 +152,17 @@ public:
     int m_nPreviewPages = 0;
 
     // ---- fonts
-    enum { kFontCount = 11 };
+    enum {
+        kFontCount = 11
+    };
     CFont m_fonts[kFontCount];
     CFont& m_fontTip = m_fonts[0];
     CFont& m_fontDump = m_fonts[2];
 
-    int m_nListFontHeight = 12;   // height the user list font ended up with
-    int m_nSmallFontHeight = 10;  // height the user small font ended up with
+    int m_nListFontHeight = 12;  // height the user list font ended up with
+    int m_nSmallFontHeight = 10; // height the user small font ended up with
     CString m_strAppliedFontFace;
-    int m_nFontMargin = 0;        // list font height / 20
+    int m_nFontMargin = 0; // list font height / 20
     CString m_strDefaultFace;
 
     void CreateAppFonts();
@@ -234,12 +238,12 @@ public:
     // keeps the object reference it was handed.
     void OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
                     StoreValueRef* pContextObject, CString strEntry) override;
-    void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,
-                        StoreValueRef* pContextObject, CString strEntry) override;
+    void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame, StoreValueRef* pContextObject,
+                        CString strEntry) override;
     // Creates, registers and announces the form frame; the registered frame or null.
     CFormChildFrame* OpenObjectForm(const CString& strName, const CString& strClass, const CString& strType,
-                                    StoreValueRef* pObject, CWnd* pContextFrame,
-                                    StoreValueRef* pContextObject, const CString& strEntry);
+                                    StoreValueRef* pObject, CWnd* pContextFrame, StoreValueRef* pContextObject,
+                                    const CString& strEntry);
     void RecordFormRelation(CWnd* pContextFrame, StoreValueRef* pObject, const CString& strType,
                             StoreValueRef* pContextObject, const CString& strEntry);
     void ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame);
@@ -304,12 +308,12 @@ public:
     afx_msg void OnUpdateRecentStoreMenu(CCmdUI* pCmdUI);
 
     // Application services: context menus, tests on names, the kind questions.
-    CString m_strMenuName;        // the defined name the last context menu was shown for
-    CString m_strMenuSecondName;  // the second name of the last object menu
+    CString m_strMenuName;       // the defined name the last context menu was shown for
+    CString m_strMenuSecondName; // the second name of the last object menu
     // (m_bInDefinitionRefresh is kept with the change broadcasts)
     void SetInDefinitionRefresh(BOOL bValue) { m_bInDefinitionRefresh = bValue; }
-    void TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative,
-                         const CString* pSecondName = nullptr, const CPoint* pPoint = nullptr) override;
+    void TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative, const CString* pSecondName = nullptr,
+                         const CPoint* pPoint = nullptr) override;
     void TrackFormMenu(const CString& strName) override;
     BOOL IsObjectTypeName(const CString& strText) override;
     void GetPrintPageGrid(CSize* pSize) override;
@@ -352,7 +356,9 @@ public:
         HICON m_hIcon = nullptr;
         int m_nKind = 0;
     };
-    enum { kPictureDefault = 165 };
+    enum {
+        kPictureDefault = 165
+    };
     // Stored name (exact, case-sensitive) -> CPictureCacheEntry*; the records are owned by
     // the map (freed when it is emptied or destroyed), the icons are never destroyed by it.
     class CPictureCacheMap : public CMapStringToPtr {
@@ -416,20 +422,20 @@ public:
     };
     struct CBroadcast {
         BroadcastCode m_nCode = kBroadcastSchemaChanged;
-        const CString* m_pName = nullptr;    // the changed name, setting key or link name
-        const CString* m_pDetail = nullptr;  // detail of a schema change; the link's from name
-        const CString* m_pExtra = nullptr;   // the link's to name
-        BOOL m_bAll = FALSE;                 // schema change: diagrams too; icon: store documents too
+        const CString* m_pName = nullptr;   // the changed name, setting key or link name
+        const CString* m_pDetail = nullptr; // detail of a schema change; the link's from name
+        const CString* m_pExtra = nullptr;  // the link's to name
+        BOOL m_bAll = FALSE;                // schema change: diagrams too; icon: store documents too
     };
     // Which registries one broadcast reaches, and how.
     struct CBroadcastReach {
-        BOOL m_bNeedsPrimary;  // nothing at all without a primary store document
+        BOOL m_bNeedsPrimary; // nothing at all without a primary store document
         BOOL m_bWaitCursor;
         BOOL m_bStoreDocs;
         BOOL m_bFormFrames;
         BOOL m_bEntryFrames;
         BOOL m_bBrowseFrame;
-        BOOL m_bDiagrams;      // schema changes: only when m_bAll
+        BOOL m_bDiagrams; // schema changes: only when m_bAll
     };
     static const CBroadcastReach& GetBroadcastReach(BroadcastCode nCode);
 
@@ -450,7 +456,6 @@ protected:
     virtual void CloseRegisteredWindow(CWnd* pWnd, BOOL bSendClose);
 
 public:
-
     // ---- recent list
     CAppRecentFileList* GetRecentFileList() { return m_pRecentFileList.get(); }
     std::unique_ptr<CAppRecentFileList> m_pRecentFileList;

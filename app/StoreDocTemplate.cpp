@@ -9,8 +9,7 @@ IMPLEMENT_DYNAMIC(CStoreDocTemplate, CMultiDocTemplate)
 CStoreDocTemplate::CStoreDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
                                      CRuntimeClass* pViewClass)
     : CMultiDocTemplate(nIDResource, pDocClass, pFrameClass, pViewClass)
-{
-}
+{}
 
 CDocument* CStoreDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible)
 {

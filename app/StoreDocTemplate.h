@@ -11,7 +11,8 @@
 class CStoreDocTemplate : public CMultiDocTemplate {
     DECLARE_DYNAMIC(CStoreDocTemplate)
 public:
-    CStoreDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+    CStoreDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                      CRuntimeClass* pViewClass);
 
     CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
 };

@@ -22,6 +22,8 @@ void PixelsFromUnits(CSize& sizePixels, const CSize& sizeUnits)
 void UnitsFromPixels(CSize& sizeUnits, const CSize& sizePixels)
 {
     static const CSize perInch = ScreenPixelsPerInch();
-    sizeUnits.cx = perInch.cx ? static_cast<LONG>(static_cast<double>(sizePixels.cx) / perInch.cx * kLayoutUnitsPerInch) : 0;
-    sizeUnits.cy = perInch.cy ? static_cast<LONG>(static_cast<double>(sizePixels.cy) / perInch.cy * kLayoutUnitsPerInch) : 0;
+    sizeUnits.cx =
+        perInch.cx ? static_cast<LONG>(static_cast<double>(sizePixels.cx) / perInch.cx * kLayoutUnitsPerInch) : 0;
+    sizeUnits.cy =
+        perInch.cy ? static_cast<LONG>(static_cast<double>(sizePixels.cy) / perInch.cy * kLayoutUnitsPerInch) : 0;
 }
