@@ -230,7 +230,7 @@ void BM_HierarchyFirstDraw(benchmark::State& state)
 }
 BENCHMARK(BM_HierarchyFirstDraw)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -98,8 +98,10 @@ StoreKey EntryValue(StoreConnection& c, const char* name)
 std::pair<StoreKey, StoreKey> ReadingsList(StoreConnection& c)
 {
     const StoreKey sensor = EntryValue(c, "Thermo-1");
-    const auto off = c.GetDb().QueryInt("SELECT m.off FROM member m JOIN type t ON t.id = m.type_id "
-                                        "WHERE t.name = 'Sensor' AND m.name = 'readings'").value_or(0);
+    const auto off = c.GetDb()
+                         .QueryInt("SELECT m.off FROM member m JOIN type t ON t.id = m.type_id "
+                                   "WHERE t.name = 'Sensor' AND m.name = 'readings'")
+                         .value_or(0);
     engine::Heap& heap = engine::Heap::Of(c.GetDb());
     StoreKey list = 0, elements = 0;
     heap.Read(sensor + engine::kBlockHeaderBytes + static_cast<std::uint64_t>(off), &list, 8);
@@ -373,7 +375,8 @@ void BM_SchemaCheck(benchmark::State& state)
 {
     auto c = Open();
     for (auto _ : state)
-        benchmark::DoNotOptimize(engine::CompareSchema(c->GetDb().Handle(), engine::StoreSchemaScript(), "page", "checksum"));
+        benchmark::DoNotOptimize(
+            engine::CompareSchema(c->GetDb().Handle(), engine::StoreSchemaScript(), "page", "checksum"));
 }
 BENCHMARK(BM_SchemaCheck)->Unit(benchmark::kMillisecond);
 
