@@ -6,8 +6,9 @@
 #include <engine/dict/StoreDictionary.h>
 #include <res/IdsDiagram.h>
 
-const CString g_strKindKeys[6] = {CString(), CString(_T("kind1")), CString(_T("kind2")),
-                                  CString(_T("kind3")), CString(_T("kind4")), CString(_T("kind5"))};
+const CString g_strKindKeys[6] = {
+    CString(),           CString(_T("kind1")), CString(_T("kind2")), CString(_T("kind3")), CString(_T("kind4")),
+    CString(_T("kind5"))};
 
 int NormalizeDiagramKind(int nKind)
 {
@@ -17,10 +18,7 @@ int NormalizeDiagramKind(int nKind)
 // ---------------------------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(CDiagramException, CException)
 
-CDiagramException::CDiagramException(CString strMessage)
-    : CException(TRUE), m_strMessage(std::move(strMessage))
-{
-}
+CDiagramException::CDiagramException(CString strMessage) : CException(TRUE), m_strMessage(std::move(strMessage)) {}
 
 CDiagramException::~CDiagramException() = default;
 
@@ -38,10 +36,9 @@ BOOL CDiagramException::GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContex
 IMPLEMENT_DYNAMIC(CDiagramShape, CObject)
 
 CDiagramShape::CDiagramShape(CString strOwner)
-    : m_bRemoved(FALSE), m_bSelected(FALSE), m_bChosen(FALSE), m_nMarks(0), m_bRegistered(FALSE),
-      m_bFlagged(FALSE), m_bActive(FALSE), m_strOwner(std::move(strOwner)), m_bPicked(FALSE), m_bIsNode(FALSE)
-{
-}
+    : m_bRemoved(FALSE), m_bSelected(FALSE), m_bChosen(FALSE), m_nMarks(0), m_bRegistered(FALSE), m_bFlagged(FALSE),
+      m_bActive(FALSE), m_strOwner(std::move(strOwner)), m_bPicked(FALSE), m_bIsNode(FALSE)
+{}
 
 CDiagramShape::~CDiagramShape() = default;
 
@@ -186,8 +183,7 @@ CDiagramShape* CDiagramShapeList::FindByName(const CString& strName) const
     return nullptr;
 }
 
-CDiagramShape* CDiagramShapeList::FindLink(const CString& strName, const CString& strFrom,
-                                           const CString& strTo) const
+CDiagramShape* CDiagramShapeList::FindLink(const CString& strName, const CString& strFrom, const CString& strTo) const
 {
     POSITION pos = GetHeadPosition();
     while (pos) {
@@ -294,20 +290,37 @@ CDiagramContent::CDiagramContent(CString strName)
     : m_nKind(0), m_strName(std::move(strName)), m_bSelected(FALSE), m_pSelected(nullptr), m_bHideLinks1(FALSE),
       m_bHideLinks2(FALSE), m_bHideLinks3(FALSE), m_bHideLinks4(FALSE), m_nPlaceY(0), m_nPlaceLimit(0), m_nPlaceX(0),
       m_nPlaceRowHeight(0)
-{
-}
+{}
 
 CDiagramContent::~CDiagramContent() = default;
 
-BOOL CDiagramFilters::HasLinkFilter1() { return TRUE; }
-BOOL CDiagramFilters::HasLinkFilter2() { return TRUE; }
-BOOL CDiagramFilters::HasLinkFilter3() { return TRUE; }
-BOOL CDiagramFilters::HasLinkFilter4() { return TRUE; }
-BOOL CDiagramFilters::HasItemTree() { return FALSE; }
+BOOL CDiagramFilters::HasLinkFilter1()
+{
+    return TRUE;
+}
+BOOL CDiagramFilters::HasLinkFilter2()
+{
+    return TRUE;
+}
+BOOL CDiagramFilters::HasLinkFilter3()
+{
+    return TRUE;
+}
+BOOL CDiagramFilters::HasLinkFilter4()
+{
+    return TRUE;
+}
+BOOL CDiagramFilters::HasItemTree()
+{
+    return FALSE;
+}
 void CDiagramFilters::AddItemByName(CString, CObject*) {}
 void CDiagramFilters::SelectInItemTree(CDiagramShape*) {}
 void CDiagramFilters::SyncItemTree() {}
-BOOL CDiagramFilters::IsConcreteKind() { return FALSE; }
+BOOL CDiagramFilters::IsConcreteKind()
+{
+    return FALSE;
+}
 void CDiagramFilters::OnStoreChanged() {}
 
 BOOL CDiagramPicks::PickShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
@@ -344,7 +357,7 @@ BOOL CDiagramContent::CanWriteStore()
 CString CDiagramContent::RelationName(int nUse)
 {
     // Fixed texts the dictionary receives with the relation queries, one per use.
-    static const LPCTSTR kNames[] = {_T("mark"),      _T("mark.links"), _T("mark.apply"), _T("mark.remove"),
+    static const LPCTSTR kNames[] = {_T("mark"),       _T("mark.links"), _T("mark.apply"), _T("mark.remove"),
                                      _T("mark.clear"), _T("band.first"), _T("band.next")};
     if (nUse < 0 || nUse >= static_cast<int>(sizeof kNames / sizeof kNames[0]))
         nUse = 0;
@@ -528,8 +541,7 @@ void CDiagramContent::RemoveStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& l
         dict.RemoveMark(strSelected, pNode->m_strName);
 }
 
-void CDiagramContent::RemoveAllStoreMarksIn(CDiagramShapeList& nodes, CDiagramShapeList& links,
-                                            const CString& strName)
+void CDiagramContent::RemoveAllStoreMarksIn(CDiagramShapeList& nodes, CDiagramShapeList& links, const CString& strName)
 {
     const BOOL bWrite = CanWriteStore();
     StoreDictionary dict(m_strName);

@@ -33,7 +33,14 @@ int NormalizeDiagramKind(int nKind);
 // average character widths of the normal, small and bold fonts. The view that fills it owns the
 // fonts; a NULL font means the device context's current font.
 struct CViewFonts {
-    enum { Normal = 0, Italic = 1, Small = 2, Bold = 3, BoldItalic = 4, Count = 5 };
+    enum {
+        Normal = 0,
+        Italic = 1,
+        Small = 2,
+        Bold = 3,
+        BoldItalic = 4,
+        Count = 5
+    };
     CFont* m_pFont[Count] = {};
     double m_dCharWidth0 = 0;
     double m_dCharWidth2 = 0;
@@ -67,17 +74,17 @@ public:
     explicit CDiagramShape(CString strOwner);
     ~CDiagramShape() override;
 
-    BOOL m_bRemoved;     // deleted: kept in the collection, no longer drawn, hit or counted
-    BOOL m_bSelected;    // the model's selected shape
-    BOOL m_bChosen;      // set by Select (and at construction when the dictionary says so)
-    int m_nMarks;        // > 0: drawn as marked (related to the selected element)
-    BOOL m_bRegistered;  // registered in the bound item
-    BOOL m_bFlagged;     // set at construction when the dictionary says so
-    BOOL m_bActive;      // state the application reports for the element; picks the label font
-    CString m_strName;   // the element's name: every dictionary call of the shape names it
-    CString m_strOwner;  // the bound item's name
-    BOOL m_bPicked;      // picked (highlighted); several shapes can be picked
-    BOOL m_bIsNode;      // 1 in every node, 0 in every link
+    BOOL m_bRemoved;    // deleted: kept in the collection, no longer drawn, hit or counted
+    BOOL m_bSelected;   // the model's selected shape
+    BOOL m_bChosen;     // set by Select (and at construction when the dictionary says so)
+    int m_nMarks;       // > 0: drawn as marked (related to the selected element)
+    BOOL m_bRegistered; // registered in the bound item
+    BOOL m_bFlagged;    // set at construction when the dictionary says so
+    BOOL m_bActive;     // state the application reports for the element; picks the label font
+    CString m_strName;  // the element's name: every dictionary call of the shape names it
+    CString m_strOwner; // the bound item's name
+    BOOL m_bPicked;     // picked (highlighted); several shapes can be picked
+    BOOL m_bIsNode;     // 1 in every node, 0 in every link
 
     // ---- virtual operations, in slot order
     // Writes the position (node) or route (link) under the layout key; nothing while the first
@@ -185,9 +192,9 @@ public:
 
 // What a click of the view did (CDiagramContent::ClickAt).
 struct CDiagramClick {
-    CDiagramShape* m_pHit = nullptr;  // the shape hit; NULL on empty space
-    BOOL m_bUnpickedAll = FALSE;      // UnpickAll ran: the document updates what follows the picks
-    BOOL m_bRedraw = FALSE;           // a model operation answered TRUE: the view repaints
+    CDiagramShape* m_pHit = nullptr; // the shape hit; NULL on empty space
+    BOOL m_bUnpickedAll = FALSE;     // UnpickAll ran: the document updates what follows the picks
+    BOOL m_bRedraw = FALSE;          // a model operation answered TRUE: the view repaints
 };
 
 // The steps of a drawing whose nodes are measured on the first drawing and placed then (the
@@ -221,11 +228,11 @@ public:
 // The link display filters and the item tree beside the drawing.
 class CDiagramFilters {
 public:
-    virtual BOOL HasLinkFilter1();  // the kind offers link filter 1 (TRUE in the base)
+    virtual BOOL HasLinkFilter1(); // the kind offers link filter 1 (TRUE in the base)
     virtual BOOL HasLinkFilter2();
     virtual BOOL HasLinkFilter3();
     virtual BOOL HasLinkFilter4();
-    virtual BOOL HasItemTree();     // a tree control stands beside the drawing (FALSE)
+    virtual BOOL HasItemTree(); // a tree control stands beside the drawing (FALSE)
     // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
     // top-level node. Nothing in the base.
     virtual void AddItemByName(CString strName, CObject* pNodeList);
@@ -349,10 +356,10 @@ public:
     BOOL m_bHideLinks2;
     BOOL m_bHideLinks3;
     BOOL m_bHideLinks4;
-    int m_nPlaceY;              // automatic placement: top of the current row
-    int m_nPlaceLimit;          // automatic placement: right limit of a row
-    int m_nPlaceX;              // automatic placement: left edge of the next shape
-    int m_nPlaceRowHeight;      // automatic placement: height of the current row
+    int m_nPlaceY;         // automatic placement: top of the current row
+    int m_nPlaceLimit;     // automatic placement: right limit of a row
+    int m_nPlaceX;         // automatic placement: left edge of the next shape
+    int m_nPlaceRowHeight; // automatic placement: height of the current row
 
     // ---- placement seams (the dictionary queries of the automatic placement; a kind or a test
     // may answer them otherwise)
@@ -385,7 +392,15 @@ public:
     void PlaceGroup(CNodeGroup& group);
 
     // The fixed relation names of the mark and placement queries (one per use).
-    enum RelationUse { RelQueryMark, RelRaiseLinks, RelApplyMark, RelRemoveMark, RelRemoveAll, RelFirstBand, RelNextBand };
+    enum RelationUse {
+        RelQueryMark,
+        RelRaiseLinks,
+        RelApplyMark,
+        RelRemoveMark,
+        RelRemoveAll,
+        RelFirstBand,
+        RelNextBand
+    };
     static CString RelationName(int nUse);
 
     // TRUE while gestures may write to the store's dictionary (the application allows changes).

@@ -28,7 +28,7 @@ BOOL CDiagramDragTracker::Move(CDC* pDC, CViewFonts* pFonts, const POINT& pt)
 {
     if (!m_bDragging)
         return FALSE;
-    m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);  // erases
+    m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag); // erases
     m_ptDrag = pt;
     m_pModel->DrawDragFeedback(m_pDragShape, pDC, pFonts, m_ptDrag);
     return TRUE;
@@ -51,7 +51,7 @@ BOOL CDiagramDragTracker::End(CDC* pDC, CViewFonts* pFonts)
     CDiagramShape* pShape = m_pDragShape;
     const CPoint pt = m_ptDrag;
     Reset();
-    pModel->DrawDragFeedback(pShape, pDC, pFonts, pt);  // erases
+    pModel->DrawDragFeedback(pShape, pDC, pFonts, pt); // erases
     pModel->DropShape(pShape, pDC, pFonts, pt);
     return TRUE;
 }

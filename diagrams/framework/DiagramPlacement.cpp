@@ -86,8 +86,7 @@ void CDiagramContent::CollectFirstGroup(CStringList& names, CNodeGroupList& grou
     SplitByNames(&names, groups.AddGroup(), extras.AddGroup());
 }
 
-void CDiagramContent::CollectNextGroups(const CStringList& firstNames, CNodeGroupList& groups,
-                                        CNodeGroupList& extras)
+void CDiagramContent::CollectNextGroups(const CStringList& firstNames, CNodeGroupList& groups, CNodeGroupList& extras)
 {
     // Every name already in a band: a name reported again is left out, and a band of names that
     // are all placed already (a cycle of relations in stored data) ends the walk.

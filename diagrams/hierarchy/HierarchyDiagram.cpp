@@ -52,7 +52,7 @@ std::vector<HTREEITEM> ItemsOf(const CHierarchyNode* pNode)
     return items;
 }
 
-}  // namespace
+} // namespace
 
 CHierarchyDiagram::CHierarchyDiagram(CString strName, CView* pView)
     : CDiagramContent(std::move(strName)), m_pView(pView)
@@ -317,7 +317,7 @@ CDiagramShape* CHierarchyDiagram::AddNode(CDiagramShape* pNear, CString strName)
         m_pTree->Expand(items[i], TVE_EXPAND);
         m_pTree->RefreshChildren(items[i]);
     }
-    m_names.RemoveAll();  // the item's names changed
+    m_names.RemoveAll(); // the item's names changed
     SelectInItemTree(pNode);
     return pNode;
 }
@@ -433,8 +433,8 @@ void CHierarchyDiagram::RemoveShape(CDiagramShape* pShape)
     }
     // The node and its links are deleted: a selection of any of them goes first.
     auto* pSelectedLink = dynamic_cast<CHierarchyLink*>(m_pSelected);
-    if (m_pSelected == pNode ||
-        (pSelectedLink && (pSelectedLink->m_strFrom == pNode->m_strName || pSelectedLink->m_strTo == pNode->m_strName))) {
+    if (m_pSelected == pNode || (pSelectedLink && (pSelectedLink->m_strFrom == pNode->m_strName ||
+                                                   pSelectedLink->m_strTo == pNode->m_strName))) {
         m_pSelected = nullptr;
         m_bSelected = FALSE;
     }

@@ -12,7 +12,10 @@ class CHierarchyTree;
 class CHierarchyDiagram : public CDiagramContent {
     DECLARE_DYNAMIC(CHierarchyDiagram)
 public:
-    enum { kKind = 1, kTreeId = 100 };
+    enum {
+        kKind = 1,
+        kTreeId = 100
+    };
 
     // The model of the bound name shown in the view (the store document's store view, not
     // owned). The view receives the tree's notifications and hands them back to it; without a

@@ -26,7 +26,7 @@ CHierarchyNode::CHierarchyNode(CString strOwner, const CString& strName, CHierar
     m_bPicked = FALSE;
     m_bIsNode = TRUE;
     if (strName.IsEmpty())
-        return;  // an empty name would enumerate instead of test
+        return; // an empty name would enumerate instead of test
     StoreDictionary dict(m_strOwner);
     CString name = strName;
     m_bChosen = dict.IsClassB(name);
@@ -411,7 +411,8 @@ void CHierarchyLinkList::MoveRelations(CHierarchyNodeList*, CHierarchyNode* pNod
             continue;
         if (pLink->m_strFrom == strNode)
             pLink->Delete();
-        if (!pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkB)) || (pLink->m_strFrom != strNode && pLink->m_strTo != strNode))
+        if (!pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkB)) ||
+            (pLink->m_strFrom != strNode && pLink->m_strTo != strNode))
             continue;
         auto* pRelation = static_cast<CHierarchyLinkB*>(pLink);
         const BOOL bFirstEnd = pRelation->m_strFrom == strNode;

@@ -115,8 +115,8 @@ public:
     CHierarchyNodeList& operator=(const CHierarchyNodeList&) = delete;
 
     CString m_strBoundName;
-    CTypedShapeList<CHierarchyNode> m_nodes;   // owned
-    CHierarchyDiagram* m_pModel = nullptr;     // the model the nodes are shown by (set by it)
+    CTypedShapeList<CHierarchyNode> m_nodes; // owned
+    CHierarchyDiagram* m_pModel = nullptr;   // the model the nodes are shown by (set by it)
 
     CHierarchyNode* Find(const CString& strName) const { return m_nodes.FindByName(strName); }
     CHierarchyNode* Create(const CString& strName);
@@ -142,7 +142,7 @@ public:
     CHierarchyLinkList& operator=(const CHierarchyLinkList&) = delete;
 
     CString m_strBoundName;
-    CTypedShapeList<CHierarchyLink> m_links;   // owned
+    CTypedShapeList<CHierarchyLink> m_links; // owned
     CHierarchyDiagram* m_pModel;
 
     // Every link hands itself to the dictionary when it is picked.

@@ -26,9 +26,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
-const UINT s_icons[] = {IDI_HIER_BLANK,      IDI_HIER_NODE,       IDI_HIER_MEMBER_A,    IDI_HIER_MEMBER_B,
-                        IDI_HIER_MEMBER_C,   IDI_HIER_PAIR_A,     IDI_HIER_PAIR_B,      IDI_HIER_PAIR_C,
-                        IDI_HIER_RELATION_A, IDI_HIER_RELATION_B, IDI_HIER_RELATION_C,  IDI_HIER_OPEN_A,
+const UINT s_icons[] = {IDI_HIER_BLANK,      IDI_HIER_NODE,       IDI_HIER_MEMBER_A,        IDI_HIER_MEMBER_B,
+                        IDI_HIER_MEMBER_C,   IDI_HIER_PAIR_A,     IDI_HIER_PAIR_B,          IDI_HIER_PAIR_C,
+                        IDI_HIER_RELATION_A, IDI_HIER_RELATION_B, IDI_HIER_RELATION_C,      IDI_HIER_OPEN_A,
                         IDI_HIER_OPEN_B,     IDI_HIER_OPEN_C,     IDI_HIER_CHOSEN_SELECTED, IDI_HIER_CHOSEN,
                         IDI_HIER_REGISTERED};
 
@@ -53,12 +53,11 @@ CFont* TreeFontOf(CAppServices* pApp)
     return pApp ? pApp->GetListFont() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CHierarchyTree::CHierarchyTree(CString strBoundName, CHierarchyDiagram* pModel)
     : m_strBoundName(std::move(strBoundName)), m_pModel(pModel)
-{
-}
+{}
 
 CHierarchyTree::~CHierarchyTree() = default;
 
@@ -66,7 +65,7 @@ BOOL CHierarchyTree::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, U
 {
     DWORD style = dwStyle | WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
     if (!pParentWnd)
-        style = (style & ~WS_CHILD) | WS_POPUP;  // a model without a view keeps a window of its own
+        style = (style & ~WS_CHILD) | WS_POPUP; // a model without a view keeps a window of its own
     if (!CTreeCtrl::Create(style, rect, pParentWnd, nID))
         return FALSE;
     m_pNotifyWnd = pParentWnd;
@@ -123,7 +122,9 @@ void CHierarchyTree::SetItemBold(HTREEITEM hItem, BOOL bBold)
 
 CSize CHierarchyTree::MeasureExtent()
 {
-    enum { kIconRoom = 16 + 4 + 4 };
+    enum {
+        kIconRoom = 16 + 4 + 4
+    };
     const int nIndent = static_cast<int>(GetIndent());
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(GetFont());
@@ -245,7 +246,7 @@ void CHierarchyTree::RefreshChildren(HTREEITEM hItem)
     if (!m_pModel)
         return;
     if (hItem && GetItemData(hItem) != kNodeItem)
-        return;  // a member item, or an item that is gone
+        return; // a member item, or an item that is gone
     CArray<HTREEITEM, HTREEITEM> children;
     for (HTREEITEM hChild = hItem ? GetChildItem(hItem) : GetRootItem(); hChild; hChild = GetNextSiblingItem(hChild))
         children.Add(hChild);

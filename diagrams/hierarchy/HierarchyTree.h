@@ -13,7 +13,10 @@ class CHierarchyTree : public CTreeCtrl {
     DECLARE_DYNAMIC(CHierarchyTree)
 public:
     // Item data of the two item kinds.
-    enum { kNodeItem = 1, kMemberItem = 2 };
+    enum {
+        kNodeItem = 1,
+        kMemberItem = 2
+    };
     // Image indexes.
     enum {
         kImageNode = 1,
