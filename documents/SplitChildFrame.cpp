@@ -36,9 +36,15 @@ CRuntimeClass* NameListViewClass()
 }
 
 // The view of the entries pane (built with the entries presenters); NULL while there is none.
-CRuntimeClass* EntriesViewClass() { return nullptr; }
+CRuntimeClass* EntriesViewClass()
+{
+    return nullptr;
+}
 
-CDocumentServices* App() { return CDocumentServices::Get(); }
+CDocumentServices* App()
+{
+    return CDocumentServices::Get();
+}
 
 BOOL CanModify()
 {
@@ -47,7 +53,10 @@ BOOL CanModify()
 }
 
 // The frame's kind, from the store document's kind field.
-int DocKind(CStoreDoc* pDoc) { return pDoc ? pDoc->m_nKind : CStoreDoc::kNotSet; }
+int DocKind(CStoreDoc* pDoc)
+{
+    return pDoc ? pDoc->m_nKind : CStoreDoc::kNotSet;
+}
 
 } // namespace
 
@@ -204,8 +213,8 @@ BOOL CSplitChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pCont
                 pDoc->SetBoundView(pBound);
         }
     } else {
-        if (!m_wndInnerSplitter.CreateView(1, 0, pTemplateView ? pTemplateView : RUNTIME_CLASS(CStoreView), CSize(cx, cy),
-                                           pContext))
+        if (!m_wndInnerSplitter.CreateView(1, 0, pTemplateView ? pTemplateView : RUNTIME_CLASS(CStoreView),
+                                           CSize(cx, cy), pContext))
             return FALSE;
         if (CRuntimeClass* pEntries = EntriesViewClass())
             if (!m_wndOuterSplitter.CreateView(0, 1, pEntries, CSize(0, 0), pContext))
@@ -239,7 +248,10 @@ CWnd* CSplitChildFrame::GetEntriesPane() const
     return ::IsWindow(m_wndOuterSplitter.GetSafeHwnd()) ? m_wndOuterSplitter.GetPane(0, 1) : nullptr;
 }
 
-CStoreDoc* CSplitChildFrame::GetActiveStoreDoc() { return dynamic_cast<CStoreDoc*>(GetActiveDocument()); }
+CStoreDoc* CSplitChildFrame::GetActiveStoreDoc()
+{
+    return dynamic_cast<CStoreDoc*>(GetActiveDocument());
+}
 
 CStoreView* CSplitChildFrame::GetActiveStoreView()
 {
@@ -341,8 +353,7 @@ void CSplitChildFrame::SetPaneLayout(int nMode)
         m_dColumnRatio = ClampRatio(double(w));
         m_dRowRatio = ClampRatio(double(h) * 100.0);
         break;
-    default:
-        break;
+    default: break;
     }
     m_wndOuterSplitter.RecalcLayout();
     m_wndInnerSplitter.RecalcLayout();
@@ -484,4 +495,7 @@ void CSplitChildFrame::OnPaint()
         dc.DrawIcon(2, 2, m_hKindIcon);
 }
 
-HCURSOR CSplitChildFrame::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(m_hKindIcon); }
+HCURSOR CSplitChildFrame::OnQueryDragIcon()
+{
+    return reinterpret_cast<HCURSOR>(m_hKindIcon);
+}

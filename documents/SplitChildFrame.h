@@ -27,11 +27,14 @@ public:
     CPaneSplitterWnd() = default;
     ~CPaneSplitterWnd() override = default;
 
-    enum { kNotifySplitFrame = 1, kNotifyBrowseFrame = 2 };
+    enum {
+        kNotifySplitFrame = 1,
+        kNotifyBrowseFrame = 2
+    };
 
-    CWnd* m_pOwnerFrame = nullptr;   // told when a bar drag ends
+    CWnd* m_pOwnerFrame = nullptr; // told when a bar drag ends
     int m_nNotifyMode = kNotifySplitFrame;
-    BOOL m_bTrackingEnabled = TRUE;  // whether the bars may be dragged (set by Attach)
+    BOOL m_bTrackingEnabled = TRUE; // whether the bars may be dragged (set by Attach)
 
     // Stores the owner and the mode; the bars may be dragged from now on only when the
     // store may be changed at this moment.
@@ -51,23 +54,30 @@ public:
     CSplitChildFrame();
     ~CSplitChildFrame() override;
 
-    CPaneSplitterWnd m_wndOuterSplitter;  // 1 x 2: the inner splitter, the entries pane
-    CPaneSplitterWnd m_wndInnerSplitter;  // 2 x 1: the name list, the diagram
-    double m_dRowRatio = 3.0;             // height of inner row 1 / height of inner row 0
-    double m_dColumnRatio = 1.0 / 3.0;    // width of outer column 1 / width of outer column 0
+    CPaneSplitterWnd m_wndOuterSplitter; // 1 x 2: the inner splitter, the entries pane
+    CPaneSplitterWnd m_wndInnerSplitter; // 2 x 1: the name list, the diagram
+    double m_dRowRatio = 3.0;            // height of inner row 1 / height of inner row 0
+    double m_dColumnRatio = 1.0 / 3.0;   // width of outer column 1 / width of outer column 0
     int m_nZoom = 100;
     HICON m_hKindIcon = nullptr;
 
     // Zoom commands: ID_ZOOM_IN, ID_ZOOM_OUT and ID_ZOOM_FIT (res/IdsStoreView.h), shared
     // with the main frame's zoom bar.
-    enum { kZoomStep = 5, kMinZoomOut = 10 };
+    enum {
+        kZoomStep = 5,
+        kMinZoomOut = 10
+    };
     // The ratios are kept within these bounds, so a pane dragged to zero (or beyond) gives
     // a finite ratio whose pane sizes stay 0 or the whole extent.
     static constexpr double kMinRatio = 0.0;
     static constexpr double kMaxRatio = 1.0e6;
 
     // Single-pane layouts.
-    enum { kLayoutNames = 1, kLayoutDiagram = 2, kLayoutEntries = 3 };
+    enum {
+        kLayoutNames = 1,
+        kLayoutDiagram = 2,
+        kLayoutEntries = 3
+    };
 
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -283,8 +283,8 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
     CDocumentServices* pApp = m_pApp;
     try {
         ItemFileGuard file;
-        g_session = new CStoreConnection(strStoreName, m_sessionSettings.m_nSessionMode,
-                                         &m_sessionSettings.m_strStorePath);
+        g_session =
+            new CStoreConnection(strStoreName, m_sessionSettings.m_nSessionMode, &m_sessionSettings.m_strStorePath);
         m_bOwnsConnection = TRUE;
         g_session->SetAccessMode(m_sessionSettings.m_nSessionOption);
         m_bReadOnlyStore = g_session->IsReadOnly();

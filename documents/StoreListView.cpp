@@ -42,7 +42,8 @@ int CStoreListView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     CRect rc;
     GetClientRect(&rc);
-    const CRect rcList(0, kHeaderHeight, rc.Width(), std::max(static_cast<int>(rc.bottom), static_cast<int>(kHeaderHeight)));
+    const CRect rcList(0, kHeaderHeight, rc.Width(),
+                       std::max(static_cast<int>(rc.bottom), static_cast<int>(kHeaderHeight)));
     if (!m_wndNames.Create(rcList, this, kListId))
         return -1;
     return 0;
@@ -256,13 +257,13 @@ BOOL CStoreListView::DeleteName(const CString& strName)
         AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
         return FALSE;
     }
-    const CString strQuestion = CatalogueText(IDS_STORELIST_DELETE_ASK1) + strName + CatalogueText(IDS_STORELIST_DELETE_ASK2);
+    const CString strQuestion =
+        CatalogueText(IDS_STORELIST_DELETE_ASK1) + strName + CatalogueText(IDS_STORELIST_DELETE_ASK2);
     if (AfxMessageBox(strQuestion, MB_YESNOCANCEL | MB_ICONQUESTION, kDeleteHelpId) != IDYES)
         return FALSE;
 
     TransactionScope scope(u"RemoveNamedEntry", 2, "stored name not deleted (error %d)");
-    const TransactionScope::Status status =
-        scope.Run([&](StoreTransaction&) { g_session->RemoveNamedEntry(strName); });
+    const TransactionScope::Status status = scope.Run([&](StoreTransaction&) { g_session->RemoveNamedEntry(strName); });
     if (status != TransactionScope::Committed) {
         CString strText;
         AfxFormatString2(strText, IDS_STORELIST_DELETE_FAILED, strName, StoreErrorTrap::GetMessage());

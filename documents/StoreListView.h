@@ -20,8 +20,14 @@ public:
     CStoreListView();
     ~CStoreListView() override;
 
-    enum { kListId = 106, kHeaderHeight = 18, kHeaderLine = 17 };
-    enum { kDeleteHelpId = 869 };
+    enum {
+        kListId = 106,
+        kHeaderHeight = 18,
+        kHeaderLine = 17
+    };
+    enum {
+        kDeleteHelpId = 869
+    };
 
     CStoreListBox m_wndNames;
 

@@ -64,9 +64,11 @@ void DocBindDefaultElement(Doc* pDoc)
         pDoc->BindEntriesToDefaultElement();
 }
 
-
 // The application's face (NULL without one).
-CDocumentServices* App() { return CDocumentServices::Get(); }
+CDocumentServices* App()
+{
+    return CDocumentServices::Get();
+}
 
 } // namespace
 
@@ -89,11 +91,17 @@ END_MESSAGE_MAP()
 
 CStoreView::CStoreView() = default;
 
-CStoreView::~CStoreView() { DeleteViewFonts(); }
+CStoreView::~CStoreView()
+{
+    DeleteViewFonts();
+}
 
 // ---- the zoom and print rules
 
-int CStoreView::ClampZoom(int nPercent) { return std::clamp(nPercent, int(kMinZoom), int(kMaxZoom)); }
+int CStoreView::ClampZoom(int nPercent)
+{
+    return std::clamp(nPercent, int(kMinZoom), int(kMaxZoom));
+}
 
 int CStoreView::FitZoom(SIZE extent, SIZE client, int nCurrent)
 {
@@ -121,7 +129,10 @@ int CStoreView::PrintPercent(int w, int h, int nCols, int nRows, SIZE extent)
 
 // ---- document and model access
 
-CStoreDoc* CStoreView::GetDocument() const { return dynamic_cast<CStoreDoc*>(m_pDocument); }
+CStoreDoc* CStoreView::GetDocument() const
+{
+    return dynamic_cast<CStoreDoc*>(m_pDocument);
+}
 
 CDiagramContent* CStoreView::GetContent() const
 {
@@ -391,10 +402,8 @@ void CStoreView::CreateViewFonts()
         UINT message;
     };
     static const Spec specs[] = {
-        {0, 18, FW_NORMAL, FALSE, IDS_STOREVIEW_FONT0_FAILED},
-        {2, 14, FW_NORMAL, FALSE, IDS_STOREVIEW_FONT2_FAILED},
-        {1, 18, FW_NORMAL, TRUE, IDS_STOREVIEW_FONT1_FAILED},
-        {4, 18, FW_BOLD, TRUE, IDS_STOREVIEW_FONT4_FAILED},
+        {0, 18, FW_NORMAL, FALSE, IDS_STOREVIEW_FONT0_FAILED}, {2, 14, FW_NORMAL, FALSE, IDS_STOREVIEW_FONT2_FAILED},
+        {1, 18, FW_NORMAL, TRUE, IDS_STOREVIEW_FONT1_FAILED},  {4, 18, FW_BOLD, TRUE, IDS_STOREVIEW_FONT4_FAILED},
         {3, 18, FW_BOLD, FALSE, IDS_STOREVIEW_FONT3_FAILED},
     };
     for (const Spec& s : specs) {

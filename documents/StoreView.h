@@ -30,21 +30,37 @@ public:
     // (logical units), kept and run by the framework's tracker
     CDiagramDragTracker m_drag;
 
-    int m_nZoom = 100;                       // never below kMinZoom once set through SetZoom
-    BOOL m_bLoading = FALSE;                 // timer 10 (batch loading) runs
-    BOOL m_bLoadingNames = FALSE;            // timer 11 (name loading) runs
-    BOOL m_bRecalcScroll = TRUE;             // the next drawing recomputes the scroll sizes
-    int m_nPageCols = 1;                     // pages across and down of the current print job
+    int m_nZoom = 100;            // never below kMinZoom once set through SetZoom
+    BOOL m_bLoading = FALSE;      // timer 10 (batch loading) runs
+    BOOL m_bLoadingNames = FALSE; // timer 11 (name loading) runs
+    BOOL m_bRecalcScroll = TRUE;  // the next drawing recomputes the scroll sizes
+    int m_nPageCols = 1;          // pages across and down of the current print job
     int m_nPageRows = 1;
-    BOOL m_bTreeKind = FALSE;                // the document shows the hierarchy kind
+    BOOL m_bTreeKind = FALSE; // the document shows the hierarchy kind
 
-    enum : UINT_PTR { kTimerBatch = 10, kTimerNames = 11 };
-    enum { kLoadInterval = 200 };
-    enum { kMinZoom = 5, kMaxZoom = 4000, kNoZoom = -2222 };
+    enum : UINT_PTR {
+        kTimerBatch = 10,
+        kTimerNames = 11
+    };
+    enum {
+        kLoadInterval = 200
+    };
+    enum {
+        kMinZoom = 5,
+        kMaxZoom = 4000,
+        kNoZoom = -2222
+    };
     // Margin of a printed page (device pixels on each axis) and the print factor.
-    enum { kPrintMargin = 40, kPrintFactor = 100, kMinPrintPercent = 3, kMaxPrintPercent = 1000000 };
+    enum {
+        kPrintMargin = 40,
+        kPrintFactor = 100,
+        kMinPrintPercent = 3,
+        kMaxPrintPercent = 1000000
+    };
     // Divisor that turns position x zoom into device units (100: zoom is a percentage).
-    enum { kZoomDivisor = 100 };
+    enum {
+        kZoomDivisor = 100
+    };
 
     // ---- operations called by others
     // Sets the zoom; a negative percent fits the diagram into the window. Answers the zoom
