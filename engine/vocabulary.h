@@ -4,28 +4,28 @@
 
 // Files and store names.
 inline constexpr const char kStoreExtension[] = ".store";
-inline constexpr const char kItemFileExtension[] = ".item";   // file marker: a name containing it is an item file
-inline constexpr const char kServerMarker[] = "::";           // server::/dir/name (also the store marker)
-inline constexpr const char kQualifierMarker[] = "@@";        // name@@ro / name@@rw
+inline constexpr const char kItemFileExtension[] = ".item"; // file marker: a name containing it is an item file
+inline constexpr const char kServerMarker[] = "::";         // server::/dir/name (also the store marker)
+inline constexpr const char kQualifierMarker[] = "@@";      // name@@ro / name@@rw
 inline constexpr const char kQualifierReadOnly[] = "ro";
 inline constexpr const char kQualifierReadWrite[] = "rw";
 
 // Items and names.
 inline constexpr const char kDefaultItem[] = "Dictionary";
 inline constexpr const char kScratchItem[] = "~scratch";
-inline constexpr const char kSettingSeparator[] = "->";       // named sheet setting keys Class->Name
-inline constexpr const char kEditPrefix[] = "~edit:";         // edit copy of a definition
-inline constexpr const char kAttrPrefix[] = "~attr:";         // owner key of a definition's attributes
-inline constexpr const char kNoDefinition[] = "-";            // "no definition" in named entries
-inline constexpr const char kSelfPath[] = ".";                // a value path designating the whole value
+inline constexpr const char kSettingSeparator[] = "->"; // named sheet setting keys Class->Name
+inline constexpr const char kEditPrefix[] = "~edit:";   // edit copy of a definition
+inline constexpr const char kAttrPrefix[] = "~attr:";   // owner key of a definition's attributes
+inline constexpr const char kNoDefinition[] = "-";      // "no definition" in named entries
+inline constexpr const char kSelfPath[] = ".";          // a value path designating the whole value
 
 // Side words of links.
 inline constexpr const char kSideOne[] = "one";
 inline constexpr const char kSideSet[] = "set";
 
-inline constexpr const char kPlainMarker[] = "~plain";          // remembered entry type "no common type"
-inline constexpr const char kDefaultFormatMarker[] = "~default";  // member format "use the default format"
-inline constexpr const char kIconMarker[] = "res:";             // icon specification res:25000 (else a file path)
+inline constexpr const char kPlainMarker[] = "~plain";           // remembered entry type "no common type"
+inline constexpr const char kDefaultFormatMarker[] = "~default"; // member format "use the default format"
+inline constexpr const char kIconMarker[] = "res:";              // icon specification res:25000 (else a file path)
 
 // Folder nodes of query definitions (kinds 1, 2, 3) and the group names.
 inline constexpr const char kFolderGroup[] = "group";
@@ -76,10 +76,9 @@ inline constexpr const char kFormatMedia2B[] = "media2-b";
 // Member names of the special classes that codec A reads.
 inline constexpr const char kMemberWidth[] = "width";
 inline constexpr const char kMemberHeight[] = "height";
-inline constexpr const char kMemberData[] = "data";    // picture A
-inline constexpr const char kMemberClip[] = "clip";    // media A
-inline constexpr const char kMemberSound[] = "sound";  // media2 A
+inline constexpr const char kMemberData[] = "data";   // picture A
+inline constexpr const char kMemberClip[] = "clip";   // media A
+inline constexpr const char kMemberSound[] = "sound"; // media2 A
 
 // Separator of joined name lists inside the store (members, paths, link entries).
 inline constexpr char kListSeparator = '\x1F';
-

@@ -87,17 +87,17 @@ CString StoreConnection::s_lastStorePath;
 struct StoreConnection::LoadState {
     bool started = false;
     bool finished = false;
-    std::vector<StoreKey> roots;          // values of the preferred roots, loaded first
+    std::vector<StoreKey> roots; // values of the preferred roots, loaded first
     std::size_t rootPos = 0;
     std::unordered_set<StoreKey> rootKeys;
     std::vector<std::uint32_t> segments;
     std::size_t segIndex = 0;
     std::unique_ptr<StoreObjectWalker> walker;
-    StoreKey position = 0;                // the next key the batch walk visits
-    std::uint64_t ordinal = 0;            // typed single objects walked so far
-    std::uint64_t total = 0;              // typed single objects when the load began
-    std::unordered_map<std::uint32_t, std::uint64_t> loaded;     // per class id
-    std::unordered_map<std::uint32_t, StoreKey> namePosition;    // per class id: name phase
+    StoreKey position = 0;                                    // the next key the batch walk visits
+    std::uint64_t ordinal = 0;                                // typed single objects walked so far
+    std::uint64_t total = 0;                                  // typed single objects when the load began
+    std::unordered_map<std::uint32_t, std::uint64_t> loaded;  // per class id
+    std::unordered_map<std::uint32_t, StoreKey> namePosition; // per class id: name phase
 };
 
 // ---- lifecycle
@@ -106,7 +106,7 @@ void StoreConnection::StartLibrary()
 {
     if (sqlite3_libversion_number() < 3040000)
         Fail(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
-    engine::TempDirectory();   // the private temporary directory; kErrIO when it cannot be made
+    engine::TempDirectory(); // the private temporary directory; kErrIO when it cannot be made
     StoreServerTable::Instance().Load();
     if (const char* v = std::getenv("STORE_ALTERNATE_NAMES"); v && std::string(v) == "1")
         g_useAlternateName = 1;
@@ -298,7 +298,8 @@ BOOL StoreConnection::IsKnownAddress(S text, int)
 BOOL StoreConnection::IsKnownObject(S name)
 {
     return m_db->QueryInt("SELECT 1 FROM root WHERE name = ? AND value_key IS NOT NULL AND value_key <> 0", name)
-        ? TRUE : FALSE;
+               ? TRUE
+               : FALSE;
 }
 
 BOOL StoreConnection::IsStoredName(S name)
@@ -413,7 +414,7 @@ void StoreConnection::FreeOwnedValue(const CString& name, StoreKey keep)
         return;
     const StoreKey value = s.UInt64(0);
     s.Reset();
-    if (value == keep)   // the entry is stored again with its own collection
+    if (value == keep) // the entry is stored again with its own collection
         return;
     // another entry holding the same collection keeps it alive
     if (m_db->QueryInt("SELECT 1 FROM root WHERE value_key = ? AND name <> ?", value, name))
@@ -460,8 +461,8 @@ void StoreConnection::WriteObjectNames(S type, const StoreTextList& members)
     scope.Commit();
 }
 
-void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName,
-                                      S typeName, S definition, BOOL ownsValue)
+void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName,
+                                      S definition, BOOL ownsValue)
 {
     CheckWritable();
     const std::string name8 = ToUtf8(name);

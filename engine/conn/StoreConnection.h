@@ -166,8 +166,8 @@ public:
     // definition's condition, named values bound from the maps (numbers, then texts, then lists).
     // kErrCondition for a condition that does not parse, kErrNotFound for an unbound name or an
     // unknown definition.
-    StoreKey ApplyDefinition(S kind, S name, const StoreDefinitionRecord* def, StoreValueRef* base,
-                             StoreTextMap* texts, StoreListMap* lists, StoreNumberMap* numbers);
+    StoreKey ApplyDefinition(S kind, S name, const StoreDefinitionRecord* def, StoreValueRef* base, StoreTextMap* texts,
+                             StoreListMap* lists, StoreNumberMap* numbers);
     // Release the maps: their values are deleted and the maps cleared; null allowed.
     void SetBrowseValueB(StoreTextMap* texts);
     void SetBrowseValueA(StoreListMap* lists);
@@ -211,8 +211,8 @@ public:
     // query (objectName = the item, typeName = the class, definition), 0 empty. ownsValue: the
     // value is a stored collection that goes with the entry. Refused for a class name
     // (kErrConstraint) and on a read-only store.
-    void WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName,
-                         S definition, BOOL ownsValue = FALSE);
+    void WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName, S definition,
+                         BOOL ownsValue = FALSE);
 
     // The type id of the stored collection type "word<cls>" (word: set, list or bag), registered
     // in the dictionary when no member uses it yet (a named entry's own list). 0 when cls is not
@@ -328,7 +328,7 @@ private:
     std::unique_ptr<StoreDatabase> m_database;
     CString m_storePathSetting;
 
-    std::list<CachedEntry> m_labelOrder;   // most recent first
+    std::list<CachedEntry> m_labelOrder; // most recent first
     std::unordered_map<StoreKey, std::list<CachedEntry>::iterator> m_labels;
     std::unordered_map<std::uint32_t, std::string> m_typeNames;
 

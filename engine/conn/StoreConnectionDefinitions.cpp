@@ -21,16 +21,16 @@ using engine::ToUtf8;
 
 bool StoreNamedValue::operator==(const StoreNamedValue& o) const
 {
-    return m_nNode == o.m_nNode && m_strName == o.m_strName && m_strLabel == o.m_strLabel && m_bMulti == o.m_bMulti
-        && m_bSorted == o.m_bSorted && m_bFree == o.m_bFree && m_bFixed == o.m_bFixed && m_bRequired == o.m_bRequired
-        && m_nChoiceKind == o.m_nChoiceKind && m_nKind == o.m_nKind && m_choices == o.m_choices
-        && m_strQuery == o.m_strQuery;
+    return m_nNode == o.m_nNode && m_strName == o.m_strName && m_strLabel == o.m_strLabel && m_bMulti == o.m_bMulti &&
+           m_bSorted == o.m_bSorted && m_bFree == o.m_bFree && m_bFixed == o.m_bFixed && m_bRequired == o.m_bRequired &&
+           m_nChoiceKind == o.m_nChoiceKind && m_nKind == o.m_nKind && m_choices == o.m_choices &&
+           m_strQuery == o.m_strQuery;
 }
 
 bool StoreDefinitionRecord::operator==(const StoreDefinitionRecord& o) const
 {
-    return m_strName == o.m_strName && m_strClass == o.m_strClass && m_strCondition == o.m_strCondition
-        && m_textValues == o.m_textValues && m_numberValues == o.m_numberValues;
+    return m_strName == o.m_strName && m_strClass == o.m_strClass && m_strCondition == o.m_strCondition &&
+           m_textValues == o.m_textValues && m_numberValues == o.m_numberValues;
 }
 
 namespace {
@@ -152,11 +152,12 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
     // named value's attributes (the condition editor writes them there)
     // an edit copy's named values are those of its definition
     const std::string owner = std::string(kAttrPrefix) + (edit ? n.substr(std::string_view(kEditPrefix).size()) : n);
-    auto nodes = m_db->Query(edit ? "SELECT id, name FROM temp.tdef_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
-                                    "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id"
-                                  : "SELECT id, name FROM def_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
-                                    "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id",
-                             n, kFolderValue, kFolderCondition, owner);
+    auto nodes = m_db->Query(
+        edit ? "SELECT id, name FROM temp.tdef_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
+               "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id"
+             : "SELECT id, name FROM def_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
+               "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id",
+        n, kFolderValue, kFolderCondition, owner);
     while (nodes.Step()) {
         StoreNamedValue v;
         v.m_nNode = nodes.Int(0);
@@ -190,7 +191,8 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
                 std::size_t from = 0;
                 while (from <= value.size() && !value.empty()) {
                     const std::size_t sep = value.find('\x1F', from);
-                    v.m_choices.push_back(FromUtf8(value.substr(from, sep == std::string::npos ? std::string::npos : sep - from)));
+                    v.m_choices.push_back(
+                        FromUtf8(value.substr(from, sep == std::string::npos ? std::string::npos : sep - from)));
                     if (sep == std::string::npos)
                         break;
                     from = sep + 1;
@@ -206,7 +208,7 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
     if (slot && *slot == *record)
         return slot.get();
     if (slot)
-        m_retiredDefinitions.push_back(std::move(slot));   // a pointer handed out earlier stays valid
+        m_retiredDefinitions.push_back(std::move(slot)); // a pointer handed out earlier stays valid
     slot = std::move(record);
     return slot.get();
 }
@@ -310,7 +312,7 @@ void StoreConnection::WriteTextDefinition(S name, S cls, S text)
     if (!engine::IsValidName(target))
         Fail(kErrInvalidName, engine::QuoteName(target) + " is not a valid definition name.");
     const std::string condition = ToUtf8(text);
-    ParseCondition(condition);   // refused before anything is stored
+    ParseCondition(condition); // refused before anything is stored
     const bool edit = IsEditCopy(target);
     if (!edit)
         CheckWritable();
@@ -327,9 +329,10 @@ void StoreConnection::WriteTextDefinition(S name, S cls, S text)
                          "WHERE name = ?",
                   condition, cls, target);
     else
-        m_db->Run(edit ? "INSERT INTO temp.tdefinition(name, kind, class, text_form, cond) VALUES (?, 2, nullif(?, ''), 1, ?)"
-                       : "INSERT INTO definition(name, kind, class, text_form, cond) VALUES (?, 2, nullif(?, ''), 1, ?)",
-                  target, cls, condition);
+        m_db->Run(
+            edit ? "INSERT INTO temp.tdefinition(name, kind, class, text_form, cond) VALUES (?, 2, nullif(?, ''), 1, ?)"
+                 : "INSERT INTO definition(name, kind, class, text_form, cond) VALUES (?, 2, nullif(?, ''), 1, ?)",
+            target, cls, condition);
     scope.Commit();
 }
 

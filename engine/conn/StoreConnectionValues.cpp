@@ -37,10 +37,8 @@ bool IsReferenceLike(const StoreSlot& slot)
     case StoreSlotKind::Reference:
     case StoreSlotKind::Owned:
     case StoreSlotKind::Collection:
-    case StoreSlotKind::DynamicArray:
-        return true;
-    default:
-        return false;
+    case StoreSlotKind::DynamicArray: return true;
+    default: return false;
     }
 }
 
@@ -139,8 +137,8 @@ StoreKey StoreConnection::ResolveKey(StoreKey key, S typeText)
     } else {
         engine::BlockInfo b;
         engine::SlotAt at;
-        if (!Heap::Of(*m_db).FindBlock(key, b) || !b.IsTyped() || b.IsArray()
-            || !engine::MemberAt(*m_db, b, key, at, true))
+        if (!Heap::Of(*m_db).FindBlock(key, b) || !b.IsTyped() || b.IsArray() ||
+            !engine::MemberAt(*m_db, b, key, at, true))
             return key;
         slot = at.member->slot;
     }
@@ -173,8 +171,8 @@ BOOL StoreConnection::Open(S owner, S member, int)
 {
     (void)owner;
     const std::string m = ToUtf8(member);
-    const bool linked = m_db->QueryInt("SELECT 1 FROM link WHERE member1 = ? OR member2 = ? OR name = ?", m, m, m)
-                            .has_value();
+    const bool linked =
+        m_db->QueryInt("SELECT 1 FROM link WHERE member1 = ? OR member2 = ? OR name = ?", m, m, m).has_value();
     if (linked)
         SetShellValueB(member);
     return linked ? TRUE : FALSE;
@@ -359,8 +357,8 @@ void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreV
     engine::WriteScope scope(*m_db);
     const std::uint32_t listType = EnsureCollectionType(FromUtf8("list"), FromUtf8(cls->Name()));
     const unsigned count = engine::QueryCollections::Count(*m_db, key);
-    const StoreKey list = engine::StoredCollections::Create(*m_db, cls->HomeSegment() ? cls->HomeSegment() : 1,
-                                                           listType, count);
+    const StoreKey list =
+        engine::StoredCollections::Create(*m_db, cls->HomeSegment() ? cls->HomeSegment() : 1, listType, count);
     std::vector<StoreKey> chunk;
     chunk.reserve(4096);
     for (unsigned i = 0; i < count; ++i) {
@@ -457,8 +455,8 @@ BOOL StoreConnection::TestPanelByPair(S cls, S member)
 
 // ---- choices, definition parts, object lists
 
-void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S query, S choiceSource,
-                                  StoreObjectAccess*, CStringList& out)
+void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S query, S choiceSource, StoreObjectAccess*,
+                                  CStringList& out)
 {
     if (!base || !base->GetKey())
         return;
@@ -533,14 +531,9 @@ BOOL StoreConnection::FillDefinitionByParts(S, S cls, S member, CString& kindWor
     std::string word, type = info->typeText;
     switch (info->slot.kind) {
     case StoreSlotKind::Reference:
-    case StoreSlotKind::Owned:
-        word = "one";
-        break;
-    case StoreSlotKind::Collection:
-        word = "set";
-        break;
-    default:
-        break;
+    case StoreSlotKind::Owned: word = "one"; break;
+    case StoreSlotKind::Collection: word = "set"; break;
+    default: break;
     }
     // a link member: its side word and the class at the other end
     const std::string owner = info->owner ? info->owner->Name() : c;

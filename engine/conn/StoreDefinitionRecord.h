@@ -9,8 +9,8 @@
 
 // One named value of a query definition (the attributes of one of its value nodes).
 struct StoreNamedValue {
-    int m_nNode = 0;              // the value node's id
-    CString m_strName;            // the key, used as :name in the condition
+    int m_nNode = 0;   // the value node's id
+    CString m_strName; // the key, used as :name in the condition
     CString m_strLabel;
     BOOL m_bMulti = FALSE;
     BOOL m_bSorted = FALSE;
@@ -18,18 +18,18 @@ struct StoreNamedValue {
     BOOL m_bFixed = FALSE;
     BOOL m_bRequired = FALSE;
     int m_nChoiceKind = 0;
-    int m_nKind = 1;              // 1 text-valued, 2 number-valued
+    int m_nKind = 1; // 1 text-valued, 2 number-valued
     std::vector<CString> m_choices;
-    CString m_strQuery;           // the choice query
+    CString m_strQuery; // the choice query
     bool operator==(const StoreNamedValue& o) const;
 };
 
 struct StoreDefinitionRecord {
     CString m_strName;
     CString m_strClass;
-    CString m_strCondition;       // composed from the folder tree, or the stored text
-    std::map<CString, StoreNamedValue> m_textValues;     // kind 1, by name
-    std::map<CString, StoreNamedValue> m_numberValues;   // kind 2, by name
+    CString m_strCondition;                            // composed from the folder tree, or the stored text
+    std::map<CString, StoreNamedValue> m_textValues;   // kind 1, by name
+    std::map<CString, StoreNamedValue> m_numberValues; // kind 2, by name
     bool operator==(const StoreDefinitionRecord& o) const;
 };
 

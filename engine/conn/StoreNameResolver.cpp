@@ -63,7 +63,7 @@ std::string StoreNameResolver::NotFoundMessage(const std::string& name, const st
 }
 
 StoreNameResolution StoreNameResolver::Resolve(const std::string& rawName, const std::string& storePath,
-                                                const std::string& secondPath, bool literal)
+                                               const std::string& secondPath, bool literal)
 {
     StoreNameResolution r;
     std::string name = rawName;

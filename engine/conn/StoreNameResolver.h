@@ -15,13 +15,21 @@
 #include <vector>
 
 struct StoreNameResolution {
-    enum class Outcome { Found, ItemFile, NotFound };
-    enum class Access { Default, ReadOnly, ReadWrite };
+    enum class Outcome {
+        Found,
+        ItemFile,
+        NotFound
+    };
+    enum class Access {
+        Default,
+        ReadOnly,
+        ReadWrite
+    };
 
     Outcome outcome = Outcome::NotFound;
     Access access = Access::Default;
-    std::string path;                    // the resolved file (Found) or the name without qualifier
-    std::vector<std::string> searched;   // directories looked in (for the not-found message)
+    std::string path;                  // the resolved file (Found) or the name without qualifier
+    std::vector<std::string> searched; // directories looked in (for the not-found message)
 };
 
 class StoreNameResolver {

@@ -7,4 +7,4 @@ void ConfigureSqliteLog();
 void NoteGuard(bool built);
 // Gives every open connection the new busy timeout (defined with the connections).
 void ApplyFirstTimeout(int ms);
-}  // namespace engine
+} // namespace engine

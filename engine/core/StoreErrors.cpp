@@ -2,18 +2,20 @@
 
 namespace engine {
 
-StoreErrorCategory CategoryOf(int code) {
-  switch (code) {
+StoreErrorCategory CategoryOf(int code)
+{
+    switch (code) {
     case kErrReadFault: return StoreErrorCategory::ReadFault;
     case kErrNotCollection: return StoreErrorCategory::NotCollection;
     case kErrBusy: return StoreErrorCategory::Retryable;
     default: return StoreErrorCategory::Ordinary;
-  }
+    }
 }
 
 // The engine's own English texts; the front end shows them as they are.
-const char* StandardMessage(int code) {
-  switch (code) {
+const char* StandardMessage(int code)
+{
+    switch (code) {
     case kErrNone: return "No failure.";
     case kErrInvalidKey: return "No stored value at that key.";
     case kErrNotFound: return "The name is not known to the store.";
@@ -34,11 +36,12 @@ const char* StandardMessage(int code) {
     case kErrNoConnection: return "No store is open.";
     case kErrNotFormattable: return "The value designates stored objects.";
     default: return "The store reported a failure.";
-  }
+    }
 }
 
-const char* CodeName(int code) {
-  switch (code) {
+const char* CodeName(int code)
+{
+    switch (code) {
     case kErrNone: return "kErrNone";
     case kErrInvalidKey: return "kErrInvalidKey";
     case kErrNotFound: return "kErrNotFound";
@@ -59,7 +62,7 @@ const char* CodeName(int code) {
     case kErrNoConnection: return "kErrNoConnection";
     case kErrNotFormattable: return "kErrNotFormattable";
     default: return "kErrUnknown";
-  }
+    }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -12,18 +12,22 @@ int StoreSettings::g_bSwitchSetting = 0;
 int& StoreSettings::g_entryTypeOptionA = StoreSettings::g_bSwitchSetting;
 int StoreSettings::g_generalOption = 1;
 
-unsigned StoreSettings::GetSizeLimit() {
-  const unsigned v = static_cast<unsigned>(g_nSizeSetting);
-  if (v < 32u) return 32u;
-  if (v > 0xA0000000u) return 0xA0000000u;
-  return v;
+unsigned StoreSettings::GetSizeLimit()
+{
+    const unsigned v = static_cast<unsigned>(g_nSizeSetting);
+    if (v < 32u)
+        return 32u;
+    if (v > 0xA0000000u)
+        return 0xA0000000u;
+    return v;
 }
 
-void StoreSettings::ResetDefaults() {
-  g_nDefaultFormatType = 1;
-  g_nDefaultFormatKind = 0x20;
-  g_strDefaultFormatText = CString(u'\'');
-  g_nSizeSetting = 768;
-  g_bSwitchSetting = 0;
-  g_generalOption = 1;
+void StoreSettings::ResetDefaults()
+{
+    g_nDefaultFormatType = 1;
+    g_nDefaultFormatKind = 0x20;
+    g_strDefaultFormatText = CString(u'\'');
+    g_nSizeSetting = 768;
+    g_bSwitchSetting = 0;
+    g_generalOption = 1;
 }

@@ -25,19 +25,29 @@ void StoreFree(void* p);
 
 namespace engine {
 
-inline constexpr std::uint32_t kSessionSegmentBase = 0x7FFF0000u;  // segments only a connection has
+inline constexpr std::uint32_t kSessionSegmentBase = 0x7FFF0000u; // segments only a connection has
 inline constexpr StoreHandle kTypeHandleBit = 0x8000'0000'0000'0000ull;
 inline constexpr StoreHandle kListHandleBit = 0x4000'0000'0000'0000ull;
 inline constexpr std::size_t kMaxNameBytes = 255;
-inline constexpr std::uint64_t kMaxValueBytes = 16u * 1024u * 1024u;  // a text or array
-inline constexpr std::size_t kMaxReadBytes = 65536;                   // one ReadBytes call
+inline constexpr std::uint64_t kMaxValueBytes = 16u * 1024u * 1024u; // a text or array
+inline constexpr std::size_t kMaxReadBytes = 65536;                  // one ReadBytes call
 
-constexpr std::uint32_t KeySegment(StoreKey k) { return static_cast<std::uint32_t>(k >> 32); }
-constexpr std::uint32_t KeyOffset(StoreKey k) { return static_cast<std::uint32_t>(k & 0xFFFFFFFFu); }
-constexpr StoreKey MakeKey(std::uint32_t segment, std::uint32_t offset) {
-  return (static_cast<StoreKey>(segment) << 32) | offset;
+constexpr std::uint32_t KeySegment(StoreKey k)
+{
+    return static_cast<std::uint32_t>(k >> 32);
 }
-constexpr bool IsSessionSegment(std::uint32_t segment) { return segment >= kSessionSegmentBase; }
+constexpr std::uint32_t KeyOffset(StoreKey k)
+{
+    return static_cast<std::uint32_t>(k & 0xFFFFFFFFu);
+}
+constexpr StoreKey MakeKey(std::uint32_t segment, std::uint32_t offset)
+{
+    return (static_cast<StoreKey>(segment) << 32) | offset;
+}
+constexpr bool IsSessionSegment(std::uint32_t segment)
+{
+    return segment >= kSessionSegmentBase;
+}
 
 // UTF-8 <-> the program's string type. Invalid UTF-8 bytes become U+FFFD.
 std::string ToUtf8(const CString& s);
@@ -58,4 +68,4 @@ bool IsValidName(std::string_view utf8);
 // \n, \t, \r or \xHH, bytes that are no UTF-8 as \xHH, at most 128 characters (then "…").
 std::string QuoteName(std::string_view utf8);
 
-}  // namespace engine
+} // namespace engine

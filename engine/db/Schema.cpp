@@ -104,293 +104,364 @@ CREATE TEMP TABLE IF NOT EXISTS tdef_node(definition TEXT, id INTEGER, parent IN
                         path TEXT, op TEXT, value TEXT, cond TEXT, PRIMARY KEY (definition, id)) WITHOUT ROWID;
 )SQL";
 
-}  // namespace
+} // namespace
 
-const std::vector<BuiltinType>& BuiltinTypes() {
-  static const std::vector<BuiltinType> types = {
-      {1, "bool", 1, kKindScalar},     {2, "int8", 1, kKindScalar},     {3, "uint8", 1, kKindScalar},
-      {4, "int16", 2, kKindScalar},    {5, "uint16", 2, kKindScalar},   {6, "int32", 4, kKindScalar},
-      {7, "uint32", 4, kKindScalar},   {8, "int64", 8, kKindScalar},    {9, "uint64", 8, kKindScalar},
-      {10, "float32", 4, kKindScalar}, {11, "float64", 8, kKindScalar}, {12, "date", 8, kKindScalar},
-      {13, "byte", 1, kKindScalar},    {14, "char", 1, kKindScalar},    {15, "text", 8, kKindScalar},
-      {16, "oid", 8, kKindScalar},     {17, "ref", 8, kKindScalar},     {20, "bmp", 1, kKindPayload},
-      {21, "png", 1, kKindPayload},    {22, "jpg", 1, kKindPayload},    {23, "gif", 1, kKindPayload},
-      {24, "tif", 1, kKindPayload},    {25, "ico", 1, kKindPayload},    {26, "wav", 1, kKindPayload},
-      {27, "mid", 1, kKindPayload},    {28, "avi", 1, kKindPayload},    {29, "txt", 1, kKindPayload},
-  };
-  return types;
+const std::vector<BuiltinType>& BuiltinTypes()
+{
+    static const std::vector<BuiltinType> types = {
+        {1, "bool", 1, kKindScalar},     {2, "int8", 1, kKindScalar},     {3, "uint8", 1, kKindScalar},
+        {4, "int16", 2, kKindScalar},    {5, "uint16", 2, kKindScalar},   {6, "int32", 4, kKindScalar},
+        {7, "uint32", 4, kKindScalar},   {8, "int64", 8, kKindScalar},    {9, "uint64", 8, kKindScalar},
+        {10, "float32", 4, kKindScalar}, {11, "float64", 8, kKindScalar}, {12, "date", 8, kKindScalar},
+        {13, "byte", 1, kKindScalar},    {14, "char", 1, kKindScalar},    {15, "text", 8, kKindScalar},
+        {16, "oid", 8, kKindScalar},     {17, "ref", 8, kKindScalar},     {20, "bmp", 1, kKindPayload},
+        {21, "png", 1, kKindPayload},    {22, "jpg", 1, kKindPayload},    {23, "gif", 1, kKindPayload},
+        {24, "tif", 1, kKindPayload},    {25, "ico", 1, kKindPayload},    {26, "wav", 1, kKindPayload},
+        {27, "mid", 1, kKindPayload},    {28, "avi", 1, kKindPayload},    {29, "txt", 1, kKindPayload},
+    };
+    return types;
 }
 
-const std::vector<const char*>& StoreTableNames() {
-  static const std::vector<const char*> names = {
-      "meta", "segment", "page", "free_block", "type_usage", "type", "member", "field_value", "link",
-      "item", "root", "name_link", "definition", "def_entry", "def_node", "attribute", "icon_spec",
-      "named_block", "setting_memory", "source_type", "member_selection", "range_selection",
-      "odiagram", "odiagram_node", "odiagram_link"};
-  return names;
+const std::vector<const char*>& StoreTableNames()
+{
+    static const std::vector<const char*> names = {"meta",
+                                                   "segment",
+                                                   "page",
+                                                   "free_block",
+                                                   "type_usage",
+                                                   "type",
+                                                   "member",
+                                                   "field_value",
+                                                   "link",
+                                                   "item",
+                                                   "root",
+                                                   "name_link",
+                                                   "definition",
+                                                   "def_entry",
+                                                   "def_node",
+                                                   "attribute",
+                                                   "icon_spec",
+                                                   "named_block",
+                                                   "setting_memory",
+                                                   "source_type",
+                                                   "member_selection",
+                                                   "range_selection",
+                                                   "odiagram",
+                                                   "odiagram_node",
+                                                   "odiagram_link"};
+    return names;
 }
 
-void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator) {
-  WriteScope scope(db);
-  db.ExecScript(kStoreSchema);
-  char created[32];
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &tm);
-  db.Run("INSERT INTO meta(key, value) VALUES ('page_size', ?)", static_cast<std::int64_t>(pageSize));
-  db.Run("INSERT INTO meta(key, value) VALUES ('created', ?)", std::string_view(created));
-  db.Run("INSERT INTO meta(key, value) VALUES ('generator', ?)", generator);
-  db.Run("INSERT INTO meta(key, value) VALUES ('schema_release', ?)", static_cast<std::int64_t>(kUserVersion));
-  for (const BuiltinType& t : BuiltinTypes())
-    db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, ?, ?)", static_cast<std::int64_t>(t.id),
-           std::string_view(t.name), t.kind, t.size);
-  // The identity pragmas take constant values; they are the file's marks of a store.
-  db.ExecScript("PRAGMA application_id = 1398034258; PRAGMA user_version = 1;");
-  scope.Commit();
+void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator)
+{
+    WriteScope scope(db);
+    db.ExecScript(kStoreSchema);
+    char created[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(created, sizeof created, "%Y-%m-%d %H:%M:%S", &tm);
+    db.Run("INSERT INTO meta(key, value) VALUES ('page_size', ?)", static_cast<std::int64_t>(pageSize));
+    db.Run("INSERT INTO meta(key, value) VALUES ('created', ?)", std::string_view(created));
+    db.Run("INSERT INTO meta(key, value) VALUES ('generator', ?)", generator);
+    db.Run("INSERT INTO meta(key, value) VALUES ('schema_release', ?)", static_cast<std::int64_t>(kUserVersion));
+    for (const BuiltinType& t : BuiltinTypes())
+        db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, ?, ?)", static_cast<std::int64_t>(t.id),
+               std::string_view(t.name), t.kind, t.size);
+    // The identity pragmas take constant values; they are the file's marks of a store.
+    db.ExecScript("PRAGMA application_id = 1398034258; PRAGMA user_version = 1;");
+    scope.Commit();
 }
 
-void CreateWorkspaceSchema(Db& db) { db.ExecScript(kWorkspaceSchema); }
+void CreateWorkspaceSchema(Db& db)
+{
+    db.ExecScript(kWorkspaceSchema);
+}
 
-const char* StoreSchemaScript() { return kStoreSchema; }
+const char* StoreSchemaScript()
+{
+    return kStoreSchema;
+}
 
-bool ConfigureDefensive(sqlite3* db) {
-  int on = -1;
-  bool ok = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on == 1;
-  ok = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on) == SQLITE_OK && on == 0 && ok;
-  ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &on) == SQLITE_OK && on == 0 && ok;
-  // Triggers and views of a file never run (the engine's own schema has none; temp ones would).
-  ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0 && ok;
-  ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &on) == SQLITE_OK && on == 0 && ok;
-  ok = sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 0, &on) == SQLITE_OK && on == 0 && ok;
-  // No text or blob of a file is larger than an item file image (64 MB): a larger one is refused
-  // by SQLite (too big) before anything is allocated for it.
-  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxFileValueBytes);
-  return ok;
+bool ConfigureDefensive(sqlite3* db)
+{
+    int on = -1;
+    bool ok = sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, &on) == SQLITE_OK && on == 1;
+    ok = sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &on) == SQLITE_OK && on == 0 && ok;
+    ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &on) == SQLITE_OK && on == 0 && ok;
+    // Triggers and views of a file never run (the engine's own schema has none; temp ones would).
+    ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &on) == SQLITE_OK && on == 0 && ok;
+    ok = sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &on) == SQLITE_OK && on == 0 && ok;
+    ok = sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 0, &on) == SQLITE_OK && on == 0 && ok;
+    // No text or blob of a file is larger than an item file image (64 MB): a larger one is refused
+    // by SQLite (too big) before anything is allocated for it.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxFileValueBytes);
+    return ok;
 }
 
 namespace {
 
 // A table as the schema check sees it: one line per column and per index.
 struct TableShape {
-  bool present = false;
-  std::string kind;  // pragma table_list type: table, view, virtual, shadow
-  bool withoutRowid = false;
-  std::vector<std::string> columns;
-  std::set<std::string> indexes;
-  bool foreignKeys = false;
-  bool checks = false;
+    bool present = false;
+    std::string kind; // pragma table_list type: table, view, virtual, shadow
+    bool withoutRowid = false;
+    std::vector<std::string> columns;
+    std::set<std::string> indexes;
+    bool foreignKeys = false;
+    bool checks = false;
 };
 
-std::string ColumnText(sqlite3_stmt* s, int c) {
-  const unsigned char* p = sqlite3_column_text(s, c);
-  return p ? std::string(reinterpret_cast<const char*>(p)) : std::string("<null>");
+std::string ColumnText(sqlite3_stmt* s, int c)
+{
+    const unsigned char* p = sqlite3_column_text(s, c);
+    return p ? std::string(reinterpret_cast<const char*>(p)) : std::string("<null>");
 }
 
 // Runs one pragma over a name the caller chose (a name from the reference schema, never from the
 // file) and hands each row to f. False when the statement fails.
 template <class F>
-bool EachRow(sqlite3* db, const std::string& sql, F&& f) {
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+bool EachRow(sqlite3* db, const std::string& sql, F&& f)
+{
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        f(s);
     sqlite3_finalize(s);
-    return false;
-  }
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) f(s);
-  sqlite3_finalize(s);
-  return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE;
 }
 
-std::string Quoted(const std::string& name) {
-  std::string q = "\"";
-  for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
+std::string Quoted(const std::string& name)
+{
+    std::string q = "\"";
+    for (char c : name)
+        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
 }
 
 // True when the statement text holds the keyword CHECK outside quotes.
-bool HasCheckConstraint(const std::string& sql) {
-  char quote = 0;
-  for (std::size_t i = 0; i < sql.size(); ++i) {
-    const char c = sql[i];
-    if (quote) {
-      if (c == quote) quote = 0;
-      continue;
+bool HasCheckConstraint(const std::string& sql)
+{
+    char quote = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+            continue;
+        }
+        if (c == '[') {
+            quote = ']';
+            continue;
+        }
+        auto ident = [](char x) { return std::isalnum(static_cast<unsigned char>(x)) || x == '_'; };
+        if (i + 5 <= sql.size() && strncasecmp(sql.c_str() + i, "check", 5) == 0 && (i == 0 || !ident(sql[i - 1])) &&
+            (i + 5 == sql.size() || !ident(sql[i + 5])))
+            return true;
     }
-    if (c == '\'' || c == '"' || c == '`') {
-      quote = c;
-      continue;
-    }
-    if (c == '[') {
-      quote = ']';
-      continue;
-    }
-    auto ident = [](char x) { return std::isalnum(static_cast<unsigned char>(x)) || x == '_'; };
-    if (i + 5 <= sql.size() && strncasecmp(sql.c_str() + i, "check", 5) == 0 && (i == 0 || !ident(sql[i - 1])) &&
-        (i + 5 == sql.size() || !ident(sql[i + 5])))
-      return true;
-  }
-  return false;
+    return false;
 }
 
-bool DescribeTable(sqlite3* db, const std::string& name, TableShape& t) {
-  const std::string q = Quoted(name);
-  bool ok = EachRow(db, "PRAGMA main.table_list(" + q + ")", [&](sqlite3_stmt* s) {
-    if (ColumnText(s, 0) != "main") return;
-    t.present = true;
-    t.kind = ColumnText(s, 2);
-    t.withoutRowid = sqlite3_column_int(s, 4) != 0;
-  });
-  if (!ok) return false;
-  if (!t.present || t.kind != "table") return true;
-  ok = EachRow(db, "PRAGMA main.table_xinfo(" + q + ")", [&](sqlite3_stmt* s) {
-    const std::string column = ColumnText(s, 1);
-    const char* type = nullptr;
-    const char* coll = nullptr;
-    int notNull = 0, pk = 0, autoinc = 0;
-    std::string collation = "?";
-    if (sqlite3_table_column_metadata(db, "main", name.c_str(), column.c_str(), &type, &coll, &notNull, &pk,
-                                      &autoinc) == SQLITE_OK)
-      collation = std::string(coll ? coll : "") + (autoinc ? " autoincrement" : "");
-    t.columns.push_back(column + " " + ColumnText(s, 2) + " notnull=" + ColumnText(s, 3) + " default=" +
-                        ColumnText(s, 4) + " pk=" + ColumnText(s, 5) + " hidden=" + ColumnText(s, 6) +
-                        " collate=" + collation);
-  });
-  if (!ok) return false;
-  std::vector<std::string> indexNames;
-  ok = EachRow(db, "PRAGMA main.index_list(" + q + ")", [&](sqlite3_stmt* s) {
-    indexNames.push_back(ColumnText(s, 1));
-    t.indexes.insert(ColumnText(s, 1) + " unique=" + ColumnText(s, 2) + " origin=" + ColumnText(s, 3) +
-                     " partial=" + ColumnText(s, 4));
-  });
-  if (!ok) return false;
-  for (const std::string& index : indexNames) {
-    std::string cols = index + ":";
-    // the key columns (the auxiliary ones follow from the table's columns)
-    ok = EachRow(db, "PRAGMA main.index_xinfo(" + Quoted(index) + ")", [&](sqlite3_stmt* s) {
-      if (sqlite3_column_int(s, 5) == 0) return;
-      for (int c = 1; c <= 4; ++c) cols.append(c == 1 ? " " : "/").append(ColumnText(s, c));
+bool DescribeTable(sqlite3* db, const std::string& name, TableShape& t)
+{
+    const std::string q = Quoted(name);
+    bool ok = EachRow(db, "PRAGMA main.table_list(" + q + ")", [&](sqlite3_stmt* s) {
+        if (ColumnText(s, 0) != "main")
+            return;
+        t.present = true;
+        t.kind = ColumnText(s, 2);
+        t.withoutRowid = sqlite3_column_int(s, 4) != 0;
     });
-    if (!ok) return false;
-    t.indexes.insert(cols);
-  }
-  ok = EachRow(db, "PRAGMA main.foreign_key_list(" + q + ")", [&](sqlite3_stmt*) { t.foreignKeys = true; });
-  if (!ok) return false;
-  sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND name = ?", -1, &s,
-                         nullptr) != SQLITE_OK) {
+    if (!ok)
+        return false;
+    if (!t.present || t.kind != "table")
+        return true;
+    ok = EachRow(db, "PRAGMA main.table_xinfo(" + q + ")", [&](sqlite3_stmt* s) {
+        const std::string column = ColumnText(s, 1);
+        const char* type = nullptr;
+        const char* coll = nullptr;
+        int notNull = 0, pk = 0, autoinc = 0;
+        std::string collation = "?";
+        if (sqlite3_table_column_metadata(db, "main", name.c_str(), column.c_str(), &type, &coll, &notNull, &pk,
+                                          &autoinc) == SQLITE_OK)
+            collation = std::string(coll ? coll : "") + (autoinc ? " autoincrement" : "");
+        t.columns.push_back(column + " " + ColumnText(s, 2) + " notnull=" + ColumnText(s, 3) +
+                            " default=" + ColumnText(s, 4) + " pk=" + ColumnText(s, 5) + " hidden=" + ColumnText(s, 6) +
+                            " collate=" + collation);
+    });
+    if (!ok)
+        return false;
+    std::vector<std::string> indexNames;
+    ok = EachRow(db, "PRAGMA main.index_list(" + q + ")", [&](sqlite3_stmt* s) {
+        indexNames.push_back(ColumnText(s, 1));
+        t.indexes.insert(ColumnText(s, 1) + " unique=" + ColumnText(s, 2) + " origin=" + ColumnText(s, 3) +
+                         " partial=" + ColumnText(s, 4));
+    });
+    if (!ok)
+        return false;
+    for (const std::string& index : indexNames) {
+        std::string cols = index + ":";
+        // the key columns (the auxiliary ones follow from the table's columns)
+        ok = EachRow(db, "PRAGMA main.index_xinfo(" + Quoted(index) + ")", [&](sqlite3_stmt* s) {
+            if (sqlite3_column_int(s, 5) == 0)
+                return;
+            for (int c = 1; c <= 4; ++c)
+                cols.append(c == 1 ? " " : "/").append(ColumnText(s, c));
+        });
+        if (!ok)
+            return false;
+        t.indexes.insert(cols);
+    }
+    ok = EachRow(db, "PRAGMA main.foreign_key_list(" + q + ")", [&](sqlite3_stmt*) { t.foreignKeys = true; });
+    if (!ok)
+        return false;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT sql FROM main.sqlite_schema WHERE type = 'table' AND name = ?", -1, &s,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return false;
+    }
+    sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW)
+        t.checks = HasCheckConstraint(ColumnText(s, 0));
     sqlite3_finalize(s);
-    return false;
-  }
-  sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(s) == SQLITE_ROW) t.checks = HasCheckConstraint(ColumnText(s, 0));
-  sqlite3_finalize(s);
-  return true;
+    return true;
 }
 
 // The tables a reference script creates, with their shapes (made once per script).
-const std::map<std::string, TableShape>& Reference(const char* script) {
-  static std::mutex mutex;
-  static std::map<const char*, std::map<std::string, TableShape>> made;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto it = made.find(script);
-  if (it != made.end()) return it->second;
-  std::map<std::string, TableShape> shapes;
-  sqlite3* ref = nullptr;
-  if (sqlite3_open_v2(":memory:", &ref, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-      sqlite3_exec(ref, script, nullptr, nullptr, nullptr) == SQLITE_OK) {
-    std::vector<std::string> names;
-    EachRow(ref, "SELECT name FROM main.sqlite_schema WHERE type = 'table' ORDER BY name",
-            [&](sqlite3_stmt* s) { names.push_back(ColumnText(s, 0)); });
-    for (const std::string& n : names) DescribeTable(ref, n, shapes[n]);
-  }
-  sqlite3_close_v2(ref);
-  return made.emplace(script, std::move(shapes)).first->second;
+const std::map<std::string, TableShape>& Reference(const char* script)
+{
+    static std::mutex mutex;
+    static std::map<const char*, std::map<std::string, TableShape>> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.find(script);
+    if (it != made.end())
+        return it->second;
+    std::map<std::string, TableShape> shapes;
+    sqlite3* ref = nullptr;
+    if (sqlite3_open_v2(":memory:", &ref, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(ref, script, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        std::vector<std::string> names;
+        EachRow(ref, "SELECT name FROM main.sqlite_schema WHERE type = 'table' ORDER BY name",
+                [&](sqlite3_stmt* s) { names.push_back(ColumnText(s, 0)); });
+        for (const std::string& n : names)
+            DescribeTable(ref, n, shapes[n]);
+    }
+    sqlite3_close_v2(ref);
+    return made.emplace(script, std::move(shapes)).first->second;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> CompareSchema(sqlite3* db, const char* referenceScript, const char* optionalColumnTable,
-                                         const char* optionalColumn) {
-  std::optional<std::string> problem;
-  bool ok = EachRow(db, "SELECT type, name, coalesce(sql, '') FROM main.sqlite_schema ORDER BY rowid",
-                    [&](sqlite3_stmt* s) {
-                      if (problem) return;
-                      const std::string type = ColumnText(s, 0), name = ColumnText(s, 1), sql = ColumnText(s, 2);
-                      if (type == "trigger") problem = "it holds the trigger '" + name + "'";
-                      else if (type == "view") problem = "it holds the view '" + name + "'";
-                      else if (type == "table" && strncasecmp(sql.c_str(), "CREATE VIRTUAL", 14) == 0)
-                        problem = "it holds the virtual table '" + name + "'";
-                    });
-  if (!ok) return std::string("its schema cannot be read");
-  if (problem) return problem;
-  for (const auto& [name, want] : Reference(referenceScript)) {
-    TableShape have;
-    if (!DescribeTable(db, name, have)) return "the table '" + name + "' cannot be read";
-    if (!have.present) return "the table '" + name + "' is missing";
-    if (have.kind != "table") return "'" + name + "' is a " + have.kind + ", not a table";
-    bool columnsMatch = have.columns == want.columns;
-    if (!columnsMatch && optionalColumnTable && optionalColumn && name == optionalColumnTable) {
-      // The optional column may be missing (a file made before it existed) or last (added to
-      // such a file later); every other column is as made, in its order.
-      const std::string prefix = std::string(optionalColumn) + " ";
-      auto isOptional = [&](const std::string& c) { return c.rfind(prefix, 0) == 0; };
-      std::vector<std::string> wantRest, haveRest;
-      std::string wantOptional, haveOptional;
-      for (const std::string& c : want.columns) {
-        if (isOptional(c)) wantOptional = c;
-        else wantRest.push_back(c);
-      }
-      for (const std::string& c : have.columns) {
-        if (isOptional(c)) haveOptional = c;
-        else haveRest.push_back(c);
-      }
-      const bool lastOrMissing = haveOptional.empty() || (!have.columns.empty() && have.columns.back() == haveOptional);
-      columnsMatch = wantRest == haveRest && lastOrMissing && (haveOptional.empty() || haveOptional == wantOptional);
+                                         const char* optionalColumn)
+{
+    std::optional<std::string> problem;
+    bool ok = EachRow(db, "SELECT type, name, coalesce(sql, '') FROM main.sqlite_schema ORDER BY rowid",
+                      [&](sqlite3_stmt* s) {
+                          if (problem)
+                              return;
+                          const std::string type = ColumnText(s, 0), name = ColumnText(s, 1), sql = ColumnText(s, 2);
+                          if (type == "trigger")
+                              problem = "it holds the trigger '" + name + "'";
+                          else if (type == "view")
+                              problem = "it holds the view '" + name + "'";
+                          else if (type == "table" && strncasecmp(sql.c_str(), "CREATE VIRTUAL", 14) == 0)
+                              problem = "it holds the virtual table '" + name + "'";
+                      });
+    if (!ok)
+        return std::string("its schema cannot be read");
+    if (problem)
+        return problem;
+    for (const auto& [name, want] : Reference(referenceScript)) {
+        TableShape have;
+        if (!DescribeTable(db, name, have))
+            return "the table '" + name + "' cannot be read";
+        if (!have.present)
+            return "the table '" + name + "' is missing";
+        if (have.kind != "table")
+            return "'" + name + "' is a " + have.kind + ", not a table";
+        bool columnsMatch = have.columns == want.columns;
+        if (!columnsMatch && optionalColumnTable && optionalColumn && name == optionalColumnTable) {
+            // The optional column may be missing (a file made before it existed) or last (added to
+            // such a file later); every other column is as made, in its order.
+            const std::string prefix = std::string(optionalColumn) + " ";
+            auto isOptional = [&](const std::string& c) { return c.rfind(prefix, 0) == 0; };
+            std::vector<std::string> wantRest, haveRest;
+            std::string wantOptional, haveOptional;
+            for (const std::string& c : want.columns) {
+                if (isOptional(c))
+                    wantOptional = c;
+                else
+                    wantRest.push_back(c);
+            }
+            for (const std::string& c : have.columns) {
+                if (isOptional(c))
+                    haveOptional = c;
+                else
+                    haveRest.push_back(c);
+            }
+            const bool lastOrMissing =
+                haveOptional.empty() || (!have.columns.empty() && have.columns.back() == haveOptional);
+            columnsMatch =
+                wantRest == haveRest && lastOrMissing && (haveOptional.empty() || haveOptional == wantOptional);
+        }
+        if (have.withoutRowid != want.withoutRowid || !columnsMatch)
+            return "the columns of the table '" + name + "' are not the engine's";
+        if (have.indexes != want.indexes)
+            return "the indexes of the table '" + name + "' are not the engine's";
+        if (have.foreignKeys)
+            return "the table '" + name + "' has foreign keys";
+        if (have.checks)
+            return "the table '" + name + "' has CHECK constraints";
     }
-    if (have.withoutRowid != want.withoutRowid || !columnsMatch)
-      return "the columns of the table '" + name + "' are not the engine's";
-    if (have.indexes != want.indexes) return "the indexes of the table '" + name + "' are not the engine's";
-    if (have.foreignKeys) return "the table '" + name + "' has foreign keys";
-    if (have.checks) return "the table '" + name + "' has CHECK constraints";
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
 // Eight lanes of 32-bit words, each with a running sum and a sum of running sums (position
 // weighted), so a changed, moved or swapped word changes the result; then mixed to 63 bits.
-std::int64_t PageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n) {
-  constexpr int kLanes = 8;
-  std::uint64_t a[kLanes], b[kLanes];
-  for (int j = 0; j < kLanes; ++j) {
-    a[j] = 0x9E3779B97F4A7C15ull * (j + 1) + seg;
-    b[j] = 0xC2B2AE3D27D4EB4Full * (j + 1) + pageno;
-  }
-  const std::size_t stripes = n / (4 * kLanes);
-  for (std::size_t i = 0; i < stripes; ++i) {
-    const unsigned char* p = bytes + i * 4 * kLanes;
+std::int64_t PageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n)
+{
+    constexpr int kLanes = 8;
+    std::uint64_t a[kLanes], b[kLanes];
     for (int j = 0; j < kLanes; ++j) {
-      std::uint32_t w;
-      std::memcpy(&w, p + 4 * j, 4);
-      a[j] += w;
-      b[j] += a[j];
+        a[j] = 0x9E3779B97F4A7C15ull * (j + 1) + seg;
+        b[j] = 0xC2B2AE3D27D4EB4Full * (j + 1) + pageno;
     }
-  }
-  std::uint64_t h = 0x27D4EB2F165667C5ull ^ (static_cast<std::uint64_t>(n) * 0x165667B19E3779F9ull);
-  for (std::size_t i = stripes * 4 * kLanes; i < n; ++i) h = (h ^ bytes[i]) * 0x100000001B3ull;
-  auto mix = [&](std::uint64_t v) {
-    h ^= v * 0x9E3779B97F4A7C15ull;
-    h = (h << 27) | (h >> 37);
-    h *= 0xC2B2AE3D27D4EB4Full;
-  };
-  for (int j = 0; j < kLanes; ++j) {
-    mix(a[j]);
-    mix(b[j]);
-  }
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return static_cast<std::int64_t>(h & 0x7FFFFFFFFFFFFFFFull);
+    const std::size_t stripes = n / (4 * kLanes);
+    for (std::size_t i = 0; i < stripes; ++i) {
+        const unsigned char* p = bytes + i * 4 * kLanes;
+        for (int j = 0; j < kLanes; ++j) {
+            std::uint32_t w;
+            std::memcpy(&w, p + 4 * j, 4);
+            a[j] += w;
+            b[j] += a[j];
+        }
+    }
+    std::uint64_t h = 0x27D4EB2F165667C5ull ^ (static_cast<std::uint64_t>(n) * 0x165667B19E3779F9ull);
+    for (std::size_t i = stripes * 4 * kLanes; i < n; ++i)
+        h = (h ^ bytes[i]) * 0x100000001B3ull;
+    auto mix = [&](std::uint64_t v) {
+        h ^= v * 0x9E3779B97F4A7C15ull;
+        h = (h << 27) | (h >> 37);
+        h *= 0xC2B2AE3D27D4EB4Full;
+    };
+    for (int j = 0; j < kLanes; ++j) {
+        mix(a[j]);
+        mix(b[j]);
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return static_cast<std::int64_t>(h & 0x7FFFFFFFFFFFFFFFull);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -14,21 +14,28 @@ namespace engine {
 
 class Db;
 
-inline constexpr std::int64_t kApplicationId = 0x53544F52;  // "STOR"
+inline constexpr std::int64_t kApplicationId = 0x53544F52; // "STOR"
 inline constexpr int kUserVersion = 1;
 inline constexpr int kFirstClassTypeId = 64;
 inline constexpr std::uint32_t kUnnamedTypeId = 0;
 inline constexpr std::uint32_t kFreeTypeId = 0xFFFFFFFFu;
 
 // Kinds in the type table.
-enum TypeKind : int { kKindScalar = 1, kKindPayload = 2, kKindClass = 3, kKindCompound = 4,
-                      kKindCollection = 5, kKindSpecial = 6, kKindAlias = 7 };
+enum TypeKind : int {
+    kKindScalar = 1,
+    kKindPayload = 2,
+    kKindClass = 3,
+    kKindCompound = 4,
+    kKindCollection = 5,
+    kKindSpecial = 6,
+    kKindAlias = 7
+};
 
 struct BuiltinType {
-  std::uint32_t id;
-  const char* name;
-  unsigned size;
-  int kind;
+    std::uint32_t id;
+    const char* name;
+    unsigned size;
+    int kind;
 };
 // The built-in types (ids 1..63), in id order.
 const std::vector<BuiltinType>& BuiltinTypes();
@@ -69,4 +76,4 @@ std::int64_t PageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigne
 // The store's schema script (for the schema check of a store file).
 const char* StoreSchemaScript();
 
-}  // namespace engine
+} // namespace engine

@@ -9,56 +9,56 @@ class Db;
 }
 
 class StoreTransaction {
- public:
-  // mode 2 read-write, 1 read-only; nothing happens until Begin.
-  StoreTransaction(const CString& name, int reserved, int mode);
-  ~StoreTransaction();  // rolls back when not ended
-  StoreTransaction(const StoreTransaction&) = delete;
-  StoreTransaction& operator=(const StoreTransaction&) = delete;
+public:
+    // mode 2 read-write, 1 read-only; nothing happens until Begin.
+    StoreTransaction(const CString& name, int reserved, int mode);
+    ~StoreTransaction(); // rolls back when not ended
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
 
-  // Outermost: BEGIN IMMEDIATE (mode 2) or BEGIN DEFERRED + query_only (mode 1); nested: a
-  // savepoint. A busy store throws kErrBusy (retryable).
-  void Begin();
-  // COMMIT / RELEASE; no effect when already ended.
-  void Commit();
-  // Rolls back the innermost open transaction; later writes in its body throw kErrAborted.
-  static void AbortCurrent();
+    // Outermost: BEGIN IMMEDIATE (mode 2) or BEGIN DEFERRED + query_only (mode 1); nested: a
+    // savepoint. A busy store throws kErrBusy (retryable).
+    void Begin();
+    // COMMIT / RELEASE; no effect when already ended.
+    void Commit();
+    // Rolls back the innermost open transaction; later writes in its body throw kErrAborted.
+    static void AbortCurrent();
 
-  const StoreErrorContext* GetContext() const { return &m_context; }
-  BOOL UsesOuterContext() const { return TRUE; }
-  const CString& GetName() const { return m_name; }
+    const StoreErrorContext* GetContext() const { return &m_context; }
+    BOOL UsesOuterContext() const { return TRUE; }
+    const CString& GetName() const { return m_name; }
 
-  int m_nEnded = 0;  // 0 open, 1 committed, 2 aborted or rolled back
+    int m_nEnded = 0; // 0 open, 1 committed, 2 aborted or rolled back
 
- private:
-  CString m_name;
-  int m_mode;
-  StoreErrorContext m_context;
-  engine::Db* m_db = nullptr;
-  int m_level = 0;
+private:
+    CString m_name;
+    int m_mode;
+    StoreErrorContext m_context;
+    engine::Db* m_db = nullptr;
+    int m_level = 0;
 };
 
 class StoreAccessScope {
- public:
-  // mode 2 or 3 (the same): a read snapshot (BEGIN DEFERRED) unless a transaction or scope is
-  // already open, in which case it joins.
-  explicit StoreAccessScope(int mode);
-  ~StoreAccessScope();
-  StoreAccessScope(const StoreAccessScope&) = delete;
-  StoreAccessScope& operator=(const StoreAccessScope&) = delete;
+public:
+    // mode 2 or 3 (the same): a read snapshot (BEGIN DEFERRED) unless a transaction or scope is
+    // already open, in which case it joins.
+    explicit StoreAccessScope(int mode);
+    ~StoreAccessScope();
+    StoreAccessScope(const StoreAccessScope&) = delete;
+    StoreAccessScope& operator=(const StoreAccessScope&) = delete;
 
-  // Ends the scope: commits the snapshot.
-  void Complete();
-  // Ends the scope after a failure; it commits too, because a scope never undoes a completed
-  // operation.
-  void Cancel();
+    // Ends the scope: commits the snapshot.
+    void Complete();
+    // Ends the scope after a failure; it commits too, because a scope never undoes a completed
+    // operation.
+    void Cancel();
 
-  // A new unique file in the private temporary directory (defined with that directory).
-  static CString MakeTempFilePath();
-  static CString MakeTempFileName();
+    // A new unique file in the private temporary directory (defined with that directory).
+    static CString MakeTempFilePath();
+    static CString MakeTempFileName();
 
- private:
-  void End();
-  engine::Db* m_db = nullptr;
-  int m_level = 0;
+private:
+    void End();
+    engine::Db* m_db = nullptr;
+    int m_level = 0;
 };

@@ -25,7 +25,7 @@ using engine::FromUtf8;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr std::int64_t kJan2024 = 1704067200;   // 2024-01-01 00:00:00 UTC
+constexpr std::int64_t kJan2024 = 1704067200; // 2024-01-01 00:00:00 UTC
 constexpr std::int64_t kDay = 86400;
 
 // splitmix64: the generator's only source of variation, so the output is a function of the seed.
@@ -37,7 +37,7 @@ std::uint64_t Mix(std::uint64_t x)
     return x ^ (x >> 31);
 }
 
-double Unit(std::uint64_t seed, std::uint64_t i)   // [0, 1)
+double Unit(std::uint64_t seed, std::uint64_t i) // [0, 1)
 {
     return static_cast<double>(Mix(seed * 0x100000001B3ull ^ Mix(i)) >> 11) / 9007199254740992.0;
 }
@@ -48,17 +48,17 @@ struct Name {
 };
 
 const Name kPersons[15] = {
-    {"Alice", "Adams"}, {"Bob", "Brown"}, {"Carol", "Clark"}, {"David", "Davis"}, {"Erin", "Evans"},
-    {"Frank", "Fischer"}, {"Grace", "Green"}, {"Henry", "Hall"}, {"Iris", "Ito"}, {"Jack", "Jones"},
-    {"Karen", "King"}, {"Leo", "Lopez"}, {"Mia", "Moreau"}, {"Noah", "Nakamura"}, {"Olivia", "Ortiz"},
+    {"Alice", "Adams"},   {"Bob", "Brown"},   {"Carol", "Clark"}, {"David", "Davis"},   {"Erin", "Evans"},
+    {"Frank", "Fischer"}, {"Grace", "Green"}, {"Henry", "Hall"},  {"Iris", "Ito"},      {"Jack", "Jones"},
+    {"Karen", "King"},    {"Leo", "Lopez"},   {"Mia", "Moreau"},  {"Noah", "Nakamura"}, {"Olivia", "Ortiz"},
 };
 
 const Name kEmployees[25] = {
-    {"Paul", "Park"}, {"Quinn", "Quast"}, {"Rosa", "Rossi"}, {"Sam", "Suzuki"}, {"Tina", "Tanaka"},
-    {"Uma", "Ulrich"}, {"Victor", "Vogel"}, {"Wendy", "Walker"}, {"Xavier", "Xu"}, {"Yara", "Young"},
-    {"Zack", "Zimmer"}, {"Anna", "Arndt"}, {"Ben", "Becker"}, {"Clara", "Costa"}, {"Dan", "Dubois"},
-    {"Eva", "Engel"}, {"Finn", "Fox"}, {"Gina", "Garcia"}, {"Hugo", "Hoffmann"}, {"Ida", "Iversen"},
-    {"Jonas", "Jung"}, {"Kim", "Kowalski"}, {"Lena", "Lang"}, {"Max", "Meyer"}, {"Nina", "Novak"},
+    {"Paul", "Park"},   {"Quinn", "Quast"},  {"Rosa", "Rossi"},   {"Sam", "Suzuki"},    {"Tina", "Tanaka"},
+    {"Uma", "Ulrich"},  {"Victor", "Vogel"}, {"Wendy", "Walker"}, {"Xavier", "Xu"},     {"Yara", "Young"},
+    {"Zack", "Zimmer"}, {"Anna", "Arndt"},   {"Ben", "Becker"},   {"Clara", "Costa"},   {"Dan", "Dubois"},
+    {"Eva", "Engel"},   {"Finn", "Fox"},     {"Gina", "Garcia"},  {"Hugo", "Hoffmann"}, {"Ida", "Iversen"},
+    {"Jonas", "Jung"},  {"Kim", "Kowalski"}, {"Lena", "Lang"},    {"Max", "Meyer"},     {"Nina", "Novak"},
 };
 
 struct City {
@@ -69,21 +69,20 @@ struct City {
 };
 
 const City kCities[5] = {
-    {"Berlin", "DE", 1, "10115"}, {"Paris", "FR", 2, "75001"}, {"New York", "US", 3, "10001"},
+    {"Berlin", "DE", 1, "10115"},   {"Paris", "FR", 2, "75001"},        {"New York", "US", 3, "10001"},
     {"Tokyo", "JP", 4, "100-0001"}, {"Sao Paulo", "BR", 5, "01000-00"},
 };
 
-const char* const kStreets[6] = {"Main Street", "Station Road", "Park Lane", "Harbour Way", "Mill Road",
-                                 "Church Street"};
+const char* const kStreets[6] = {"Main Street", "Station Road", "Park Lane",
+                                 "Harbour Way", "Mill Road",    "Church Street"};
 
 // A 3x5 pixel font for the initials on the photos (rows top first, 3 bits each).
 const std::array<std::uint8_t, 5> kGlyphs[26] = {
-    {{2, 5, 7, 5, 5}}, {{6, 5, 6, 5, 6}}, {{3, 4, 4, 4, 3}}, {{6, 5, 5, 5, 6}}, {{7, 4, 6, 4, 7}},
-    {{7, 4, 6, 4, 4}}, {{3, 4, 5, 5, 3}}, {{5, 5, 7, 5, 5}}, {{7, 2, 2, 2, 7}}, {{1, 1, 1, 5, 2}},
-    {{5, 5, 6, 5, 5}}, {{4, 4, 4, 4, 7}}, {{5, 7, 7, 5, 5}}, {{6, 5, 5, 5, 5}}, {{2, 5, 5, 5, 2}},
-    {{6, 5, 6, 4, 4}}, {{2, 5, 5, 6, 3}}, {{6, 5, 6, 5, 5}}, {{3, 4, 2, 1, 6}}, {{7, 2, 2, 2, 2}},
-    {{5, 5, 5, 5, 7}}, {{5, 5, 5, 5, 2}}, {{5, 5, 7, 7, 5}}, {{5, 5, 2, 5, 5}}, {{5, 5, 2, 2, 2}},
-    {{7, 1, 2, 4, 7}},
+    {{2, 5, 7, 5, 5}}, {{6, 5, 6, 5, 6}}, {{3, 4, 4, 4, 3}}, {{6, 5, 5, 5, 6}}, {{7, 4, 6, 4, 7}}, {{7, 4, 6, 4, 4}},
+    {{3, 4, 5, 5, 3}}, {{5, 5, 7, 5, 5}}, {{7, 2, 2, 2, 7}}, {{1, 1, 1, 5, 2}}, {{5, 5, 6, 5, 5}}, {{4, 4, 4, 4, 7}},
+    {{5, 7, 7, 5, 5}}, {{6, 5, 5, 5, 5}}, {{2, 5, 5, 5, 2}}, {{6, 5, 6, 4, 4}}, {{2, 5, 5, 6, 3}}, {{6, 5, 6, 5, 5}},
+    {{3, 4, 2, 1, 6}}, {{7, 2, 2, 2, 2}}, {{5, 5, 5, 5, 7}}, {{5, 5, 5, 5, 2}}, {{5, 5, 7, 7, 5}}, {{5, 5, 2, 5, 5}},
+    {{5, 5, 2, 2, 2}}, {{7, 1, 2, 4, 7}},
 };
 
 std::vector<unsigned char> PhotoBmp(int index, char a, char b)
@@ -163,7 +162,7 @@ private:
     std::vector<StoreKey> m_scratch;
     std::vector<std::string> m_departmentNames;
     std::vector<std::vector<StoreKey>> m_staffOf{3}, m_membersOf{8};
-    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> m_links;   // name, (from, to)
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> m_links; // name, (from, to)
 };
 
 void DemoBuilder::Run()
@@ -297,8 +296,8 @@ void DemoBuilder::Companies()
         W.SetRef(c, "jingle", m_jingles[i]);
         m_companies.push_back(c);
     }
-    const char* departments[8] = {"Research", "Sales", "Support", "Engineering", "Marketing", "Finance",
-                                  "Operations", "Legal"};
+    const char* departments[8] = {"Research",  "Sales",   "Support",    "Engineering",
+                                  "Marketing", "Finance", "Operations", "Legal"};
     const int owner[8] = {0, 0, 0, 1, 1, 1, 2, 2};
     for (int i = 0; i < 8; ++i) {
         const StoreKey d = W.New("Department");
@@ -470,8 +469,8 @@ void DemoBuilder::Sensors()
                 const std::uint64_t i = done + k;
                 unsigned char* b = &bodies[std::size_t(k) * readingSize];
                 const std::int64_t time = kJan2024 + static_cast<std::int64_t>(i) * 60;
-                const double value = base[s] + 5.0 * std::sin(2 * kPi * double(i) / 1440.0)
-                    + (Unit(O.seed, ordinal) - 0.5);
+                const double value =
+                    base[s] + 5.0 * std::sin(2 * kPi * double(i) / 1440.0) + (Unit(O.seed, ordinal) - 0.5);
                 const std::int32_t status = (i % 997 == 0) ? 2 : (i % 97 == 0 ? 1 : 0);
                 const std::int16_t quality = static_cast<std::int16_t>(100 - Mix(O.seed ^ ordinal) % 7);
                 const std::uint8_t flags = static_cast<std::uint8_t>(Mix(ordinal + 17) & 0x0F);
@@ -567,9 +566,9 @@ const char* const kKindKey[6] = {"", "kind1", "kind2", "kind3", "kind4", "kind5"
 struct ItemSpec {
     const char* name;
     int kind;
-    std::vector<const char*> classes;                                 // elements, in placement order
-    std::vector<std::pair<const char*, const char*>> below;           // (lower, upper)
-    int localNames = 0;                                               // new nodes "Box 001" ...
+    std::vector<const char*> classes;                       // elements, in placement order
+    std::vector<std::pair<const char*, const char*>> below; // (lower, upper)
+    int localNames = 0;                                     // new nodes "Box 001" ...
 };
 
 void DemoBuilder::StoreItem(StoreDictionary& dict, const char* name)
@@ -586,14 +585,17 @@ void DemoBuilder::StoreItem(StoreDictionary& dict, const char* name)
 
 void DemoBuilder::Items()
 {
-    const std::vector<const char*> allClasses = {"Person", "Employee", "Company", "Department", "Photo", "Logo",
-                                                 "Jingle", "Voice", "Recording", "Melody", "Sensor", "Reading",
-                                                 "Product", "Note", "Address", "Country"};
+    const std::vector<const char*> allClasses = {"Person",  "Employee", "Company",   "Department", "Photo",  "Logo",
+                                                 "Jingle",  "Voice",    "Recording", "Melody",     "Sensor", "Reading",
+                                                 "Product", "Note",     "Address",   "Country"};
     const ItemSpec items[] = {
         {"Dictionary", 3, allClasses, {}, 0},
         {"People", 2, {"Person", "Employee", "Company", "Department", "Photo"}, {{"Employee", "Person"}}, 0},
-        {"Sensors", 5, {"Sensor", "Reading", "Recording", "Melody", "Voice"},
-         {{"Reading", "Sensor"}, {"Recording", "Sensor"}, {"Melody", "Sensor"}, {"Voice", "Sensor"}}, 0},
+        {"Sensors",
+         5,
+         {"Sensor", "Reading", "Recording", "Melody", "Voice"},
+         {{"Reading", "Sensor"}, {"Recording", "Sensor"}, {"Melody", "Sensor"}, {"Voice", "Sensor"}},
+         0},
         {"Media", 1, {"Photo", "Logo", "Jingle", "Voice", "Recording", "Melody"}, {}, 0},
         {"Wide", 2, {}, {}, 310},
     };
@@ -642,8 +644,8 @@ void DemoBuilder::Items()
             int x0 = a->second.first + 80, y0 = a->second.second + 50;
             int x3 = b->second.first + 80, y3 = b->second.second + 50;
             int x1 = (2 * x0 + x3) / 3, y1 = (2 * y0 + y3) / 3, x2 = (x0 + 2 * x3) / 3, y2 = (y0 + 2 * y3) / 3;
-            dict.ExchangeRoute(key, FromUtf8(linkName), FromUtf8(ends.first), FromUtf8(ends.second), x0, y0, x1, y1,
-                               x2, y2, x3, y3);
+            dict.ExchangeRoute(key, FromUtf8(linkName), FromUtf8(ends.first), FromUtf8(ends.second), x0, y0, x1, y1, x2,
+                               y2, x3, y3);
         }
         int kind = item.kind;
         dict.CommitLayout(&kind);
@@ -675,9 +677,9 @@ void DemoBuilder::Records()
     dict.RememberSetting(person, remembered);
 
     const std::pair<const char*, const char*> icons[] = {
-        {"Person", "res:25000"}, {"Employee", "res:25001"}, {"Company", "res:25073"}, {"Department", "res:25074"},
-        {"Sensor", "res:25133"}, {"Reading", "res:25134"}, {"Photo", "res:25013"}, {"Product", "res:25044"},
-        {"Note", "res:25029"},
+        {"Person", "res:25000"},     {"Employee", "res:25001"}, {"Company", "res:25073"},
+        {"Department", "res:25074"}, {"Sensor", "res:25133"},   {"Reading", "res:25134"},
+        {"Photo", "res:25013"},      {"Product", "res:25044"},  {"Note", "res:25029"},
     };
     for (const auto& [name, spec] : icons)
         dict.SetIconSpec(FromUtf8(name), FromUtf8(spec));
@@ -688,7 +690,7 @@ void DemoBuilder::Records()
 void DemoBuilder::DiagramAndRanges()
 {
     StoreDemoRecords::DiagramObject acme{m_companies[0], "Acme", "departments", "company", {}};
-    for (int d = 0; d < 3; ++d) {   // Acme's departments are the first three
+    for (int d = 0; d < 3; ++d) { // Acme's departments are the first three
         StoreDemoRecords::DiagramObject dept{m_departments[d], m_departmentNames[d], "members", "department", {}};
         for (StoreKey e : m_membersOf[d]) {
             const auto at = std::find(m_employees.begin(), m_employees.end(), e) - m_employees.begin();

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct StoreDemoOptions {
-    std::uint32_t readings = 1000000;  // readings of the sensor Thermo-1
-    std::uint64_t seed = 1;            // noise of the reading values
+    std::uint32_t readings = 1000000; // readings of the sensor Thermo-1
+    std::uint64_t seed = 1;           // noise of the reading values
     unsigned pageSize = 4096;
 };
 

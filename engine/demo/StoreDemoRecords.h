@@ -19,10 +19,10 @@ void WriteQueryDefinitions();
 // One object of an object diagram: its key, its node name and the objects below it (reached
 // over the member `down`; the way back is `up`).
 struct DiagramObject {
-  StoreKey key = 0;
-  std::string name;
-  std::string down, up;
-  std::vector<DiagramObject> below;
+    StoreKey key = 0;
+    std::string name;
+    std::string down, up;
+    std::vector<DiagramObject> below;
 };
 // Node records for root and everything below it, a tree link for every parent-child pair, and
 // the zoom.
@@ -31,4 +31,4 @@ void WriteObjectDiagram(const std::string& diagram, const DiagramObject& root, i
 // The selection (segment, 0, 3, last page of the segment).
 void WriteRangeSelection(engine::Db& db, int segment);
 
-}  // namespace StoreDemoRecords
+} // namespace StoreDemoRecords

@@ -187,10 +187,11 @@ StoreKey StoreDemoWriter::SetJagged(StoreKey obj, std::string_view path, const s
     const std::uint32_t seg = engine::KeySegment(obj);
     const std::uint32_t refId = TypeId("ref");
     const std::uint32_t elemId = TypeId(m->type.name);
-    const StoreKey top = m_heap.Allocate(seg, refId, static_cast<std::uint32_t>(rows.size())) + engine::kBlockHeaderBytes;
+    const StoreKey top =
+        m_heap.Allocate(seg, refId, static_cast<std::uint32_t>(rows.size())) + engine::kBlockHeaderBytes;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const StoreKey row = m_heap.Allocate(seg, elemId, static_cast<std::uint32_t>(rows[i].size()))
-            + engine::kBlockHeaderBytes;
+        const StoreKey row =
+            m_heap.Allocate(seg, elemId, static_cast<std::uint32_t>(rows[i].size())) + engine::kBlockHeaderBytes;
         if (!rows[i].empty())
             m_heap.Write(row, rows[i].data(), rows[i].size() * sizeof(double));
         m_heap.Write(top + i * 8, &row, 8);
@@ -203,8 +204,8 @@ StoreKey StoreDemoWriter::NewCollection(std::string_view collectionType, std::ui
                                         const std::vector<StoreKey>& elements)
 {
     const std::uint32_t typeId = TypeId(collectionType);
-    const StoreKey c = engine::StoredCollections::Create(m_db, seg, typeId,
-                                                         static_cast<std::uint32_t>(elements.size()));
+    const StoreKey c =
+        engine::StoredCollections::Create(m_db, seg, typeId, static_cast<std::uint32_t>(elements.size()));
     if (!elements.empty())
         engine::StoredCollections::AppendAll(m_db, c, elements.data(), elements.size());
     return c;

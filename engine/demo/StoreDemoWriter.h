@@ -13,7 +13,7 @@
 namespace engine {
 class Db;
 class Heap;
-}
+} // namespace engine
 class StoreTypeInfo;
 struct StoreMemberInfo;
 
@@ -36,7 +36,7 @@ public:
     // Member slots. path: "member" or "member.field" through inline compounds.
     void SetNumber(StoreKey obj, std::string_view path, double v);
     void SetInteger(StoreKey obj, std::string_view path, std::int64_t v);
-    void SetChars(StoreKey obj, std::string_view path, std::string_view text);   // char[N], byte[N]: padded with 0
+    void SetChars(StoreKey obj, std::string_view path, std::string_view text); // char[N], byte[N]: padded with 0
     void SetRawSlot(StoreKey obj, std::string_view path, const void* data, std::size_t n, std::size_t at = 0);
     // A text block in the object's segment; the slot takes its address.
     StoreKey SetText(StoreKey obj, std::string_view path, std::string_view text, std::size_t element = 0);

@@ -122,7 +122,7 @@ void BuildTinyStore(const std::string& path)
             w.SetRef(items.back(), "next", it);
         items.push_back(it);
         if (i == 5)
-            scratch = w.New("Item");   // freed below: the store keeps one free block
+            scratch = w.New("Item"); // freed below: the store keeps one free block
     }
     for (int k = 0; k < kTinyKids; ++k) {
         const StoreKey kid = w.New("Item");
@@ -204,9 +204,7 @@ void WriteBadFile(BadFile kind, const std::string& path)
 {
     RefuseExisting(path);
     switch (kind) {
-    case BadFile::ZeroBytes:
-        WriteBytes(path, {});
-        return;
+    case BadFile::ZeroBytes: WriteBytes(path, {}); return;
     case BadFile::RandomBytes: {
         std::mt19937 gen(7);
         std::vector<char> bytes(4096);

@@ -27,12 +27,12 @@ constexpr int kTinyKids = 25;
 constexpr unsigned kTinyPageSize = 512;
 
 enum class BadFile {
-    ZeroBytes,        // an empty file
-    RandomBytes,      // 4096 bytes of noise
-    ForeignSqlite,    // a SQLite database of another application
-    WrongVersion,     // a store whose user_version is 2
-    Truncated,        // a tiny store cut in the middle of a page
-    DamagedItemFile,  // an item file whose table pages are overwritten
+    ZeroBytes,       // an empty file
+    RandomBytes,     // 4096 bytes of noise
+    ForeignSqlite,   // a SQLite database of another application
+    WrongVersion,    // a store whose user_version is 2
+    Truncated,       // a tiny store cut in the middle of a page
+    DamagedItemFile, // an item file whose table pages are overwritten
 };
 // Writes the bad file at path.
 void WriteBadFile(BadFile kind, const std::string& path);

@@ -76,7 +76,7 @@ StoreWriteSession::StoreWriteSession(const std::string& path, unsigned pageSize,
         engine::CreateOptions options;
         options.pageSize = pageSize;
         options.generator = generator;
-        engine::Db::Create(m_path, options);   // closed again at once
+        engine::Db::Create(m_path, options); // closed again at once
     }
     try {
         const std::string name = m_path.find('/') == std::string::npos ? "./" + m_path : m_path;
@@ -122,7 +122,7 @@ void StoreWriteSession::Commit()
     Db().CommitLevel(m_level);
     Db().EndLevel(m_level);
     m_writer.reset();
-    m_conn.reset();   // the last connection: the log is folded into the file and removed
+    m_conn.reset(); // the last connection: the log is folded into the file and removed
     std::error_code ec;
     if (std::filesystem::file_size(m_path + "-wal", ec) > 0 && !ec)
         engine::Throw(kErrIO, "The store '" + m_path + "' was closed with its log still open.");

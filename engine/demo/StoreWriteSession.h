@@ -32,8 +32,8 @@ public:
     static void EnsureRuntime();
 
 private:
-    std::string m_target;   // the store's name
-    std::string m_path;     // the name it is written under
+    std::string m_target; // the store's name
+    std::string m_path;   // the name it is written under
     std::unique_ptr<StoreConnection> m_conn;
     std::unique_ptr<StoreDemoWriter> m_writer;
     int m_level = 0;

@@ -9,42 +9,49 @@
 namespace dictm {
 
 // ---- schema
-enum TypeKind { kScalar = 1, kPayload = 2, kClass = 3, kCompound = 4, kCollection = 5,
-                kSpecial = 6, kAlias = 7 };
+enum TypeKind {
+    kScalar = 1,
+    kPayload = 2,
+    kClass = 3,
+    kCompound = 4,
+    kCollection = 5,
+    kSpecial = 6,
+    kAlias = 7
+};
 
 struct TypeRow {
-  long long id = 0;
-  std::string name;
-  int kind = 0;
-  long long size = 0;
-  long long baseId = 0;  // 0 = none
-  long long home = 0;
-  std::string format;
-  std::string elemType;
-  std::string aliasOf;
-  bool textForm = false;
-  std::string decl;
+    long long id = 0;
+    std::string name;
+    int kind = 0;
+    long long size = 0;
+    long long baseId = 0; // 0 = none
+    long long home = 0;
+    std::string format;
+    std::string elemType;
+    std::string aliasOf;
+    bool textForm = false;
+    std::string decl;
 };
 
 struct MemberRow {
-  std::string owner;  // the class that declares it
-  long long ord = 0;
-  std::string name;
-  std::string typeText;
-  long long off = 0, size = 0;
-  int flags = 0;      // 1 hidden 2 marked 4 secondary
-  int indexNo = 0;
-  int required = 0;
-  std::string label;
-  bool inherited = false;  // declared by a base of the asked class
+    std::string owner; // the class that declares it
+    long long ord = 0;
+    std::string name;
+    std::string typeText;
+    long long off = 0, size = 0;
+    int flags = 0; // 1 hidden 2 marked 4 secondary
+    int indexNo = 0;
+    int required = 0;
+    std::string label;
+    bool inherited = false; // declared by a base of the asked class
 };
 
 struct LinkRow {
-  long long id = 0;
-  std::string name;
-  int kind = 0;  // 2 two-way, 1 one-way
-  std::string class1, member1, detail1, class2, member2, detail2;
-  bool secondary = false;
+    long long id = 0;
+    std::string name;
+    int kind = 0; // 2 two-way, 1 one-way
+    std::string class1, member1, detail1, class2, member2, detail2;
+    bool secondary = false;
 };
 
 std::optional<TypeRow> FindType(const std::string& name);
@@ -67,13 +74,13 @@ std::string Unalias(const std::string& name);
 
 // ---- named entries
 struct RootRow {
-  std::string name;
-  int form = 0;  // 1 object, 2 query, 0 empty
-  long long valueKey = 0, contextKey = 0;
-  std::string objectName, typeName, definition, members;
-  int sheetMode = -1;
-  std::string sheetSetting;
-  bool ownsValue = false;
+    std::string name;
+    int form = 0; // 1 object, 2 query, 0 empty
+    long long valueKey = 0, contextKey = 0;
+    std::string objectName, typeName, definition, members;
+    int sheetMode = -1;
+    std::string sheetSetting;
+    bool ownsValue = false;
 };
 std::optional<RootRow> FindRoot(const std::string& name);
 std::vector<RootRow> AllRoots();
@@ -88,13 +95,21 @@ void DropItem(const std::string& item);
 // Copies the working copy of `from` into `to` (to's copy replaced); kind and zoom when asked.
 void CopyItem(const std::string& from, const std::string& to, bool kindAndZoom);
 
-enum ElemOrigin { kOriginClass = 1, kOriginRoot = 2, kOriginLocal = 3 };
-enum ElemFlag { kRegistered = 1, kChosen = 2, kRemoved = 8 };
+enum ElemOrigin {
+    kOriginClass = 1,
+    kOriginRoot = 2,
+    kOriginLocal = 3
+};
+enum ElemFlag {
+    kRegistered = 1,
+    kChosen = 2,
+    kRemoved = 8
+};
 struct ElemRow {
-  std::string name;
-  long long ord = 0;
-  int origin = 0;
-  int flags = 0;
+    std::string name;
+    long long ord = 0;
+    int origin = 0;
+    int flags = 0;
 };
 std::vector<ElemRow> Elements(const std::string& item);
 std::optional<ElemRow> FindElement(const std::string& item, const std::string& name);
@@ -102,7 +117,7 @@ std::optional<ElemRow> FindElement(const std::string& item, const std::string& n
 ElemRow AddElement(const std::string& item, const std::string& name);
 
 struct ParentRow {
-  std::string lower, upper;
+    std::string lower, upper;
 };
 std::vector<ParentRow> Parents(const std::string& item);
 std::optional<std::string> UpperOf(const std::string& item, const std::string& lower);
@@ -110,11 +125,11 @@ std::vector<std::string> LowersOf(const std::string& item, const std::string& up
 
 // A link as one item sees it.
 struct VisibleLink {
-  std::string name;
-  int kind = 0;  // 1 one-way, 2 two-way
-  std::string from, member1, detail1, to, member2, detail2;
-  bool secondary = false;
-  bool itemLink = false;
+    std::string name;
+    int kind = 0; // 1 one-way, 2 two-way
+    std::string from, member1, detail1, to, member2, detail2;
+    bool secondary = false;
+    bool itemLink = false;
 };
 std::vector<VisibleLink> VisibleLinks(const std::string& item);
 
@@ -126,4 +141,4 @@ void Touch(const std::string& item);
 std::optional<std::string> BrowseValue(const std::string& item, const std::string& key);
 void SetBrowse(const std::string& item, const std::string& key, const std::string& value);
 
-}  // namespace dictm
+} // namespace dictm

@@ -11,21 +11,49 @@
 
 // Operation ids: one cursor per operation per object.
 enum StoreDictionary::Op : int {
-  kOpIsDefined = 1, kOpIsClassA, kOpIsClassB, kOpTestNamePair, kOpFindDefinitionByParts,
-  kOpFindDiagramByPairC, kOpFindDiagramByPairD, kOpFindDiagramByPairE, kOpNextMemberOfClass,
-  kOpNextMember, kOpFindEntryText, kOpFindLinkBothWays, kOpFindRelationship, kOpFindDiagramByPartsF,
-  kOpFindDiagramByPartsC, kOpFindDiagramByPartsE, kOpGetLinkDetails, kOpFillDiagramByPartsF,
-  kOpNextLinkedName, kOpNextTopLevelName, kOpFindLink, kOpGetStoredPosition, kOpFindBrowseByPairE,
-  kOpNextNamedEntry, kOpFindShellByName, kOpIsPlainText, kOpNextDefinition, kOpTestListByName
+    kOpIsDefined = 1,
+    kOpIsClassA,
+    kOpIsClassB,
+    kOpTestNamePair,
+    kOpFindDefinitionByParts,
+    kOpFindDiagramByPairC,
+    kOpFindDiagramByPairD,
+    kOpFindDiagramByPairE,
+    kOpNextMemberOfClass,
+    kOpNextMember,
+    kOpFindEntryText,
+    kOpFindLinkBothWays,
+    kOpFindRelationship,
+    kOpFindDiagramByPartsF,
+    kOpFindDiagramByPartsC,
+    kOpFindDiagramByPartsE,
+    kOpGetLinkDetails,
+    kOpFillDiagramByPartsF,
+    kOpNextLinkedName,
+    kOpNextTopLevelName,
+    kOpFindLink,
+    kOpGetStoredPosition,
+    kOpFindBrowseByPairE,
+    kOpNextNamedEntry,
+    kOpFindShellByName,
+    kOpIsPlainText,
+    kOpNextDefinition,
+    kOpTestListByName
 };
 
 namespace dicto {
 
-inline std::string U(const CString& s) { return StoreU8(s); }
-inline CString F(const std::string& s) { return StoreFromU8(s); }
+inline std::string U(const CString& s)
+{
+    return StoreU8(s);
+}
+inline CString F(const std::string& s)
+{
+    return StoreFromU8(s);
+}
 
-inline constexpr char kUnit = '\x1F';    // joins the parts of a link entry, paths and members
-inline constexpr char kRecord = '\x1E';  // joins the link entries of a mark
+inline constexpr char kUnit = '\x1F';   // joins the parts of a link entry, paths and members
+inline constexpr char kRecord = '\x1E'; // joins the link entries of a mark
 
 std::vector<std::string> Split(const std::string& s, char sep);
 std::string Join(const std::vector<std::string>& parts, char sep);
@@ -48,11 +76,11 @@ std::optional<dictm::VisibleLink> FindVisibleLink(const std::string& item, const
 
 // Session state: pending definition names, change stamps, swept names, offered panels.
 struct Session {
-  std::set<std::string> pendingNames;
-  std::map<std::string, long long> stamps;
-  long long stampCounter = 0;
-  std::set<std::string> swept;
-  std::set<std::string> countedTypes;
+    std::set<std::string> pendingNames;
+    std::map<std::string, long long> stamps;
+    long long stampCounter = 0;
+    std::set<std::string> swept;
+    std::set<std::string> countedTypes;
 };
 Session& TheSession();
 
@@ -74,4 +102,4 @@ void CheckLength(const std::string& name);
 // After a dictionary write: descriptors and size caches are reloaded on next use.
 void SchemaChanged();
 
-}  // namespace dicto
+} // namespace dicto

@@ -15,4 +15,4 @@ bool LoadItemImage(const std::string& item, const std::string& image, bool withD
 // True when the bytes are an item file.
 bool IsItemImage(const std::string& image);
 
-}  // namespace dictm
+} // namespace dictm

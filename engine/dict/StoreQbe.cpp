@@ -4,136 +4,158 @@ namespace {
 constexpr long long kOpenNumber = -2222;
 }
 
-StoreQbeArgs& StoreQbeArgs::Text(CString& s) {
-  m_slots.push_back({kText, &s, {}, 0});
-  return *this;
+StoreQbeArgs& StoreQbeArgs::Text(CString& s)
+{
+    m_slots.push_back({kText, &s, {}, 0});
+    return *this;
 }
-StoreQbeArgs& StoreQbeArgs::GivenText(const CString& s) {
-  m_slots.push_back({kGivenText, nullptr, StoreU8(s), 0});
-  return *this;
+StoreQbeArgs& StoreQbeArgs::GivenText(const CString& s)
+{
+    m_slots.push_back({kGivenText, nullptr, StoreU8(s), 0});
+    return *this;
 }
-StoreQbeArgs& StoreQbeArgs::Int(int& v) {
-  m_slots.push_back({kInt, &v, {}, 0});
-  return *this;
+StoreQbeArgs& StoreQbeArgs::Int(int& v)
+{
+    m_slots.push_back({kInt, &v, {}, 0});
+    return *this;
 }
-StoreQbeArgs& StoreQbeArgs::Handle(std::uint64_t& v) {
-  m_slots.push_back({kHandle, &v, {}, 0});
-  return *this;
+StoreQbeArgs& StoreQbeArgs::Handle(std::uint64_t& v)
+{
+    m_slots.push_back({kHandle, &v, {}, 0});
+    return *this;
 }
-StoreQbeArgs& StoreQbeArgs::GivenInt(long long v) {
-  m_slots.push_back({kGivenInt, nullptr, {}, v});
-  return *this;
+StoreQbeArgs& StoreQbeArgs::GivenInt(long long v)
+{
+    m_slots.push_back({kGivenInt, nullptr, {}, v});
+    return *this;
 }
-StoreQbeArgs& StoreQbeArgs::List(CStringList& l) {
-  m_slots.push_back({kList, &l, {}, 0});
-  return *this;
+StoreQbeArgs& StoreQbeArgs::List(CStringList& l)
+{
+    m_slots.push_back({kList, &l, {}, 0});
+    return *this;
 }
 
-StoreQbeRow StoreQbeArgs::Current() const {
-  StoreQbeRow row;
-  row.reserve(m_slots.size());
-  for (const Slot& s : m_slots) {
-    switch (s.kind) {
-      case kText: row.push_back(StoreQbeValue::T(StoreU8(*static_cast<CString*>(s.target)))); break;
-      case kGivenText: row.push_back(StoreQbeValue::T(s.given)); break;
-      case kInt: row.push_back(StoreQbeValue::N(*static_cast<int*>(s.target))); break;
-      case kHandle:
-        row.push_back(StoreQbeValue::N(static_cast<long long>(*static_cast<std::uint64_t*>(s.target))));
-        break;
-      case kGivenInt: row.push_back(StoreQbeValue::N(s.number)); break;
-      case kList: row.push_back(StoreQbeValue::L({})); break;
+StoreQbeRow StoreQbeArgs::Current() const
+{
+    StoreQbeRow row;
+    row.reserve(m_slots.size());
+    for (const Slot& s : m_slots) {
+        switch (s.kind) {
+        case kText: row.push_back(StoreQbeValue::T(StoreU8(*static_cast<CString*>(s.target)))); break;
+        case kGivenText: row.push_back(StoreQbeValue::T(s.given)); break;
+        case kInt: row.push_back(StoreQbeValue::N(*static_cast<int*>(s.target))); break;
+        case kHandle:
+            row.push_back(StoreQbeValue::N(static_cast<long long>(*static_cast<std::uint64_t*>(s.target))));
+            break;
+        case kGivenInt: row.push_back(StoreQbeValue::N(s.number)); break;
+        case kList: row.push_back(StoreQbeValue::L({})); break;
+        }
     }
-  }
-  return row;
+    return row;
 }
 
-StoreQbeFilters StoreQbeArgs::Filters() const {
-  StoreQbeRow cur = Current();
-  StoreQbeFilters f(m_slots.size());
-  for (std::size_t i = 0; i < m_slots.size(); ++i) {
-    const StoreQbeValue& v = cur[i];
-    const bool open = v.kind == StoreQbeValue::List ||
-                      (v.kind == StoreQbeValue::Text && v.text.empty()) ||
-                      (v.kind == StoreQbeValue::Number && v.number == kOpenNumber);
-    if (!open) f[i] = v;
-  }
-  return f;
-}
-
-bool StoreQbeArgs::HasOpen() const {
-  for (const auto& f : Filters())
-    if (!f) return true;
-  return false;
-}
-
-void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open) {
-  for (std::size_t i = 0; i < m_slots.size() && i < row.size(); ++i) {
-    const Slot& s = m_slots[i];
-    if (s.kind != kList && (i >= open.size() || !open[i])) continue;  // given values stay as they are
-    switch (s.kind) {
-      case kText: *static_cast<CString*>(s.target) = StoreFromU8(row[i].text); break;
-      case kInt: *static_cast<int*>(s.target) = static_cast<int>(row[i].number); break;
-      case kHandle: *static_cast<std::uint64_t*>(s.target) = static_cast<std::uint64_t>(row[i].number); break;
-      case kList: StoreSetList(*static_cast<CStringList*>(s.target), row[i].list); break;
-      case kGivenText:
-      case kGivenInt: break;
+StoreQbeFilters StoreQbeArgs::Filters() const
+{
+    StoreQbeRow cur = Current();
+    StoreQbeFilters f(m_slots.size());
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const StoreQbeValue& v = cur[i];
+        const bool open = v.kind == StoreQbeValue::List || (v.kind == StoreQbeValue::Text && v.text.empty()) ||
+                          (v.kind == StoreQbeValue::Number && v.number == kOpenNumber);
+        if (!open)
+            f[i] = v;
     }
-  }
+    return f;
 }
 
-bool StoreQbeCursors::Matches(const StoreQbeRow& row, const StoreQbeFilters& filters) {
-  for (std::size_t i = 0; i < filters.size(); ++i) {
-    if (!filters[i] || filters[i]->kind == StoreQbeValue::List) continue;
-    if (i >= row.size()) return false;
-    const StoreQbeValue& want = *filters[i];
-    const StoreQbeValue& have = row[i];
-    if (want.kind == StoreQbeValue::Text) {
-      if (have.kind != StoreQbeValue::Text || have.text != want.text) return false;
-    } else if (have.kind != StoreQbeValue::Number || have.number != want.number) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& relation,
-                          const StoreQbeTest& test) {
-  // Rule 4: a continuation holds exactly what the cursor wrote.
-  auto it = m_cursors.find(op);
-  if (it != m_cursors.end()) {
-    if (args.Current() == it->second.written) {
-      Cursor& c = it->second;
-      if (c.next >= c.rows.size()) {
-        m_cursors.erase(it);
-        return false;
-      }
-      args.Write(c.rows[c.next++], c.open);
-      c.written = args.Current();
-      return true;
-    }
-    m_cursors.erase(it);
-  }
-  const StoreQbeFilters filters = args.Filters();
-  bool open = false;
-  for (const auto& f : filters) open = open || !f;
-  // Rule 2: a pure test creates no cursor.
-  if (!open) {
-    if (test) return test(filters);
-    for (const StoreQbeRow& row : relation(filters))
-      if (Matches(row, filters)) return true;
+bool StoreQbeArgs::HasOpen() const
+{
+    for (const auto& f : Filters())
+        if (!f)
+            return true;
     return false;
-  }
-  // Rule 3: snapshot, first tuple, cursor.
-  std::vector<StoreQbeRow> rows;
-  for (StoreQbeRow& row : relation(filters))
-    if (Matches(row, filters)) rows.push_back(std::move(row));
-  if (rows.empty()) return false;
-  Cursor c;
-  for (const auto& f : filters) c.open.push_back(!f);
-  args.Write(rows.front(), c.open);
-  c.rows = std::move(rows);
-  c.next = 1;
-  c.written = args.Current();
-  m_cursors[op] = std::move(c);
-  return true;
+}
+
+void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open)
+{
+    for (std::size_t i = 0; i < m_slots.size() && i < row.size(); ++i) {
+        const Slot& s = m_slots[i];
+        if (s.kind != kList && (i >= open.size() || !open[i]))
+            continue; // given values stay as they are
+        switch (s.kind) {
+        case kText: *static_cast<CString*>(s.target) = StoreFromU8(row[i].text); break;
+        case kInt: *static_cast<int*>(s.target) = static_cast<int>(row[i].number); break;
+        case kHandle: *static_cast<std::uint64_t*>(s.target) = static_cast<std::uint64_t>(row[i].number); break;
+        case kList: StoreSetList(*static_cast<CStringList*>(s.target), row[i].list); break;
+        case kGivenText:
+        case kGivenInt: break;
+        }
+    }
+}
+
+bool StoreQbeCursors::Matches(const StoreQbeRow& row, const StoreQbeFilters& filters)
+{
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (!filters[i] || filters[i]->kind == StoreQbeValue::List)
+            continue;
+        if (i >= row.size())
+            return false;
+        const StoreQbeValue& want = *filters[i];
+        const StoreQbeValue& have = row[i];
+        if (want.kind == StoreQbeValue::Text) {
+            if (have.kind != StoreQbeValue::Text || have.text != want.text)
+                return false;
+        } else if (have.kind != StoreQbeValue::Number || have.number != want.number) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& relation, const StoreQbeTest& test)
+{
+    // Rule 4: a continuation holds exactly what the cursor wrote.
+    auto it = m_cursors.find(op);
+    if (it != m_cursors.end()) {
+        if (args.Current() == it->second.written) {
+            Cursor& c = it->second;
+            if (c.next >= c.rows.size()) {
+                m_cursors.erase(it);
+                return false;
+            }
+            args.Write(c.rows[c.next++], c.open);
+            c.written = args.Current();
+            return true;
+        }
+        m_cursors.erase(it);
+    }
+    const StoreQbeFilters filters = args.Filters();
+    bool open = false;
+    for (const auto& f : filters)
+        open = open || !f;
+    // Rule 2: a pure test creates no cursor.
+    if (!open) {
+        if (test)
+            return test(filters);
+        for (const StoreQbeRow& row : relation(filters))
+            if (Matches(row, filters))
+                return true;
+        return false;
+    }
+    // Rule 3: snapshot, first tuple, cursor.
+    std::vector<StoreQbeRow> rows;
+    for (StoreQbeRow& row : relation(filters))
+        if (Matches(row, filters))
+            rows.push_back(std::move(row));
+    if (rows.empty())
+        return false;
+    Cursor c;
+    for (const auto& f : filters)
+        c.open.push_back(!f);
+    args.Write(rows.front(), c.open);
+    c.rows = std::move(rows);
+    c.next = 1;
+    c.written = args.Current();
+    m_cursors[op] = std::move(c);
+    return true;
 }

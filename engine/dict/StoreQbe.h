@@ -20,32 +20,40 @@
 
 // One argument value: a text (UTF-8), a number, or a list of texts.
 struct StoreQbeValue {
-  enum Kind : unsigned char { Text, Number, List };
-  Kind kind = Text;
-  std::string text;
-  long long number = 0;
-  std::vector<std::string> list;
+    enum Kind : unsigned char {
+        Text,
+        Number,
+        List
+    };
+    Kind kind = Text;
+    std::string text;
+    long long number = 0;
+    std::vector<std::string> list;
 
-  static StoreQbeValue T(std::string s) {
-    StoreQbeValue v;
-    v.text = std::move(s);
-    return v;
-  }
-  static StoreQbeValue N(long long n) {
-    StoreQbeValue v;
-    v.kind = Number;
-    v.number = n;
-    return v;
-  }
-  static StoreQbeValue L(std::vector<std::string> l) {
-    StoreQbeValue v;
-    v.kind = List;
-    v.list = std::move(l);
-    return v;
-  }
-  bool operator==(const StoreQbeValue& o) const {
-    return kind == o.kind && text == o.text && number == o.number && list == o.list;
-  }
+    static StoreQbeValue T(std::string s)
+    {
+        StoreQbeValue v;
+        v.text = std::move(s);
+        return v;
+    }
+    static StoreQbeValue N(long long n)
+    {
+        StoreQbeValue v;
+        v.kind = Number;
+        v.number = n;
+        return v;
+    }
+    static StoreQbeValue L(std::vector<std::string> l)
+    {
+        StoreQbeValue v;
+        v.kind = List;
+        v.list = std::move(l);
+        return v;
+    }
+    bool operator==(const StoreQbeValue& o) const
+    {
+        return kind == o.kind && text == o.text && number == o.number && list == o.list;
+    }
 };
 
 using StoreQbeRow = std::vector<StoreQbeValue>;
@@ -60,53 +68,59 @@ using StoreQbeTest = std::function<bool(const StoreQbeFilters&)>;
 
 // The arguments of one call, bound to the caller's variables.
 class StoreQbeArgs {
- public:
-  StoreQbeArgs& Text(CString& s);                // in/out text: open when empty
-  StoreQbeArgs& GivenText(const CString& s);     // input text: a filter when non-empty
-  StoreQbeArgs& Int(int& v);                     // in/out int: open when kNotSet
-  StoreQbeArgs& Handle(std::uint64_t& v);        // in/out handle: open when kNotSet
-  StoreQbeArgs& GivenInt(long long v);           // input number: always given
-  StoreQbeArgs& List(CStringList& l);            // output list: always open
+public:
+    StoreQbeArgs& Text(CString& s);            // in/out text: open when empty
+    StoreQbeArgs& GivenText(const CString& s); // input text: a filter when non-empty
+    StoreQbeArgs& Int(int& v);                 // in/out int: open when kNotSet
+    StoreQbeArgs& Handle(std::uint64_t& v);    // in/out handle: open when kNotSet
+    StoreQbeArgs& GivenInt(long long v);       // input number: always given
+    StoreQbeArgs& List(CStringList& l);        // output list: always open
 
-  std::size_t Size() const { return m_slots.size(); }
-  StoreQbeFilters Filters() const;
-  bool HasOpen() const;
-  // The current values of the text and number arguments (lists give an empty list value).
-  StoreQbeRow Current() const;
-  // Writes row into the writable arguments marked open (lists are always replaced).
-  void Write(const StoreQbeRow& row, const std::vector<bool>& open);
+    std::size_t Size() const { return m_slots.size(); }
+    StoreQbeFilters Filters() const;
+    bool HasOpen() const;
+    // The current values of the text and number arguments (lists give an empty list value).
+    StoreQbeRow Current() const;
+    // Writes row into the writable arguments marked open (lists are always replaced).
+    void Write(const StoreQbeRow& row, const std::vector<bool>& open);
 
- private:
-  enum Kind : unsigned char { kText, kGivenText, kInt, kHandle, kGivenInt, kList };
-  struct Slot {
-    Kind kind;
-    void* target;
-    std::string given;
-    long long number;
-  };
-  std::vector<Slot> m_slots;
+private:
+    enum Kind : unsigned char {
+        kText,
+        kGivenText,
+        kInt,
+        kHandle,
+        kGivenInt,
+        kList
+    };
+    struct Slot {
+        Kind kind;
+        void* target;
+        std::string given;
+        long long number;
+    };
+    std::vector<Slot> m_slots;
 };
 
 // The cursors of one dictionary object.
 class StoreQbeCursors {
- public:
-  // Runs one call of operation op under the rule.
-  bool Run(int op, StoreQbeArgs& args, const StoreQbeRelation& relation,
-           const StoreQbeTest& test = nullptr);
-  void Drop(int op) { m_cursors.erase(op); }
-  void DropAll() { m_cursors.clear(); }
-  bool Has(int op) const { return m_cursors.count(op) != 0; }
-  std::size_t Count() const { return m_cursors.size(); }
+public:
+    // Runs one call of operation op under the rule.
+    bool Run(int op, StoreQbeArgs& args, const StoreQbeRelation& relation, const StoreQbeTest& test = nullptr);
+    void Drop(int op) { m_cursors.erase(op); }
+    void DropAll() { m_cursors.clear(); }
+    bool Has(int op) const { return m_cursors.count(op) != 0; }
+    std::size_t Count() const { return m_cursors.size(); }
 
-  // True when row agrees with every given filter.
-  static bool Matches(const StoreQbeRow& row, const StoreQbeFilters& filters);
+    // True when row agrees with every given filter.
+    static bool Matches(const StoreQbeRow& row, const StoreQbeFilters& filters);
 
- private:
-  struct Cursor {
-    std::vector<StoreQbeRow> rows;
-    std::size_t next = 0;
-    StoreQbeRow written;
-    std::vector<bool> open;  // the arguments that were open when the cursor was made
-  };
-  std::map<int, Cursor> m_cursors;
+private:
+    struct Cursor {
+        std::vector<StoreQbeRow> rows;
+        std::size_t next = 0;
+        StoreQbeRow written;
+        std::vector<bool> open; // the arguments that were open when the cursor was made
+    };
+    std::map<int, Cursor> m_cursors;
 };

@@ -13,577 +13,687 @@ namespace {
 
 TypeInfoResolver g_typeInfoResolver = nullptr;
 
-std::uint32_t Le32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+std::uint32_t Le32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
-void PutLe32(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-[[noreturn]] void ReadFault(StoreKey address) {
-  Throw(kErrReadFault, "Address " + AddressText(address) + " lies outside every stored block.");
+void PutLe32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    p[3] = static_cast<unsigned char>(v >> 24);
 }
 
-[[noreturn]] void DamagedPage(std::uint32_t seg, std::uint64_t pageno) {
-  Throw(kErrNotAStore, "The store file is damaged (page " + std::to_string(seg) + ":" + std::to_string(pageno) + ").");
+[[noreturn]] void ReadFault(StoreKey address)
+{
+    Throw(kErrReadFault, "Address " + AddressText(address) + " lies outside every stored block.");
+}
+
+[[noreturn]] void DamagedPage(std::uint32_t seg, std::uint64_t pageno)
+{
+    Throw(kErrNotAStore,
+          "The store file is damaged (page " + std::to_string(seg) + ":" + std::to_string(pageno) + ").");
 }
 
 bool g_verifyChecksums = true;
 
-}  // namespace
+} // namespace
 
-void VerifyPageChecksums(bool on) { g_verifyChecksums = on; }
-
-void CheckPageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n,
-                       const Statement& row, int column) {
-  if (!g_verifyChecksums || row.IsNull(column)) return;  // NULL: written before checksums existed
-  if (row.Int64(column) != PageChecksum(seg, pageno, bytes, n))
-    Throw(kErrReadFault, "Page " + std::to_string(seg) + ":" + std::to_string(pageno) +
-                             " of the store is damaged (its checksum does not match its bytes).");
+void VerifyPageChecksums(bool on)
+{
+    g_verifyChecksums = on;
 }
 
-namespace {
+void CheckPageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n,
+                       const Statement& row, int column)
+{
+    if (!g_verifyChecksums || row.IsNull(column))
+        return; // NULL: written before checksums existed
+    if (row.Int64(column) != PageChecksum(seg, pageno, bytes, n))
+        Throw(kErrReadFault, "Page " + std::to_string(seg) + ":" + std::to_string(pageno) +
+                                 " of the store is damaged (its checksum does not match its bytes).");
+}
 
-}  // namespace
+namespace {} // namespace
 
-void SetTypeInfoResolver(TypeInfoResolver resolver) { g_typeInfoResolver = resolver; }
+void SetTypeInfoResolver(TypeInfoResolver resolver)
+{
+    g_typeInfoResolver = resolver;
+}
 
-const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId) {
-  return g_typeInfoResolver ? g_typeInfoResolver(db, typeId) : nullptr;
+const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId)
+{
+    return g_typeInfoResolver ? g_typeInfoResolver(db, typeId) : nullptr;
 }
 
 Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize()) {}
 Heap::~Heap() = default;
 
-Heap& Heap::Of(Db& db) { return db.Ext<Heap>(ExtensionSlot::Heap); }
-
-void Heap::Touch() {
-  if (!m_db.InTransaction()) m_db.RefreshIfChanged();
+Heap& Heap::Of(Db& db)
+{
+    return db.Ext<Heap>(ExtensionSlot::Heap);
 }
 
-void Heap::DropCaches() {
-  m_pages.clear();
-  m_lru.clear();
-  m_segments.clear();
-  m_segmentsLoaded = false;
-  m_typeSizes.clear();
+void Heap::Touch()
+{
+    if (!m_db.InTransaction())
+        m_db.RefreshIfChanged();
 }
 
-void Heap::SetPageCacheBytes(std::size_t bytes) {
-  m_cacheBudget = std::max<std::size_t>(bytes, 2 * m_pageSize);
-  while (m_pages.size() * m_pageSize > m_cacheBudget && !m_lru.empty()) {
-    m_pages.erase(m_lru.back());
-    m_lru.pop_back();
-  }
+void Heap::DropCaches()
+{
+    m_pages.clear();
+    m_lru.clear();
+    m_segments.clear();
+    m_segmentsLoaded = false;
+    m_typeSizes.clear();
+}
+
+void Heap::SetPageCacheBytes(std::size_t bytes)
+{
+    m_cacheBudget = std::max<std::size_t>(bytes, 2 * m_pageSize);
+    while (m_pages.size() * m_pageSize > m_cacheBudget && !m_lru.empty()) {
+        m_pages.erase(m_lru.back());
+        m_lru.pop_back();
+    }
 }
 
 // ---- segments ----
 
-void Heap::EnsureSegments() {
-  if (!m_segmentsLoaded) {
-    m_segments.clear();
-    Statement s = m_db.Prepare("SELECT seg, name, hwm FROM segment ORDER BY seg");
-    while (s.Step()) {
-      SegmentInfo info;
-      info.number = static_cast<std::uint32_t>(s.Int64(0));
-      info.name = s.Text(1);
-      info.hwm = s.UInt64(2);
-      info.pages = static_cast<std::uint32_t>((info.hwm + m_pageSize - 1) / m_pageSize);
-      m_segments[info.number] = info;
+void Heap::EnsureSegments()
+{
+    if (!m_segmentsLoaded) {
+        m_segments.clear();
+        Statement s = m_db.Prepare("SELECT seg, name, hwm FROM segment ORDER BY seg");
+        while (s.Step()) {
+            SegmentInfo info;
+            info.number = static_cast<std::uint32_t>(s.Int64(0));
+            info.name = s.Text(1);
+            info.hwm = s.UInt64(2);
+            info.pages = static_cast<std::uint32_t>((info.hwm + m_pageSize - 1) / m_pageSize);
+            m_segments[info.number] = info;
+        }
+        m_segmentsLoaded = true;
     }
-    m_segmentsLoaded = true;
-  }
 }
 
-SegmentInfo& Heap::Segment(std::uint32_t number) {
-  EnsureSegments();
-  auto it = m_segments.find(number);
-  if (it == m_segments.end()) Throw(kErrInvalidKey, "Segment " + std::to_string(number) + " does not exist.");
-  return it->second;
+SegmentInfo& Heap::Segment(std::uint32_t number)
+{
+    EnsureSegments();
+    auto it = m_segments.find(number);
+    if (it == m_segments.end())
+        Throw(kErrInvalidKey, "Segment " + std::to_string(number) + " does not exist.");
+    return it->second;
 }
 
-std::uint32_t Heap::CreateSegment(std::string_view name) {
-  if (name.size() > kMaxNameBytes) Throw(kErrTooLarge, "A segment name exceeds 255 bytes.");
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F) Throw(kErrConstraint, std::string_view("A segment name holds a control character."));
-  WriteScope ws(m_db);
-  const std::int64_t next = m_db.QueryInt("SELECT coalesce(max(seg), 0) + 1 FROM segment").value_or(1);
-  if (next >= static_cast<std::int64_t>(kSessionSegmentBase)) Throw(kErrTooLarge, std::string_view("The store has no free segment number."));
-  m_db.Run("INSERT INTO segment(seg, name, hwm) VALUES (?, ?, 0)", next, name);
-  ws.Commit();
-  m_segmentsLoaded = false;
-  return static_cast<std::uint32_t>(next);
+std::uint32_t Heap::CreateSegment(std::string_view name)
+{
+    if (name.size() > kMaxNameBytes)
+        Throw(kErrTooLarge, "A segment name exceeds 255 bytes.");
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F)
+            Throw(kErrConstraint, std::string_view("A segment name holds a control character."));
+    WriteScope ws(m_db);
+    const std::int64_t next = m_db.QueryInt("SELECT coalesce(max(seg), 0) + 1 FROM segment").value_or(1);
+    if (next >= static_cast<std::int64_t>(kSessionSegmentBase))
+        Throw(kErrTooLarge, std::string_view("The store has no free segment number."));
+    m_db.Run("INSERT INTO segment(seg, name, hwm) VALUES (?, ?, 0)", next, name);
+    ws.Commit();
+    m_segmentsLoaded = false;
+    return static_cast<std::uint32_t>(next);
 }
 
-int Heap::SegmentCount() {
-  Touch();
-  EnsureSegments();
-  return static_cast<int>(m_segments.size());
+int Heap::SegmentCount()
+{
+    Touch();
+    EnsureSegments();
+    return static_cast<int>(m_segments.size());
 }
 
-std::vector<std::uint32_t> Heap::SegmentNumbers() {
-  Touch();
-  std::vector<std::uint32_t> out;
-  EnsureSegments();
-  for (auto& [n, info] : m_segments) out.push_back(n);
-  return out;
+std::vector<std::uint32_t> Heap::SegmentNumbers()
+{
+    Touch();
+    std::vector<std::uint32_t> out;
+    EnsureSegments();
+    for (auto& [n, info] : m_segments)
+        out.push_back(n);
+    return out;
 }
 
-const SegmentInfo* Heap::Lookup(std::uint32_t number) {
-  if (number == 0 || IsSessionSegment(number)) return nullptr;
-  EnsureSegments();
-  auto it = m_segments.find(number);
-  return it == m_segments.end() ? nullptr : &it->second;
+const SegmentInfo* Heap::Lookup(std::uint32_t number)
+{
+    if (number == 0 || IsSessionSegment(number))
+        return nullptr;
+    EnsureSegments();
+    auto it = m_segments.find(number);
+    return it == m_segments.end() ? nullptr : &it->second;
 }
 
-bool Heap::GetSegment(std::uint32_t number, SegmentInfo& out) {
-  Touch();
-  const SegmentInfo* info = Lookup(number);
-  if (!info) return false;
-  out = *info;
-  return true;
+bool Heap::GetSegment(std::uint32_t number, SegmentInfo& out)
+{
+    Touch();
+    const SegmentInfo* info = Lookup(number);
+    if (!info)
+        return false;
+    out = *info;
+    return true;
 }
 
-StoreSegment* Heap::SegmentHandle(std::uint32_t number) {
-  SegmentInfo info;
-  if (!GetSegment(number, info)) return nullptr;
-  auto& h = m_handles[number];
-  if (!h) h = std::make_unique<StoreSegment>(m_db, number);
-  return h.get();
+StoreSegment* Heap::SegmentHandle(std::uint32_t number)
+{
+    SegmentInfo info;
+    if (!GetSegment(number, info))
+        return nullptr;
+    auto& h = m_handles[number];
+    if (!h)
+        h = std::make_unique<StoreSegment>(m_db, number);
+    return h.get();
 }
 
 // ---- types ----
 
-bool Heap::TypeSize(std::uint32_t typeId, unsigned& size) {
-  auto it = m_typeSizes.find(typeId);
-  if (it != m_typeSizes.end()) {
-    size = it->second;
+bool Heap::TypeSize(std::uint32_t typeId, unsigned& size)
+{
+    auto it = m_typeSizes.find(typeId);
+    if (it != m_typeSizes.end()) {
+        size = it->second;
+        return true;
+    }
+    const auto v = m_db.QueryInt("SELECT size FROM type WHERE id = ?", typeId);
+    if (!v || *v < 0 || *v > static_cast<std::int64_t>(kMaxValueBytes))
+        return false;
+    size = static_cast<unsigned>(*v);
+    m_typeSizes[typeId] = size;
     return true;
-  }
-  const auto v = m_db.QueryInt("SELECT size FROM type WHERE id = ?", typeId);
-  if (!v || *v < 0 || *v > static_cast<std::int64_t>(kMaxValueBytes)) return false;
-  size = static_cast<unsigned>(*v);
-  m_typeSizes[typeId] = size;
-  return true;
 }
 
-bool Heap::Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b) {
-  b.typeId = typeId;
-  b.n = n;
-  if (typeId == kUnnamedTypeId || typeId == kFreeTypeId) {
-    b.bodyBytes = n;
-  } else {
-    unsigned ts = 0;
-    if (!TypeSize(typeId, ts)) return false;
-    b.bodyBytes = std::uint64_t(ts) * std::max<std::uint32_t>(n, 1);
-  }
-  b.size = kBlockHeaderBytes + RoundUp8(b.bodyBytes);
-  return true;
+bool Heap::Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b)
+{
+    b.typeId = typeId;
+    b.n = n;
+    if (typeId == kUnnamedTypeId || typeId == kFreeTypeId) {
+        b.bodyBytes = n;
+    } else {
+        unsigned ts = 0;
+        if (!TypeSize(typeId, ts))
+            return false;
+        b.bodyBytes = std::uint64_t(ts) * std::max<std::uint32_t>(n, 1);
+    }
+    b.size = kBlockHeaderBytes + RoundUp8(b.bodyBytes);
+    return true;
 }
 
 // ---- pages ----
 
-const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno) {
-  const PageId id{seg, pageno};
-  auto it = m_pages.find(id);
-  if (it != m_pages.end()) {
-    m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
-    return it->second;
-  }
-  const bool sums = m_db.HasPageChecksums();
-  Statement s = m_db.Query(sums ? "SELECT first_block, bytes, checksum FROM page WHERE seg = ? AND pageno = ?"
-                                : "SELECT first_block, bytes FROM page WHERE seg = ? AND pageno = ?",
-                           seg, pageno);
-  if (!s.Step()) DamagedPage(seg, pageno);
-  if (static_cast<unsigned>(s.Bytes(1)) != m_pageSize) DamagedPage(seg, pageno);
-  if (sums) CheckPageChecksum(seg, pageno, s.Blob(1), m_pageSize, s, 2);
-  std::vector<unsigned char> bytes(s.Blob(1), s.Blob(1) + m_pageSize);
-  CachePage(seg, pageno, bytes, s.UInt64(0));
-  return m_pages.find(id)->second;
+const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno)
+{
+    const PageId id{seg, pageno};
+    auto it = m_pages.find(id);
+    if (it != m_pages.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+        return it->second;
+    }
+    const bool sums = m_db.HasPageChecksums();
+    Statement s = m_db.Query(sums ? "SELECT first_block, bytes, checksum FROM page WHERE seg = ? AND pageno = ?"
+                                  : "SELECT first_block, bytes FROM page WHERE seg = ? AND pageno = ?",
+                             seg, pageno);
+    if (!s.Step())
+        DamagedPage(seg, pageno);
+    if (static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
+        DamagedPage(seg, pageno);
+    if (sums)
+        CheckPageChecksum(seg, pageno, s.Blob(1), m_pageSize, s, 2);
+    std::vector<unsigned char> bytes(s.Blob(1), s.Blob(1) + m_pageSize);
+    CachePage(seg, pageno, bytes, s.UInt64(0));
+    return m_pages.find(id)->second;
 }
 
 void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
-                     std::uint64_t firstBlock) {
-  const PageId id{seg, pageno};
-  auto it = m_pages.find(id);
-  if (it != m_pages.end()) {
-    it->second.bytes = bytes;
-    it->second.firstBlock = firstBlock;
-    m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
-    return;
-  }
-  while (!m_lru.empty() && (m_pages.size() + 1) * m_pageSize > m_cacheBudget) {
-    m_pages.erase(m_lru.back());
-    m_lru.pop_back();
-  }
-  m_lru.push_front(id);
-  Page p;
-  p.bytes = bytes;
-  p.firstBlock = firstBlock;
-  p.lru = m_lru.begin();
-  m_pages.emplace(id, std::move(p));
+                     std::uint64_t firstBlock)
+{
+    const PageId id{seg, pageno};
+    auto it = m_pages.find(id);
+    if (it != m_pages.end()) {
+        it->second.bytes = bytes;
+        it->second.firstBlock = firstBlock;
+        m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+        return;
+    }
+    while (!m_lru.empty() && (m_pages.size() + 1) * m_pageSize > m_cacheBudget) {
+        m_pages.erase(m_lru.back());
+        m_lru.pop_back();
+    }
+    m_lru.push_front(id);
+    Page p;
+    p.bytes = bytes;
+    p.firstBlock = firstBlock;
+    p.lru = m_lru.begin();
+    m_pages.emplace(id, std::move(p));
 }
 
 void Heap::StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
-                     std::uint64_t firstBlock, bool insert) {
-  const std::int64_t sum = PageChecksum(seg, pageno, bytes.data(), bytes.size());
-  if (insert) {
-    m_db.Prepare("INSERT INTO page(seg, pageno, first_block, bytes, checksum) VALUES (?, ?, ?, ?, ?)")
-        .Bind(1, seg).Bind(2, pageno).Bind(3, firstBlock).BindBlob(4, bytes.data(), bytes.size()).Bind(5, sum).Run();
-  } else {
-    m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?")
-        .BindBlob(1, bytes.data(), bytes.size()).Bind(2, sum).Bind(3, seg).Bind(4, pageno).Run();
-  }
-  CachePage(seg, pageno, bytes, firstBlock);
-}
-
-void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n) {
-  while (n > 0) {
-    const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
-    const auto inPage = static_cast<std::size_t>(off % m_pageSize);
-    const std::size_t chunk = std::min<std::size_t>(n, m_pageSize - inPage);
-    if (chunk == m_pageSize && !m_pages.count(PageId{seg, pageno})) {
-      // A whole page that is not cached: written without reading it first.
-      std::vector<unsigned char> bytes(m_pageSize, 0);
-      if (data) std::memcpy(bytes.data(), data, chunk);
-      Statement u = m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?");
-      u.BindBlob(1, bytes.data(), bytes.size()).Bind(2, PageChecksum(seg, pageno, bytes.data(), bytes.size()))
-          .Bind(3, seg).Bind(4, pageno).Run();
-      if (u.Changes() != 1) DamagedPage(seg, pageno);
-      off += chunk;
-      n -= chunk;
-      if (data) data += chunk;
-      continue;
+                     std::uint64_t firstBlock, bool insert)
+{
+    const std::int64_t sum = PageChecksum(seg, pageno, bytes.data(), bytes.size());
+    if (insert) {
+        m_db.Prepare("INSERT INTO page(seg, pageno, first_block, bytes, checksum) VALUES (?, ?, ?, ?, ?)")
+            .Bind(1, seg)
+            .Bind(2, pageno)
+            .Bind(3, firstBlock)
+            .BindBlob(4, bytes.data(), bytes.size())
+            .Bind(5, sum)
+            .Run();
+    } else {
+        m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?")
+            .BindBlob(1, bytes.data(), bytes.size())
+            .Bind(2, sum)
+            .Bind(3, seg)
+            .Bind(4, pageno)
+            .Run();
     }
-    const Page& p = LoadPage(seg, pageno);
-    std::vector<unsigned char> bytes = p.bytes;
-    const std::uint64_t first = p.firstBlock;
-    if (data) std::memcpy(bytes.data() + inPage, data, chunk);
-    else std::memset(bytes.data() + inPage, 0, chunk);
-    StorePage(seg, pageno, bytes, first, false);
-    off += chunk;
-    n -= chunk;
-    if (data) data += chunk;
-  }
+    CachePage(seg, pageno, bytes, firstBlock);
 }
 
-void Heap::ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n) {
-  WriteRaw(seg, off, nullptr, static_cast<std::size_t>(n));
+void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n)
+{
+    while (n > 0) {
+        const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
+        const auto inPage = static_cast<std::size_t>(off % m_pageSize);
+        const std::size_t chunk = std::min<std::size_t>(n, m_pageSize - inPage);
+        if (chunk == m_pageSize && !m_pages.count(PageId{seg, pageno})) {
+            // A whole page that is not cached: written without reading it first.
+            std::vector<unsigned char> bytes(m_pageSize, 0);
+            if (data)
+                std::memcpy(bytes.data(), data, chunk);
+            Statement u = m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?");
+            u.BindBlob(1, bytes.data(), bytes.size())
+                .Bind(2, PageChecksum(seg, pageno, bytes.data(), bytes.size()))
+                .Bind(3, seg)
+                .Bind(4, pageno)
+                .Run();
+            if (u.Changes() != 1)
+                DamagedPage(seg, pageno);
+            off += chunk;
+            n -= chunk;
+            if (data)
+                data += chunk;
+            continue;
+        }
+        const Page& p = LoadPage(seg, pageno);
+        std::vector<unsigned char> bytes = p.bytes;
+        const std::uint64_t first = p.firstBlock;
+        if (data)
+            std::memcpy(bytes.data() + inPage, data, chunk);
+        else
+            std::memset(bytes.data() + inPage, 0, chunk);
+        StorePage(seg, pageno, bytes, first, false);
+        off += chunk;
+        n -= chunk;
+        if (data)
+            data += chunk;
+    }
 }
 
-void Heap::WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n) {
-  unsigned char h[8];
-  PutLe32(h, typeId);
-  PutLe32(h + 4, n);
-  WriteRaw(seg, off, h, sizeof h);
+void Heap::ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n)
+{
+    WriteRaw(seg, off, nullptr, static_cast<std::size_t>(n));
 }
 
-void Heap::SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to, std::uint64_t blockStart) {
-  const std::uint64_t firstPage = (from + m_pageSize - 1) / m_pageSize;
-  if (to == 0 || firstPage * m_pageSize >= to) return;
-  const std::uint64_t lastPage = (to - 1) / m_pageSize;
-  m_db.Run("UPDATE page SET first_block = ? WHERE seg = ? AND pageno BETWEEN ? AND ?", blockStart, seg,
-           firstPage, lastPage);
-  for (auto& [id, page] : m_pages)
-    if (id.first == seg && id.second >= firstPage && id.second <= lastPage) page.firstBlock = blockStart;
+void Heap::WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n)
+{
+    unsigned char h[8];
+    PutLe32(h, typeId);
+    PutLe32(h + 4, n);
+    WriteRaw(seg, off, h, sizeof h);
 }
 
-void Heap::GrowTo(std::uint32_t seg, std::uint64_t newHwm) {
-  SegmentInfo& info = Segment(seg);
-  const std::uint64_t oldHwm = info.hwm;
-  const auto pages = static_cast<std::uint32_t>((newHwm + m_pageSize - 1) / m_pageSize);
-  const std::vector<unsigned char> zero(m_pageSize, 0);
-  for (std::uint32_t p = info.pages; p < pages; ++p) StorePage(seg, p, zero, oldHwm, true);
-  m_db.Run("UPDATE segment SET hwm = ? WHERE seg = ?", newHwm, seg);
-  info.hwm = newHwm;
-  info.pages = pages;
+void Heap::SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to, std::uint64_t blockStart)
+{
+    const std::uint64_t firstPage = (from + m_pageSize - 1) / m_pageSize;
+    if (to == 0 || firstPage * m_pageSize >= to)
+        return;
+    const std::uint64_t lastPage = (to - 1) / m_pageSize;
+    m_db.Run("UPDATE page SET first_block = ? WHERE seg = ? AND pageno BETWEEN ? AND ?", blockStart, seg, firstPage,
+             lastPage);
+    for (auto& [id, page] : m_pages)
+        if (id.first == seg && id.second >= firstPage && id.second <= lastPage)
+            page.firstBlock = blockStart;
 }
 
-void Heap::AddUsage(std::uint32_t seg, const BlockInfo& b, int sign) {
-  std::int64_t singles = 0, arrays = 0, slotCount = 0, unnamed = 0;
-  std::uint32_t type = b.typeId;
-  if (b.IsTyped()) {
-    singles = b.n == 0 ? 1 : 0;
-    arrays = b.n == 0 ? 0 : 1;
-    slotCount = b.n == 0 ? 1 : b.n;
-  } else {
-    type = kUnnamedTypeId;
-    arrays = 1;
-    slotCount = static_cast<std::int64_t>(b.size - kBlockHeaderBytes);
-    unnamed = static_cast<std::int64_t>(b.bodyBytes);
-  }
-  m_db.Run(
-      "INSERT INTO type_usage(seg, type_id, singles, arrays, slots, unnamed_bytes) VALUES (?, ?, ?, ?, ?, ?) "
-      "ON CONFLICT(seg, type_id) DO UPDATE SET singles = singles + excluded.singles, "
-      "arrays = arrays + excluded.arrays, slots = slots + excluded.slots, "
-      "unnamed_bytes = unnamed_bytes + excluded.unnamed_bytes",
-      seg, type, sign * singles, sign * arrays, sign * slotCount, sign * unnamed);
-  if (sign < 0)
-    m_db.Run("DELETE FROM type_usage WHERE seg = ? AND type_id = ? AND singles = 0 AND arrays = 0 "
-             "AND slots = 0 AND unnamed_bytes = 0",
-             seg, type);
+void Heap::GrowTo(std::uint32_t seg, std::uint64_t newHwm)
+{
+    SegmentInfo& info = Segment(seg);
+    const std::uint64_t oldHwm = info.hwm;
+    const auto pages = static_cast<std::uint32_t>((newHwm + m_pageSize - 1) / m_pageSize);
+    const std::vector<unsigned char> zero(m_pageSize, 0);
+    for (std::uint32_t p = info.pages; p < pages; ++p)
+        StorePage(seg, p, zero, oldHwm, true);
+    m_db.Run("UPDATE segment SET hwm = ? WHERE seg = ?", newHwm, seg);
+    info.hwm = newHwm;
+    info.pages = pages;
+}
+
+void Heap::AddUsage(std::uint32_t seg, const BlockInfo& b, int sign)
+{
+    std::int64_t singles = 0, arrays = 0, slotCount = 0, unnamed = 0;
+    std::uint32_t type = b.typeId;
+    if (b.IsTyped()) {
+        singles = b.n == 0 ? 1 : 0;
+        arrays = b.n == 0 ? 0 : 1;
+        slotCount = b.n == 0 ? 1 : b.n;
+    } else {
+        type = kUnnamedTypeId;
+        arrays = 1;
+        slotCount = static_cast<std::int64_t>(b.size - kBlockHeaderBytes);
+        unnamed = static_cast<std::int64_t>(b.bodyBytes);
+    }
+    m_db.Run("INSERT INTO type_usage(seg, type_id, singles, arrays, slots, unnamed_bytes) VALUES (?, ?, ?, ?, ?, ?) "
+             "ON CONFLICT(seg, type_id) DO UPDATE SET singles = singles + excluded.singles, "
+             "arrays = arrays + excluded.arrays, slots = slots + excluded.slots, "
+             "unnamed_bytes = unnamed_bytes + excluded.unnamed_bytes",
+             seg, type, sign * singles, sign * arrays, sign * slotCount, sign * unnamed);
+    if (sign < 0)
+        m_db.Run("DELETE FROM type_usage WHERE seg = ? AND type_id = ? AND singles = 0 AND arrays = 0 "
+                 "AND slots = 0 AND unnamed_bytes = 0",
+                 seg, type);
 }
 
 // ---- allocation ----
 
-StoreKey Heap::Allocate(std::uint32_t segment, std::uint32_t typeId, std::uint32_t n, std::uint64_t bodyBytes) {
-  if (typeId == kFreeTypeId) Throw(kErrConstraint, std::string_view("A free block cannot be allocated."));
-  Touch();
-  BlockInfo b;
-  if (!Describe(typeId, n, b)) Throw(kErrNotFound, "Type " + std::to_string(typeId) + " is not defined.");
-  if (bodyBytes != UINT64_MAX && bodyBytes != b.bodyBytes)
-    Throw(kErrConstraint, "A block of type " + std::to_string(typeId) + " has " + std::to_string(b.bodyBytes) +
-                              " body bytes, not " + std::to_string(bodyBytes) + ".");
-  if (b.bodyBytes > kMaxValueBytes) Throw(kErrTooLarge, "Value of " + std::to_string(b.bodyBytes) + " bytes exceeds the limit.");
-  WriteScope ws(m_db);
-  SegmentInfo& info = Segment(segment);
-  std::uint64_t start = 0;
-  Statement fit = m_db.Query("SELECT off, size FROM free_block WHERE seg = ? AND size >= ? ORDER BY size, off LIMIT 1",
-                             segment, b.size);
-  if (fit.Step()) {
-    start = fit.UInt64(0);
-    const std::uint64_t freeSize = fit.UInt64(1);
-    fit.Reset();
-    BlockInfo freed;
-    Describe(kFreeTypeId, static_cast<std::uint32_t>(freeSize - kBlockHeaderBytes), freed);
-    m_db.Run("DELETE FROM free_block WHERE seg = ? AND off = ?", segment, start);
-    AddUsage(segment, freed, -1);
-    const std::uint64_t rest = freeSize - b.size;
-    if (rest > 0) {
-      const std::uint64_t restStart = start + b.size;
-      WriteHeader(segment, restStart, kFreeTypeId, static_cast<std::uint32_t>(rest - kBlockHeaderBytes));
-      m_db.Run("INSERT INTO free_block(seg, off, size) VALUES (?, ?, ?)", segment, restStart, rest);
-      BlockInfo remainder;
-      Describe(kFreeTypeId, static_cast<std::uint32_t>(rest - kBlockHeaderBytes), remainder);
-      AddUsage(segment, remainder, +1);
-      SetFirstBlock(segment, restStart, start + freeSize, restStart);
+StoreKey Heap::Allocate(std::uint32_t segment, std::uint32_t typeId, std::uint32_t n, std::uint64_t bodyBytes)
+{
+    if (typeId == kFreeTypeId)
+        Throw(kErrConstraint, std::string_view("A free block cannot be allocated."));
+    Touch();
+    BlockInfo b;
+    if (!Describe(typeId, n, b))
+        Throw(kErrNotFound, "Type " + std::to_string(typeId) + " is not defined.");
+    if (bodyBytes != UINT64_MAX && bodyBytes != b.bodyBytes)
+        Throw(kErrConstraint, "A block of type " + std::to_string(typeId) + " has " + std::to_string(b.bodyBytes) +
+                                  " body bytes, not " + std::to_string(bodyBytes) + ".");
+    if (b.bodyBytes > kMaxValueBytes)
+        Throw(kErrTooLarge, "Value of " + std::to_string(b.bodyBytes) + " bytes exceeds the limit.");
+    WriteScope ws(m_db);
+    SegmentInfo& info = Segment(segment);
+    std::uint64_t start = 0;
+    Statement fit = m_db.Query(
+        "SELECT off, size FROM free_block WHERE seg = ? AND size >= ? ORDER BY size, off LIMIT 1", segment, b.size);
+    if (fit.Step()) {
+        start = fit.UInt64(0);
+        const std::uint64_t freeSize = fit.UInt64(1);
+        fit.Reset();
+        BlockInfo freed;
+        Describe(kFreeTypeId, static_cast<std::uint32_t>(freeSize - kBlockHeaderBytes), freed);
+        m_db.Run("DELETE FROM free_block WHERE seg = ? AND off = ?", segment, start);
+        AddUsage(segment, freed, -1);
+        const std::uint64_t rest = freeSize - b.size;
+        if (rest > 0) {
+            const std::uint64_t restStart = start + b.size;
+            WriteHeader(segment, restStart, kFreeTypeId, static_cast<std::uint32_t>(rest - kBlockHeaderBytes));
+            m_db.Run("INSERT INTO free_block(seg, off, size) VALUES (?, ?, ?)", segment, restStart, rest);
+            BlockInfo remainder;
+            Describe(kFreeTypeId, static_cast<std::uint32_t>(rest - kBlockHeaderBytes), remainder);
+            AddUsage(segment, remainder, +1);
+            SetFirstBlock(segment, restStart, start + freeSize, restStart);
+        }
+    } else {
+        fit.Reset();
+        start = info.hwm;
+        if (start + b.size > 0xFFFFFFFFull)
+            Throw(kErrTooLarge, "Segment " + std::to_string(segment) + " is full.");
+        GrowTo(segment, start + b.size);
     }
-  } else {
-    fit.Reset();
-    start = info.hwm;
-    if (start + b.size > 0xFFFFFFFFull) Throw(kErrTooLarge, "Segment " + std::to_string(segment) + " is full.");
-    GrowTo(segment, start + b.size);
-  }
-  WriteHeader(segment, start, typeId, n);
-  b.start = MakeKey(segment, static_cast<std::uint32_t>(start));
-  AddUsage(segment, b, +1);
-  ws.Commit();
-  return b.start;
+    WriteHeader(segment, start, typeId, n);
+    b.start = MakeKey(segment, static_cast<std::uint32_t>(start));
+    AddUsage(segment, b, +1);
+    ws.Commit();
+    return b.start;
 }
 
 StoreKey Heap::AllocateRun(std::uint32_t segment, std::uint32_t typeId, std::uint32_t count,
-                           const unsigned char* bodies) {
-  if (typeId == kUnnamedTypeId || typeId == kFreeTypeId) Throw(kErrConstraint, std::string_view("A run holds typed objects."));
-  Touch();
-  BlockInfo b;
-  if (!Describe(typeId, 0, b)) Throw(kErrNotFound, "Type " + std::to_string(typeId) + " is not defined.");
-  if (count == 0) Throw(kErrConstraint, std::string_view("A run holds at least one object."));
-  WriteScope ws(m_db);
-  SegmentInfo& info = Segment(segment);
-  const std::uint64_t h = info.hwm;
-  const std::uint64_t total = b.size * count;
-  if (h + total > 0xFFFFFFFFull) Throw(kErrTooLarge, "Segment " + std::to_string(segment) + " is full.");
-  const auto ts = static_cast<std::size_t>(b.bodyBytes);
-  const std::uint64_t end = h + total;
-  const auto firstPage = static_cast<std::uint32_t>(h / m_pageSize);
-  const auto lastPage = static_cast<std::uint32_t>((end - 1) / m_pageSize);
-  std::vector<unsigned char> bytes(m_pageSize);
-  for (std::uint32_t p = firstPage; p <= lastPage; ++p) {
-    const std::uint64_t pageStart = std::uint64_t(p) * m_pageSize;
-    const bool existing = p < info.pages;
-    std::uint64_t first;
-    if (existing) {
-      const Page& old = LoadPage(segment, p);
-      bytes = old.bytes;
-      first = old.firstBlock;
-    } else {
-      std::fill(bytes.begin(), bytes.end(), 0);
-      first = h + ((pageStart - h) / b.size) * b.size;
+                           const unsigned char* bodies)
+{
+    if (typeId == kUnnamedTypeId || typeId == kFreeTypeId)
+        Throw(kErrConstraint, std::string_view("A run holds typed objects."));
+    Touch();
+    BlockInfo b;
+    if (!Describe(typeId, 0, b))
+        Throw(kErrNotFound, "Type " + std::to_string(typeId) + " is not defined.");
+    if (count == 0)
+        Throw(kErrConstraint, std::string_view("A run holds at least one object."));
+    WriteScope ws(m_db);
+    SegmentInfo& info = Segment(segment);
+    const std::uint64_t h = info.hwm;
+    const std::uint64_t total = b.size * count;
+    if (h + total > 0xFFFFFFFFull)
+        Throw(kErrTooLarge, "Segment " + std::to_string(segment) + " is full.");
+    const auto ts = static_cast<std::size_t>(b.bodyBytes);
+    const std::uint64_t end = h + total;
+    const auto firstPage = static_cast<std::uint32_t>(h / m_pageSize);
+    const auto lastPage = static_cast<std::uint32_t>((end - 1) / m_pageSize);
+    std::vector<unsigned char> bytes(m_pageSize);
+    for (std::uint32_t p = firstPage; p <= lastPage; ++p) {
+        const std::uint64_t pageStart = std::uint64_t(p) * m_pageSize;
+        const bool existing = p < info.pages;
+        std::uint64_t first;
+        if (existing) {
+            const Page& old = LoadPage(segment, p);
+            bytes = old.bytes;
+            first = old.firstBlock;
+        } else {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            first = h + ((pageStart - h) / b.size) * b.size;
+        }
+        const std::uint64_t from = std::max(pageStart, h);
+        const std::uint64_t to = std::min(pageStart + m_pageSize, end);
+        for (std::uint64_t blk = h + ((from - h) / b.size) * b.size; blk < to; blk += b.size) {
+            const std::uint64_t idx = (blk - h) / b.size;
+            unsigned char header[8];
+            PutLe32(header, typeId);
+            PutLe32(header + 4, 0);
+            auto copy = [&](std::uint64_t at, const unsigned char* src, std::size_t n) {
+                const std::uint64_t lo = std::max(at, from), hi = std::min(at + n, to);
+                if (lo >= hi)
+                    return;
+                if (src)
+                    std::memcpy(bytes.data() + (lo - pageStart), src + (lo - at), hi - lo);
+                else
+                    std::memset(bytes.data() + (lo - pageStart), 0, hi - lo);
+            };
+            copy(blk, header, 8);
+            copy(blk + 8, bodies ? bodies + idx * ts : nullptr, ts);
+        }
+        StorePage(segment, p, bytes, first, !existing);
     }
-    const std::uint64_t from = std::max(pageStart, h);
-    const std::uint64_t to = std::min(pageStart + m_pageSize, end);
-    for (std::uint64_t blk = h + ((from - h) / b.size) * b.size; blk < to; blk += b.size) {
-      const std::uint64_t idx = (blk - h) / b.size;
-      unsigned char header[8];
-      PutLe32(header, typeId);
-      PutLe32(header + 4, 0);
-      auto copy = [&](std::uint64_t at, const unsigned char* src, std::size_t n) {
-        const std::uint64_t lo = std::max(at, from), hi = std::min(at + n, to);
-        if (lo >= hi) return;
-        if (src) std::memcpy(bytes.data() + (lo - pageStart), src + (lo - at), hi - lo);
-        else std::memset(bytes.data() + (lo - pageStart), 0, hi - lo);
-      };
-      copy(blk, header, 8);
-      copy(blk + 8, bodies ? bodies + idx * ts : nullptr, ts);
-    }
-    StorePage(segment, p, bytes, first, !existing);
-  }
-  m_db.Run("UPDATE segment SET hwm = ? WHERE seg = ?", end, segment);
-  info.hwm = end;
-  info.pages = lastPage + 1;
-  m_db.Run(
-      "INSERT INTO type_usage(seg, type_id, singles, arrays, slots, unnamed_bytes) VALUES (?, ?, ?, 0, ?, 0) "
-      "ON CONFLICT(seg, type_id) DO UPDATE SET singles = singles + excluded.singles, slots = slots + excluded.slots",
-      segment, typeId, count, count);
-  ws.Commit();
-  return MakeKey(segment, static_cast<std::uint32_t>(h));
+    m_db.Run("UPDATE segment SET hwm = ? WHERE seg = ?", end, segment);
+    info.hwm = end;
+    info.pages = lastPage + 1;
+    m_db.Run(
+        "INSERT INTO type_usage(seg, type_id, singles, arrays, slots, unnamed_bytes) VALUES (?, ?, ?, 0, ?, 0) "
+        "ON CONFLICT(seg, type_id) DO UPDATE SET singles = singles + excluded.singles, slots = slots + excluded.slots",
+        segment, typeId, count, count);
+    ws.Commit();
+    return MakeKey(segment, static_cast<std::uint32_t>(h));
 }
 
-void Heap::Free(StoreKey blockStart) {
-  Touch();
-  BlockInfo b;
-  if (!BlockAt(blockStart, b) || b.IsFree()) Throw(kErrInvalidKey, "No stored value at " + KeyText(blockStart) + ".");
-  WriteScope ws(m_db);
-  const std::uint32_t seg = KeySegment(blockStart);
-  SegmentInfo& info = Segment(seg);
-  AddUsage(seg, b, -1);
-  std::uint64_t s = KeyOffset(b.start), e = s + b.size;
-  BlockInfo next;
-  if (e < info.hwm && ReadHeader(MakeKey(seg, static_cast<std::uint32_t>(e)), next) && next.IsFree()) {
-    m_db.Run("DELETE FROM free_block WHERE seg = ? AND off = ?", seg, e);
-    AddUsage(seg, next, -1);
-    e += next.size;
-  }
-  Statement prev = m_db.Query("SELECT off, size FROM free_block WHERE seg = ? AND off < ? ORDER BY off DESC LIMIT 1", seg, s);
-  if (prev.Step() && prev.UInt64(0) + prev.UInt64(1) == s) {
-    const std::uint64_t off = prev.UInt64(0), size = prev.UInt64(1);
+void Heap::Free(StoreKey blockStart)
+{
+    Touch();
+    BlockInfo b;
+    if (!BlockAt(blockStart, b) || b.IsFree())
+        Throw(kErrInvalidKey, "No stored value at " + KeyText(blockStart) + ".");
+    WriteScope ws(m_db);
+    const std::uint32_t seg = KeySegment(blockStart);
+    SegmentInfo& info = Segment(seg);
+    AddUsage(seg, b, -1);
+    std::uint64_t s = KeyOffset(b.start), e = s + b.size;
+    BlockInfo next;
+    if (e < info.hwm && ReadHeader(MakeKey(seg, static_cast<std::uint32_t>(e)), next) && next.IsFree()) {
+        m_db.Run("DELETE FROM free_block WHERE seg = ? AND off = ?", seg, e);
+        AddUsage(seg, next, -1);
+        e += next.size;
+    }
+    Statement prev =
+        m_db.Query("SELECT off, size FROM free_block WHERE seg = ? AND off < ? ORDER BY off DESC LIMIT 1", seg, s);
+    if (prev.Step() && prev.UInt64(0) + prev.UInt64(1) == s) {
+        const std::uint64_t off = prev.UInt64(0), size = prev.UInt64(1);
+        prev.Reset();
+        BlockInfo pb;
+        Describe(kFreeTypeId, static_cast<std::uint32_t>(size - kBlockHeaderBytes), pb);
+        m_db.Run("DELETE FROM free_block WHERE seg = ? AND off = ?", seg, off);
+        AddUsage(seg, pb, -1);
+        s = off;
+    }
     prev.Reset();
-    BlockInfo pb;
-    Describe(kFreeTypeId, static_cast<std::uint32_t>(size - kBlockHeaderBytes), pb);
-    m_db.Run("DELETE FROM free_block WHERE seg = ? AND off = ?", seg, off);
-    AddUsage(seg, pb, -1);
-    s = off;
-  }
-  prev.Reset();
-  ZeroRaw(seg, s, e - s);
-  WriteHeader(seg, s, kFreeTypeId, static_cast<std::uint32_t>(e - s - kBlockHeaderBytes));
-  m_db.Run("INSERT INTO free_block(seg, off, size) VALUES (?, ?, ?)", seg, s, e - s);
-  BlockInfo merged;
-  Describe(kFreeTypeId, static_cast<std::uint32_t>(e - s - kBlockHeaderBytes), merged);
-  AddUsage(seg, merged, +1);
-  SetFirstBlock(seg, s, e, s);
-  ws.Commit();
+    ZeroRaw(seg, s, e - s);
+    WriteHeader(seg, s, kFreeTypeId, static_cast<std::uint32_t>(e - s - kBlockHeaderBytes));
+    m_db.Run("INSERT INTO free_block(seg, off, size) VALUES (?, ?, ?)", seg, s, e - s);
+    BlockInfo merged;
+    Describe(kFreeTypeId, static_cast<std::uint32_t>(e - s - kBlockHeaderBytes), merged);
+    AddUsage(seg, merged, +1);
+    SetFirstBlock(seg, s, e, s);
+    ws.Commit();
 }
 
 // ---- blocks and bytes ----
 
-bool Heap::ReadHeader(StoreKey blockStart, BlockInfo& out) {
-  Touch();
-  const SegmentInfo* info = Lookup(KeySegment(blockStart));
-  return info && HeaderAt(*info, KeyOffset(blockStart), out);
+bool Heap::ReadHeader(StoreKey blockStart, BlockInfo& out)
+{
+    Touch();
+    const SegmentInfo* info = Lookup(KeySegment(blockStart));
+    return info && HeaderAt(*info, KeyOffset(blockStart), out);
 }
 
 // The header of the block at off, read from the cached page that holds it.
-bool Heap::HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out) {
-  if ((off & 7) != 0 || off + kBlockHeaderBytes > info.hwm) return false;
-  const Page& page = LoadPage(info.number, static_cast<std::uint32_t>(off / m_pageSize));
-  const unsigned char* h = page.bytes.data() + off % m_pageSize;
-  BlockInfo b;
-  if (!Describe(Le32(h), Le32(h + 4), b)) return false;
-  b.start = MakeKey(info.number, static_cast<std::uint32_t>(off));
-  if (off + b.size > info.hwm) return false;
-  // No live block is larger than a value may be (only merged free blocks are): a header that
-  // says otherwise is damage, never a size to read or allocate by.
-  if (!b.IsFree() && b.bodyBytes > kMaxValueBytes) return false;
-  out = b;
-  return true;
-}
-
-bool Heap::FindBlock(StoreKey address, BlockInfo& out) {
-  Touch();
-  const std::uint32_t seg = KeySegment(address);
-  const std::uint64_t off = KeyOffset(address);
-  const SegmentInfo* found = Lookup(seg);
-  if (!found || off >= found->hwm) return false;
-  const SegmentInfo info = *found;
-  const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
-  std::uint64_t pos = LoadPage(seg, pageno).firstBlock;
-  if (pos > off) DamagedPage(seg, pageno);
-  for (;;) {
+bool Heap::HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out)
+{
+    if ((off & 7) != 0 || off + kBlockHeaderBytes > info.hwm)
+        return false;
+    const Page& page = LoadPage(info.number, static_cast<std::uint32_t>(off / m_pageSize));
+    const unsigned char* h = page.bytes.data() + off % m_pageSize;
     BlockInfo b;
-    if (!HeaderAt(info, pos, b)) DamagedPage(seg, pos / m_pageSize);
-    if (pos + b.size > off) {
-      out = b;
-      return true;
-    }
-    pos += b.size;
-  }
+    if (!Describe(Le32(h), Le32(h + 4), b))
+        return false;
+    b.start = MakeKey(info.number, static_cast<std::uint32_t>(off));
+    if (off + b.size > info.hwm)
+        return false;
+    // No live block is larger than a value may be (only merged free blocks are): a header that
+    // says otherwise is damage, never a size to read or allocate by.
+    if (!b.IsFree() && b.bodyBytes > kMaxValueBytes)
+        return false;
+    out = b;
+    return true;
 }
 
-bool Heap::BlockAt(StoreKey blockStart, BlockInfo& out) {
-  BlockInfo b;
-  if (!FindBlock(blockStart, b) || b.start != blockStart) return false;
-  out = b;
-  return true;
-}
-
-void Heap::Read(StoreKey address, void* out, std::size_t n) {
-  const std::uint32_t seg = KeySegment(address);
-  std::uint64_t off = KeyOffset(address);
-  Touch();
-  const SegmentInfo* info = Lookup(seg);
-  if (!info || off + n > info->hwm) ReadFault(address);
-  auto* dst = static_cast<unsigned char*>(out);
-  while (n > 0) {
+bool Heap::FindBlock(StoreKey address, BlockInfo& out)
+{
+    Touch();
+    const std::uint32_t seg = KeySegment(address);
+    const std::uint64_t off = KeyOffset(address);
+    const SegmentInfo* found = Lookup(seg);
+    if (!found || off >= found->hwm)
+        return false;
+    const SegmentInfo info = *found;
     const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
-    const auto inPage = static_cast<std::size_t>(off % m_pageSize);
-    const std::size_t chunk = std::min<std::size_t>(n, m_pageSize - inPage);
-    const Page& p = LoadPage(seg, pageno);
-    std::memcpy(dst, p.bytes.data() + inPage, chunk);
-    dst += chunk;
-    off += chunk;
-    n -= chunk;
-  }
+    std::uint64_t pos = LoadPage(seg, pageno).firstBlock;
+    if (pos > off)
+        DamagedPage(seg, pageno);
+    for (;;) {
+        BlockInfo b;
+        if (!HeaderAt(info, pos, b))
+            DamagedPage(seg, pos / m_pageSize);
+        if (pos + b.size > off) {
+            out = b;
+            return true;
+        }
+        pos += b.size;
+    }
 }
 
-void Heap::ReadLive(StoreKey address, void* out, std::size_t n) {
-  BlockInfo b;
-  if (!FindBlock(address, b) || b.IsFree() || address + n > b.End()) ReadFault(address);
-  Read(address, out, n);
+bool Heap::BlockAt(StoreKey blockStart, BlockInfo& out)
+{
+    BlockInfo b;
+    if (!FindBlock(blockStart, b) || b.start != blockStart)
+        return false;
+    out = b;
+    return true;
 }
 
-void Heap::Write(StoreKey address, const void* data, std::size_t n) {
-  if (n == 0) return;
-  BlockInfo b;
-  if (!FindBlock(address, b) || b.IsFree() || address < b.Body() || address + n > b.End())
-    Throw(kErrInvalidKey, "No stored value at " + KeyText(address) + ".");
-  WriteScope ws(m_db);
-  WriteRaw(KeySegment(address), KeyOffset(address), static_cast<const unsigned char*>(data), n);
-  ws.Commit();
+void Heap::Read(StoreKey address, void* out, std::size_t n)
+{
+    const std::uint32_t seg = KeySegment(address);
+    std::uint64_t off = KeyOffset(address);
+    Touch();
+    const SegmentInfo* info = Lookup(seg);
+    if (!info || off + n > info->hwm)
+        ReadFault(address);
+    auto* dst = static_cast<unsigned char*>(out);
+    while (n > 0) {
+        const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
+        const auto inPage = static_cast<std::size_t>(off % m_pageSize);
+        const std::size_t chunk = std::min<std::size_t>(n, m_pageSize - inPage);
+        const Page& p = LoadPage(seg, pageno);
+        std::memcpy(dst, p.bytes.data() + inPage, chunk);
+        dst += chunk;
+        off += chunk;
+        n -= chunk;
+    }
+}
+
+void Heap::ReadLive(StoreKey address, void* out, std::size_t n)
+{
+    BlockInfo b;
+    if (!FindBlock(address, b) || b.IsFree() || address + n > b.End())
+        ReadFault(address);
+    Read(address, out, n);
+}
+
+void Heap::Write(StoreKey address, const void* data, std::size_t n)
+{
+    if (n == 0)
+        return;
+    BlockInfo b;
+    if (!FindBlock(address, b) || b.IsFree() || address < b.Body() || address + n > b.End())
+        Throw(kErrInvalidKey, "No stored value at " + KeyText(address) + ".");
+    WriteScope ws(m_db);
+    WriteRaw(KeySegment(address), KeyOffset(address), static_cast<const unsigned char*>(data), n);
+    ws.Commit();
 }
 
 // ---- aggregates ----
 
-std::vector<UsageRow> Heap::Usage(std::uint32_t segment) {
-  Touch();
-  std::vector<UsageRow> rows;
-  Statement s = m_db.Query(
-      "SELECT type_id, singles, arrays, slots, unnamed_bytes FROM type_usage WHERE seg = ? ORDER BY type_id", segment);
-  while (s.Step()) {
-    UsageRow r;
-    r.typeId = static_cast<std::uint32_t>(s.Int64(0));
-    r.singles = s.UInt64(1);
-    r.arrays = s.UInt64(2);
-    r.slotCount = s.UInt64(3);
-    r.unnamedBytes = s.UInt64(4);
-    rows.push_back(r);
-  }
-  return rows;
+std::vector<UsageRow> Heap::Usage(std::uint32_t segment)
+{
+    Touch();
+    std::vector<UsageRow> rows;
+    Statement s = m_db.Query(
+        "SELECT type_id, singles, arrays, slots, unnamed_bytes FROM type_usage WHERE seg = ? ORDER BY type_id",
+        segment);
+    while (s.Step()) {
+        UsageRow r;
+        r.typeId = static_cast<std::uint32_t>(s.Int64(0));
+        r.singles = s.UInt64(1);
+        r.arrays = s.UInt64(2);
+        r.slotCount = s.UInt64(3);
+        r.unnamedBytes = s.UInt64(4);
+        rows.push_back(r);
+    }
+    return rows;
 }
 
-std::pair<std::uint64_t, std::uint64_t> Heap::FreeSummary(std::uint32_t segment) {
-  Statement s = m_db.Query("SELECT count(*), coalesce(sum(size), 0) FROM free_block WHERE seg = ?", segment);
-  s.Step();
-  return {s.UInt64(0), s.UInt64(1)};
+std::pair<std::uint64_t, std::uint64_t> Heap::FreeSummary(std::uint32_t segment)
+{
+    Statement s = m_db.Query("SELECT count(*), coalesce(sum(size), 0) FROM free_block WHERE seg = ?", segment);
+    s.Step();
+    return {s.UInt64(0), s.UInt64(1)};
 }
 
-std::uint64_t Heap::SingleObjectCount() {
-  Touch();
-  return static_cast<std::uint64_t>(
-      m_db.QueryInt("SELECT coalesce(sum(singles), 0) FROM type_usage WHERE type_id <> 0").value_or(0));
+std::uint64_t Heap::SingleObjectCount()
+{
+    Touch();
+    return static_cast<std::uint64_t>(
+        m_db.QueryInt("SELECT coalesce(sum(singles), 0) FROM type_usage WHERE type_id <> 0").value_or(0));
 }
 
-}  // namespace engine
+} // namespace engine

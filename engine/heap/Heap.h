@@ -23,39 +23,42 @@ namespace engine {
 
 inline constexpr unsigned kBlockHeaderBytes = 8;
 
-constexpr std::uint64_t RoundUp8(std::uint64_t n) { return (n + 7) & ~std::uint64_t{7}; }
+constexpr std::uint64_t RoundUp8(std::uint64_t n)
+{
+    return (n + 7) & ~std::uint64_t{7};
+}
 
 struct SegmentInfo {
-  std::uint32_t number = 0;
-  std::string name;
-  std::uint64_t hwm = 0;     // first free offset
-  std::uint32_t pages = 0;   // pages holding offsets 0 .. hwm-1
+    std::uint32_t number = 0;
+    std::string name;
+    std::uint64_t hwm = 0;   // first free offset
+    std::uint32_t pages = 0; // pages holding offsets 0 .. hwm-1
 };
 
 // A block as its header describes it.
 struct BlockInfo {
-  StoreKey start = 0;          // block start (its header)
-  std::uint32_t typeId = 0;    // 0 unnamed, 0xFFFFFFFF free, else a type id
-  std::uint32_t n = 0;         // elements (typed), body bytes (unnamed, free)
-  std::uint64_t bodyBytes = 0; // exact body bytes (typed: type size * max(n, 1))
-  std::uint64_t size = 0;      // block bytes: 8 + body rounded up to 8
+    StoreKey start = 0;          // block start (its header)
+    std::uint32_t typeId = 0;    // 0 unnamed, 0xFFFFFFFF free, else a type id
+    std::uint32_t n = 0;         // elements (typed), body bytes (unnamed, free)
+    std::uint64_t bodyBytes = 0; // exact body bytes (typed: type size * max(n, 1))
+    std::uint64_t size = 0;      // block bytes: 8 + body rounded up to 8
 
-  bool IsFree() const { return typeId == 0xFFFFFFFFu; }
-  bool IsUnnamed() const { return typeId == 0; }
-  bool IsTyped() const { return !IsFree() && !IsUnnamed(); }
-  bool IsArray() const { return IsTyped() && n >= 1; }
-  StoreKey Body() const { return start + kBlockHeaderBytes; }
-  StoreKey End() const { return start + size; }
-  bool Contains(StoreKey a) const { return a >= start && a < End(); }
+    bool IsFree() const { return typeId == 0xFFFFFFFFu; }
+    bool IsUnnamed() const { return typeId == 0; }
+    bool IsTyped() const { return !IsFree() && !IsUnnamed(); }
+    bool IsArray() const { return IsTyped() && n >= 1; }
+    StoreKey Body() const { return start + kBlockHeaderBytes; }
+    StoreKey End() const { return start + size; }
+    bool Contains(StoreKey a) const { return a >= start && a < End(); }
 };
 
 // One row of the page aggregates: per segment and type (type 0: unnamed and free blocks).
 struct UsageRow {
-  std::uint32_t typeId = 0;
-  std::uint64_t singles = 0;       // single objects
-  std::uint64_t arrays = 0;        // arrays (type 0: blocks)
-  std::uint64_t slotCount = 0;         // singles + array elements (type 0: block bytes - 8 each)
-  std::uint64_t unnamedBytes = 0;  // type 0: exact body bytes of the blocks
+    std::uint32_t typeId = 0;
+    std::uint64_t singles = 0;      // single objects
+    std::uint64_t arrays = 0;       // arrays (type 0: blocks)
+    std::uint64_t slotCount = 0;    // singles + array elements (type 0: block bytes - 8 each)
+    std::uint64_t unnamedBytes = 0; // type 0: exact body bytes of the blocks
 };
 
 // Resolves a block's type id to the descriptor the types module keeps. Installed by that module;
@@ -81,108 +84,107 @@ void CheckPageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned c
                        const Statement& row, int column);
 
 class Heap : public DbExtension {
- public:
-  explicit Heap(Db& db);
-  ~Heap() override;
-  // The heap of a connection (made on first use).
-  static Heap& Of(Db& db);
+public:
+    explicit Heap(Db& db);
+    ~Heap() override;
+    // The heap of a connection (made on first use).
+    static Heap& Of(Db& db);
 
-  Db& GetDb() { return m_db; }
-  unsigned PageSize() const { return m_pageSize; }
+    Db& GetDb() { return m_db; }
+    unsigned PageSize() const { return m_pageSize; }
 
-  // Segments. New segments get the next number (numbers stay dense from 1).
-  std::uint32_t CreateSegment(std::string_view name);
-  int SegmentCount();
-  std::vector<std::uint32_t> SegmentNumbers();
-  bool GetSegment(std::uint32_t number, SegmentInfo& out);
-  // The engine-owned handle of a stored segment; null when unknown.
-  StoreSegment* SegmentHandle(std::uint32_t number);
+    // Segments. New segments get the next number (numbers stay dense from 1).
+    std::uint32_t CreateSegment(std::string_view name);
+    int SegmentCount();
+    std::vector<std::uint32_t> SegmentNumbers();
+    bool GetSegment(std::uint32_t number, SegmentInfo& out);
+    // The engine-owned handle of a stored segment; null when unknown.
+    StoreSegment* SegmentHandle(std::uint32_t number);
 
-  // Bytes of one object or element of a type (built in or from the type table); 0 and false for
-  // an unknown id.
-  bool TypeSize(std::uint32_t typeId, unsigned& size);
+    // Bytes of one object or element of a type (built in or from the type table); 0 and false for
+    // an unknown id.
+    bool TypeSize(std::uint32_t typeId, unsigned& size);
 
-  // Allocates a block: typeId 0 with n body bytes (unnamed), or a type id with n = 0 (a single
-  // object) or n elements. bodyBytes, when given, must match. A free block of sufficient size
-  // is reused (smallest first, the rest stays free), else the block is appended at the
-  // high-water mark. The body is zero. Returns the block start.
-  StoreKey Allocate(std::uint32_t segment, std::uint32_t typeId, std::uint32_t n,
-                    std::uint64_t bodyBytes = UINT64_MAX);
-  // Appends count single objects of one type back to back at the high-water mark; bodies (count
-  // bodies of the type's size each, or null for zero bodies) are written page by page. Returns
-  // the first block's start. For bulk loads.
-  StoreKey AllocateRun(std::uint32_t segment, std::uint32_t typeId, std::uint32_t count,
-                       const unsigned char* bodies);
-  // Frees a live block: it becomes a free block merged with free neighbours, body zeroed.
-  void Free(StoreKey blockStart);
+    // Allocates a block: typeId 0 with n body bytes (unnamed), or a type id with n = 0 (a single
+    // object) or n elements. bodyBytes, when given, must match. A free block of sufficient size
+    // is reused (smallest first, the rest stays free), else the block is appended at the
+    // high-water mark. The body is zero. Returns the block start.
+    StoreKey Allocate(std::uint32_t segment, std::uint32_t typeId, std::uint32_t n,
+                      std::uint64_t bodyBytes = UINT64_MAX);
+    // Appends count single objects of one type back to back at the high-water mark; bodies (count
+    // bodies of the type's size each, or null for zero bodies) are written page by page. Returns
+    // the first block's start. For bulk loads.
+    StoreKey AllocateRun(std::uint32_t segment, std::uint32_t typeId, std::uint32_t count, const unsigned char* bodies);
+    // Frees a live block: it becomes a free block merged with free neighbours, body zeroed.
+    void Free(StoreKey blockStart);
 
-  // The block containing an address (live or free); false outside every block.
-  bool FindBlock(StoreKey address, BlockInfo& out);
-  // The block starting exactly at blockStart; false when no block starts there.
-  bool BlockAt(StoreKey blockStart, BlockInfo& out);
-  // A block's header read without checking that a block starts there (walkers).
-  bool ReadHeader(StoreKey blockStart, BlockInfo& out);
+    // The block containing an address (live or free); false outside every block.
+    bool FindBlock(StoreKey address, BlockInfo& out);
+    // The block starting exactly at blockStart; false when no block starts there.
+    bool BlockAt(StoreKey blockStart, BlockInfo& out);
+    // A block's header read without checking that a block starts there (walkers).
+    bool ReadHeader(StoreKey blockStart, BlockInfo& out);
 
-  // Reads bytes below the high-water mark of one segment (no block check); kErrReadFault when
-  // the range leaves it.
-  void Read(StoreKey address, void* out, std::size_t n);
-  // Reads a range inside one live block (header included); kErrReadFault otherwise.
-  void ReadLive(StoreKey address, void* out, std::size_t n);
-  // Writes inside the body of one live block; kErrReadFault when the range is not inside one.
-  void Write(StoreKey address, const void* data, std::size_t n);
+    // Reads bytes below the high-water mark of one segment (no block check); kErrReadFault when
+    // the range leaves it.
+    void Read(StoreKey address, void* out, std::size_t n);
+    // Reads a range inside one live block (header included); kErrReadFault otherwise.
+    void ReadLive(StoreKey address, void* out, std::size_t n);
+    // Writes inside the body of one live block; kErrReadFault when the range is not inside one.
+    void Write(StoreKey address, const void* data, std::size_t n);
 
-  // The page aggregates of a segment, by type id.
-  std::vector<UsageRow> Usage(std::uint32_t segment);
-  // Free blocks of a segment: count and block bytes.
-  std::pair<std::uint64_t, std::uint64_t> FreeSummary(std::uint32_t segment);
-  // Typed single objects in the whole store.
-  std::uint64_t SingleObjectCount();
+    // The page aggregates of a segment, by type id.
+    std::vector<UsageRow> Usage(std::uint32_t segment);
+    // Free blocks of a segment: count and block bytes.
+    std::pair<std::uint64_t, std::uint64_t> FreeSummary(std::uint32_t segment);
+    // Typed single objects in the whole store.
+    std::uint64_t SingleObjectCount();
 
-  // Page cache budget in bytes (default 64 KB).
-  void SetPageCacheBytes(std::size_t bytes);
-  // Drops every cached page, segment and type size.
-  void DropCaches();
+    // Page cache budget in bytes (default 64 KB).
+    void SetPageCacheBytes(std::size_t bytes);
+    // Drops every cached page, segment and type size.
+    void DropCaches();
 
-  void OnRollback() override { DropCaches(); }
+    void OnRollback() override { DropCaches(); }
 
- private:
-  struct Page {
-    std::vector<unsigned char> bytes;
-    std::uint64_t firstBlock = 0;
-    std::list<std::pair<std::uint32_t, std::uint32_t>>::iterator lru;
-  };
-  using PageId = std::pair<std::uint32_t, std::uint32_t>;
-  struct PageIdHash {
-    std::size_t operator()(const PageId& p) const { return (std::size_t(p.first) << 32) ^ p.second; }
-  };
+private:
+    struct Page {
+        std::vector<unsigned char> bytes;
+        std::uint64_t firstBlock = 0;
+        std::list<std::pair<std::uint32_t, std::uint32_t>>::iterator lru;
+    };
+    using PageId = std::pair<std::uint32_t, std::uint32_t>;
+    struct PageIdHash {
+        std::size_t operator()(const PageId& p) const { return (std::size_t(p.first) << 32) ^ p.second; }
+    };
 
-  void EnsureSegments();
-  const SegmentInfo* Lookup(std::uint32_t number);  // null when unknown; no freshness check
-  bool HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out);
-  SegmentInfo& Segment(std::uint32_t number);  // kErrInvalidKey when unknown
-  const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno);
-  void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
-                 std::uint64_t firstBlock, bool insert);
-  void CachePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
-                 std::uint64_t firstBlock);
-  void WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n);
-  void ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n);
-  void WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n);
-  void SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to, std::uint64_t blockStart);
-  void GrowTo(std::uint32_t seg, std::uint64_t newHwm);
-  void AddUsage(std::uint32_t seg, const BlockInfo& b, int sign);
-  bool Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b);
-  void Touch();
+    void EnsureSegments();
+    const SegmentInfo* Lookup(std::uint32_t number); // null when unknown; no freshness check
+    bool HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out);
+    SegmentInfo& Segment(std::uint32_t number); // kErrInvalidKey when unknown
+    const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno);
+    void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
+                   std::uint64_t firstBlock, bool insert);
+    void CachePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
+                   std::uint64_t firstBlock);
+    void WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n);
+    void ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n);
+    void WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n);
+    void SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to, std::uint64_t blockStart);
+    void GrowTo(std::uint32_t seg, std::uint64_t newHwm);
+    void AddUsage(std::uint32_t seg, const BlockInfo& b, int sign);
+    bool Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b);
+    void Touch();
 
-  Db& m_db;
-  unsigned m_pageSize;
-  std::size_t m_cacheBudget = 64 * 1024;
-  std::unordered_map<PageId, Page, PageIdHash> m_pages;
-  std::list<PageId> m_lru;
-  std::map<std::uint32_t, SegmentInfo> m_segments;
-  bool m_segmentsLoaded = false;
-  std::unordered_map<std::uint32_t, unsigned> m_typeSizes;
-  std::map<std::uint32_t, std::unique_ptr<StoreSegment>> m_handles;
+    Db& m_db;
+    unsigned m_pageSize;
+    std::size_t m_cacheBudget = 64 * 1024;
+    std::unordered_map<PageId, Page, PageIdHash> m_pages;
+    std::list<PageId> m_lru;
+    std::map<std::uint32_t, SegmentInfo> m_segments;
+    bool m_segmentsLoaded = false;
+    std::unordered_map<std::uint32_t, unsigned> m_typeSizes;
+    std::map<std::uint32_t, std::unique_ptr<StoreSegment>> m_handles;
 };
 
-}  // namespace engine
+} // namespace engine

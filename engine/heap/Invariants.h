@@ -18,4 +18,4 @@ void RegisterInvariantCheck(const char* name, InvariantCheck check);
 // True when no invariant is broken; problems (optional) receives one line per broken one.
 bool CheckInvariants(Db& db, std::vector<std::string>* problems = nullptr);
 
-}  // namespace engine
+} // namespace engine

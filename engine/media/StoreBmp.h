@@ -30,23 +30,23 @@
 
 // A bad picture or media file (the codecs report it as the codec failure).
 class StoreMediaError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // A decoded picture: 32-bit pixels 0xFFRRGGBB, row-major, top row first.
 struct StorePicture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
 
-  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
 struct StoreBmpWriteOptions {
-  bool bottomUp = true;         // false: top-down rows with a negative height
-  bool palette8 = false;        // 8 bits with a palette when the picture has <= 256 colours
-  int pixelsPerMetre = 0;       // written into both resolution fields (2835 = 72 dpi)
+    bool bottomUp = true;   // false: top-down rows with a negative height
+    bool palette8 = false;  // 8 bits with a palette when the picture has <= 256 colours
+    int pixelsPerMetre = 0; // written into both resolution fields (2835 = 72 dpi)
 };
 
 namespace StoreBmp {
@@ -62,4 +62,4 @@ std::vector<unsigned char> Write(const StorePicture& picture, const StoreBmpWrit
 // The same for RGB triples (row-major, top row first): the picture-B pixel form.
 StorePicture FromRgb(const unsigned char* rgb, std::size_t n, int width, int height);
 
-}  // namespace StoreBmp
+} // namespace StoreBmp

@@ -14,4 +14,4 @@ CString NewTempFile(const char* ext = nullptr);
 // Removes every file left in the directory (the shutdown hook; also for tests).
 void RemoveTempFiles();
 
-}  // namespace engine
+} // namespace engine

@@ -10,9 +10,9 @@
 #include <vector>
 
 struct StoreWave {
-  int rate = 22050;
-  int channels = 1;
-  std::vector<std::int16_t> samples;  // interleaved
+    int rate = 22050;
+    int channels = 1;
+    std::vector<std::int16_t> samples; // interleaved
 };
 
 namespace StoreWav {
@@ -33,4 +33,4 @@ std::vector<unsigned char> Write(const StoreWave& wave);
 // tune longer than kMaxSynthMs.
 StoreWave Synthesise(const std::vector<std::int32_t>& notes, int tempo);
 
-}  // namespace StoreWav
+} // namespace StoreWav

@@ -11,9 +11,7 @@
 using engine::FromUtf8;
 using engine::ToUtf8;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void StoreServerPath::Fill(StoreServerEntry& e, const StoreServerPathResolver::Listed& l)
 {

@@ -62,7 +62,7 @@ bool IsInside(const fs::path& root, const fs::path& p)
     auto r = root.begin();
     auto q = p.begin();
     for (; r != root.end(); ++r, ++q) {
-        if (r->empty())   // a trailing separator gives an empty last component
+        if (r->empty()) // a trailing separator gives an empty last component
             continue;
         if (q == p.end() || *r != *q)
             return false;
@@ -253,8 +253,8 @@ bool StoreServerPathResolver::HasStoreHeader(const std::string& file)
         return false;
     if (std::memcmp(header, "SQLite format 3", 16) != 0)
         return false;
-    const unsigned id = (unsigned(header[68]) << 24) | (unsigned(header[69]) << 16)
-        | (unsigned(header[70]) << 8) | unsigned(header[71]);
+    const unsigned id = (unsigned(header[68]) << 24) | (unsigned(header[69]) << 16) | (unsigned(header[70]) << 8) |
+                        unsigned(header[71]);
     return id == 0x53544F52u;
 }
 

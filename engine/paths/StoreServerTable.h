@@ -18,7 +18,7 @@ class StoreServerTable {
 public:
     struct Server {
         std::string name;
-        std::string root;   // absolute directory
+        std::string root; // absolute directory
     };
 
     // The process-wide table; loaded on first use (and by StoreConnection::StartLibrary).
@@ -64,10 +64,10 @@ public:
     static bool HasStoreHeader(const std::string& file);
 
     struct Listed {
-        std::string name;      // file name within the directory
-        std::string path;      // real location
+        std::string name; // file name within the directory
+        std::string path; // real location
         bool directory = false;
-        bool store = false;    // a regular file with a store header
+        bool store = false; // a regular file with a store header
     };
     // One directory level: sub-directories, then store files (*.store), then item files (*.item),
     // each group sorted by name (binary); hidden entries and entries whose real location leaves

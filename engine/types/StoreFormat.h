@@ -14,13 +14,20 @@
 #include <string_view>
 
 enum StoreFormatBits : int {
-  kFmtDecimal = 0x1, kFmtHex = 0x2, kFmtOctal = 0x4, kFmtChar = 0x8, kFmtNatural = 0x10,
-  kFmtBinary = 0x100, kFmtPlain = 0x20, kFmtGrouped = 0x40, kFmtSeparated = 0x80
+    kFmtDecimal = 0x1,
+    kFmtHex = 0x2,
+    kFmtOctal = 0x4,
+    kFmtChar = 0x8,
+    kFmtNatural = 0x10,
+    kFmtBinary = 0x100,
+    kFmtPlain = 0x20,
+    kFmtGrouped = 0x40,
+    kFmtSeparated = 0x80
 };
 
 struct StoreDisplayFormat {
-  int mask = kFmtDecimal | kFmtPlain;
-  std::string separator = "'";  // the one-character text of kind 0x80
+    int mask = kFmtDecimal | kFmtPlain;
+    std::string separator = "'"; // the one-character text of kind 0x80
 };
 
 namespace StoreFormat {
@@ -53,4 +60,4 @@ std::string CutChars(std::string_view text, std::size_t chars);
 // The ellipsis every cut text ends with.
 inline constexpr const char* kEllipsis = "\xE2\x80\xA6";
 
-}  // namespace StoreFormat
+} // namespace StoreFormat

@@ -19,9 +19,9 @@
 
 // What a layout needs to know of a named class.
 struct StoreClassShape {
-  int kind = engine::kKindClass;   // engine::kKindClass, kKindCompound, kKindCollection, kKindSpecial, kKindAlias
-  std::uint32_t size = 0;  // body size (compounds are inlined with it)
-  std::string aliasOf;     // alias: the type text it names
+    int kind = engine::kKindClass; // engine::kKindClass, kKindCompound, kKindCollection, kKindSpecial, kKindAlias
+    std::uint32_t size = 0;        // body size (compounds are inlined with it)
+    std::string aliasOf;           // alias: the type text it names
 };
 
 // name -> shape; nullopt for an unknown name.
@@ -29,21 +29,21 @@ using StoreClassLookup = std::function<std::optional<StoreClassShape>(std::strin
 
 // How a member's slot holds its value.
 enum class StoreSlotKind {
-  Scalar,       // inline number (bool .. byte)
-  Char,         // one inline character
-  Compound,     // inline compound value
-  FixedArray,   // inline fixed array (of any element)
-  Text,         // address of a text block
-  Reference,    // address of an object (C*, oid)
-  Owned,        // address of an owned object (ordinary or special class C)
-  Collection,   // address of a stored collection object
-  DynamicArray, // address of an array block (also payload[])
-  Payload       // a single payload byte (a payload type without dims)
+    Scalar,       // inline number (bool .. byte)
+    Char,         // one inline character
+    Compound,     // inline compound value
+    FixedArray,   // inline fixed array (of any element)
+    Text,         // address of a text block
+    Reference,    // address of an object (C*, oid)
+    Owned,        // address of an owned object (ordinary or special class C)
+    Collection,   // address of a stored collection object
+    DynamicArray, // address of an array block (also payload[])
+    Payload       // a single payload byte (a payload type without dims)
 };
 
 struct StoreSlot {
-  StoreSlotKind kind = StoreSlotKind::Scalar;
-  std::uint64_t width = 0;
+    StoreSlotKind kind = StoreSlotKind::Scalar;
+    std::uint64_t width = 0;
 };
 
 // The slot of a parsed type text; nullopt when a class name in it is unknown or the width
@@ -53,10 +53,10 @@ std::optional<StoreSlot> SlotOf(const StoreTypeText& t, const StoreClassLookup& 
 std::optional<StoreSlot> ElementSlotOf(const StoreTypeText& t, const StoreClassLookup& lookup);
 
 struct StoreLayoutMember {
-  std::string name;
-  std::string typeText;
-  std::uint32_t offset = 0;   // written by ComputeLayout
-  std::uint32_t size = 0;     // written by ComputeLayout
+    std::string name;
+    std::string typeText;
+    std::uint32_t offset = 0; // written by ComputeLayout
+    std::uint32_t size = 0;   // written by ComputeLayout
 };
 
 // The largest body of one class (16 MB): larger layouts are refused.
@@ -65,6 +65,5 @@ constexpr std::uint64_t kMaxBodySize = 16u * 1024u * 1024u;
 // Lays out members after a base body of baseSize bytes: writes each offset and size and returns
 // the body size. nullopt (and error = a clear text) for a type text that does not parse, an
 // unknown class, a duplicate member name or a body over kMaxBodySize.
-std::optional<std::uint32_t> ComputeLayout(std::uint32_t baseSize,
-                                           std::vector<StoreLayoutMember>& members,
+std::optional<std::uint32_t> ComputeLayout(std::uint32_t baseSize, std::vector<StoreLayoutMember>& members,
                                            const StoreClassLookup& lookup, std::string* error);

@@ -22,22 +22,51 @@
 
 // Ids of the built-in types (classes get ids from 64).
 enum StoreBuiltinId : std::uint32_t {
-  kTypeBool = 1, kTypeInt8, kTypeUInt8, kTypeInt16, kTypeUInt16, kTypeInt32, kTypeUInt32,
-  kTypeInt64, kTypeUInt64, kTypeFloat32, kTypeFloat64, kTypeDate, kTypeByte,
-  kTypeChar = 14, kTypeText = 15, kTypeOid = 16, kTypeRef = 17,
-  kTypeBmp = 20, kTypePng, kTypeJpg, kTypeGif, kTypeTif, kTypeIco, kTypeWav, kTypeMid, kTypeAvi,
-  kTypeTxt = 29,
-  kFirstClassId = 64
+    kTypeBool = 1,
+    kTypeInt8,
+    kTypeUInt8,
+    kTypeInt16,
+    kTypeUInt16,
+    kTypeInt32,
+    kTypeUInt32,
+    kTypeInt64,
+    kTypeUInt64,
+    kTypeFloat32,
+    kTypeFloat64,
+    kTypeDate,
+    kTypeByte,
+    kTypeChar = 14,
+    kTypeText = 15,
+    kTypeOid = 16,
+    kTypeRef = 17,
+    kTypeBmp = 20,
+    kTypePng,
+    kTypeJpg,
+    kTypeGif,
+    kTypeTif,
+    kTypeIco,
+    kTypeWav,
+    kTypeMid,
+    kTypeAvi,
+    kTypeTxt = 29,
+    kFirstClassId = 64
 };
 
 // Groups of the built-in types.
-enum class StoreBuiltinGroup { Numeric, Character, Text, Oid, Ref, Payload };
+enum class StoreBuiltinGroup {
+    Numeric,
+    Character,
+    Text,
+    Oid,
+    Ref,
+    Payload
+};
 
 struct StoreBuiltinType {
-  std::uint32_t id;
-  const char* name;
-  std::uint32_t size;
-  StoreBuiltinGroup group;
+    std::uint32_t id;
+    const char* name;
+    std::uint32_t size;
+    StoreBuiltinGroup group;
 };
 
 // The built-in type of that name or id; null when there is none.
@@ -48,31 +77,37 @@ const std::vector<StoreBuiltinType>& StoreBuiltinTypes();
 
 // A parsed type text.
 struct StoreTypeText {
-  enum class Base { Scalar, Char, Text, Oid, Payload, Class, Collection };
-  Base base = Base::Scalar;
-  std::string name;          // scalar / payload name, "char", "text", "oid", the class name,
-                             // or for a collection its element class name
-  std::string collection;    // "set", "list" or "bag" for a collection, else empty
-  bool pointer = false;      // 'C*'
-  std::vector<std::uint32_t> dims;  // each fixed N, or 0 for a dynamic '[]'
+    enum class Base {
+        Scalar,
+        Char,
+        Text,
+        Oid,
+        Payload,
+        Class,
+        Collection
+    };
+    Base base = Base::Scalar;
+    std::string name;                // scalar / payload name, "char", "text", "oid", the class name,
+                                     // or for a collection its element class name
+    std::string collection;          // "set", "list" or "bag" for a collection, else empty
+    bool pointer = false;            // 'C*'
+    std::vector<std::uint32_t> dims; // each fixed N, or 0 for a dynamic '[]'
 
-  bool HasDims() const { return !dims.empty(); }
-  bool IsDynamic() const { return !dims.empty() && dims[0] == 0; }
-  bool IsFixedArray() const { return !dims.empty() && dims[0] != 0; }
-  bool IsNumeric() const { return base == Base::Scalar; }
-  // reference-like single slot: 'C*', 'oid', a collection (not an array of them)
-  bool IsReference() const {
-    return !HasDims() && (pointer || base == Base::Oid || base == Base::Collection);
-  }
-  // the text without dims (but with '*')
-  std::string ElementText() const;
-  // the text without dims and without '*'
-  std::string BaseText() const;
-  // the complete text, as the grammar writes it
-  std::string ToString() const;
+    bool HasDims() const { return !dims.empty(); }
+    bool IsDynamic() const { return !dims.empty() && dims[0] == 0; }
+    bool IsFixedArray() const { return !dims.empty() && dims[0] != 0; }
+    bool IsNumeric() const { return base == Base::Scalar; }
+    // reference-like single slot: 'C*', 'oid', a collection (not an array of them)
+    bool IsReference() const { return !HasDims() && (pointer || base == Base::Oid || base == Base::Collection); }
+    // the text without dims (but with '*')
+    std::string ElementText() const;
+    // the text without dims and without '*'
+    std::string BaseText() const;
+    // the complete text, as the grammar writes it
+    std::string ToString() const;
 
-  // Parses a type text; nullopt when it does not follow the grammar.
-  static std::optional<StoreTypeText> Parse(std::string_view text);
+    // Parses a type text; nullopt when it does not follow the grammar.
+    static std::optional<StoreTypeText> Parse(std::string_view text);
 };
 
 // Kind tests on type texts (pure: no dictionary needed). "Unknown" texts answer false.
@@ -90,7 +125,11 @@ bool IsBuiltinTypeName(std::string_view t);
 
 // The tests below are asked about single values: an array type text is an error (the callers
 // throw the array-type failure). ArrayType reports it.
-enum class Answer { False, True, ArrayType };
-Answer IsTextValue(std::string_view t);   // 'text' or 'char'
-Answer IsReference(std::string_view t);   // 'C*', 'oid', collection
-}  // namespace StoreTypeKind
+enum class Answer {
+    False,
+    True,
+    ArrayType
+};
+Answer IsTextValue(std::string_view t); // 'text' or 'char'
+Answer IsReference(std::string_view t); // 'C*', 'oid', collection
+} // namespace StoreTypeKind

@@ -21,159 +21,189 @@ namespace {
 
 // The body of a stored collection object.
 struct CollectionBody {
-  StoreKey elements = 0;   // key of the ref array block (0: none yet)
-  std::uint32_t count = 0;
-  std::uint32_t capacity = 0;
+    StoreKey elements = 0; // key of the ref array block (0: none yet)
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
 };
 
-CollectionBody ReadBody(Db& db, StoreKey object) {
-  unsigned char b[16];
-  Heap::Of(db).Read(object + engine::kBlockHeaderBytes, b, 16);
-  CollectionBody c;
-  c.elements = engine::ReadBits(b, 8);
-  c.count = static_cast<std::uint32_t>(engine::ReadBits(b + 8, 4));
-  c.capacity = static_cast<std::uint32_t>(engine::ReadBits(b + 12, 4));
-  if (c.count > c.capacity) c.count = c.capacity;  // a damaged body never reads beyond its array
-  // Nor beyond the element block it names: the count is checked against that block's header
-  // before it sizes any read (a count naming no block of references reads nothing).
-  if (c.elements && c.count) {
-    engine::BlockInfo b;
-    if (!Heap::Of(db).FindBlock(c.elements, b) || !b.IsTyped() || b.typeId != kTypeRef || b.Body() != c.elements)
-      c.count = 0;
-    else if (c.count > std::max<std::uint32_t>(b.n, 1))
-      c.count = std::max<std::uint32_t>(b.n, 1);
-  }
-  return c;
+CollectionBody ReadBody(Db& db, StoreKey object)
+{
+    unsigned char b[16];
+    Heap::Of(db).Read(object + engine::kBlockHeaderBytes, b, 16);
+    CollectionBody c;
+    c.elements = engine::ReadBits(b, 8);
+    c.count = static_cast<std::uint32_t>(engine::ReadBits(b + 8, 4));
+    c.capacity = static_cast<std::uint32_t>(engine::ReadBits(b + 12, 4));
+    if (c.count > c.capacity)
+        c.count = c.capacity; // a damaged body never reads beyond its array
+    // Nor beyond the element block it names: the count is checked against that block's header
+    // before it sizes any read (a count naming no block of references reads nothing).
+    if (c.elements && c.count) {
+        engine::BlockInfo b;
+        if (!Heap::Of(db).FindBlock(c.elements, b) || !b.IsTyped() || b.typeId != kTypeRef || b.Body() != c.elements)
+            c.count = 0;
+        else if (c.count > std::max<std::uint32_t>(b.n, 1))
+            c.count = std::max<std::uint32_t>(b.n, 1);
+    }
+    return c;
 }
 
-void WriteBody(Db& db, StoreKey object, const CollectionBody& c) {
-  unsigned char b[16];
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(c.elements >> (8 * i));
-  for (int i = 0; i < 4; ++i) b[8 + i] = static_cast<unsigned char>(c.count >> (8 * i));
-  for (int i = 0; i < 4; ++i) b[12 + i] = static_cast<unsigned char>(c.capacity >> (8 * i));
-  Heap::Of(db).Write(object + engine::kBlockHeaderBytes, b, 16);
+void WriteBody(Db& db, StoreKey object, const CollectionBody& c)
+{
+    unsigned char b[16];
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<unsigned char>(c.elements >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[8 + i] = static_cast<unsigned char>(c.count >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[12 + i] = static_cast<unsigned char>(c.capacity >> (8 * i));
+    Heap::Of(db).Write(object + engine::kBlockHeaderBytes, b, 16);
 }
 
 // How the collection view of a value is read.
 struct View {
-  enum Kind { Empty, Self, Stored, Query, Array, RefArray } kind = Empty;
-  StoreKey key = 0;        // the value (Self), the collection object (Stored), the query
-  StoreKey first = 0;      // Array/RefArray: the first element's address; Stored: the elements
-  std::uint64_t width = 0; // Array: element width
-  std::uint64_t count = 0;
-  const StoreTypeInfo* cls = nullptr;  // Stored: the collection type
+    enum Kind {
+        Empty,
+        Self,
+        Stored,
+        Query,
+        Array,
+        RefArray
+    } kind = Empty;
+    StoreKey key = 0;        // the value (Self), the collection object (Stored), the query
+    StoreKey first = 0;      // Array/RefArray: the first element's address; Stored: the elements
+    std::uint64_t width = 0; // Array: element width
+    std::uint64_t count = 0;
+    const StoreTypeInfo* cls = nullptr; // Stored: the collection type
 };
 
-bool IsCollectionType(Db& db, const StoreTypeText& t) {
-  if (t.HasDims()) return false;
-  if (t.base == StoreTypeText::Base::Collection) return true;
-  if (t.base == StoreTypeText::Base::Class && !t.pointer) {
-    const StoreTypeInfo* c = StoreTypeRegistry::Of(db).Resolve(t.name);
-    return c && c->IsCollection();
-  }
-  return false;
+bool IsCollectionType(Db& db, const StoreTypeText& t)
+{
+    if (t.HasDims())
+        return false;
+    if (t.base == StoreTypeText::Base::Collection)
+        return true;
+    if (t.base == StoreTypeText::Base::Class && !t.pointer) {
+        const StoreTypeInfo* c = StoreTypeRegistry::Of(db).Resolve(t.name);
+        return c && c->IsCollection();
+    }
+    return false;
 }
 
 View ViewOfSlot(Db& db, StoreKey slot, const StoreTypeText& t, int depth);
 
-View ViewOfTarget(Db& db, StoreKey target, int depth) {
-  View v;
-  StoreKey key = engine::TargetKey(db, target);
-  if (!key) return v;
-  ValueAt at;
-  if (!engine::DescribeValue(db, key, engine::Level::Outermost, at)) return v;
-  if (at.kind == ValueAt::Object && at.cls && at.cls->IsCollection()) {
-    CollectionBody b = ReadBody(db, key);
-    v.kind = View::Stored;
-    v.key = key;
-    v.first = b.elements;
-    v.count = b.elements ? b.count : 0;
-    v.cls = at.cls;
-    return v;
-  }
-  if ((at.kind == ValueAt::Array || at.kind == ValueAt::Payload) && depth < 4) {
-    v.kind = at.valueType && at.valueType->Id() == kTypeRef ? View::RefArray : View::Array;
-    v.key = key;
-    v.first = key;
-    v.width = at.valueType ? at.valueType->Size() : 1;
-    v.count = at.count;
-    return v;
-  }
-  v.kind = View::Self;
-  v.key = key;
-  v.count = 1;
-  return v;
-}
-
-View ViewOfSlot(Db& db, StoreKey slot, const StoreTypeText& t, int depth) {
-  View v;
-  if (t.HasDims()) {
-    if (t.IsDynamic()) return ViewOfTarget(db, engine::ReadU64(db, slot), depth + 1);
-    StoreTypeText e = t;
-    e.dims.clear();
-    auto s = SlotOf(e, StoreTypeRegistry::Of(db).ClassLookup());
-    std::uint64_t n = 1;
-    for (auto d : t.dims) n *= d;
-    bool refs = t.pointer || e.base == StoreTypeText::Base::Oid ||
-                (s && (s->kind == StoreSlotKind::Owned || s->kind == StoreSlotKind::Reference));
-    v.kind = refs ? View::RefArray : View::Array;
-    v.key = slot;
-    v.first = slot;
-    v.width = refs ? 8 : (s ? s->width : 1);
-    v.count = n;
-    return v;
-  }
-  auto s = SlotOf(t, StoreTypeRegistry::Of(db).ClassLookup());
-  if (s && (s->kind == StoreSlotKind::Reference || s->kind == StoreSlotKind::Owned)) {
-    StoreKey target = engine::TargetKey(db, engine::ReadU64(db, slot));
-    if (!target) return v;
+View ViewOfTarget(Db& db, StoreKey target, int depth)
+{
+    View v;
+    StoreKey key = engine::TargetKey(db, target);
+    if (!key)
+        return v;
+    ValueAt at;
+    if (!engine::DescribeValue(db, key, engine::Level::Outermost, at))
+        return v;
+    if (at.kind == ValueAt::Object && at.cls && at.cls->IsCollection()) {
+        CollectionBody b = ReadBody(db, key);
+        v.kind = View::Stored;
+        v.key = key;
+        v.first = b.elements;
+        v.count = b.elements ? b.count : 0;
+        v.cls = at.cls;
+        return v;
+    }
+    if ((at.kind == ValueAt::Array || at.kind == ValueAt::Payload) && depth < 4) {
+        v.kind = at.valueType && at.valueType->Id() == kTypeRef ? View::RefArray : View::Array;
+        v.key = key;
+        v.first = key;
+        v.width = at.valueType ? at.valueType->Size() : 1;
+        v.count = at.count;
+        return v;
+    }
     v.kind = View::Self;
-    v.key = target;
+    v.key = key;
     v.count = 1;
     return v;
-  }
-  if (IsCollectionType(db, t)) return ViewOfTarget(db, engine::ReadU64(db, slot), depth + 1);
-  v.kind = View::Self;
-  v.key = slot;
-  v.count = 1;
-  return v;
 }
 
-View ViewOf(Db& db, StoreKey key) {
-  View v;
-  if (!key) return v;
-  if (engine::QueryCollections::IsQueryKey(key)) {
-    if (!engine::QueryCollections::Exists(db, key)) return v;
-    v.kind = View::Query;
-    v.key = key;
-    v.count = engine::QueryCollections::Count(db, key);
+View ViewOfSlot(Db& db, StoreKey slot, const StoreTypeText& t, int depth)
+{
+    View v;
+    if (t.HasDims()) {
+        if (t.IsDynamic())
+            return ViewOfTarget(db, engine::ReadU64(db, slot), depth + 1);
+        StoreTypeText e = t;
+        e.dims.clear();
+        auto s = SlotOf(e, StoreTypeRegistry::Of(db).ClassLookup());
+        std::uint64_t n = 1;
+        for (auto d : t.dims)
+            n *= d;
+        bool refs = t.pointer || e.base == StoreTypeText::Base::Oid ||
+                    (s && (s->kind == StoreSlotKind::Owned || s->kind == StoreSlotKind::Reference));
+        v.kind = refs ? View::RefArray : View::Array;
+        v.key = slot;
+        v.first = slot;
+        v.width = refs ? 8 : (s ? s->width : 1);
+        v.count = n;
+        return v;
+    }
+    auto s = SlotOf(t, StoreTypeRegistry::Of(db).ClassLookup());
+    if (s && (s->kind == StoreSlotKind::Reference || s->kind == StoreSlotKind::Owned)) {
+        StoreKey target = engine::TargetKey(db, engine::ReadU64(db, slot));
+        if (!target)
+            return v;
+        v.kind = View::Self;
+        v.key = target;
+        v.count = 1;
+        return v;
+    }
+    if (IsCollectionType(db, t))
+        return ViewOfTarget(db, engine::ReadU64(db, slot), depth + 1);
+    v.kind = View::Self;
+    v.key = slot;
+    v.count = 1;
     return v;
-  }
-  ValueAt at;
-  if (!engine::DescribeValue(db, key, engine::Level::Outermost, at)) return v;
-  switch (at.kind) {
+}
+
+View ViewOf(Db& db, StoreKey key)
+{
+    View v;
+    if (!key)
+        return v;
+    if (engine::QueryCollections::IsQueryKey(key)) {
+        if (!engine::QueryCollections::Exists(db, key))
+            return v;
+        v.kind = View::Query;
+        v.key = key;
+        v.count = engine::QueryCollections::Count(db, key);
+        return v;
+    }
+    ValueAt at;
+    if (!engine::DescribeValue(db, key, engine::Level::Outermost, at))
+        return v;
+    switch (at.kind) {
     case ValueAt::Object:
     case ValueAt::Array:
     case ValueAt::Payload:
     case ValueAt::Unnamed: return ViewOfTarget(db, key, 0);
     case ValueAt::Member: return ViewOfSlot(db, key, at.type, 0);
     case ValueAt::Element:
-      if (at.type.pointer || at.type.base == StoreTypeText::Base::Oid ||
-          (at.valueType && at.valueType->Id() == kTypeRef))
-        return ViewOfSlot(db, key, at.type.base == StoreTypeText::Base::Oid || at.type.pointer
-                                       ? at.type
-                                       : *StoreTypeText::Parse("oid"), 0);
-      v.kind = View::Self;
-      v.key = key;
-      v.count = 1;
-      return v;
+        if (at.type.pointer || at.type.base == StoreTypeText::Base::Oid ||
+            (at.valueType && at.valueType->Id() == kTypeRef))
+            return ViewOfSlot(
+                db, key,
+                at.type.base == StoreTypeText::Base::Oid || at.type.pointer ? at.type : *StoreTypeText::Parse("oid"),
+                0);
+        v.kind = View::Self;
+        v.key = key;
+        v.count = 1;
+        return v;
     default: break;
-  }
-  return v;
+    }
+    return v;
 }
 
-StoreKey ViewAt(Db& db, const View& v, std::uint64_t i) {
-  switch (v.kind) {
+StoreKey ViewAt(Db& db, const View& v, std::uint64_t i)
+{
+    switch (v.kind) {
     case View::Empty: return 0;
     case View::Self: return v.key;
     case View::Query: return engine::QueryCollections::At(db, v.key, static_cast<unsigned>(i));
@@ -181,95 +211,113 @@ StoreKey ViewAt(Db& db, const View& v, std::uint64_t i) {
     case View::Stored:
     case View::RefArray: return engine::ReadU64(db, v.first + i * 8);
     case View::Array: return v.first + i * v.width;
-  }
-  return 0;
+    }
+    return 0;
 }
 
-[[noreturn]] void ThrowBeyond(StoreKey key, unsigned i, std::uint64_t n) {
-  engine::Throw(kErrInvalidKey, "Position " + std::to_string(i) + " lies beyond the " + std::to_string(n) +
-                                    " elements of " + engine::KeyText(key) + ".");
+[[noreturn]] void ThrowBeyond(StoreKey key, unsigned i, std::uint64_t n)
+{
+    engine::Throw(kErrInvalidKey, "Position " + std::to_string(i) + " lies beyond the " + std::to_string(n) +
+                                      " elements of " + engine::KeyText(key) + ".");
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // start-up
 
-void StoreCollections::Initialize() { engine::InstallTypeResolvers(); }
-void StoreCollections::InitializeSecond() { engine::InstallTypeResolvers(); }
+void StoreCollections::Initialize()
+{
+    engine::InstallTypeResolvers();
+}
+void StoreCollections::InitializeSecond()
+{
+    engine::InstallTypeResolvers();
+}
 void StoreCollections::InitializeThird() {}
 
 // ---------------------------------------------------------------------------------------------
 // static access
 
-unsigned StoreCollection::GetCount(StoreKey key) {
-  if (!key) return 0;
-  Db& db = Db::Current();
-  View v = ViewOf(db, key);
-  return static_cast<unsigned>(v.count);
+unsigned StoreCollection::GetCount(StoreKey key)
+{
+    if (!key)
+        return 0;
+    Db& db = Db::Current();
+    View v = ViewOf(db, key);
+    return static_cast<unsigned>(v.count);
 }
 
-StoreKey StoreCollection::GetAt(StoreKey key, unsigned i) {
-  Db& db = Db::Current();
-  View v = ViewOf(db, key);
-  if (v.kind == View::Empty && key && !engine::QueryCollections::IsQueryKey(key)) {
-    ValueAt at;
-    if (!engine::DescribeValue(db, key, engine::Level::Outermost, at))
-      engine::Throw(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
-  }
-  if (i >= v.count) ThrowBeyond(key, i, v.count);
-  return ViewAt(db, v, i);
+StoreKey StoreCollection::GetAt(StoreKey key, unsigned i)
+{
+    Db& db = Db::Current();
+    View v = ViewOf(db, key);
+    if (v.kind == View::Empty && key && !engine::QueryCollections::IsQueryKey(key)) {
+        ValueAt at;
+        if (!engine::DescribeValue(db, key, engine::Level::Outermost, at))
+            engine::Throw(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
+    }
+    if (i >= v.count)
+        ThrowBeyond(key, i, v.count);
+    return ViewAt(db, v, i);
 }
 
-StoreHandle StoreCollection::GetList(StoreKey key) {
-  Db& db = Db::Current();
-  View v = ViewOf(db, key);
-  std::uint64_t typeId = 0, flags = 0;
-  switch (v.kind) {
+StoreHandle StoreCollection::GetList(StoreKey key)
+{
+    Db& db = Db::Current();
+    View v = ViewOf(db, key);
+    std::uint64_t typeId = 0, flags = 0;
+    switch (v.kind) {
     case View::Stored: {
-      typeId = v.cls ? v.cls->Id() : 0;
-      const std::string& word = v.cls ? v.cls->CollectionWord() : std::string("list");
-      flags = 0x01;
-      if (word == "set") flags |= 0x02;
-      else if (word == "list") flags |= 0x04 | 0x10;
-      else flags |= 0x10;
-      break;
+        typeId = v.cls ? v.cls->Id() : 0;
+        const std::string& word = v.cls ? v.cls->CollectionWord() : std::string("list");
+        flags = 0x01;
+        if (word == "set")
+            flags |= 0x02;
+        else if (word == "list")
+            flags |= 0x04 | 0x10;
+        else
+            flags |= 0x10;
+        break;
     }
     case View::Query: {
-      std::string elem = engine::QueryCollections::TypeName(db, key);
-      const StoreTypeInfo* t = StoreTypeRegistry::Of(db).ByName("list<" + elem + ">");
-      typeId = t ? t->Id() : 0;
-      flags = 0x08 | 0x04 | 0x10;
-      break;
+        std::string elem = engine::QueryCollections::TypeName(db, key);
+        const StoreTypeInfo* t = StoreTypeRegistry::Of(db).ByName("list<" + elem + ">");
+        typeId = t ? t->Id() : 0;
+        flags = 0x08 | 0x04 | 0x10;
+        break;
     }
     case View::Array:
     case View::RefArray: {
-      BlockInfo b;
-      if (Heap::Of(db).FindBlock(v.first, b) && b.IsArray() && b.Body() == v.first) typeId = b.typeId;
-      flags = 0x04 | 0x10;
-      break;
+        BlockInfo b;
+        if (Heap::Of(db).FindBlock(v.first, b) && b.IsArray() && b.Body() == v.first)
+            typeId = b.typeId;
+        flags = 0x04 | 0x10;
+        break;
     }
-    default:
-      engine::Throw(kErrNotCollection, "The value at " + engine::KeyText(key) + " is not a collection.");
-  }
-  return engine::kListHandleBit | ((typeId & 0xFFFFFFFFull) << 8) | flags;
+    default: engine::Throw(kErrNotCollection, "The value at " + engine::KeyText(key) + " is not a collection.");
+    }
+    return engine::kListHandleBit | ((typeId & 0xFFFFFFFFull) << 8) | flags;
 }
 
-StoreCollection* StoreCollection::GetListByParts(StoreHandle type, int, int, int, int) {
-  Db& db = Db::Current();
-  std::string name;
-  if (StoreTypeInfo::IsTypeHandle(type)) {
-    const StoreTypeInfo* t = StoreTypeInfo::FromHandle(type);
-    if (t) name = t->IsCollection() || t->GetKind() == StoreTypeInfo::Kind::Composite
-                      ? (t->ElementClass().empty() ? t->Name() : t->ElementClass())
-                      : t->Name();
-  } else if (type & engine::kListHandleBit) {
-    const StoreTypeInfo* t = StoreTypeRegistry::Of(db).ById(static_cast<std::uint32_t>((type >> 8) & 0xFFFFFFFFu));
-    if (t) name = t->ElementClass().empty() ? t->Name() : t->ElementClass();
-  }
-  auto* c = new StoreCollection(engine::QueryCollections::Create(db, name));
-  c->m_ownsQuery = true;
-  return c;
+StoreCollection* StoreCollection::GetListByParts(StoreHandle type, int, int, int, int)
+{
+    Db& db = Db::Current();
+    std::string name;
+    if (StoreTypeInfo::IsTypeHandle(type)) {
+        const StoreTypeInfo* t = StoreTypeInfo::FromHandle(type);
+        if (t)
+            name = t->IsCollection() || t->GetKind() == StoreTypeInfo::Kind::Composite
+                       ? (t->ElementClass().empty() ? t->Name() : t->ElementClass())
+                       : t->Name();
+    } else if (type & engine::kListHandleBit) {
+        const StoreTypeInfo* t = StoreTypeRegistry::Of(db).ById(static_cast<std::uint32_t>((type >> 8) & 0xFFFFFFFFu));
+        if (t)
+            name = t->ElementClass().empty() ? t->Name() : t->ElementClass();
+    }
+    auto* c = new StoreCollection(engine::QueryCollections::Create(db, name));
+    c->m_ownsQuery = true;
+    return c;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -277,247 +325,294 @@ StoreCollection* StoreCollection::GetListByParts(StoreHandle type, int, int, int
 
 StoreCollection::StoreCollection(StoreKey key) : m_key(key) {}
 
-StoreCollection::~StoreCollection() {
-  if (m_ownsQuery && m_key) {
-    try {
-      if (Db* db = Db::Workspace()) engine::QueryCollections::Release(*db, m_key);
-    } catch (StoreException* e) {
-      e->Delete();
+StoreCollection::~StoreCollection()
+{
+    if (m_ownsQuery && m_key) {
+        try {
+            if (Db* db = Db::Workspace())
+                engine::QueryCollections::Release(*db, m_key);
+        } catch (StoreException* e) {
+            e->Delete();
+        }
     }
-  }
 }
 
-unsigned StoreCollection::GetCount() const { return m_filter ? 0 : GetCount(m_key); }
-
-BOOL StoreCollection::Contains(StoreKey element) const {
-  if (!m_key || !element) return FALSE;
-  Db& db = Db::Current();
-  if (engine::QueryCollections::IsQueryKey(m_key))
-    return engine::QueryCollections::ContainsElement(db, m_key, element) ? TRUE : FALSE;
-  View v = ViewOf(db, m_key);
-  for (std::uint64_t i = 0; i < v.count; ++i)
-    if (ViewAt(db, v, i) == element) return TRUE;
-  return FALSE;
+unsigned StoreCollection::GetCount() const
+{
+    return m_filter ? 0 : GetCount(m_key);
 }
 
-void StoreCollection::SetDefinitionValue(StoreKey element) {
-  Db& db = Db::Current();
-  if (engine::QueryCollections::IsQueryKey(m_key)) {
-    engine::QueryCollections::Append(db, m_key, element);
-    return;
-  }
-  View v = ViewOf(db, m_key);
-  if (v.kind != View::Stored)
-    engine::Throw(kErrNotCollection, "The value at " + engine::KeyText(m_key) + " is not a collection.");
-  engine::StoredCollections::AppendAll(db, v.key, &element, 1);
+BOOL StoreCollection::Contains(StoreKey element) const
+{
+    if (!m_key || !element)
+        return FALSE;
+    Db& db = Db::Current();
+    if (engine::QueryCollections::IsQueryKey(m_key))
+        return engine::QueryCollections::ContainsElement(db, m_key, element) ? TRUE : FALSE;
+    View v = ViewOf(db, m_key);
+    for (std::uint64_t i = 0; i < v.count; ++i)
+        if (ViewAt(db, v, i) == element)
+            return TRUE;
+    return FALSE;
 }
 
-void StoreCollection::Remove(StoreKey element) {
-  Db& db = Db::Current();
-  if (engine::QueryCollections::IsQueryKey(m_key)) {
-    engine::QueryCollections::RemoveElement(db, m_key, element);
-    return;
-  }
-  View v = ViewOf(db, m_key);
-  if (v.kind != View::Stored) return;
-  for (std::uint64_t i = 0; i < v.count; ++i) {
-    if (ViewAt(db, v, i) != element) continue;
+void StoreCollection::SetDefinitionValue(StoreKey element)
+{
+    Db& db = Db::Current();
+    if (engine::QueryCollections::IsQueryKey(m_key)) {
+        engine::QueryCollections::Append(db, m_key, element);
+        return;
+    }
+    View v = ViewOf(db, m_key);
+    if (v.kind != View::Stored)
+        engine::Throw(kErrNotCollection, "The value at " + engine::KeyText(m_key) + " is not a collection.");
+    engine::StoredCollections::AppendAll(db, v.key, &element, 1);
+}
+
+void StoreCollection::Remove(StoreKey element)
+{
+    Db& db = Db::Current();
+    if (engine::QueryCollections::IsQueryKey(m_key)) {
+        engine::QueryCollections::RemoveElement(db, m_key, element);
+        return;
+    }
+    View v = ViewOf(db, m_key);
+    if (v.kind != View::Stored)
+        return;
+    for (std::uint64_t i = 0; i < v.count; ++i) {
+        if (ViewAt(db, v, i) != element)
+            continue;
+        engine::WriteScope scope(db);
+        // shift the rest down by one element
+        std::uint64_t rest = v.count - i - 1;
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(rest * 8 + 8), 0);
+        if (rest)
+            Heap::Of(db).Read(v.first + (i + 1) * 8, bytes.data(), static_cast<std::size_t>(rest * 8));
+        Heap::Of(db).Write(v.first + i * 8, bytes.data(), bytes.size());
+        CollectionBody b = ReadBody(db, v.key);
+        b.count -= 1;
+        WriteBody(db, v.key, b);
+        scope.Commit();
+        engine::DropLabel(db, v.key);
+        return;
+    }
+}
+
+void StoreCollection::ResetDefinition()
+{
+    Db& db = Db::Current();
+    // this collection is the snapshot: its tie names the stored set
+    StoreKey snapshot = m_key, stored = 0;
+    if (engine::QueryCollections::IsQueryKey(m_key)) {
+        stored = engine::QueryCollections::SnapshotOf(db, m_key);
+    } else {
+        // a stored set: find the snapshot tied to it
+        auto s = db.Query("SELECT qid FROM temp.query WHERE snapshot_of = ? ORDER BY qid DESC LIMIT 1",
+                          static_cast<std::int64_t>(m_key));
+        if (!s.Step())
+            return;
+        snapshot = engine::MakeKey(engine::kSessionSegmentBase + static_cast<std::uint32_t>(s.Int64(0)), 0);
+        stored = m_key;
+    }
+    if (!stored)
+        return;
+    View v = ViewOf(db, stored);
+    if (v.kind != View::Stored)
+        return;
     engine::WriteScope scope(db);
-    // shift the rest down by one element
-    std::uint64_t rest = v.count - i - 1;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(rest * 8 + 8), 0);
-    if (rest) Heap::Of(db).Read(v.first + (i + 1) * 8, bytes.data(), static_cast<std::size_t>(rest * 8));
-    Heap::Of(db).Write(v.first + i * 8, bytes.data(), bytes.size());
     CollectionBody b = ReadBody(db, v.key);
-    b.count -= 1;
+    b.count = 0;
     WriteBody(db, v.key, b);
+    unsigned n = engine::QueryCollections::Count(db, snapshot);
+    std::vector<StoreKey> keys;
+    keys.reserve(n);
+    for (unsigned i = 0; i < n; ++i)
+        keys.push_back(engine::QueryCollections::At(db, snapshot, i));
+    engine::StoredCollections::AppendAll(db, v.key, keys.data(), keys.size());
     scope.Commit();
-    engine::DropLabel(db, v.key);
-    return;
-  }
 }
 
-void StoreCollection::ResetDefinition() {
-  Db& db = Db::Current();
-  // this collection is the snapshot: its tie names the stored set
-  StoreKey snapshot = m_key, stored = 0;
-  if (engine::QueryCollections::IsQueryKey(m_key)) {
-    stored = engine::QueryCollections::SnapshotOf(db, m_key);
-  } else {
-    // a stored set: find the snapshot tied to it
-    auto s = db.Query("SELECT qid FROM temp.query WHERE snapshot_of = ? ORDER BY qid DESC LIMIT 1",
-                      static_cast<std::int64_t>(m_key));
-    if (!s.Step()) return;
-    snapshot = engine::MakeKey(engine::kSessionSegmentBase + static_cast<std::uint32_t>(s.Int64(0)), 0);
-    stored = m_key;
-  }
-  if (!stored) return;
-  View v = ViewOf(db, stored);
-  if (v.kind != View::Stored) return;
-  engine::WriteScope scope(db);
-  CollectionBody b = ReadBody(db, v.key);
-  b.count = 0;
-  WriteBody(db, v.key, b);
-  unsigned n = engine::QueryCollections::Count(db, snapshot);
-  std::vector<StoreKey> keys;
-  keys.reserve(n);
-  for (unsigned i = 0; i < n; ++i) keys.push_back(engine::QueryCollections::At(db, snapshot, i));
-  engine::StoredCollections::AppendAll(db, v.key, keys.data(), keys.size());
-  scope.Commit();
+StoreKey StoreCollection::GetDefinition() const
+{
+    if (!m_key)
+        return 0;
+    Db& db = Db::Current();
+    View v = ViewOf(db, m_key);
+    return v.count ? ViewAt(db, v, 0) : 0;
 }
 
-StoreKey StoreCollection::GetDefinition() const {
-  if (!m_key) return 0;
-  Db& db = Db::Current();
-  View v = ViewOf(db, m_key);
-  return v.count ? ViewAt(db, v, 0) : 0;
+StoreCollection* StoreCollection::MakeFilter(const CString& className, const CString& condition)
+{
+    Db& db = Db::Current();
+    std::string cls = engine::ToUtf8(className);
+    if (!StoreTypeRegistry::Of(db).Resolve(cls))
+        engine::Throw(kErrNotFound, "Class '" + cls + "' is not defined.");
+    std::string text = engine::ToUtf8(condition);
+    if (text.size() > StoreCondition::kMaxTextBytes)
+        engine::Throw(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
+    auto c = std::make_shared<StoreCondition>();
+    try {
+        *c = StoreCondition::Parse(text);
+    } catch (const StoreConditionError& e) {
+        engine::Throw(kErrCondition, std::string("Condition: ") + e.what() + ".");
+    }
+    auto* f = new StoreCollection(0);
+    f->m_filter = std::move(c);
+    f->m_filterClass = cls;
+    return f;
 }
 
-StoreCollection* StoreCollection::MakeFilter(const CString& className, const CString& condition) {
-  Db& db = Db::Current();
-  std::string cls = engine::ToUtf8(className);
-  if (!StoreTypeRegistry::Of(db).Resolve(cls))
-    engine::Throw(kErrNotFound, "Class '" + cls + "' is not defined.");
-  std::string text = engine::ToUtf8(condition);
-  if (text.size() > StoreCondition::kMaxTextBytes)
-    engine::Throw(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
-  auto c = std::make_shared<StoreCondition>();
-  try {
-    *c = StoreCondition::Parse(text);
-  } catch (const StoreConditionError& e) {
-    engine::Throw(kErrCondition, std::string("Condition: ") + e.what() + ".");
-  }
-  auto* f = new StoreCollection(0);
-  f->m_filter = std::move(c);
-  f->m_filterClass = cls;
-  return f;
-}
-
-BOOL StoreCollection::Accepts(StoreKey element) const {
-  if (!m_filter) return TRUE;
-  Db& db = Db::Current();
-  const StoreTypeInfo* want = StoreTypeRegistry::Of(db).Resolve(m_filterClass);
-  // elements of collections are object keys (checked when they were added): the header at the
-  // key tells the class; anything else is looked up block by block
-  BlockInfo b;
-  bool object = !engine::QueryCollections::IsQueryKey(element) && Heap::Of(db).ReadHeader(element, b) &&
-                b.IsTyped() && !b.IsArray();
-  if (!object && (!engine::TargetBlock(db, element, b) || !b.IsTyped() || b.IsArray())) return FALSE;
-  const StoreTypeInfo* cls = StoreTypeRegistry::Of(db).ById(b.typeId);
-  if (!cls || !cls->IsA(want)) return FALSE;
-  const auto& paths = m_filter->Paths();
-  try {
-    return m_filter->Evaluate([&](std::size_t i, std::vector<StoreCondValue>& out) {
-      engine::PathValues(db, b, paths[i], out);
-    }) ? TRUE : FALSE;
-  } catch (const StoreConditionError& e) {
-    engine::Throw(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what() + ".");
-  }
+BOOL StoreCollection::Accepts(StoreKey element) const
+{
+    if (!m_filter)
+        return TRUE;
+    Db& db = Db::Current();
+    const StoreTypeInfo* want = StoreTypeRegistry::Of(db).Resolve(m_filterClass);
+    // elements of collections are object keys (checked when they were added): the header at the
+    // key tells the class; anything else is looked up block by block
+    BlockInfo b;
+    bool object = !engine::QueryCollections::IsQueryKey(element) && Heap::Of(db).ReadHeader(element, b) &&
+                  b.IsTyped() && !b.IsArray();
+    if (!object && (!engine::TargetBlock(db, element, b) || !b.IsTyped() || b.IsArray()))
+        return FALSE;
+    const StoreTypeInfo* cls = StoreTypeRegistry::Of(db).ById(b.typeId);
+    if (!cls || !cls->IsA(want))
+        return FALSE;
+    const auto& paths = m_filter->Paths();
+    try {
+        return m_filter->Evaluate(
+                   [&](std::size_t i, std::vector<StoreCondValue>& out) { engine::PathValues(db, b, paths[i], out); })
+                   ? TRUE
+                   : FALSE;
+    } catch (const StoreConditionError& e) {
+        engine::Throw(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what() + ".");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // cursors
 
-StoreCollectionCursor::StoreCollectionCursor(StoreCollection* c)
-    : StoreCollectionCursor(c ? c->GetKey() : 0, nullptr) {}
+StoreCollectionCursor::StoreCollectionCursor(StoreCollection* c) : StoreCollectionCursor(c ? c->GetKey() : 0, nullptr)
+{}
 
-StoreCollectionCursor::StoreCollectionCursor(StoreKey key, const StoreCollection* filter)
-    : m_key(key), m_filter(filter) {}
+StoreCollectionCursor::StoreCollectionCursor(StoreKey key, const StoreCollection* filter) : m_key(key), m_filter(filter)
+{}
 
-StoreCollectionCursor* StoreCollectionCursor::Open(StoreKey key, int) {
-  return new StoreCollectionCursor(key, nullptr);
+StoreCollectionCursor* StoreCollectionCursor::Open(StoreKey key, int)
+{
+    return new StoreCollectionCursor(key, nullptr);
 }
 
-StoreCollectionCursor* StoreCollectionCursor::OpenFiltered(StoreKey key, StoreCollection* filter, int) {
-  return new StoreCollectionCursor(key, filter);
+StoreCollectionCursor* StoreCollectionCursor::OpenFiltered(StoreKey key, StoreCollection* filter, int)
+{
+    return new StoreCollectionCursor(key, filter);
 }
 
 StoreCollectionCursor::~StoreCollectionCursor() = default;
 
-bool StoreCollectionCursor::Accept(StoreKey element) const {
-  return element != 0 && (!m_filter || m_filter->Accepts(element));
+bool StoreCollectionCursor::Accept(StoreKey element) const
+{
+    return element != 0 && (!m_filter || m_filter->Accepts(element));
 }
 
-StoreKey StoreCollectionCursor::First() {
-  m_view.reset();
-  m_run.clear();
-  m_position = -1;
-  m_current = 0;
-  return Next();
+StoreKey StoreCollectionCursor::First()
+{
+    m_view.reset();
+    m_run.clear();
+    m_position = -1;
+    m_current = 0;
+    return Next();
 }
 
 namespace {
 // The view a cursor steps over: taken when it starts and again whenever the collection's size
 // changed (an element added or removed meanwhile).
-const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache, bool refresh = true) {
-  auto* v = static_cast<View*>(cache.get());
-  if (!v) {
-    cache = std::make_shared<View>(ViewOf(db, key));
-    return *static_cast<View*>(cache.get());
-  }
-  if (v->kind == View::Stored && refresh) {
-    CollectionBody b = ReadBody(db, v->key);
-    v->first = b.elements;
-    v->count = b.elements ? b.count : 0;
-  } else if (v->kind == View::Query && refresh) {
-    v->count = engine::QueryCollections::Count(db, key);
-  }
-  return *v;
+const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache, bool refresh = true)
+{
+    auto* v = static_cast<View*>(cache.get());
+    if (!v) {
+        cache = std::make_shared<View>(ViewOf(db, key));
+        return *static_cast<View*>(cache.get());
+    }
+    if (v->kind == View::Stored && refresh) {
+        CollectionBody b = ReadBody(db, v->key);
+        v->first = b.elements;
+        v->count = b.elements ? b.count : 0;
+    } else if (v->kind == View::Query && refresh) {
+        v->count = engine::QueryCollections::Count(db, key);
+    }
+    return *v;
 }
-}  // namespace
+} // namespace
 
-StoreKey StoreCollectionCursor::Next() {
-  Db& db = Db::Current();
-  const bool inRun = m_position + 1 >= m_runStart && m_position + 1 < m_runStart + static_cast<long long>(m_run.size());
-  const View& v = CursorView(db, m_key, m_view, !inRun);
-  m_count = static_cast<long long>(v.count);
-  for (long long p = m_position + 1; p < m_count; ++p) {
-    StoreKey e;
-    if (v.kind == View::Stored || v.kind == View::RefArray) {
-      // element slots are read a run at a time
-      if (p < m_runStart || p >= m_runStart + static_cast<long long>(m_run.size())) {
-        std::uint64_t n = std::min<std::uint64_t>(kCursorRun, v.count - static_cast<std::uint64_t>(p));
-        m_run.resize(static_cast<std::size_t>(n));
-        Heap::Of(db).Read(v.first + static_cast<std::uint64_t>(p) * 8, m_run.data(), static_cast<std::size_t>(n * 8));
-        m_runStart = p;
-      }
-      e = m_run[static_cast<std::size_t>(p - m_runStart)];
-    } else {
-      e = ViewAt(db, v, static_cast<std::uint64_t>(p));
+StoreKey StoreCollectionCursor::Next()
+{
+    Db& db = Db::Current();
+    const bool inRun =
+        m_position + 1 >= m_runStart && m_position + 1 < m_runStart + static_cast<long long>(m_run.size());
+    const View& v = CursorView(db, m_key, m_view, !inRun);
+    m_count = static_cast<long long>(v.count);
+    for (long long p = m_position + 1; p < m_count; ++p) {
+        StoreKey e;
+        if (v.kind == View::Stored || v.kind == View::RefArray) {
+            // element slots are read a run at a time
+            if (p < m_runStart || p >= m_runStart + static_cast<long long>(m_run.size())) {
+                std::uint64_t n = std::min<std::uint64_t>(kCursorRun, v.count - static_cast<std::uint64_t>(p));
+                m_run.resize(static_cast<std::size_t>(n));
+                Heap::Of(db).Read(v.first + static_cast<std::uint64_t>(p) * 8, m_run.data(),
+                                  static_cast<std::size_t>(n * 8));
+                m_runStart = p;
+            }
+            e = m_run[static_cast<std::size_t>(p - m_runStart)];
+        } else {
+            e = ViewAt(db, v, static_cast<std::uint64_t>(p));
+        }
+        if (Accept(e)) {
+            m_position = p;
+            m_current = e;
+            return e;
+        }
     }
-    if (Accept(e)) {
-      m_position = p;
-      m_current = e;
-      return e;
-    }
-  }
-  m_position = m_count;
-  m_current = 0;
-  return 0;
-}
-
-StoreKey StoreCollectionCursor::Previous() {
-  Db& db = Db::Current();
-  m_run.clear();
-  const View& v = CursorView(db, m_key, m_view);
-  m_count = static_cast<long long>(v.count);
-  long long from = std::min(m_position, m_count) - 1;
-  for (long long p = from; p >= 0; --p) {
-    StoreKey e = ViewAt(db, v, static_cast<std::uint64_t>(p));
-    if (Accept(e)) {
-      m_position = p;
-      m_current = e;
-      return e;
-    }
-  }
-  // cannot step back: the cursor stays where it was
-  return 0;
+    m_position = m_count;
+    m_current = 0;
+    return 0;
 }
 
-StoreKey FirstCursorEntry(StoreCollectionCursor* c) { return c ? c->First() : 0; }
-StoreKey NextCursorEntry(StoreCollectionCursor* c) { return c ? c->Next() : 0; }
-StoreKey PreviousCursorEntry(StoreCollectionCursor* c) { return c ? c->Previous() : 0; }
-BOOL CursorHasElement(StoreCollectionCursor* c) { return c && c->HasElement() ? TRUE : FALSE; }
+StoreKey StoreCollectionCursor::Previous()
+{
+    Db& db = Db::Current();
+    m_run.clear();
+    const View& v = CursorView(db, m_key, m_view);
+    m_count = static_cast<long long>(v.count);
+    long long from = std::min(m_position, m_count) - 1;
+    for (long long p = from; p >= 0; --p) {
+        StoreKey e = ViewAt(db, v, static_cast<std::uint64_t>(p));
+        if (Accept(e)) {
+            m_position = p;
+            m_current = e;
+            return e;
+        }
+    }
+    // cannot step back: the cursor stays where it was
+    return 0;
+}
+
+StoreKey FirstCursorEntry(StoreCollectionCursor* c)
+{
+    return c ? c->First() : 0;
+}
+StoreKey NextCursorEntry(StoreCollectionCursor* c)
+{
+    return c ? c->Next() : 0;
+}
+StoreKey PreviousCursorEntry(StoreCollectionCursor* c)
+{
+    return c ? c->Previous() : 0;
+}
+BOOL CursorHasElement(StoreCollectionCursor* c)
+{
+    return c && c->HasElement() ? TRUE : FALSE;
+}
 
 // ---------------------------------------------------------------------------------------------
 // query collections
@@ -525,94 +620,117 @@ BOOL CursorHasElement(StoreCollectionCursor* c) { return c && c->HasElement() ? 
 namespace engine {
 
 namespace {
-std::int64_t Qid(StoreKey key) { return static_cast<std::int64_t>(KeySegment(key) - kSessionSegmentBase); }
-}  // namespace
+std::int64_t Qid(StoreKey key)
+{
+    return static_cast<std::int64_t>(KeySegment(key) - kSessionSegmentBase);
+}
+} // namespace
 
-StoreKey QueryCollections::Create(Db& db, std::string_view typeName, StoreKey base) {
-  db.Run("INSERT INTO temp.query(type_name, count, base) VALUES (?, 0, ?)", std::string(typeName),
-         static_cast<std::int64_t>(base));
-  std::int64_t qid = db.LastInsertRowid();
-  if (qid <= 0 || qid >= 0xFFFF) {
-    db.Run("DELETE FROM temp.query WHERE qid = ?", qid);
-    Throw(kErrTooLarge, std::string("Too many query collections are open."));
-  }
-  return MakeKey(kSessionSegmentBase + static_cast<std::uint32_t>(qid), 0);
+StoreKey QueryCollections::Create(Db& db, std::string_view typeName, StoreKey base)
+{
+    db.Run("INSERT INTO temp.query(type_name, count, base) VALUES (?, 0, ?)", std::string(typeName),
+           static_cast<std::int64_t>(base));
+    std::int64_t qid = db.LastInsertRowid();
+    if (qid <= 0 || qid >= 0xFFFF) {
+        db.Run("DELETE FROM temp.query WHERE qid = ?", qid);
+        Throw(kErrTooLarge, std::string("Too many query collections are open."));
+    }
+    return MakeKey(kSessionSegmentBase + static_cast<std::uint32_t>(qid), 0);
 }
 
-void QueryCollections::Append(Db& db, StoreKey query, StoreKey element) {
-  std::int64_t qid = Qid(query);
-  auto n = db.QueryInt("SELECT count FROM temp.query WHERE qid = ?", qid);
-  if (!n) Throw(kErrInvalidKey, "No stored value at " + KeyText(query) + ".");
-  db.Run("INSERT INTO temp.query_elem(qid, pos, key) VALUES (?, ?, ?)", qid, *n, static_cast<std::int64_t>(element));
-  db.Run("UPDATE temp.query SET count = count + 1 WHERE qid = ?", qid);
+void QueryCollections::Append(Db& db, StoreKey query, StoreKey element)
+{
+    std::int64_t qid = Qid(query);
+    auto n = db.QueryInt("SELECT count FROM temp.query WHERE qid = ?", qid);
+    if (!n)
+        Throw(kErrInvalidKey, "No stored value at " + KeyText(query) + ".");
+    db.Run("INSERT INTO temp.query_elem(qid, pos, key) VALUES (?, ?, ?)", qid, *n, static_cast<std::int64_t>(element));
+    db.Run("UPDATE temp.query SET count = count + 1 WHERE qid = ?", qid);
 }
 
-unsigned QueryCollections::Count(Db& db, StoreKey query) {
-  auto n = db.QueryInt("SELECT count FROM temp.query WHERE qid = ?", Qid(query));
-  return n ? static_cast<unsigned>(*n) : 0;
+unsigned QueryCollections::Count(Db& db, StoreKey query)
+{
+    auto n = db.QueryInt("SELECT count FROM temp.query WHERE qid = ?", Qid(query));
+    return n ? static_cast<unsigned>(*n) : 0;
 }
 
-StoreKey QueryCollections::At(Db& db, StoreKey query, unsigned position) {
-  auto k = db.QueryInt("SELECT key FROM temp.query_elem WHERE qid = ? AND pos = ?", Qid(query),
-                       static_cast<std::int64_t>(position));
-  return k ? static_cast<StoreKey>(*k) : 0;
+StoreKey QueryCollections::At(Db& db, StoreKey query, unsigned position)
+{
+    auto k = db.QueryInt("SELECT key FROM temp.query_elem WHERE qid = ? AND pos = ?", Qid(query),
+                         static_cast<std::int64_t>(position));
+    return k ? static_cast<StoreKey>(*k) : 0;
 }
 
-bool QueryCollections::Exists(Db& db, StoreKey query) {
-  if (!IsQueryKey(query) || KeyOffset(query) != 0) return false;
-  return db.QueryInt("SELECT 1 FROM temp.query WHERE qid = ?", Qid(query)).has_value();
+bool QueryCollections::Exists(Db& db, StoreKey query)
+{
+    if (!IsQueryKey(query) || KeyOffset(query) != 0)
+        return false;
+    return db.QueryInt("SELECT 1 FROM temp.query WHERE qid = ?", Qid(query)).has_value();
 }
 
-std::string QueryCollections::TypeName(Db& db, StoreKey query) {
-  auto s = db.Query("SELECT type_name FROM temp.query WHERE qid = ?", Qid(query));
-  return s.Step() && !s.IsNull(0) ? s.Text(0) : std::string();
+std::string QueryCollections::TypeName(Db& db, StoreKey query)
+{
+    auto s = db.Query("SELECT type_name FROM temp.query WHERE qid = ?", Qid(query));
+    return s.Step() && !s.IsNull(0) ? s.Text(0) : std::string();
 }
 
-StoreKey QueryCollections::Base(Db& db, StoreKey query) {
-  auto k = db.QueryInt("SELECT base FROM temp.query WHERE qid = ?", Qid(query));
-  return k ? static_cast<StoreKey>(*k) : 0;
+StoreKey QueryCollections::Base(Db& db, StoreKey query)
+{
+    auto k = db.QueryInt("SELECT base FROM temp.query WHERE qid = ?", Qid(query));
+    return k ? static_cast<StoreKey>(*k) : 0;
 }
 
-void QueryCollections::SetSnapshotOf(Db& db, StoreKey query, StoreKey storedSet) {
-  db.Run("UPDATE temp.query SET snapshot_of = ? WHERE qid = ?", static_cast<std::int64_t>(storedSet), Qid(query));
+void QueryCollections::SetSnapshotOf(Db& db, StoreKey query, StoreKey storedSet)
+{
+    db.Run("UPDATE temp.query SET snapshot_of = ? WHERE qid = ?", static_cast<std::int64_t>(storedSet), Qid(query));
 }
 
-StoreKey QueryCollections::SnapshotOf(Db& db, StoreKey query) {
-  auto k = db.QueryInt("SELECT snapshot_of FROM temp.query WHERE qid = ?", Qid(query));
-  return k ? static_cast<StoreKey>(*k) : 0;
+StoreKey QueryCollections::SnapshotOf(Db& db, StoreKey query)
+{
+    auto k = db.QueryInt("SELECT snapshot_of FROM temp.query WHERE qid = ?", Qid(query));
+    return k ? static_cast<StoreKey>(*k) : 0;
 }
 
-void QueryCollections::Release(Db& db, StoreKey query) {
-  if (!IsQueryKey(query)) return;
-  db.Run("DELETE FROM temp.query_elem WHERE qid = ?", Qid(query));
-  db.Run("DELETE FROM temp.query WHERE qid = ?", Qid(query));
+void QueryCollections::Release(Db& db, StoreKey query)
+{
+    if (!IsQueryKey(query))
+        return;
+    db.Run("DELETE FROM temp.query_elem WHERE qid = ?", Qid(query));
+    db.Run("DELETE FROM temp.query WHERE qid = ?", Qid(query));
 }
 
-void QueryCollections::RemoveElement(Db& db, StoreKey query, StoreKey element) {
-  std::int64_t qid = Qid(query);
-  auto pos = db.QueryInt("SELECT pos FROM temp.query_elem WHERE qid = ? AND key = ? ORDER BY pos LIMIT 1", qid,
-                         static_cast<std::int64_t>(element));
-  if (!pos) return;
-  db.Run("DELETE FROM temp.query_elem WHERE qid = ? AND pos = ?", qid, *pos);
-  // positions stay dense: shift the later ones down (in increasing order, so keys never clash)
-  std::vector<std::int64_t> later;
-  {
-    auto s = db.Query("SELECT pos FROM temp.query_elem WHERE qid = ? AND pos > ? ORDER BY pos", qid, *pos);
-    while (s.Step()) later.push_back(s.Int64(0));
-  }
-  for (std::int64_t p : later) db.Run("UPDATE temp.query_elem SET pos = ? WHERE qid = ? AND pos = ?", p - 1, qid, p);
-  db.Run("UPDATE temp.query SET count = count - 1 WHERE qid = ?", qid);
+void QueryCollections::RemoveElement(Db& db, StoreKey query, StoreKey element)
+{
+    std::int64_t qid = Qid(query);
+    auto pos = db.QueryInt("SELECT pos FROM temp.query_elem WHERE qid = ? AND key = ? ORDER BY pos LIMIT 1", qid,
+                           static_cast<std::int64_t>(element));
+    if (!pos)
+        return;
+    db.Run("DELETE FROM temp.query_elem WHERE qid = ? AND pos = ?", qid, *pos);
+    // positions stay dense: shift the later ones down (in increasing order, so keys never clash)
+    std::vector<std::int64_t> later;
+    {
+        auto s = db.Query("SELECT pos FROM temp.query_elem WHERE qid = ? AND pos > ? ORDER BY pos", qid, *pos);
+        while (s.Step())
+            later.push_back(s.Int64(0));
+    }
+    for (std::int64_t p : later)
+        db.Run("UPDATE temp.query_elem SET pos = ? WHERE qid = ? AND pos = ?", p - 1, qid, p);
+    db.Run("UPDATE temp.query SET count = count - 1 WHERE qid = ?", qid);
 }
 
-bool QueryCollections::ContainsElement(Db& db, StoreKey query, StoreKey element) {
-  return db.QueryInt("SELECT 1 FROM temp.query_elem WHERE qid = ? AND key = ? LIMIT 1", Qid(query),
-                     static_cast<std::int64_t>(element))
-      .has_value();
+bool QueryCollections::ContainsElement(Db& db, StoreKey query, StoreKey element)
+{
+    return db
+        .QueryInt("SELECT 1 FROM temp.query_elem WHERE qid = ? AND key = ? LIMIT 1", Qid(query),
+                  static_cast<std::int64_t>(element))
+        .has_value();
 }
 
-unsigned QueryCollections::LiveCount(Db& db) {
-  auto n = db.QueryInt("SELECT count(*) FROM temp.query");
-  return n ? static_cast<unsigned>(*n) : 0;
+unsigned QueryCollections::LiveCount(Db& db)
+{
+    auto n = db.QueryInt("SELECT count(*) FROM temp.query");
+    return n ? static_cast<unsigned>(*n) : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -623,133 +741,149 @@ namespace {
 // The keys of the values the elements designate; kErrInvalidKey for an element that designates
 // none. Many elements are checked with one walk of their segments (the elements in address
 // order against the blocks in address order) instead of one block search each.
-std::vector<StoreKey> ObjectKeys(Db& db, const std::vector<StoreKey>& add) {
-  std::vector<StoreKey> out(add.size(), 0);
-  std::vector<bool> done(add.size(), false);
-  if (add.size() >= 4096) {
-    std::vector<std::size_t> order(add.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return add[a] < add[b]; });
-    std::size_t i = 0;
-    while (i < order.size()) {
-      std::uint32_t seg = KeySegment(add[order[i]]);
-      StoreSegment* handle = IsSessionSegment(seg) ? nullptr : Heap::Of(db).SegmentHandle(seg);
-      if (handle) {
-        StoreObjectWalker walker(handle);
-        walker.Seek(add[order[i]]);
-        StoreKey block = 0;
-        std::uint32_t typeId = 0;
-        unsigned count = 0;
-        bool more = walker.NextBlock(block, typeId, count);
-        for (; i < order.size() && KeySegment(add[order[i]]) == seg; ++i) {
-          StoreKey want = add[order[i]];
-          while (more && block < want) {
-            walker.Step();
-            more = walker.NextBlock(block, typeId, count);
-          }
-          if (more && block == want && count == 0) {
-            out[order[i]] = want;
-            done[order[i]] = true;
-          }
+std::vector<StoreKey> ObjectKeys(Db& db, const std::vector<StoreKey>& add)
+{
+    std::vector<StoreKey> out(add.size(), 0);
+    std::vector<bool> done(add.size(), false);
+    if (add.size() >= 4096) {
+        std::vector<std::size_t> order(add.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return add[a] < add[b]; });
+        std::size_t i = 0;
+        while (i < order.size()) {
+            std::uint32_t seg = KeySegment(add[order[i]]);
+            StoreSegment* handle = IsSessionSegment(seg) ? nullptr : Heap::Of(db).SegmentHandle(seg);
+            if (handle) {
+                StoreObjectWalker walker(handle);
+                walker.Seek(add[order[i]]);
+                StoreKey block = 0;
+                std::uint32_t typeId = 0;
+                unsigned count = 0;
+                bool more = walker.NextBlock(block, typeId, count);
+                for (; i < order.size() && KeySegment(add[order[i]]) == seg; ++i) {
+                    StoreKey want = add[order[i]];
+                    while (more && block < want) {
+                        walker.Step();
+                        more = walker.NextBlock(block, typeId, count);
+                    }
+                    if (more && block == want && count == 0) {
+                        out[order[i]] = want;
+                        done[order[i]] = true;
+                    }
+                }
+            } else {
+                while (i < order.size() && KeySegment(add[order[i]]) == seg)
+                    ++i;
+            }
         }
-      } else {
-        while (i < order.size() && KeySegment(add[order[i]]) == seg) ++i;
-      }
     }
-  }
-  for (std::size_t i = 0; i < add.size(); ++i) {
-    if (done[i]) continue;
-    out[i] = TargetKey(db, add[i]);
-    if (!out[i]) Throw(kErrInvalidKey, "No stored value at " + KeyText(add[i]) + ".");
-  }
-  return out;
+    for (std::size_t i = 0; i < add.size(); ++i) {
+        if (done[i])
+            continue;
+        out[i] = TargetKey(db, add[i]);
+        if (!out[i])
+            Throw(kErrInvalidKey, "No stored value at " + KeyText(add[i]) + ".");
+    }
+    return out;
 }
 
-}  // namespace
+} // namespace
 
 StoreKey StoredCollections::Create(Db& db, std::uint32_t segment, std::uint32_t collectionTypeId,
-                                   std::uint32_t capacity) {
-  WriteScope scope(db);
-  StoreKey object = Heap::Of(db).Allocate(segment, collectionTypeId, 0);
-  CollectionBody b;
-  if (capacity) {
-    b.elements = ValueWriter::NewArray(db, segment, kTypeRef, capacity);
-    b.capacity = capacity;
-  }
-  WriteBody(db, object, b);
-  scope.Commit();
-  return object;
-}
-
-void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* elements, std::size_t n) {
-  if (!n) return;
-  const StoreTypeInfo* cls = StoreTypeInfo::Lookup(collection);
-  BlockInfo block;
-  if (!Heap::Of(db).BlockAt(collection, block) || !block.IsTyped() || block.IsArray())
-    Throw(kErrNotCollection, "The value at " + KeyText(collection) + " is not a collection.");
-  cls = StoreTypeRegistry::Of(db).ById(block.typeId);
-  if (!cls || !cls->IsCollection())
-    Throw(kErrNotCollection, "The value at " + KeyText(collection) + " is not a collection.");
-  WriteScope scope(db);
-  CollectionBody b = ReadBody(db, collection);
-  std::vector<StoreKey> add;
-  add.reserve(n);
-  if (cls->CollectionWord() == "set") {
-    std::unordered_set<StoreKey> seen;
-    for (std::uint32_t i = 0; i < b.count; ++i) seen.insert(ReadU64(db, b.elements + i * 8ull));
-    for (std::size_t i = 0; i < n; ++i)
-      if (elements[i] && seen.insert(elements[i]).second) add.push_back(elements[i]);
-  } else {
-    add.assign(elements, elements + n);
-  }
-  if (add.empty()) {
+                                   std::uint32_t capacity)
+{
+    WriteScope scope(db);
+    StoreKey object = Heap::Of(db).Allocate(segment, collectionTypeId, 0);
+    CollectionBody b;
+    if (capacity) {
+        b.elements = ValueWriter::NewArray(db, segment, kTypeRef, capacity);
+        b.capacity = capacity;
+    }
+    WriteBody(db, object, b);
     scope.Commit();
-    return;
-  }
-  std::uint64_t need = static_cast<std::uint64_t>(b.count) + add.size();
-  if (need * 8 > kMaxValueBytes * 8) Throw(kErrTooLarge, std::string("The collection exceeds the limit."));
-  if (need > b.capacity || !b.elements) {
-    std::uint64_t cap = b.capacity ? b.capacity : 4;
-    while (cap < need) cap *= 2;
-    StoreKey grown = ValueWriter::NewArray(db, KeySegment(collection), kTypeRef, static_cast<std::uint32_t>(cap));
-    // copy the old elements in chunks of at most 64 KB
-    std::vector<unsigned char> chunk(kMaxReadBytes);
-    for (std::uint64_t done = 0; done < b.count * 8ull; done += chunk.size()) {
-      std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), b.count * 8ull - done));
-      Heap::Of(db).Read(b.elements + done, chunk.data(), len);
-      Heap::Of(db).Write(grown + done, chunk.data(), len);
+    return object;
+}
+
+void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* elements, std::size_t n)
+{
+    if (!n)
+        return;
+    const StoreTypeInfo* cls = StoreTypeInfo::Lookup(collection);
+    BlockInfo block;
+    if (!Heap::Of(db).BlockAt(collection, block) || !block.IsTyped() || block.IsArray())
+        Throw(kErrNotCollection, "The value at " + KeyText(collection) + " is not a collection.");
+    cls = StoreTypeRegistry::Of(db).ById(block.typeId);
+    if (!cls || !cls->IsCollection())
+        Throw(kErrNotCollection, "The value at " + KeyText(collection) + " is not a collection.");
+    WriteScope scope(db);
+    CollectionBody b = ReadBody(db, collection);
+    std::vector<StoreKey> add;
+    add.reserve(n);
+    if (cls->CollectionWord() == "set") {
+        std::unordered_set<StoreKey> seen;
+        for (std::uint32_t i = 0; i < b.count; ++i)
+            seen.insert(ReadU64(db, b.elements + i * 8ull));
+        for (std::size_t i = 0; i < n; ++i)
+            if (elements[i] && seen.insert(elements[i]).second)
+                add.push_back(elements[i]);
+    } else {
+        add.assign(elements, elements + n);
     }
+    if (add.empty()) {
+        scope.Commit();
+        return;
+    }
+    std::uint64_t need = static_cast<std::uint64_t>(b.count) + add.size();
+    if (need * 8 > kMaxValueBytes * 8)
+        Throw(kErrTooLarge, std::string("The collection exceeds the limit."));
+    if (need > b.capacity || !b.elements) {
+        std::uint64_t cap = b.capacity ? b.capacity : 4;
+        while (cap < need)
+            cap *= 2;
+        StoreKey grown = ValueWriter::NewArray(db, KeySegment(collection), kTypeRef, static_cast<std::uint32_t>(cap));
+        // copy the old elements in chunks of at most 64 KB
+        std::vector<unsigned char> chunk(kMaxReadBytes);
+        for (std::uint64_t done = 0; done < b.count * 8ull; done += chunk.size()) {
+            std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), b.count * 8ull - done));
+            Heap::Of(db).Read(b.elements + done, chunk.data(), len);
+            Heap::Of(db).Write(grown + done, chunk.data(), len);
+        }
+        if (b.elements) {
+            BlockInfo old;
+            if (TargetBlock(db, b.elements, old))
+                Heap::Of(db).Free(old.start);
+        }
+        b.elements = grown;
+        b.capacity = static_cast<std::uint32_t>(cap);
+    }
+    std::vector<StoreKey> keys = ObjectKeys(db, add);
+    std::vector<unsigned char> bytes(add.size() * 8);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (int j = 0; j < 8; ++j)
+            bytes[i * 8 + j] = static_cast<unsigned char>(keys[i] >> (8 * j));
+    for (std::size_t done = 0; done < bytes.size(); done += kMaxReadBytes) {
+        std::size_t len = std::min<std::size_t>(kMaxReadBytes, bytes.size() - done);
+        Heap::Of(db).Write(b.elements + b.count * 8ull + done, bytes.data() + done, len);
+    }
+    b.count = static_cast<std::uint32_t>(need);
+    WriteBody(db, collection, b);
+    scope.Commit();
+    DropLabel(db, collection);
+}
+
+void StoredCollections::Destroy(Db& db, StoreKey collection)
+{
+    WriteScope scope(db);
+    CollectionBody b = ReadBody(db, collection);
     if (b.elements) {
-      BlockInfo old;
-      if (TargetBlock(db, b.elements, old)) Heap::Of(db).Free(old.start);
+        BlockInfo old;
+        if (TargetBlock(db, b.elements, old))
+            Heap::Of(db).Free(old.start);
     }
-    b.elements = grown;
-    b.capacity = static_cast<std::uint32_t>(cap);
-  }
-  std::vector<StoreKey> keys = ObjectKeys(db, add);
-  std::vector<unsigned char> bytes(add.size() * 8);
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    for (int j = 0; j < 8; ++j) bytes[i * 8 + j] = static_cast<unsigned char>(keys[i] >> (8 * j));
-  for (std::size_t done = 0; done < bytes.size(); done += kMaxReadBytes) {
-    std::size_t len = std::min<std::size_t>(kMaxReadBytes, bytes.size() - done);
-    Heap::Of(db).Write(b.elements + b.count * 8ull + done, bytes.data() + done, len);
-  }
-  b.count = static_cast<std::uint32_t>(need);
-  WriteBody(db, collection, b);
-  scope.Commit();
-  DropLabel(db, collection);
+    Heap::Of(db).Free(collection);
+    scope.Commit();
+    DropLabel(db, collection);
 }
 
-void StoredCollections::Destroy(Db& db, StoreKey collection) {
-  WriteScope scope(db);
-  CollectionBody b = ReadBody(db, collection);
-  if (b.elements) {
-    BlockInfo old;
-    if (TargetBlock(db, b.elements, old)) Heap::Of(db).Free(old.start);
-  }
-  Heap::Of(db).Free(collection);
-  scope.Commit();
-  DropLabel(db, collection);
-}
-
-}  // namespace engine
+} // namespace engine

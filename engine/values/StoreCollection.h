@@ -18,99 +18,99 @@
 class StoreCondition;
 
 class StoreCollections {
- public:
-  // The built-in collection types; the built-in scalar and payload types; the codecs (in this
-  // order, at start-up).
-  static void Initialize();
-  static void InitializeSecond();
-  static void InitializeThird();
+public:
+    // The built-in collection types; the built-in scalar and payload types; the codecs (in this
+    // order, at start-up).
+    static void Initialize();
+    static void InitializeSecond();
+    static void InitializeThird();
 };
 
 class StoreCollection {
- public:
-  // The not-a-collection category.
-  static const StoreErrorContext* const g_emptyCollection;
+public:
+    // The not-a-collection category.
+    static const StoreErrorContext* const g_emptyCollection;
 
-  // Size of the collection view; 0 for a null key.
-  static unsigned GetCount(StoreKey key);
-  // The list descriptor: bit 62, collection type id in bits 8-39, flags in bits 0-7 (0x01 stored
-  // collection, 0x02 no duplicates, 0x04 ordered, 0x08 query, 0x10 positional access). Throws
-  // kErrNotCollection for a value that is not a collection, query or array.
-  static StoreHandle GetList(StoreKey key);
-  // Element i of the collection view: 0 at an empty position; kErrInvalidKey beyond the end.
-  static StoreKey GetAt(StoreKey key, unsigned i);
-  // A new empty query collection of the type (a type handle, or a list descriptor).
-  static StoreCollection* GetListByParts(StoreHandle type, int = 0, int = 0, int = 0, int = 0);
+    // Size of the collection view; 0 for a null key.
+    static unsigned GetCount(StoreKey key);
+    // The list descriptor: bit 62, collection type id in bits 8-39, flags in bits 0-7 (0x01 stored
+    // collection, 0x02 no duplicates, 0x04 ordered, 0x08 query, 0x10 positional access). Throws
+    // kErrNotCollection for a value that is not a collection, query or array.
+    static StoreHandle GetList(StoreKey key);
+    // Element i of the collection view: 0 at an empty position; kErrInvalidKey beyond the end.
+    static StoreKey GetAt(StoreKey key, unsigned i);
+    // A new empty query collection of the type (a type handle, or a list descriptor).
+    static StoreCollection* GetListByParts(StoreHandle type, int = 0, int = 0, int = 0, int = 0);
 
-  // Wraps the collection at key (stored or query, or any value's collection view).
-  explicit StoreCollection(StoreKey key);
-  virtual ~StoreCollection();
-  StoreCollection(const StoreCollection&) = delete;
-  StoreCollection& operator=(const StoreCollection&) = delete;
+    // Wraps the collection at key (stored or query, or any value's collection view).
+    explicit StoreCollection(StoreKey key);
+    virtual ~StoreCollection();
+    StoreCollection(const StoreCollection&) = delete;
+    StoreCollection& operator=(const StoreCollection&) = delete;
 
-  StoreKey GetKey() const { return m_key; }
-  unsigned GetCount() const;
-  BOOL Contains(StoreKey element) const;
-  // Adds element: a stored set in place without duplicates; a list or bag appended; a query
-  // appended. Stored collections grow to twice their capacity when full.
-  void SetDefinitionValue(StoreKey element);
-  // Removes the first occurrence; nothing when absent.
-  void Remove(StoreKey element);
-  // Makes a stored set equal to the snapshot tied to it (StoreObjectAccess::SetDefinitionValue).
-  void ResetDefinition();
-  // The first element; 0 when empty.
-  StoreKey GetDefinition() const;
+    StoreKey GetKey() const { return m_key; }
+    unsigned GetCount() const;
+    BOOL Contains(StoreKey element) const;
+    // Adds element: a stored set in place without duplicates; a list or bag appended; a query
+    // appended. Stored collections grow to twice their capacity when full.
+    void SetDefinitionValue(StoreKey element);
+    // Removes the first occurrence; nothing when absent.
+    void Remove(StoreKey element);
+    // Makes a stored set equal to the snapshot tied to it (StoreObjectAccess::SetDefinitionValue).
+    void ResetDefinition();
+    // The first element; 0 when empty.
+    StoreKey GetDefinition() const;
 
-  // Filters (made by StoreServerPath::OpenDatabase): a condition over the elements of a class.
-  // Throws kErrCondition when the text does not parse, kErrNotFound for an unknown class.
-  static StoreCollection* MakeFilter(const CString& className, const CString& condition);
-  BOOL IsFilter() const { return m_filter != nullptr; }
-  // The element satisfies the filter's condition (TRUE for a collection without one).
-  BOOL Accepts(StoreKey element) const;
+    // Filters (made by StoreServerPath::OpenDatabase): a condition over the elements of a class.
+    // Throws kErrCondition when the text does not parse, kErrNotFound for an unknown class.
+    static StoreCollection* MakeFilter(const CString& className, const CString& condition);
+    BOOL IsFilter() const { return m_filter != nullptr; }
+    // The element satisfies the filter's condition (TRUE for a collection without one).
+    BOOL Accepts(StoreKey element) const;
 
-  // The collection releases the query collection it wraps when destroyed.
-  void SetOwnsQuery(bool owns) { m_ownsQuery = owns; }
+    // The collection releases the query collection it wraps when destroyed.
+    void SetOwnsQuery(bool owns) { m_ownsQuery = owns; }
 
- private:
-  StoreKey m_key = 0;
-  bool m_ownsQuery = false;
-  std::shared_ptr<StoreCondition> m_filter;
-  std::string m_filterClass;
+private:
+    StoreKey m_key = 0;
+    bool m_ownsQuery = false;
+    std::shared_ptr<StoreCondition> m_filter;
+    std::string m_filterClass;
 };
 
 class StoreCollectionCursor {
- public:
-  // A cursor on c (c stays owned by the caller).
-  explicit StoreCollectionCursor(StoreCollection* c);
-  // A new cursor over the collection view of key.
-  static StoreCollectionCursor* Open(StoreKey key, int = 0);
-  // A new cursor yielding, in the same order, only the elements that satisfy the filter.
-  static StoreCollectionCursor* OpenFiltered(StoreKey key, StoreCollection* filter, int = 0);
-  ~StoreCollectionCursor();
-  StoreCollectionCursor(const StoreCollectionCursor&) = delete;
-  StoreCollectionCursor& operator=(const StoreCollectionCursor&) = delete;
+public:
+    // A cursor on c (c stays owned by the caller).
+    explicit StoreCollectionCursor(StoreCollection* c);
+    // A new cursor over the collection view of key.
+    static StoreCollectionCursor* Open(StoreKey key, int = 0);
+    // A new cursor yielding, in the same order, only the elements that satisfy the filter.
+    static StoreCollectionCursor* OpenFiltered(StoreKey key, StoreCollection* filter, int = 0);
+    ~StoreCollectionCursor();
+    StoreCollectionCursor(const StoreCollectionCursor&) = delete;
+    StoreCollectionCursor& operator=(const StoreCollectionCursor&) = delete;
 
-  StoreKey First();
-  StoreKey Next();
-  StoreKey Previous();
-  bool HasElement() const { return m_position >= 0 && m_current != 0; }
-  // The collection's key and the position of the current element (-1 before the first).
-  StoreKey GetCollectionKey() const { return m_key; }
-  long long GetPosition() const { return m_position; }
-  StoreKey GetCurrent() const { return m_current; }
+    StoreKey First();
+    StoreKey Next();
+    StoreKey Previous();
+    bool HasElement() const { return m_position >= 0 && m_current != 0; }
+    // The collection's key and the position of the current element (-1 before the first).
+    StoreKey GetCollectionKey() const { return m_key; }
+    long long GetPosition() const { return m_position; }
+    StoreKey GetCurrent() const { return m_current; }
 
- private:
-  StoreCollectionCursor(StoreKey key, const StoreCollection* filter);
-  bool Accept(StoreKey element) const;
-  StoreKey m_key = 0;
-  const StoreCollection* m_filter = nullptr;
-  long long m_position = -1;
-  long long m_count = 0;
-  StoreKey m_current = 0;
-  std::shared_ptr<void> m_view;  // the view being stepped over (one statement or position)
-  static constexpr std::uint64_t kCursorRun = 512;  // element slots read at a time
-  std::vector<StoreKey> m_run;   // a run of element slots from m_runStart
-  long long m_runStart = 0;
+private:
+    StoreCollectionCursor(StoreKey key, const StoreCollection* filter);
+    bool Accept(StoreKey element) const;
+    StoreKey m_key = 0;
+    const StoreCollection* m_filter = nullptr;
+    long long m_position = -1;
+    long long m_count = 0;
+    StoreKey m_current = 0;
+    std::shared_ptr<void> m_view;                    // the view being stepped over (one statement or position)
+    static constexpr std::uint64_t kCursorRun = 512; // element slots read at a time
+    std::vector<StoreKey> m_run;                     // a run of element slots from m_runStart
+    long long m_runStart = 0;
 };
 
 // The cursor functions.
@@ -126,40 +126,39 @@ class Db;
 // Query collections: transient collections kept in the workspace's query tables, designated by
 // keys of the session segments ((0x7FFF0000 + q) << 32).
 class QueryCollections {
- public:
-  static bool IsQueryKey(StoreKey key) { return IsSessionSegment(KeySegment(key)); }
-  // A new empty query collection of elements of typeName (a class name or a type text).
-  static StoreKey Create(Db& db, std::string_view typeName, StoreKey base = 0);
-  static void Append(Db& db, StoreKey query, StoreKey element);
-  static unsigned Count(Db& db, StoreKey query);
-  // 0 beyond the end.
-  static StoreKey At(Db& db, StoreKey query, unsigned position);
-  static bool Exists(Db& db, StoreKey query);
-  static std::string TypeName(Db& db, StoreKey query);
-  static StoreKey Base(Db& db, StoreKey query);
-  // Ties a snapshot to the stored set it was taken from.
-  static void SetSnapshotOf(Db& db, StoreKey query, StoreKey storedSet);
-  static StoreKey SnapshotOf(Db& db, StoreKey query);
-  // Releases the query collection (unknown keys are ignored).
-  static void Release(Db& db, StoreKey query);
-  // Removes the first occurrence of element.
-  static void RemoveElement(Db& db, StoreKey query, StoreKey element);
-  static bool ContainsElement(Db& db, StoreKey query, StoreKey element);
-  // Live query collections of the connection (tests find leaks with it).
-  static unsigned LiveCount(Db& db);
+public:
+    static bool IsQueryKey(StoreKey key) { return IsSessionSegment(KeySegment(key)); }
+    // A new empty query collection of elements of typeName (a class name or a type text).
+    static StoreKey Create(Db& db, std::string_view typeName, StoreKey base = 0);
+    static void Append(Db& db, StoreKey query, StoreKey element);
+    static unsigned Count(Db& db, StoreKey query);
+    // 0 beyond the end.
+    static StoreKey At(Db& db, StoreKey query, unsigned position);
+    static bool Exists(Db& db, StoreKey query);
+    static std::string TypeName(Db& db, StoreKey query);
+    static StoreKey Base(Db& db, StoreKey query);
+    // Ties a snapshot to the stored set it was taken from.
+    static void SetSnapshotOf(Db& db, StoreKey query, StoreKey storedSet);
+    static StoreKey SnapshotOf(Db& db, StoreKey query);
+    // Releases the query collection (unknown keys are ignored).
+    static void Release(Db& db, StoreKey query);
+    // Removes the first occurrence of element.
+    static void RemoveElement(Db& db, StoreKey query, StoreKey element);
+    static bool ContainsElement(Db& db, StoreKey query, StoreKey element);
+    // Live query collections of the connection (tests find leaks with it).
+    static unsigned LiveCount(Db& db);
 };
 
 // Stored collections (objects of a collection type).
 class StoredCollections {
- public:
-  // A new empty stored collection of the collection type in the segment; capacity > 0 allocates
-  // the element array at once.
-  static StoreKey Create(Db& db, std::uint32_t segment, std::uint32_t collectionTypeId,
-                         std::uint32_t capacity = 0);
-  // Appends many elements at once (set: duplicates skipped); grows once.
-  static void AppendAll(Db& db, StoreKey collection, const StoreKey* elements, std::size_t n);
-  // Frees the collection object and its element array.
-  static void Destroy(Db& db, StoreKey collection);
+public:
+    // A new empty stored collection of the collection type in the segment; capacity > 0 allocates
+    // the element array at once.
+    static StoreKey Create(Db& db, std::uint32_t segment, std::uint32_t collectionTypeId, std::uint32_t capacity = 0);
+    // Appends many elements at once (set: duplicates skipped); grows once.
+    static void AppendAll(Db& db, StoreKey collection, const StoreKey* elements, std::size_t n);
+    // Frees the collection object and its element array.
+    static void Destroy(Db& db, StoreKey collection);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -29,81 +29,82 @@
 
 // A value a condition compares: what a member path yields, or an operand.
 struct StoreCondValue {
-  bool null = true;          // an empty reference, no text: satisfies no comparison
-  bool hasNumber = false;    // numbers, dates (seconds), bools, compound value ids
-  double number = 0;
-  bool hasText = false;      // texts, chars, compound value texts, dates (their ISO text)
-  std::string text;
-  bool hasKey = false;       // references: the target's key
-  std::uint64_t key = 0;
-  bool isDate = false;       // a date: a string operand is read as a date
-  bool isList = false;       // a list operand (of 'in')
-  std::vector<StoreCondValue> list;
+    bool null = true;       // an empty reference, no text: satisfies no comparison
+    bool hasNumber = false; // numbers, dates (seconds), bools, compound value ids
+    double number = 0;
+    bool hasText = false; // texts, chars, compound value texts, dates (their ISO text)
+    std::string text;
+    bool hasKey = false; // references: the target's key
+    std::uint64_t key = 0;
+    bool isDate = false; // a date: a string operand is read as a date
+    bool isList = false; // a list operand (of 'in')
+    std::vector<StoreCondValue> list;
 
-  static StoreCondValue Number(double v);
-  static StoreCondValue Text(std::string v);
-  static StoreCondValue Key(std::uint64_t k);
-  static StoreCondValue Date(std::int64_t seconds);
-  static StoreCondValue List(std::vector<StoreCondValue> items);
-  static StoreCondValue Null() { return {}; }
+    static StoreCondValue Number(double v);
+    static StoreCondValue Text(std::string v);
+    static StoreCondValue Key(std::uint64_t k);
+    static StoreCondValue Date(std::int64_t seconds);
+    static StoreCondValue List(std::vector<StoreCondValue> items);
+    static StoreCondValue Null() { return {}; }
 };
 
 // A condition text that does not parse (column is 1-based, in bytes), or a named value without a
 // binding (unbound set, the name in what()).
 class StoreConditionError : public std::runtime_error {
- public:
-  StoreConditionError(const std::string& what, int column, bool unbound = false)
-      : std::runtime_error(what), m_column(column), m_unbound(unbound) {}
-  int Column() const { return m_column; }
-  bool IsUnboundName() const { return m_unbound; }
+public:
+    StoreConditionError(const std::string& what, int column, bool unbound = false)
+        : std::runtime_error(what), m_column(column), m_unbound(unbound)
+    {}
+    int Column() const { return m_column; }
+    bool IsUnboundName() const { return m_unbound; }
 
- private:
-  int m_column;
-  bool m_unbound;
+private:
+    int m_column;
+    bool m_unbound;
 };
 
 class StoreCondition {
- public:
-  // Longest condition text accepted (longer texts are refused as too large by the callers).
-  static constexpr std::size_t kMaxTextBytes = 64 * 1024;
-  // Deepest nesting of parentheses and 'not'.
-  static constexpr int kMaxDepth = 200;
+public:
+    // Longest condition text accepted (longer texts are refused as too large by the callers).
+    static constexpr std::size_t kMaxTextBytes = 64 * 1024;
+    // Deepest nesting of parentheses and 'not'.
+    static constexpr int kMaxDepth = 200;
 
-  StoreCondition();
-  ~StoreCondition();
-  StoreCondition(StoreCondition&&) noexcept;
-  StoreCondition& operator=(StoreCondition&&) noexcept;
+    StoreCondition();
+    ~StoreCondition();
+    StoreCondition(StoreCondition&&) noexcept;
+    StoreCondition& operator=(StoreCondition&&) noexcept;
 
-  // Parses; throws StoreConditionError ("unexpected ')' at column 17").
-  static StoreCondition Parse(std::string_view text);
-  // True for an empty (all blank) text: Parse gives a condition every element satisfies.
-  bool IsEmpty() const;
+    // Parses; throws StoreConditionError ("unexpected ')' at column 17").
+    static StoreCondition Parse(std::string_view text);
+    // True for an empty (all blank) text: Parse gives a condition every element satisfies.
+    bool IsEmpty() const;
 
-  // The distinct member paths the condition uses, in first-use order.
-  const std::vector<std::vector<std::string>>& Paths() const;
-  // The named values (':name') it uses, in first-use order.
-  const std::vector<std::string>& Names() const;
+    // The distinct member paths the condition uses, in first-use order.
+    const std::vector<std::vector<std::string>>& Paths() const;
+    // The named values (':name') it uses, in first-use order.
+    const std::vector<std::string>& Names() const;
 
-  // Binds every named value; throws StoreConditionError (IsUnboundName) for a name the lookup
-  // does not know.
-  using Lookup = std::function<std::optional<StoreCondValue>(const std::string& name)>;
-  void Bind(const Lookup& lookup);
+    // Binds every named value; throws StoreConditionError (IsUnboundName) for a name the lookup
+    // does not know.
+    using Lookup = std::function<std::optional<StoreCondValue>(const std::string& name)>;
+    void Bind(const Lookup& lookup);
 
-  // Evaluates against one element: values(i, out) appends the values of Paths()[i]. Each path is
-  // asked for at most once per call. Throws StoreConditionError when a named value is unbound.
-  using Values = std::function<void(std::size_t pathIndex, std::vector<StoreCondValue>& out)>;
-  bool Evaluate(const Values& values) const;
+    // Evaluates against one element: values(i, out) appends the values of Paths()[i]. Each path is
+    // asked for at most once per call. Throws StoreConditionError when a named value is unbound.
+    using Values = std::function<void(std::size_t pathIndex, std::vector<StoreCondValue>& out)>;
+    bool Evaluate(const Values& values) const;
 
-  // The text again, normalised (keywords lower-case, single blanks).
-  std::string ToString() const;
+    // The text again, normalised (keywords lower-case, single blanks).
+    std::string ToString() const;
 
-  struct Node;
+    struct Node;
 
- private:
-  std::unique_ptr<Node> m_root;
-  std::vector<std::vector<std::string>> m_paths;
-  std::vector<std::string> m_names;
-  std::vector<std::optional<StoreCondValue>> m_bound;
+private:
+    std::unique_ptr<Node> m_root;
+    std::vector<std::vector<std::string>> m_paths;
+    std::vector<std::string> m_names;
+    std::vector<std::optional<StoreCondValue>> m_bound;
 };
 
 namespace StoreConditionText {
@@ -111,4 +112,4 @@ namespace StoreConditionText {
 bool Like(std::string_view text, std::string_view pattern);
 // Quotes a text as a string operand ('it''s').
 std::string Quote(std::string_view text);
-}  // namespace StoreConditionText
+} // namespace StoreConditionText

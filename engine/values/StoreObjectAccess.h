@@ -22,73 +22,72 @@ class StoreSegment;
 class StoreTypeInfo;
 
 class StoreObjectAccess {
- public:
-  StoreObjectAccess() = default;
-  virtual ~StoreObjectAccess() = default;
+public:
+    StoreObjectAccess() = default;
+    virtual ~StoreObjectAccess() = default;
 
-  // One (name, value path, type) triple per entry of the class: every member (inherited first),
-  // then every path entry with two or more names of the class's default entry list.
-  static void ListEntries(const CString& objectName, const CString& className, CStringList& names,
-                          CStringList& paths, CStringList& types);
+    // One (name, value path, type) triple per entry of the class: every member (inherited first),
+    // then every path entry with two or more names of the class's default entry list.
+    static void ListEntries(const CString& objectName, const CString& className, CStringList& names, CStringList& paths,
+                            CStringList& types);
 
-  // Reads the entry (or the path) of the object. TRUE: value = new reference or null, count,
-  // text = one-line rendering. FALSE: text = the error text.
-  BOOL ReadEntry(const CString& path, const CString& className, const CString& entry,
-                 StoreValueRef* object, StoreValueRef*& value, int& count, CString& text);
-  BOOL ReadSimpleValue(const CString& path, StoreKey handle, StoreKey& key, int& count, CString& text);
-  void ReadEntryKey(StoreValueRef* object, const CString& className, const CString& entry, StoreKey& key);
-  StoreValueRef* OpenEntryValue(StoreValueRef* object, const CString& className, const CString& entry);
-  StoreValueRef* FollowReference(StoreValueRef* slot, const CString& entry);
+    // Reads the entry (or the path) of the object. TRUE: value = new reference or null, count,
+    // text = one-line rendering. FALSE: text = the error text.
+    BOOL ReadEntry(const CString& path, const CString& className, const CString& entry, StoreValueRef* object,
+                   StoreValueRef*& value, int& count, CString& text);
+    BOOL ReadSimpleValue(const CString& path, StoreKey handle, StoreKey& key, int& count, CString& text);
+    void ReadEntryKey(StoreValueRef* object, const CString& className, const CString& entry, StoreKey& key);
+    StoreValueRef* OpenEntryValue(StoreValueRef* object, const CString& className, const CString& entry);
+    StoreValueRef* FollowReference(StoreValueRef* slot, const CString& entry);
 
-  // first = label, second = type text; kind: 0 failed, 1 plain value, 2 object, 3 collection.
-  static int ReadEntryTexts(StoreKey key, CString& first, CString& second, int* count = nullptr);
-  BOOL GetTypeName(StoreValueRef* ref, CString& type);
-  BOOL Resolve(StoreValueRef* ref, CString& type);
-  CString GetObjectName(StoreHandle h, const char* typeHint = nullptr, const char* second = nullptr,
-                        const char* definition = nullptr);
-  CString GetObjectName(StoreValueRef* ref, const char* typeHint = nullptr,
-                        const char* second = nullptr, const char* definition = nullptr);
-  // The element-level value at element: owner, name (class or scalar type), type ("", "*", "[]").
-  int DescribeElement(StoreKey element, StoreKey& owner, CString& name, CString& type);
-  void DescribeObject(CString& description, StoreKey object, CString& className, CString& detail, int = 0);
-  void DescribeObject(StoreKey object, CString& description, CString& className, StoreHandle& type);
+    // first = label, second = type text; kind: 0 failed, 1 plain value, 2 object, 3 collection.
+    static int ReadEntryTexts(StoreKey key, CString& first, CString& second, int* count = nullptr);
+    BOOL GetTypeName(StoreValueRef* ref, CString& type);
+    BOOL Resolve(StoreValueRef* ref, CString& type);
+    CString GetObjectName(StoreHandle h, const char* typeHint = nullptr, const char* second = nullptr,
+                          const char* definition = nullptr);
+    CString GetObjectName(StoreValueRef* ref, const char* typeHint = nullptr, const char* second = nullptr,
+                          const char* definition = nullptr);
+    // The element-level value at element: owner, name (class or scalar type), type ("", "*", "[]").
+    int DescribeElement(StoreKey element, StoreKey& owner, CString& name, CString& type);
+    void DescribeObject(CString& description, StoreKey object, CString& className, CString& detail, int = 0);
+    void DescribeObject(StoreKey object, CString& description, CString& className, StoreHandle& type);
 
-  // The one-line summary of value. descriptor: a type handle, an element count, or -2222.
-  CString FormatValue(const CString& className, const CString& entry, int& raw, StoreHandle descriptor,
-                      StoreValueRef* object, StoreValueRef* value, int& count, BOOL isPointer,
-                      int = 0, int = 0, int = 0);
-  static StoreHandle FindTypeDescriptor(const CString& typeText);
-  void SaveValueToFile(StoreValueRef* value, int count, const CString& path);
-  StoreValueRef* ReadMemberValue(StoreValueRef* object, const CString& className,
-                                 const CString& member, StoreValueRef*& value);
-  void ReadIntMember(StoreValueRef* object, const CString& className, const CString& member, int& out);
-  BOOL IsCollection(StoreValueRef* object);
-  StoreSegment* GetSegment(int number);
-  static BOOL TestTypeName(const CString& name);
-  static void ListNames(CStringList& names);
+    // The one-line summary of value. descriptor: a type handle, an element count, or -2222.
+    CString FormatValue(const CString& className, const CString& entry, int& raw, StoreHandle descriptor,
+                        StoreValueRef* object, StoreValueRef* value, int& count, BOOL isPointer, int = 0, int = 0,
+                        int = 0);
+    static StoreHandle FindTypeDescriptor(const CString& typeText);
+    void SaveValueToFile(StoreValueRef* value, int count, const CString& path);
+    StoreValueRef* ReadMemberValue(StoreValueRef* object, const CString& className, const CString& member,
+                                   StoreValueRef*& value);
+    void ReadIntMember(StoreValueRef* object, const CString& className, const CString& member, int& out);
+    BOOL IsCollection(StoreValueRef* object);
+    StoreSegment* GetSegment(int number);
+    static BOOL TestTypeName(const CString& name);
+    static void ListNames(CStringList& names);
 
-  BOOL OpenMemberObject(StoreKey object, const CString& className, const CString& entry,
-                        const CString& valueType, const CString& entryText, const CString& link,
-                        BOOL linkFound, StoreHandle& result);
-  BOOL OpenMemberObjectChecked(StoreKey object, const CString& className, const CString& entry,
-                               const CString& valueType, const CString& entryText,
-                               const CString& link, BOOL linkFound, StoreHandle& result);
-  BOOL ReadEntryText(StoreKey element, const CString& className, const CString& entry,
-                     const CString& valueType, const CString& entryText, CString& text);
-  BOOL ReadEntryNumber(StoreKey element, const CString& className, const CString& entry,
-                       const CString& valueType, const CString& entryText, double& v);
-  void ReadLinkedSet(StoreKey object, const CString& ownClass, const CString& ownMember,
-                     StoreValueRef*& set, int = 0);
-  void SetDefinitionValue(StoreValueRef* snapshotRef, StoreValueRef* storedSet);
-  CString GetPanelByParts(const CString& className, const CString& member, int elementCount,
-                          StoreValueRef* object, StoreValueRef* value);
-  StoreCollection* LookupItem(const CString& name);
+    BOOL OpenMemberObject(StoreKey object, const CString& className, const CString& entry, const CString& valueType,
+                          const CString& entryText, const CString& link, BOOL linkFound, StoreHandle& result);
+    BOOL OpenMemberObjectChecked(StoreKey object, const CString& className, const CString& entry,
+                                 const CString& valueType, const CString& entryText, const CString& link,
+                                 BOOL linkFound, StoreHandle& result);
+    BOOL ReadEntryText(StoreKey element, const CString& className, const CString& entry, const CString& valueType,
+                       const CString& entryText, CString& text);
+    BOOL ReadEntryNumber(StoreKey element, const CString& className, const CString& entry, const CString& valueType,
+                         const CString& entryText, double& v);
+    void ReadLinkedSet(StoreKey object, const CString& ownClass, const CString& ownMember, StoreValueRef*& set,
+                       int = 0);
+    void SetDefinitionValue(StoreValueRef* snapshotRef, StoreValueRef* storedSet);
+    CString GetPanelByParts(const CString& className, const CString& member, int elementCount, StoreValueRef* object,
+                            StoreValueRef* value);
+    StoreCollection* LookupItem(const CString& name);
 
-  // Kind tests (3.2). The type tests throw kErrArrayType for a type with dims.
-  static BOOL IsObjectId(int kind) { return kind == 2 || kind == 3; }
-  static BOOL IsReference(const CString& t);
-  static BOOL IsTextValue(const CString& t);
-  BOOL HasFormat(const CString& format, const CString& className, int, int flag);
+    // Kind tests (3.2). The type tests throw kErrArrayType for a type with dims.
+    static BOOL IsObjectId(int kind) { return kind == 2 || kind == 3; }
+    static BOOL IsReference(const CString& t);
+    static BOOL IsTextValue(const CString& t);
+    BOOL HasFormat(const CString& format, const CString& className, int, int flag);
 };
 
 namespace engine {
@@ -104,4 +103,4 @@ extern int g_useAlternateName;
 void DropLabelCache(Db& db);
 void DropLabel(Db& db, StoreKey key);
 
-}  // namespace engine
+} // namespace engine

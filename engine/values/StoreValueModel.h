@@ -23,29 +23,32 @@ class Db;
 
 // What one key designates.
 struct ValueAt {
-  enum Kind {
-    None,        // no value (key 0, unknown segment, beyond hwm, a free block)
-    Object,      // a single typed block (an object, a stored collection object)
-    Array,       // an array block (key = body start)
-    Payload,     // an array block of a payload type
-    Unnamed,     // an unnamed block (text or blob; key = body start)
-    Member,      // a member slot inside an object or compound
-    Element,     // an element of an array (inline or block)
-    Query        // a query collection
-  };
-  Kind kind = None;
-  StoreKey key = 0;
-  BlockInfo block;                         // the block holding the value (not for Query)
-  const StoreTypeInfo* cls = nullptr;      // Object: its class; Member: the class declaring it
-  const StoreMemberInfo* member = nullptr; // Member: the member
-  StoreTypeText type;                      // the value's type text (parsed)
-  std::string typeText;                    // the same, printed
-  const StoreTypeInfo* valueType = nullptr;// the descriptor of the value's type (or its element's)
-  std::uint32_t count = 1;                 // elements of an array, bytes of an unnamed block
-  bool looksLikeText = false;              // Unnamed: UTF-8 bytes and one final 0
+    enum Kind {
+        None,    // no value (key 0, unknown segment, beyond hwm, a free block)
+        Object,  // a single typed block (an object, a stored collection object)
+        Array,   // an array block (key = body start)
+        Payload, // an array block of a payload type
+        Unnamed, // an unnamed block (text or blob; key = body start)
+        Member,  // a member slot inside an object or compound
+        Element, // an element of an array (inline or block)
+        Query    // a query collection
+    };
+    Kind kind = None;
+    StoreKey key = 0;
+    BlockInfo block;                          // the block holding the value (not for Query)
+    const StoreTypeInfo* cls = nullptr;       // Object: its class; Member: the class declaring it
+    const StoreMemberInfo* member = nullptr;  // Member: the member
+    StoreTypeText type;                       // the value's type text (parsed)
+    std::string typeText;                     // the same, printed
+    const StoreTypeInfo* valueType = nullptr; // the descriptor of the value's type (or its element's)
+    std::uint32_t count = 1;                  // elements of an array, bytes of an unnamed block
+    bool looksLikeText = false;               // Unnamed: UTF-8 bytes and one final 0
 };
 
-enum class Level { Outermost, Element };
+enum class Level {
+    Outermost,
+    Element
+};
 
 // Describes the value at key; false (kind None) when no live value is there.
 bool DescribeValue(Db& db, StoreKey key, Level level, ValueAt& out);
@@ -67,8 +70,8 @@ std::uint64_t ReadBits(const unsigned char* p, std::uint32_t width);
 
 // A member of an object (or of a compound, "home.city"), found by its path of names.
 struct SlotAt {
-  StoreKey address = 0;
-  const StoreMemberInfo* member = nullptr;
+    StoreKey address = 0;
+    const StoreMemberInfo* member = nullptr;
 };
 bool FindSlot(Db& db, StoreKey object, std::string_view memberPath, SlotAt& out);
 // The member whose slot starts at (or, inner = true, contains) the address inside the object
@@ -81,8 +84,8 @@ StoreDisplayFormat DisplayFormatOf(const StoreMemberInfo* member);
 // The one-line rendering of the value of a slot of type t at address (6.2 rules). raw = true when
 // bytes show it best. Throws kErrNotFormattable for a reference to stored objects when
 // refuseObjects is set.
-std::string RenderSlot(Db& db, StoreKey address, const StoreTypeText& t, const StoreDisplayFormat& f,
-                       bool& raw, int depth = 0);
+std::string RenderSlot(Db& db, StoreKey address, const StoreTypeText& t, const StoreDisplayFormat& f, bool& raw,
+                       int depth = 0);
 // The one-line rendering of the value at key (its own type).
 std::string RenderValue(Db& db, StoreKey key, bool& raw);
 // The label of the value at key (6.1); cached per connection.
@@ -97,8 +100,7 @@ std::string CompoundValueText(Db& db, StoreKey address, const StoreTypeInfo* com
 
 // The values a member path yields from an element (condition evaluation): references and owned
 // objects are followed, collections fan out.
-void PathValues(Db& db, StoreKey element, const std::vector<std::string>& path,
-                std::vector<StoreCondValue>& out);
+void PathValues(Db& db, StoreKey element, const std::vector<std::string>& path, std::vector<StoreCondValue>& out);
 // The same from the block of an object already found.
 void PathValues(Db& db, const BlockInfo& object, const std::vector<std::string>& path,
                 std::vector<StoreCondValue>& out);
@@ -111,32 +113,31 @@ void DropLabel(Db& db, StoreKey key);
 
 // Writing values (every write runs in the caller's transaction or a savepoint of its own).
 class ValueWriter {
- public:
-  // A new object of the class in its home segment (segment 0) or the given one; its key.
-  static StoreKey NewObject(Db& db, const StoreTypeInfo* cls, std::uint32_t segment = 0);
-  // A new text block holding the UTF-8 text and a final 0; its key (body start).
-  static StoreKey NewText(Db& db, std::uint32_t segment, std::string_view utf8);
-  // A new array block of n elements of the type (elements copied when given); its key.
-  static StoreKey NewArray(Db& db, std::uint32_t segment, std::uint32_t typeId, std::uint32_t n,
-                           const void* elements = nullptr, std::size_t bytes = 0);
-  // Raw bytes into a member slot (at most the slot's size; the rest of the slot zeroed).
-  static void SetBytes(Db& db, StoreKey object, std::string_view member, const void* data, std::size_t n);
-  // A numeric member (bool .. byte, date: seconds); integers are rounded and range-checked.
-  static void SetNumber(Db& db, StoreKey object, std::string_view member, double v);
-  // A text member (a new text block; the old one is freed), a char or char[N] member (padded).
-  static void SetText(Db& db, StoreKey object, std::string_view member, std::string_view utf8);
-  // A reference, oid, owned object, collection, text, dynamic array or payload slot.
-  static void SetAddress(Db& db, StoreKey object, std::string_view member, StoreKey target);
-  // A dynamic array or payload member: a new block with the elements (the old one is freed).
-  static StoreKey SetArray(Db& db, StoreKey object, std::string_view member, const void* elements,
-                           std::uint32_t n);
-  // A member from its editable text (numbers, dates, bools, texts, chars, compounds by their
-  // value text); false when the text does not parse for the member's type.
-  static bool SetFromText(Db& db, StoreKey object, std::string_view member, std::string_view text);
-  // The stored bytes of text for a member's type; false when it does not parse.
-  static bool Encode(Db& db, const StoreMemberInfo& m, std::string_view text, std::vector<unsigned char>& out);
-  // The editable text of a member's stored bytes (inverse of Encode).
-  static std::string Decode(Db& db, const StoreMemberInfo& m, const unsigned char* bytes);
+public:
+    // A new object of the class in its home segment (segment 0) or the given one; its key.
+    static StoreKey NewObject(Db& db, const StoreTypeInfo* cls, std::uint32_t segment = 0);
+    // A new text block holding the UTF-8 text and a final 0; its key (body start).
+    static StoreKey NewText(Db& db, std::uint32_t segment, std::string_view utf8);
+    // A new array block of n elements of the type (elements copied when given); its key.
+    static StoreKey NewArray(Db& db, std::uint32_t segment, std::uint32_t typeId, std::uint32_t n,
+                             const void* elements = nullptr, std::size_t bytes = 0);
+    // Raw bytes into a member slot (at most the slot's size; the rest of the slot zeroed).
+    static void SetBytes(Db& db, StoreKey object, std::string_view member, const void* data, std::size_t n);
+    // A numeric member (bool .. byte, date: seconds); integers are rounded and range-checked.
+    static void SetNumber(Db& db, StoreKey object, std::string_view member, double v);
+    // A text member (a new text block; the old one is freed), a char or char[N] member (padded).
+    static void SetText(Db& db, StoreKey object, std::string_view member, std::string_view utf8);
+    // A reference, oid, owned object, collection, text, dynamic array or payload slot.
+    static void SetAddress(Db& db, StoreKey object, std::string_view member, StoreKey target);
+    // A dynamic array or payload member: a new block with the elements (the old one is freed).
+    static StoreKey SetArray(Db& db, StoreKey object, std::string_view member, const void* elements, std::uint32_t n);
+    // A member from its editable text (numbers, dates, bools, texts, chars, compounds by their
+    // value text); false when the text does not parse for the member's type.
+    static bool SetFromText(Db& db, StoreKey object, std::string_view member, std::string_view text);
+    // The stored bytes of text for a member's type; false when it does not parse.
+    static bool Encode(Db& db, const StoreMemberInfo& m, std::string_view text, std::vector<unsigned char>& out);
+    // The editable text of a member's stored bytes (inverse of Encode).
+    static std::string Decode(Db& db, const StoreMemberInfo& m, const unsigned char* bytes);
 };
 
-}  // namespace engine
+} // namespace engine
