@@ -64,7 +64,9 @@ public:
 
     // ---- named pictures
     // The picture the cache falls back to (icon 165).
-    enum { kPictureDefault = 165 };
+    enum {
+        kPictureDefault = 165
+    };
     // The icon of a stored name, never null. pContext names the item whose links are
     // followed (null or empty: the default item).
     virtual HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr) = 0;

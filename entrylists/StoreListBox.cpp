@@ -9,7 +9,6 @@
 
 #include <engine/Engine.h>
 
-
 IMPLEMENT_DYNAMIC(CStoreListBox, CListBox)
 
 BEGIN_MESSAGE_MAP(CStoreListBox, CListBox)

@@ -15,10 +15,9 @@ class CStoreListItem {
 public:
     CStoreListItem(const CString& strName, const CString& strAddress, const CString& strFirstPart,
                    const CString& strSecondPart, const CString& strType)
-        : m_strName(strName), m_strAddress(strAddress), m_strFirstPart(strFirstPart),
-          m_strSecondPart(strSecondPart), m_strType(strType)
-    {
-    }
+        : m_strName(strName), m_strAddress(strAddress), m_strFirstPart(strFirstPart), m_strSecondPart(strSecondPart),
+          m_strType(strType)
+    {}
 
     CString m_strName;
     CString m_strAddress;
@@ -50,19 +49,34 @@ public:
     CStoreListBox();
     ~CStoreListBox() override;
 
-    enum : DWORD { kStyle = 0x50200111 };  // WS_CHILD|WS_VISIBLE|WS_VSCROLL|LBS_NOINTEGRALHEIGHT|LBS_OWNERDRAWFIXED|LBS_NOTIFY
-    enum { kRowHeight = 18, kColumnPadding = 12, kPictureWidth = 19, kExtentPadding = 4 };
-    enum { kIndentPlain = 2, kIndentPictures = 19, kTextOffset = 2 };
-    enum { kListIcon = 337 };
+    enum : DWORD {
+        kStyle = 0x50200111
+    }; // WS_CHILD|WS_VISIBLE|WS_VSCROLL|LBS_NOINTEGRALHEIGHT|LBS_OWNERDRAWFIXED|LBS_NOTIFY
+    enum {
+        kRowHeight = 18,
+        kColumnPadding = 12,
+        kPictureWidth = 19,
+        kExtentPadding = 4
+    };
+    enum {
+        kIndentPlain = 2,
+        kIndentPictures = 19,
+        kTextOffset = 2
+    };
+    enum {
+        kListIcon = 337
+    };
     // Sent to the parent after a right click has selected the row under the mouse: the parent
     // shows its context menu for the selection.
-    enum : UINT { kMsgContextMenu = WM_USER + 101 };
+    enum : UINT {
+        kMsgContextMenu = WM_USER + 101
+    };
 
     int m_nColumn1Width = 0;
     int m_nColumn2Width = 0;
     BOOL m_bShowPictures = FALSE;
     CImageList m_imageList;
-    CMapPtrToPtr m_iconIndexes;  // HICON -> index in m_imageList + 1
+    CMapPtrToPtr m_iconIndexes; // HICON -> index in m_imageList + 1
 
     virtual BOOL Create(const RECT& rect, CWnd* pParentWnd, UINT nID);
     // Appends one row per named entry of the dictionary (the caller empties the list first).

@@ -54,8 +54,7 @@ BOOL CValueTip::CreateTip(COLORREF crBack, CFont* pFont, int nMode, LPCTSTR lpsz
     // The tool-window style makes the popup a tip of the window layer: it never takes the
     // activation or the focus when it is shown.
     return CreateEx(WS_EX_TOOLWINDOW, lpszClass, u"", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT,
-                    pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr);
+                    CW_USEDEFAULT, pOwner ? pOwner->GetSafeHwnd() : nullptr, nullptr);
 }
 
 CString CValueTip::FormatValue(int nValue, int nMode)

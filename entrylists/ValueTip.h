@@ -8,14 +8,20 @@
 
 class CPagedListBox;
 
-class CValueTip : public CWnd
-{
+class CValueTip : public CWnd {
     DECLARE_DYNAMIC(CValueTip)
 public:
     // A right limit with this value never flips the tip.
-    enum { kNoRightLimit = -2222 };
+    enum {
+        kNoRightLimit = -2222
+    };
     // The tip's margins around its text: 12 wider, 5 taller; the text at (6, 3).
-    enum { kExtraWidth = 12, kExtraHeight = 5, kTextX = 6, kTextY = 3 };
+    enum {
+        kExtraWidth = 12,
+        kExtraHeight = 5,
+        kTextX = 6,
+        kTextY = 3
+    };
 
     CValueTip() = default;
     ~CValueTip() override;
@@ -61,12 +67,16 @@ private:
 };
 
 // The page button of the object list: a click tells the owner list to show its next page.
-class CListBitmapButton : public CBitmapButton
-{
+class CListBitmapButton : public CBitmapButton {
     DECLARE_DYNAMIC(CListBitmapButton)
 public:
     // The bitmaps the object list loads: normal, selected, focus, disabled.
-    enum { IDB_NORMAL = 334, IDB_SELECTED = 1005, IDB_FOCUS = 334, IDB_DISABLED = 1006 };
+    enum {
+        IDB_NORMAL = 334,
+        IDB_SELECTED = 1005,
+        IDB_FOCUS = 334,
+        IDB_DISABLED = 1006
+    };
 
     CListBitmapButton() = default;
     BOOL Create(CPagedListBox* pOwner, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
@@ -84,8 +94,7 @@ protected:
 };
 
 // A bitmap button that always shows one of two bitmaps and switches on request.
-class CBlitButton : public CBitmapButton
-{
+class CBlitButton : public CBitmapButton {
     DECLARE_DYNAMIC(CBlitButton)
 public:
     CBlitButton() = default;
