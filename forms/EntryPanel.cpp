@@ -15,15 +15,10 @@ BEGIN_MESSAGE_MAP(CEntryPanel, CDialog)
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CEntryPanel::CEntryPanel(int bSecondary, CString objectName, CString className, CString entryName,
-                         CString typeText, CString valuePath, StoreValueRef* pObjectRef, CWnd* pForm)
-    : CDialog(IDD, pForm),
-      m_bSecondary(bSecondary ? TRUE : FALSE),
-      m_strClassName(className),
-      m_strEntryName(entryName),
-      m_strTypeText(typeText),
-      m_strValuePath(valuePath),
-      m_pObjectRef(pObjectRef),
+CEntryPanel::CEntryPanel(int bSecondary, CString objectName, CString className, CString entryName, CString typeText,
+                         CString valuePath, StoreValueRef* pObjectRef, CWnd* pForm)
+    : CDialog(IDD, pForm), m_bSecondary(bSecondary ? TRUE : FALSE), m_strClassName(className),
+      m_strEntryName(entryName), m_strTypeText(typeText), m_strValuePath(valuePath), m_pObjectRef(pObjectRef),
       m_strObjectName(objectName)
 {
     // Forms open only while a connection exists; a panel made without one says so instead of
@@ -51,12 +46,21 @@ CEntryPanel::CEntryPanel(int bSecondary, CString objectName, CString className, 
 CEntryPanel::~CEntryPanel() = default;
 
 void CEntryPanel::OnPaletteChanged(CWnd*) {}
-BOOL CEntryPanel::OnQueryNewPalette() { return FALSE; }
+BOOL CEntryPanel::OnQueryNewPalette()
+{
+    return FALSE;
+}
 void CEntryPanel::RealizePalette() {}
 void CEntryPanel::OnAppFontChanged() {}
-BOOL CEntryPanel::CanStoreValueAsObject() { return FALSE; }
+BOOL CEntryPanel::CanStoreValueAsObject()
+{
+    return FALSE;
+}
 void CEntryPanel::StoreValueAsObject() {}
-BOOL CEntryPanel::NeedsReload(int) { return FALSE; }
+BOOL CEntryPanel::NeedsReload(int)
+{
+    return FALSE;
+}
 
 CString CEntryPanel::GetCaptionText() const
 {

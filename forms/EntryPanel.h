@@ -15,11 +15,12 @@ class StoreObjectAccess;
 class CStoreConnection;
 class CObjectFormDlg;
 
-class CEntryPanel : public CDialog
-{
+class CEntryPanel : public CDialog {
     DECLARE_DYNAMIC(CEntryPanel)
 public:
-    enum { IDD = 154 };
+    enum {
+        IDD = 154
+    };
 
     // The form's panel factory supplies the arguments; every kind passes them through. Runs
     // the dictionary queries of the entry (exceptions from them propagate to the caller).
@@ -74,7 +75,7 @@ public:
     CString m_strCaption;
     CString m_strValuePath;
     CString m_strSecondLine;
-    StoreValueRef* m_pObjectRef = nullptr;  // not owned
+    StoreValueRef* m_pObjectRef = nullptr; // not owned
     int m_nRawFlag = 0;
     int m_nControlWidth = 0;
     StoreObjectAccess* m_pAccess = nullptr;
@@ -90,8 +91,7 @@ protected:
 };
 
 // The static control of every icon (style SS_ICON); the icon is set with SetIcon.
-class CIconStatic : public CStatic
-{
+class CIconStatic : public CStatic {
     DECLARE_DYNAMIC(CIconStatic)
 public:
     CIconStatic() = default;

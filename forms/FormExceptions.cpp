@@ -2,10 +2,7 @@
 
 IMPLEMENT_DYNAMIC(CObjectFormException, CException)
 
-CObjectFormException::CObjectFormException(const CString& strMessage)
-    : CException(TRUE), m_strMessage(strMessage)
-{
-}
+CObjectFormException::CObjectFormException(const CString& strMessage) : CException(TRUE), m_strMessage(strMessage) {}
 
 CObjectFormException::~CObjectFormException() = default;
 
@@ -24,9 +21,6 @@ BOOL CObjectFormException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, PUI
     return TRUE;
 }
 
-CStoreErrorException::CStoreErrorException(const CString& strMessage)
-    : StoreException(kCode, strMessage)
-{
-}
+CStoreErrorException::CStoreErrorException(const CString& strMessage) : StoreException(kCode, strMessage) {}
 
 CStoreErrorException::~CStoreErrorException() = default;

@@ -34,7 +34,9 @@ protected:
 
 class CStoreErrorException : public StoreException {
 public:
-    enum { kCode = 103 };
+    enum {
+        kCode = 103
+    };
 
     explicit CStoreErrorException(const CString& strMessage = CString());
 

@@ -50,7 +50,10 @@ CObjectFormDlg::~CObjectFormDlg()
     m_panels.RemoveAll();
 }
 
-CFormChildFrame* CObjectFormDlg::GetFormFrame() const { return dynamic_cast<CFormChildFrame*>(m_pParentFrame); }
+CFormChildFrame* CObjectFormDlg::GetFormFrame() const
+{
+    return dynamic_cast<CFormChildFrame*>(m_pParentFrame);
+}
 
 void CObjectFormDlg::AddPanel(CEntryPanel* pPanel)
 {
@@ -122,8 +125,7 @@ void CObjectFormDlg::CreatePanels(CWnd* pParent)
         auto* pPanel = static_cast<CEntryPanel*>(m_panels.GetNext(pos));
         if (!pPanel->Create(CEntryPanel::IDD, pParent))
             continue;
-        pPanel->SetWindowPos(pAfter ? pAfter : &CWnd::wndTop, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        pPanel->SetWindowPos(pAfter ? pAfter : &CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         pAfter = pPanel;
     }
 }

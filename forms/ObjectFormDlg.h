@@ -11,16 +11,33 @@
 class StoreValueRef;
 class CFormChildFrame;
 
-class CObjectFormDlg : public CDialog
-{
+class CObjectFormDlg : public CDialog {
     DECLARE_DYNAMIC(CObjectFormDlg)
 public:
-    enum { IDD = 152, IDC_HELP_BUTTON = 1103, IDC_SHOW_ALL = 1026 };
-    enum { IDI_NEXT_PAGE = 173, IDI_PREV_PAGE = 174, IDC_PREV_PAGE = 175, IDC_NEXT_PAGE = 176 };
-    enum { kHelpContext = 0x2009A, kHelpId = 154, kPageTableSize = 10, kMinWidth = 200, kMinHeight = 57, kButtonRow = 57 };
+    enum {
+        IDD = 152,
+        IDC_HELP_BUTTON = 1103,
+        IDC_SHOW_ALL = 1026
+    };
+    enum {
+        IDI_NEXT_PAGE = 173,
+        IDI_PREV_PAGE = 174,
+        IDC_PREV_PAGE = 175,
+        IDC_NEXT_PAGE = 176
+    };
+    enum {
+        kHelpContext = 0x2009A,
+        kHelpId = 154,
+        kPageTableSize = 10,
+        kMinWidth = 200,
+        kMinHeight = 57,
+        kButtonRow = 57
+    };
     // The highest page the table can describe: page p needs slots p and p + 1, and an overflow
     // on page p writes p + 2.
-    enum { kMaxPage = kPageTableSize - 2 };
+    enum {
+        kMaxPage = kPageTableSize - 2
+    };
 
     explicit CObjectFormDlg(CWnd* pParentFrame);
     ~CObjectFormDlg() override;
@@ -74,8 +91,8 @@ public:
     BOOL m_bShowAll = FALSE;
     BOOL m_bHasSecondary = FALSE;
     BOOL m_bRouting = FALSE;
-    CIconStatic m_wndPrevArrow;  // icon 174, bottom left
-    CIconStatic m_wndNextArrow;  // icon 173, bottom right
+    CIconStatic m_wndPrevArrow; // icon 174, bottom left
+    CIconStatic m_wndNextArrow; // icon 173, bottom right
     BOOL m_bHasPrevPage = FALSE;
     BOOL m_bHasNextPage = FALSE;
     // Element p is where page p starts, element p + 1 where it ends; NULL: the end of the list.
@@ -85,15 +102,15 @@ public:
     int m_nPageHeight = 0;
     CString m_strClassName;
     CString m_strTypeName;
-    StoreValueRef* m_pObjectRef = nullptr;  // not owned
-    CPtrList m_panels{10};                  // CEntryPanel*, in display order; owned
+    StoreValueRef* m_pObjectRef = nullptr; // not owned
+    CPtrList m_panels{10};                 // CEntryPanel*, in display order; owned
     CWnd* m_pParentFrame = nullptr;
     CString m_strObjectName;
-    CButton m_btnHelp;     // 1103
-    CButton m_btnShowAll;  // 1026
-    CButton m_btnOK;       // IDOK
-    CButton m_btnCancel;   // IDCANCEL
-    CStatic m_wndNote;     // the note line below the panels
+    CButton m_btnHelp;    // 1103
+    CButton m_btnShowAll; // 1026
+    CButton m_btnOK;      // IDOK
+    CButton m_btnCancel;  // IDCANCEL
+    CStatic m_wndNote;    // the note line below the panels
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -107,12 +124,17 @@ private:
     CString m_strNote;
 };
 
-class CFormChildFrame : public CMDIChildWnd
-{
+class CFormChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CFormChildFrame)
 public:
-    enum { IDR_FORM_MENU = 124, IDI_FORM = 165, kHelpContext = 154 };
-    enum { kFrameStyle = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX };
+    enum {
+        IDR_FORM_MENU = 124,
+        IDI_FORM = 165,
+        kHelpContext = 154
+    };
+    enum {
+        kFrameStyle = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX
+    };
 
     CFormChildFrame();
     explicit CFormChildFrame(const CString& strName);
@@ -143,8 +165,8 @@ public:
     BOOL RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- fields, in declaration order
-    CObjectFormDlg* m_pForm = nullptr;      // owned; NULL in a frame made by dynamic creation
-    StoreValueRef* m_pObjectRef = nullptr;  // set by the concrete frame
+    CObjectFormDlg* m_pForm = nullptr;     // owned; NULL in a frame made by dynamic creation
+    StoreValueRef* m_pObjectRef = nullptr; // set by the concrete frame
     CString m_strObjectName;
     CString m_strDisplayName;
     BOOL m_bRouting = FALSE;

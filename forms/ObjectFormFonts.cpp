@@ -14,5 +14,11 @@ CFont* AppFont(int nIndex)
 
 } // namespace
 
-CFont* CObjectFormDlg::GetFormCaptionFont() { return AppFont(AppFonts::kFontForm); }
-CFont* CObjectFormDlg::GetFormValueFont() { return AppFont(AppFonts::kFontFormBold); }
+CFont* CObjectFormDlg::GetFormCaptionFont()
+{
+    return AppFont(AppFonts::kFontForm);
+}
+CFont* CObjectFormDlg::GetFormValueFont()
+{
+    return AppFont(AppFonts::kFontFormBold);
+}

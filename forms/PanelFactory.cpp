@@ -16,11 +16,11 @@
 namespace {
 
 // The element types that a summary shows as text or bytes, and the mark of reference elements.
-const CString kElementText(u"char");      // A
-const CString kElementByte(u"byte");      // B
-const CString kElementUint8(u"uint8");    // C
-const CString kReferenceMark(u"*");       // D
-const CString kSideOneText(u"one");       // E (the engine's side word of a single object)
+const CString kElementText(u"char");   // A
+const CString kElementByte(u"byte");   // B
+const CString kElementUint8(u"uint8"); // C
+const CString kReferenceMark(u"*");    // D
+const CString kSideOneText(u"one");    // E (the engine's side word of a single object)
 
 EntryPanelChoice Decide(StoreDictionary& d, const EntryPanelQuery& q)
 {
@@ -32,8 +32,8 @@ EntryPanelChoice Decide(StoreDictionary& d, const EntryPanelQuery& q)
     if (d.SplitName(type, first, second)) {
         d.Finish();
         int nDims = 1;
-        const BOOL bTextLike = second == kElementText
-            || (StoreConnection::g_useAlternateName == 0 && (second == kElementByte || second == kElementUint8));
+        const BOOL bTextLike = second == kElementText || (StoreConnection::g_useAlternateName == 0 &&
+                                                          (second == kElementByte || second == kElementUint8));
         if (bTextLike && d.GetDimensionCount(type, nDims) && first.Find(kReferenceMark) < 0) {
             d.Finish();
             c.kind = EntryPanelKind::Summary;

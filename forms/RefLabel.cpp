@@ -134,8 +134,8 @@ void CRefLabel::OpenTarget()
             bOpened = storedform::OpenObject(m_strObjectName, pLocated, m_strClassHint, m_pForm->GetParentWnd(),
                                              m_pContextObject, m_strEntryName);
         else
-            bOpened = storedform::ShowObjectForm(m_strObjectName, pLocated, m_pForm->GetParentWnd(),
-                                                 m_pContextObject, m_strEntryName);
+            bOpened = storedform::ShowObjectForm(m_strObjectName, pLocated, m_pForm->GetParentWnd(), m_pContextObject,
+                                                 m_strEntryName);
     } else {
         CString entry;
         entry.LoadString(IDS_REFLABEL_ENTRY);

@@ -21,9 +21,8 @@ public:
     // The label names the object of pReference (it takes it over; the one held before is deleted).
     void SetReference(StoreValueRef* pReference);
     // Where and as what the named object opens; pPanel and pLocated play no part.
-    void SetTarget(const CString& strObjectName, CWnd* pPanel, CObjectFormDlg* pForm,
-                   StoreValueRef* pContextObject, const CString& strEntryName,
-                   const CString& strClassHint, StoreValueRef* pLocated);
+    void SetTarget(const CString& strObjectName, CWnd* pPanel, CObjectFormDlg* pForm, StoreValueRef* pContextObject,
+                   const CString& strEntryName, const CString& strClassHint, StoreValueRef* pLocated);
     void SetMultiValued(BOOL bMultiValued) { m_bMultiValued = bMultiValued; }
     void SetNoContextMenu(BOOL bNoContextMenu) { m_bNoContextMenu = bNoContextMenu; }
 
@@ -41,7 +40,7 @@ public:
     CObjectFormDlg* GetForm() const { return m_pForm; }
     CValueTip* GetTip() const { return m_pTip; }
 
-    StoreValueRef* m_pReference = nullptr;    // owned
+    StoreValueRef* m_pReference = nullptr; // owned
     CObjectFormDlg* m_pForm = nullptr;
     StoreValueRef* m_pContextObject = nullptr; // not owned
     CString m_strObjectName;
@@ -50,7 +49,7 @@ public:
     BOOL m_bMultiValued = FALSE;
     int m_nTextWidth = 0;
     BOOL m_bNoContextMenu = FALSE;
-    CValueTip* m_pTip = nullptr;              // owned
+    CValueTip* m_pTip = nullptr; // owned
 
 protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -33,8 +33,8 @@ BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& 
     return TRUE;
 }
 
-BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame,
-                    StoreValueRef* pContextObject, const CString& strEntry)
+BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame, StoreValueRef* pContextObject,
+                    const CString& strEntry)
 {
     CAppServices* app = App();
     if (app == nullptr)

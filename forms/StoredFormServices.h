@@ -35,8 +35,8 @@ namespace storedform {
 // Open operations of the application; FALSE when the application offers none.
 BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
                 StoreValueRef* pContextObject, const CString& strEntry);
-BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame,
-                    StoreValueRef* pContextObject, const CString& strEntry);
+BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame, StoreValueRef* pContextObject,
+                    const CString& strEntry);
 // Both take pObject over.
 void OpenObjectDiagram(StoreValueRef* pObject, const CString& strClass);
 void OpenInspector(StoreValueRef* pObject);

@@ -135,14 +135,14 @@ void CStoredObjectForm::BuildClassPanels()
     StoreObjectAccess& access = g_session->GetObjectAccess();
     for (const SpecialFormat& f : s_specialFormats) {
         if (access.HasFormat(engine::FromUtf8(f.pszFormat), m_strClassName, 0, f.nFlag))
-            break;  // the first format that answers decides; no panel of its kind exists
+            break; // the first format that answers decides; no panel of its kind exists
     }
 
     CStringList names(10);
     CStringList paths(10);
     CStringList types(10);
-    StoreObjectAccess::ListEntries(m_strObjectName, m_strTypeName.IsEmpty() ? m_strClassName : m_strTypeName,
-                                   names, paths, types);
+    StoreObjectAccess::ListEntries(m_strObjectName, m_strTypeName.IsEmpty() ? m_strClassName : m_strTypeName, names,
+                                   paths, types);
     if (names.IsEmpty()) {
         if (m_panels.IsEmpty())
             throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_ENTRIES, m_strClassName));
@@ -192,8 +192,7 @@ void CStoredObjectForm::BuildWholeObjectPanel()
         throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, CString()));
     if (ok == 0)
         throw new CObjectFormException(CatalogueText(IDS_SFORM_READ_FAILED));
-    CEntryPanel* p = CreateEntryPanel(WholeValueEntryName(key), second, first, 0, ok,
-                                      static_cast<unsigned>(count));
+    CEntryPanel* p = CreateEntryPanel(WholeValueEntryName(key), second, first, 0, ok, static_cast<unsigned>(count));
     if (p == nullptr)
         throw new CObjectFormException(CatalogueText(IDS_SFORM_NO_VALUE_PANEL, second));
     AppendPanel(p, FALSE);
@@ -213,8 +212,8 @@ void CStoredObjectForm::BuildUnknownClassPanel()
     AppendPanel(p, FALSE);
 }
 
-CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString typeText, CString valuePath,
-                                                 int bSecondary, int value, unsigned count)
+CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString typeText, CString valuePath, int bSecondary,
+                                                 int value, unsigned count)
 {
     if (count > 1) {
         const CString counted = CountedEntryType(typeText, count);
@@ -252,8 +251,7 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
             // form says how many it left out.
             m_bUnbuiltKind = TRUE;
             return nullptr;
-        case EntryPanelKind::None:
-            return nullptr;
+        case EntryPanelKind::None: return nullptr;
         }
     } catch (StoreException* e) {
         // A failure while the panel is made (its dictionary queries) is decided like one inside

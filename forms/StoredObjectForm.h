@@ -21,8 +21,8 @@ public:
     // none). typeName: the type the store reports for the object; the form lists its entries.
     // objectName: the name the form's and the panels' dictionary objects are built on.
     // Throws a CObjectFormException*.
-    CStoredObjectForm(CWnd* pFrame, const CString& className, const CString& typeName,
-                      StoreValueRef* pObject, const CString& objectName);
+    CStoredObjectForm(CWnd* pFrame, const CString& className, const CString& typeName, StoreValueRef* pObject,
+                      const CString& objectName);
     ~CStoredObjectForm() override;
 
     CStoredObjectForm(const CStoredObjectForm&) = delete;
@@ -31,8 +31,8 @@ public:
     // The panel factory: the panel for one entry, or null when no panel kind fits (or the kind
     // is not available). bSecondary: the panel is shown only with show-all. value: the kind
     // the whole-object read reported (0 otherwise). count: the element count (1 for an entry).
-    CEntryPanel* CreateEntryPanel(CString entryName, CString typeText, CString valuePath,
-                                  int bSecondary, int value, unsigned count);
+    CEntryPanel* CreateEntryPanel(CString entryName, CString typeText, CString valuePath, int bSecondary, int value,
+                                  unsigned count);
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -42,7 +42,10 @@ public:
 
     // The entries left out because their panel kind is not part of the program yet: those a
     // form of only the primary entries would show, and those shown with all entries.
-    int GetUnbuiltCount(BOOL bShowAll) const { return bShowAll ? m_nUnbuiltPrimary + m_nUnbuiltSecondary : m_nUnbuiltPrimary; }
+    int GetUnbuiltCount(BOOL bShowAll) const
+    {
+        return bShowAll ? m_nUnbuiltPrimary + m_nUnbuiltSecondary : m_nUnbuiltPrimary;
+    }
 
     // The object name the form ended up with (the replacement after Yes to the question).
     const CString& GetObjectName() const { return m_strObjectName; }
@@ -50,8 +53,8 @@ public:
 private:
     // The check of the object name against the class; FALSE when the user declined.
     BOOL CheckObjectName();
-    void BuildClassPanels();     // the class is given and defined
-    void BuildWholeObjectPanel(); // no class is given
+    void BuildClassPanels();       // the class is given and defined
+    void BuildWholeObjectPanel();  // no class is given
     void BuildUnknownClassPanel(); // the class is given, the dictionary does not define it
     void AppendPanel(CEntryPanel* pPanel, BOOL bSecondary);
 
@@ -67,8 +70,8 @@ public:
     // For dynamic creation: two empty texts, no form.
     CStoredFormFrame();
     // pMainWnd is not used. Builds the form; a CObjectFormException from it passes on.
-    CStoredFormFrame(CWnd* pMainWnd, const CString& className, const CString& typeName,
-                     StoreValueRef* pObject, const CString& name);
+    CStoredFormFrame(CWnd* pMainWnd, const CString& className, const CString& typeName, StoreValueRef* pObject,
+                     const CString& name);
     ~CStoredFormFrame() override;
 
     CStoredFormFrame(const CStoredFormFrame&) = delete;

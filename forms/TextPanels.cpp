@@ -19,8 +19,8 @@
 namespace {
 
 const TextPanelSizes s_sizes[2] = {
-    {25, 0, 0, 5, 30},   // pictures off
-    {35, 38, 4, 9, 40},  // pictures on
+    {25, 0, 0, 5, 30},  // pictures off
+    {35, 38, 4, 9, 40}, // pictures on
 };
 
 // The value-path markers that make a defined-class entry read through its reference slot.
@@ -90,8 +90,7 @@ CTextPanelBase::CTextPanelBase(int bSecondary, CString objectName, CString class
                                CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm)
     : CEntryPanel(bSecondary, objectName, className, entryName, typeText, valuePath, pObject, pForm),
       m_pOwnerForm(dynamic_cast<CObjectFormDlg*>(pForm))
-{
-}
+{}
 
 CTextPanelBase::~CTextPanelBase()
 {
@@ -157,9 +156,7 @@ void CTextPanelBase::Reload()
     }
 }
 
-void CTextPanelBase::PanelHook()
-{
-}
+void CTextPanelBase::PanelHook() {}
 
 int CTextPanelBase::GetControlWidth()
 {
@@ -296,8 +293,7 @@ void CTextEntryPanel0::LoadValue()
 CTextEntryPanel::CTextEntryPanel(int bSecondary, CString objectName, CString className, CString entryName,
                                  CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm)
     : CTextPanelBase(bSecondary, objectName, className, entryName, typeText, valuePath, pObject, pForm)
-{
-}
+{}
 
 void CTextEntryPanel::LoadValue()
 {

@@ -21,7 +21,7 @@ struct TextPanelSizes {
     int nIconColumn;
     int nLabelTop;
     int nCaptionTop;
-    int nSpace;      // the height the panel takes in the form
+    int nSpace; // the height the panel takes in the form
 };
 const TextPanelSizes& GetTextPanelSizes(BOOL bPicturesShown);
 
@@ -31,10 +31,15 @@ int TextPanelControlWidth(int nTextWidth);
 class CTextPanelBase : public CEntryPanel {
     DECLARE_DYNAMIC(CTextPanelBase)
 public:
-    enum { kLabelId = 101, kPictureId = 65535, kMaxControlWidth = 350, kIconColumn = 38 };
+    enum {
+        kLabelId = 101,
+        kPictureId = 65535,
+        kMaxControlWidth = 350,
+        kIconColumn = 38
+    };
 
-    CTextPanelBase(int bSecondary, CString objectName, CString className, CString entryName,
-                   CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm);
+    CTextPanelBase(int bSecondary, CString objectName, CString className, CString entryName, CString typeText,
+                   CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     ~CTextPanelBase() override;
 
     BOOL OnInitDialog() override;
@@ -49,12 +54,16 @@ public:
     // The name whose picture the panel shows and compares.
     virtual CString GetPictureName() const { return m_strTypeText; }
     // The window height of the panel for a row height.
-    virtual int GetWindowHeight(int nRowHeight) const { (void)nRowHeight; return 30; }
+    virtual int GetWindowHeight(int nRowHeight) const
+    {
+        (void)nRowHeight;
+        return 30;
+    }
 
     CRefLabel m_wndLabel;
     CIconStatic m_wndPicture;
     BOOL m_bPicturesShown = FALSE;
-    StoreValueRef* m_pLocated = nullptr;  // released through the connection
+    StoreValueRef* m_pLocated = nullptr; // released through the connection
     // The text the label shows (kept also while the label has no window).
     CString m_strShownText;
 
@@ -76,16 +85,16 @@ protected:
 class CTextEntryPanel : public CTextPanelBase {
     DECLARE_DYNAMIC(CTextEntryPanel)
 public:
-    CTextEntryPanel(int bSecondary, CString objectName, CString className, CString entryName,
-                    CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm);
+    CTextEntryPanel(int bSecondary, CString objectName, CString className, CString entryName, CString typeText,
+                    CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     void LoadValue() override;
 };
 
 class CTextEntryPanel2 : public CTextPanelBase {
     DECLARE_DYNAMIC(CTextEntryPanel2)
 public:
-    CTextEntryPanel2(int bSecondary, CString objectName, CString className, CString entryName,
-                     CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm);
+    CTextEntryPanel2(int bSecondary, CString objectName, CString className, CString entryName, CString typeText,
+                     CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     void LoadValue() override;
     CString GetPictureName() const override { return m_strLinkedClass; }
     int GetWindowHeight(int nRowHeight) const override { return nRowHeight + 5; }
@@ -97,7 +106,7 @@ public:
 class CTextEntryPanel0 : public CTextPanelBase {
     DECLARE_DYNAMIC(CTextEntryPanel0)
 public:
-    CTextEntryPanel0(int bSecondary, CString objectName, CString className, CString entryName,
-                     CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm);
+    CTextEntryPanel0(int bSecondary, CString objectName, CString className, CString entryName, CString typeText,
+                     CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     void LoadValue() override;
 };
