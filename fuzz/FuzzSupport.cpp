@@ -23,9 +23,10 @@ struct Scratch {
     {
         // in memory where the system has it: every input writes a store, and disks sync slowly
         std::error_code ec;
-        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
-                                               ? std::filesystem::path("/dev/shm")
-                                               : std::filesystem::temp_directory_path();
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path();
         std::string pattern = (base / "storedesk-fuzz.XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");

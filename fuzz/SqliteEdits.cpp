@@ -105,11 +105,29 @@ void SetCell(sqlite3* db, const std::string& table, const Row& row, std::size_t 
 
 std::int64_t EdgeValue(std::uint8_t pick, Bytes& in)
 {
-    static const std::int64_t kEdges[] = {
-        0, 1, -1, 2, 7, 8, 255, 256, 511, 512, 4096, 65535, 65536, -100, -2222,
-        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
-        std::int64_t(1) << 31, std::int64_t(1) << 32, (std::int64_t(1) << 32) - 1, std::int64_t(1) << 40,
-        std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
+    static const std::int64_t kEdges[] = {0,
+                                          1,
+                                          -1,
+                                          2,
+                                          7,
+                                          8,
+                                          255,
+                                          256,
+                                          511,
+                                          512,
+                                          4096,
+                                          65535,
+                                          65536,
+                                          -100,
+                                          -2222,
+                                          std::numeric_limits<std::int32_t>::max(),
+                                          std::numeric_limits<std::int32_t>::min(),
+                                          std::int64_t(1) << 31,
+                                          std::int64_t(1) << 32,
+                                          (std::int64_t(1) << 32) - 1,
+                                          std::int64_t(1) << 40,
+                                          std::numeric_limits<std::int64_t>::max(),
+                                          std::numeric_limits<std::int64_t>::min()};
     constexpr std::size_t n = sizeof kEdges / sizeof kEdges[0];
     if (pick < n)
         return kEdges[pick];
@@ -142,9 +160,7 @@ void ApplySqliteEdits(sqlite3* db, const std::uint8_t* data, std::size_t size, i
                              " ON " + t + " BEGIN DELETE FROM " + t + "; END");
                 break;
             }
-            case 10:
-                Exec(db, "DROP TABLE " + t);
-                break;
+            case 10: Exec(db, "DROP TABLE " + t); break;
             default: {
                 const std::vector<std::string> indexes =
                     Names(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
@@ -186,8 +202,8 @@ void ApplySqliteEdits(sqlite3* db, const std::uint8_t* data, std::size_t size, i
             if (type != SQLITE_BLOB && type != SQLITE_TEXT)
                 break;
             const int n = sqlite3_value_bytes(v);
-            const auto* p = static_cast<const char*>(type == SQLITE_BLOB ? sqlite3_value_blob(v)
-                                                                         : static_cast<const void*>(sqlite3_value_text(v)));
+            const auto* p = static_cast<const char*>(
+                type == SQLITE_BLOB ? sqlite3_value_blob(v) : static_cast<const void*>(sqlite3_value_text(v)));
             std::string bytes(p ? p : "", p ? static_cast<std::size_t>(n) : 0);
             const unsigned at = in.U16();
             if (op == 3) {
@@ -205,9 +221,7 @@ void ApplySqliteEdits(sqlite3* db, const std::uint8_t* data, std::size_t size, i
             });
             break;
         }
-        case 4:
-            SetCell(db, table, row, c, [](sqlite3_stmt* s) { sqlite3_bind_null(s, 1); });
-            break;
+        case 4: SetCell(db, table, row, c, [](sqlite3_stmt* s) { sqlite3_bind_null(s, 1); }); break;
         case 5: {
             const std::string sql = "DELETE FROM " + Quote(table) + WhereRow(row, 1);
             sqlite3_stmt* s = nullptr;

@@ -23,20 +23,76 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         for (std::uint8_t r : reads) {
             switch (r % 15) {
-            case 0: { BYTE v; ar >> v; break; }
-            case 1: { bool v; ar >> v; break; }
-            case 2: { WORD v; ar >> v; break; }
-            case 3: { short v; ar >> v; break; }
-            case 4: { char16_t v; ar >> v; break; }
-            case 5: { int v; ar >> v; break; }
-            case 6: { unsigned int v; ar >> v; break; }
-            case 7: { long v; ar >> v; break; }
-            case 8: { unsigned long v; ar >> v; break; }
-            case 9: { long long v; ar >> v; break; }
-            case 10: { double v; ar >> v; break; }
-            case 11: { float v; ar >> v; break; }
-            case 12: { CString v; ar >> v; break; }
-            case 13: { BYTE buf[300]; ar.Read(buf, r % 300); break; }
+            case 0: {
+                BYTE v;
+                ar >> v;
+                break;
+            }
+            case 1: {
+                bool v;
+                ar >> v;
+                break;
+            }
+            case 2: {
+                WORD v;
+                ar >> v;
+                break;
+            }
+            case 3: {
+                short v;
+                ar >> v;
+                break;
+            }
+            case 4: {
+                char16_t v;
+                ar >> v;
+                break;
+            }
+            case 5: {
+                int v;
+                ar >> v;
+                break;
+            }
+            case 6: {
+                unsigned int v;
+                ar >> v;
+                break;
+            }
+            case 7: {
+                long v;
+                ar >> v;
+                break;
+            }
+            case 8: {
+                unsigned long v;
+                ar >> v;
+                break;
+            }
+            case 9: {
+                long long v;
+                ar >> v;
+                break;
+            }
+            case 10: {
+                double v;
+                ar >> v;
+                break;
+            }
+            case 11: {
+                float v;
+                ar >> v;
+                break;
+            }
+            case 12: {
+                CString v;
+                ar >> v;
+                break;
+            }
+            case 13: {
+                BYTE buf[300];
+                ar.Read(buf, r % 300);
+                break;
+            }
             default: ar.GetRemaining(); break;
             }
         }

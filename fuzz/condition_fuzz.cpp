@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         again = StoreCondition::Parse(normal);
     } catch (const StoreConditionError&) {
-        std::abort();  // the normal form of a condition is a condition
+        std::abort(); // the normal form of a condition is a condition
     }
     if (again.ToString() != normal)
         std::abort();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             again = StoreParseDeclarations(d.text);
         } catch (const StoreDeclarationError&) {
-            std::abort();  // a declaration's own text is a declaration
+            std::abort(); // a declaration's own text is a declaration
         }
         if (again.size() != 1 || again[0].kind != d.kind || again[0].name != d.name ||
             again[0].members.size() != d.members.size())

@@ -22,8 +22,8 @@
 
 namespace {
 
-std::string g_seed;   // the item file of the tiny store's item
-std::string g_path;   // the item file each input is written to
+std::string g_seed; // the item file of the tiny store's item
+std::string g_path; // the item file each input is written to
 
 std::string EditedImage(const std::uint8_t* data, std::size_t size)
 {

@@ -81,8 +81,8 @@ void Wav()
     std::vector<unsigned char> w = StoreWav::Write(mono);
     const unsigned char list[] = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     w.insert(w.begin() + 36, std::begin(list), std::end(list));
-    w[34] = 8;                      // bits per sample
-    w[32] = 1;                      // block align
+    w[34] = 8; // bits per sample
+    w[32] = 1; // block align
     const std::uint32_t riff = static_cast<std::uint32_t>(w.size() - 8);
     std::memcpy(w.data() + 4, &riff, 4);
     Put("wav", "pcm8-list.wav", w);
@@ -148,8 +148,9 @@ public:
     explicit Script(sqlite3* db) : m_db(db)
     {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                           -1, &s, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", -1,
+            &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW)
             m_tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
@@ -242,7 +243,8 @@ void StoreScripts(sqlite3* db, const std::string& target)
         put("page-first-block", Script(db).Cell(0, "page", 2, "first_block", {kMinus100}));
         put("segment-hwm-huge", Script(db).Cell(0, "segment", 0, "hwm", {kTwoTo32}));
         put("trigger-on-page", Script(db).Schema(9, "page", 1));
-        put("usage-counts", Script(db).Cell(0, "type_usage", 0, "slots", {kInt64Max}).Cell(1, "type_usage", 1, "singles", {0xFF}));
+        put("usage-counts",
+            Script(db).Cell(0, "type_usage", 0, "slots", {kInt64Max}).Cell(1, "type_usage", 1, "singles", {0xFF}));
     }
 }
 

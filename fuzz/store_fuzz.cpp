@@ -22,8 +22,8 @@
 
 namespace {
 
-std::string g_seed;   // the bytes of the tiny store
-std::string g_path;   // the store each input is written to
+std::string g_seed; // the bytes of the tiny store
+std::string g_path; // the store each input is written to
 
 // The program's open: each stored item (at most a few) fetched and imported, then read.
 void ReadStoredItems(StoreConnection& connection)
