@@ -30,8 +30,7 @@ T GetLE(const BYTE* in)
 
 } // namespace
 
-CArchive::CArchive(CFile* file, UINT mode, int bufSize, void*)
-    : m_pFile(file), m_nMode(mode)
+CArchive::CArchive(CFile* file, UINT mode, int bufSize, void*) : m_pFile(file), m_nMode(mode)
 {
     ASSERT(file != nullptr);
     m_buffer.resize(static_cast<size_t>(std::max(bufSize, 128)));
@@ -147,20 +146,20 @@ void CArchive::Write(const void* buf, UINT count)
     m_nBufPos += count;
 }
 
-#define PLATFORM_ARCHIVE_INT(T, STORED)                        \
-    CArchive& CArchive::operator<<(T v)                        \
-    {                                                          \
-        BYTE b[sizeof(STORED)];                                \
-        PutLE<STORED>(b, static_cast<STORED>(v));              \
-        Write(b, sizeof b);                                    \
-        return *this;                                          \
-    }                                                          \
-    CArchive& CArchive::operator>>(T& v)                       \
-    {                                                          \
-        BYTE b[sizeof(STORED)];                                \
-        ReadExact(b, sizeof b);                                \
-        v = static_cast<T>(GetLE<STORED>(b));                  \
-        return *this;                                          \
+#define PLATFORM_ARCHIVE_INT(T, STORED)                                                                                \
+    CArchive& CArchive::operator<<(T v)                                                                                \
+    {                                                                                                                  \
+        BYTE b[sizeof(STORED)];                                                                                        \
+        PutLE<STORED>(b, static_cast<STORED>(v));                                                                      \
+        Write(b, sizeof b);                                                                                            \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    CArchive& CArchive::operator>>(T& v)                                                                               \
+    {                                                                                                                  \
+        BYTE b[sizeof(STORED)];                                                                                        \
+        ReadExact(b, sizeof b);                                                                                        \
+        v = static_cast<T>(GetLE<STORED>(b));                                                                          \
+        return *this;                                                                                                  \
     }
 
 PLATFORM_ARCHIVE_INT(BYTE, uint8_t)

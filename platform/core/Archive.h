@@ -26,7 +26,11 @@ class CDocument;
 
 class CArchive {
 public:
-    enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
+    enum Mode : UINT {
+        store = 0,
+        load = 1,
+        bNoFlushOnDelete = 2
+    };
 
     CArchive(CFile* file, UINT mode, int bufSize = 4096, void* buf = nullptr);
     // Flushes a storing archive that was not closed (errors are swallowed here; call Close

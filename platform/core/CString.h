@@ -23,7 +23,16 @@ namespace platform::detail {
 
 // One argument of Format or FormatMessage, captured without copying text.
 struct FormatArg {
-    enum Kind : uint8_t { Signed, Unsigned, Double, Char, Text, AnsiText, Pointer, Invalid };
+    enum Kind : uint8_t {
+        Signed,
+        Unsigned,
+        Double,
+        Char,
+        Text,
+        AnsiText,
+        Pointer,
+        Invalid
+    };
     Kind kind = Invalid;
     uint8_t size = 0; // bytes of an integer argument
     union {
@@ -44,8 +53,14 @@ FormatArg MakeFormatArg(const QString& s);
 FormatArg MakeFormatArg(const char16_t* s);
 FormatArg MakeFormatArg(const char* s);
 FormatArg MakeFormatArg(std::nullptr_t);
-inline FormatArg MakeFormatArg(char16_t* s) { return MakeFormatArg(static_cast<const char16_t*>(s)); }
-inline FormatArg MakeFormatArg(char* s) { return MakeFormatArg(static_cast<const char*>(s)); }
+inline FormatArg MakeFormatArg(char16_t* s)
+{
+    return MakeFormatArg(static_cast<const char16_t*>(s));
+}
+inline FormatArg MakeFormatArg(char* s)
+{
+    return MakeFormatArg(static_cast<const char*>(s));
+}
 inline FormatArg MakeFormatArg(double v)
 {
     FormatArg a;
@@ -53,8 +68,14 @@ inline FormatArg MakeFormatArg(double v)
     a.d = v;
     return a;
 }
-inline FormatArg MakeFormatArg(float v) { return MakeFormatArg(static_cast<double>(v)); }
-inline FormatArg MakeFormatArg(long double v) { return MakeFormatArg(static_cast<double>(v)); }
+inline FormatArg MakeFormatArg(float v)
+{
+    return MakeFormatArg(static_cast<double>(v));
+}
+inline FormatArg MakeFormatArg(long double v)
+{
+    return MakeFormatArg(static_cast<double>(v));
+}
 inline FormatArg MakeFormatArg(char16_t c)
 {
     FormatArg a;
@@ -80,8 +101,7 @@ inline FormatArg MakeFormatArg(bool b)
     return a;
 }
 template <class T>
-    requires(std::is_integral_v<T> || std::is_enum_v<T>)
-inline FormatArg MakeFormatArg(T v)
+requires(std::is_integral_v<T> || std::is_enum_v<T>) inline FormatArg MakeFormatArg(T v)
 {
     FormatArg a;
     a.size = sizeof(T);
@@ -98,8 +118,8 @@ inline FormatArg MakeFormatArg(T v)
     return a;
 }
 template <class T>
-    requires(!std::is_same_v<std::remove_cv_t<T>, char16_t> && !std::is_same_v<std::remove_cv_t<T>, char>)
-inline FormatArg MakeFormatArg(T* p)
+requires(!std::is_same_v<std::remove_cv_t<T>, char16_t> && !std::is_same_v<std::remove_cv_t<T>, char>) inline FormatArg
+    MakeFormatArg(T* p)
 {
     FormatArg a;
     a.kind = FormatArg::Pointer;
@@ -254,24 +274,78 @@ CString operator+(const CString& a, TCHAR b);
 CString operator+(TCHAR a, const CString& b);
 
 // ---- comparison ----
-inline bool operator==(const CString& a, const CString& b) { return a.ToQString() == b.ToQString(); }
-inline bool operator==(const CString& a, LPCTSTR b) { return a.Compare(b) == 0; }
-inline bool operator==(LPCTSTR a, const CString& b) { return b.Compare(a) == 0; }
-inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
-inline bool operator!=(const CString& a, LPCTSTR b) { return !(a == b); }
-inline bool operator!=(LPCTSTR a, const CString& b) { return !(a == b); }
-inline bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
-inline bool operator<(const CString& a, LPCTSTR b) { return a.Compare(b) < 0; }
-inline bool operator<(LPCTSTR a, const CString& b) { return b.Compare(a) > 0; }
-inline bool operator>(const CString& a, const CString& b) { return a.Compare(b) > 0; }
-inline bool operator>(const CString& a, LPCTSTR b) { return a.Compare(b) > 0; }
-inline bool operator>(LPCTSTR a, const CString& b) { return b.Compare(a) < 0; }
-inline bool operator<=(const CString& a, const CString& b) { return a.Compare(b) <= 0; }
-inline bool operator<=(const CString& a, LPCTSTR b) { return a.Compare(b) <= 0; }
-inline bool operator<=(LPCTSTR a, const CString& b) { return b.Compare(a) >= 0; }
-inline bool operator>=(const CString& a, const CString& b) { return a.Compare(b) >= 0; }
-inline bool operator>=(const CString& a, LPCTSTR b) { return a.Compare(b) >= 0; }
-inline bool operator>=(LPCTSTR a, const CString& b) { return b.Compare(a) <= 0; }
+inline bool operator==(const CString& a, const CString& b)
+{
+    return a.ToQString() == b.ToQString();
+}
+inline bool operator==(const CString& a, LPCTSTR b)
+{
+    return a.Compare(b) == 0;
+}
+inline bool operator==(LPCTSTR a, const CString& b)
+{
+    return b.Compare(a) == 0;
+}
+inline bool operator!=(const CString& a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const CString& a, LPCTSTR b)
+{
+    return !(a == b);
+}
+inline bool operator!=(LPCTSTR a, const CString& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const CString& a, const CString& b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator<(const CString& a, LPCTSTR b)
+{
+    return a.Compare(b) < 0;
+}
+inline bool operator<(LPCTSTR a, const CString& b)
+{
+    return b.Compare(a) > 0;
+}
+inline bool operator>(const CString& a, const CString& b)
+{
+    return a.Compare(b) > 0;
+}
+inline bool operator>(const CString& a, LPCTSTR b)
+{
+    return a.Compare(b) > 0;
+}
+inline bool operator>(LPCTSTR a, const CString& b)
+{
+    return b.Compare(a) < 0;
+}
+inline bool operator<=(const CString& a, const CString& b)
+{
+    return a.Compare(b) <= 0;
+}
+inline bool operator<=(const CString& a, LPCTSTR b)
+{
+    return a.Compare(b) <= 0;
+}
+inline bool operator<=(LPCTSTR a, const CString& b)
+{
+    return b.Compare(a) >= 0;
+}
+inline bool operator>=(const CString& a, const CString& b)
+{
+    return a.Compare(b) >= 0;
+}
+inline bool operator>=(const CString& a, LPCTSTR b)
+{
+    return a.Compare(b) >= 0;
+}
+inline bool operator>=(LPCTSTR a, const CString& b)
+{
+    return b.Compare(a) <= 0;
+}
 
 // Hash for the maps (and std containers).
 size_t qHash(const CString& s, size_t seed = 0) noexcept;

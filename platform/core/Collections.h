@@ -40,8 +40,7 @@ public:
     explicit CListWalkGuard(platform::detail::ListCore& list) : m_list(list) { ++m_list.m_nWalkGuards; }
     template <class L>
     explicit CListWalkGuard(L* list) : CListWalkGuard(*list)
-    {
-    }
+    {}
     ~CListWalkGuard()
     {
         if (--m_list.m_nWalkGuards == 0 && m_list.m_bTombstones)

@@ -1,7 +1,6 @@
 #include <platform/core/Exceptions.h>
 #include <platform/core/MessageIds.h>
 
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -214,7 +213,7 @@ SCODE COleException::Process(const CException* e)
         return static_cast<SCODE>(0x8007000EL); // out of memory
     if (e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)))
         return static_cast<SCODE>(0x80004001L); // not implemented
-    return static_cast<SCODE>(0x80004005L); // unspecified failure
+    return static_cast<SCODE>(0x80004005L);     // unspecified failure
 }
 
 BOOL COleDispatchException::GetErrorMessage(LPTSTR buf, UINT max, PUINT help) const
@@ -224,16 +223,34 @@ BOOL COleDispatchException::GetErrorMessage(LPTSTR buf, UINT max, PUINT help) co
     return CopyMessage(m_strDescription, buf, max);
 }
 
-void AfxThrowMemoryException() { throw new CMemoryException(); }
-void AfxThrowNotSupportedException() { throw new CNotSupportedException(); }
-void AfxThrowUserException() { throw new CUserException(); }
-void AfxThrowResourceException() { throw new CResourceException(); }
+void AfxThrowMemoryException()
+{
+    throw new CMemoryException();
+}
+void AfxThrowNotSupportedException()
+{
+    throw new CNotSupportedException();
+}
+void AfxThrowUserException()
+{
+    throw new CUserException();
+}
+void AfxThrowResourceException()
+{
+    throw new CResourceException();
+}
 void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR fileName)
 {
     throw new CFileException(cause, lOsError, fileName);
 }
-void AfxThrowArchiveException(int cause, LPCTSTR fileName) { throw new CArchiveException(cause, fileName); }
-void AfxThrowOleException(SCODE sc) { throw new COleException(sc); }
+void AfxThrowArchiveException(int cause, LPCTSTR fileName)
+{
+    throw new CArchiveException(cause, fileName);
+}
+void AfxThrowOleException(SCODE sc)
+{
+    throw new COleException(sc);
+}
 void AfxThrowOleDispatchException(WORD wCode, LPCTSTR description, UINT nHelpID)
 {
     throw new COleDispatchException(description, nHelpID, wCode);

@@ -94,8 +94,7 @@ public:
     };
     explicit CFileException(int cause = none, LONG lOsError = -1, LPCTSTR fileName = nullptr)
         : m_cause(cause), m_lOsError(lOsError), m_strFileName(fileName)
-    {
-    }
+    {}
     BOOL GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext = nullptr) const override;
     // The cause for an errno value.
     static int OsErrorToException(LONG lOsError);
@@ -119,10 +118,8 @@ public:
         badClass,
         badSchema
     };
-    explicit CArchiveException(int cause = none, LPCTSTR fileName = nullptr)
-        : m_cause(cause), m_strFileName(fileName)
-    {
-    }
+    explicit CArchiveException(int cause = none, LPCTSTR fileName = nullptr) : m_cause(cause), m_strFileName(fileName)
+    {}
     BOOL GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext = nullptr) const override;
 
     int m_cause;
@@ -144,8 +141,7 @@ class COleDispatchException : public CException {
 public:
     COleDispatchException(LPCTSTR description, UINT nHelpID, WORD wCode)
         : m_wCode(wCode), m_strDescription(description), m_dwHelpContext(nHelpID)
-    {
-    }
+    {}
     BOOL GetErrorMessage(LPTSTR buf, UINT max, PUINT pnHelpContext = nullptr) const override;
 
     WORD m_wCode;
@@ -167,22 +163,22 @@ public:
 [[noreturn]] void AfxThrowOleDispatchException(WORD wCode, UINT nDescriptionID, UINT nHelpID = UINT(-1));
 
 #define TRY try {
-#define CATCH(cls, e) \
-    }                 \
-    catch (cls * e)   \
+#define CATCH(cls, e)                                                                                                  \
+    }                                                                                                                  \
+    catch (cls * e)                                                                                                    \
     {
-#define AND_CATCH(cls, e) \
-    }                     \
-    catch (cls * e)       \
+#define AND_CATCH(cls, e)                                                                                              \
+    }                                                                                                                  \
+    catch (cls * e)                                                                                                    \
     {
 #define END_CATCH }
-#define CATCH_ALL(e)       \
-    }                      \
-    catch (CException * e) \
+#define CATCH_ALL(e)                                                                                                   \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
     {
-#define AND_CATCH_ALL(e)   \
-    }                      \
-    catch (CException * e) \
+#define AND_CATCH_ALL(e)                                                                                               \
+    }                                                                                                                  \
+    catch (CException * e)                                                                                             \
     {
 #define END_CATCH_ALL }
 #define THROW(e) throw e

@@ -328,7 +328,7 @@ void CMemFile::Write(const void* buf, UINT count)
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
 {
-    const LONGLONG base = from == end ? static_cast<LONGLONG>(m_nFileSize)
+    const LONGLONG base = from == end       ? static_cast<LONGLONG>(m_nFileSize)
                           : from == current ? static_cast<LONGLONG>(m_nPosition)
                                             : 0;
     const LONGLONG target = base + offset;

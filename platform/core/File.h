@@ -5,7 +5,6 @@
 #include <platform/core/CString.h>
 #include <platform/core/Exceptions.h>
 
-
 struct CFileStatus {
     LONGLONG m_mtime = 0; // seconds since 1970-01-01 UTC
     ULONGLONG m_size = 0;
@@ -31,8 +30,19 @@ public:
         typeText = 0x4000,
         typeBinary = 0x8000
     };
-    enum SeekPosition : UINT { begin = 0, current = 1, end = 2 };
-    enum Attribute : BYTE { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, directory = 0x10, archive = 0x20 };
+    enum SeekPosition : UINT {
+        begin = 0,
+        current = 1,
+        end = 2
+    };
+    enum Attribute : BYTE {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        directory = 0x10,
+        archive = 0x20
+    };
 
     CFile();
     // Opens at once; throws CFileException* on failure.

@@ -22,8 +22,7 @@ struct Conversion {
 };
 
 // snprintf with the C locale, whatever the process locale is.
-std::string CFormat(const char* fmt, ...)
-    __attribute__((format(printf, 1, 2)));
+std::string CFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 std::string CFormat(const char* fmt, ...)
 {
@@ -130,8 +129,7 @@ QString TextOf(const FormatArg& a)
     if (a.kind == FormatArg::Text) {
         if (!a.text)
             return QStringLiteral("(null)");
-        return a.length >= 0 ? QString(reinterpret_cast<const QChar*>(a.text), a.length)
-                             : QString::fromUtf16(a.text);
+        return a.length >= 0 ? QString(reinterpret_cast<const QChar*>(a.text), a.length) : QString::fromUtf16(a.text);
     }
     if (!a.ansi)
         return QStringLiteral("(null)");
@@ -191,17 +189,16 @@ void FormatOne(QString& out, const Conversion& s, const FormatArg* a)
         if (!a || (a->kind != FormatArg::Pointer && a->kind != FormatArg::Text && a->kind != FormatArg::AnsiText &&
                    !(a->kind == FormatArg::Unsigned && a->size == sizeof(void*))))
             return Mismatch(out);
-        const void* p = a->kind == FormatArg::Text ? static_cast<const void*>(a->text)
+        const void* p = a->kind == FormatArg::Text       ? static_cast<const void*>(a->text)
                         : a->kind == FormatArg::AnsiText ? static_cast<const void*>(a->ansi)
-                        : a->kind == FormatArg::Pointer ? a->p
-                                                        : reinterpret_cast<const void*>(a->u);
-        const std::string body =
-            CFormat("%0*llX", static_cast<int>(2 * sizeof(void*)), static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+                        : a->kind == FormatArg::Pointer  ? a->p
+                                                         : reinterpret_cast<const void*>(a->u);
+        const std::string body = CFormat("%0*llX", static_cast<int>(2 * sizeof(void*)),
+                                         static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
         Pad(out, QString::fromLatin1(body), s);
         return;
     }
-    default:
-        return Mismatch(out);
+    default: return Mismatch(out);
     }
 }
 
@@ -390,10 +387,22 @@ QString FormatMessageImpl(const char16_t* fmt, const FormatArg* args, size_t cou
         switch (d) {
         case 0: break;
         case u'0': return out;
-        case u'n': out += QStringLiteral("\r\n"); ++i; break;
-        case u't': out += QChar(u'\t'); ++i; break;
-        case u'r': out += QChar(u'\r'); ++i; break;
-        default: out += QChar(d); ++i; break; // %% %. %! and "% "
+        case u'n':
+            out += QStringLiteral("\r\n");
+            ++i;
+            break;
+        case u't':
+            out += QChar(u'\t');
+            ++i;
+            break;
+        case u'r':
+            out += QChar(u'\r');
+            ++i;
+            break;
+        default:
+            out += QChar(d);
+            ++i;
+            break; // %% %. %! and "% "
         }
     }
     return out;

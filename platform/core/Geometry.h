@@ -15,10 +15,18 @@ public:
     CPoint(SIZE s) : POINT{s.cx, s.cy} {}
     explicit CPoint(LPARAM packed) : POINT{GET_X_LPARAM(packed), GET_Y_LPARAM(packed)} {}
 
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     void Offset(POINT p) { Offset(p.x, p.y); }
     void Offset(SIZE s) { Offset(s.cx, s.cy); }
-    void SetPoint(int ix, int iy) { x = ix; y = iy; }
+    void SetPoint(int ix, int iy)
+    {
+        x = ix;
+        y = iy;
+    }
 
     bool operator==(POINT p) const { return x == p.x && y == p.y; }
     bool operator!=(POINT p) const { return !(*this == p); }
@@ -42,11 +50,23 @@ public:
     CSize(SIZE s) : SIZE(s) {}
     CSize(POINT p) : SIZE{p.x, p.y} {}
 
-    void SetSize(int w, int h) { cx = w; cy = h; }
+    void SetSize(int w, int h)
+    {
+        cx = w;
+        cy = h;
+    }
     bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
     bool operator!=(SIZE s) const { return !(*this == s); }
-    void operator+=(SIZE s) { cx += s.cx; cy += s.cy; }
-    void operator-=(SIZE s) { cx -= s.cx; cy -= s.cy; }
+    void operator+=(SIZE s)
+    {
+        cx += s.cx;
+        cy += s.cy;
+    }
+    void operator-=(SIZE s)
+    {
+        cx -= s.cx;
+        cy -= s.cy;
+    }
     CSize operator+(SIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
     CSize operator-(SIZE s) const { return CSize(cx - s.cx, cy - s.cy); }
     CSize operator-() const { return CSize(-cx, -cy); }
@@ -54,7 +74,10 @@ public:
     CPoint operator-(POINT p) const { return CPoint(cx - p.x, cy - p.y); }
 };
 
-inline CSize CPoint::operator-(POINT p) const { return CSize(x - p.x, y - p.y); }
+inline CSize CPoint::operator-(POINT p) const
+{
+    return CSize(x - p.x, y - p.y);
+}
 
 class CRect : public RECT {
 public:
@@ -76,12 +99,15 @@ public:
 
     BOOL IsRectEmpty() const { return Width() <= 0 || Height() <= 0; }
     BOOL IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
-    BOOL PtInRect(POINT p) const
-    {
-        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-    }
+    BOOL PtInRect(POINT p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 
-    void SetRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    void SetRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     void SetRect(POINT tl, POINT br) { SetRect(tl.x, tl.y, br.x, br.y); }
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(LPCRECT r) { *static_cast<RECT*>(this) = *r; }
@@ -90,15 +116,45 @@ public:
         return left == r->left && top == r->top && right == r->right && bottom == r->bottom;
     }
 
-    void InflateRect(int dx, int dy) { left -= dx; top -= dy; right += dx; bottom += dy; }
+    void InflateRect(int dx, int dy)
+    {
+        left -= dx;
+        top -= dy;
+        right += dx;
+        bottom += dy;
+    }
     void InflateRect(SIZE s) { InflateRect(s.cx, s.cy); }
-    void InflateRect(LPCRECT r) { left -= r->left; top -= r->top; right += r->right; bottom += r->bottom; }
-    void InflateRect(int l, int t, int r, int b) { left -= l; top -= t; right += r; bottom += b; }
+    void InflateRect(LPCRECT r)
+    {
+        left -= r->left;
+        top -= r->top;
+        right += r->right;
+        bottom += r->bottom;
+    }
+    void InflateRect(int l, int t, int r, int b)
+    {
+        left -= l;
+        top -= t;
+        right += r;
+        bottom += b;
+    }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void DeflateRect(SIZE s) { InflateRect(-s.cx, -s.cy); }
-    void DeflateRect(LPCRECT r) { left += r->left; top += r->top; right -= r->right; bottom -= r->bottom; }
+    void DeflateRect(LPCRECT r)
+    {
+        left += r->left;
+        top += r->top;
+        right -= r->right;
+        bottom -= r->bottom;
+    }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
-    void OffsetRect(int dx, int dy) { left += dx; right += dx; top += dy; bottom += dy; }
+    void OffsetRect(int dx, int dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
     void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
     void OffsetRect(SIZE s) { OffsetRect(s.cx, s.cy); }
     void NormalizeRect();
@@ -124,18 +180,68 @@ public:
     void operator-=(LPCRECT r) { DeflateRect(r); }
     void operator&=(const RECT& r) { IntersectRect(this, &r); }
     void operator|=(const RECT& r) { UnionRect(this, &r); }
-    CRect operator+(POINT p) const { CRect c(*this); c.OffsetRect(p); return c; }
-    CRect operator-(POINT p) const { CRect c(*this); c.OffsetRect(-p.x, -p.y); return c; }
-    CRect operator+(SIZE s) const { CRect c(*this); c.OffsetRect(s); return c; }
-    CRect operator-(SIZE s) const { CRect c(*this); c.OffsetRect(-s.cx, -s.cy); return c; }
-    CRect operator+(LPCRECT r) const { CRect c(*this); c.InflateRect(r); return c; }
-    CRect operator-(LPCRECT r) const { CRect c(*this); c.DeflateRect(r); return c; }
-    CRect operator&(const RECT& r) const { CRect c; c.IntersectRect(this, &r); return c; }
-    CRect operator|(const RECT& r) const { CRect c; c.UnionRect(this, &r); return c; }
+    CRect operator+(POINT p) const
+    {
+        CRect c(*this);
+        c.OffsetRect(p);
+        return c;
+    }
+    CRect operator-(POINT p) const
+    {
+        CRect c(*this);
+        c.OffsetRect(-p.x, -p.y);
+        return c;
+    }
+    CRect operator+(SIZE s) const
+    {
+        CRect c(*this);
+        c.OffsetRect(s);
+        return c;
+    }
+    CRect operator-(SIZE s) const
+    {
+        CRect c(*this);
+        c.OffsetRect(-s.cx, -s.cy);
+        return c;
+    }
+    CRect operator+(LPCRECT r) const
+    {
+        CRect c(*this);
+        c.InflateRect(r);
+        return c;
+    }
+    CRect operator-(LPCRECT r) const
+    {
+        CRect c(*this);
+        c.DeflateRect(r);
+        return c;
+    }
+    CRect operator&(const RECT& r) const
+    {
+        CRect c;
+        c.IntersectRect(this, &r);
+        return c;
+    }
+    CRect operator|(const RECT& r) const
+    {
+        CRect c;
+        c.UnionRect(this, &r);
+        return c;
+    }
 };
 
-inline CRect CPoint::operator+(const RECT* r) const { CRect c(r); c.OffsetRect(*this); return c; }
-inline CRect CPoint::operator-(const RECT* r) const { CRect c(r); c.OffsetRect(-x, -y); return c; }
+inline CRect CPoint::operator+(const RECT* r) const
+{
+    CRect c(r);
+    c.OffsetRect(*this);
+    return c;
+}
+inline CRect CPoint::operator-(const RECT* r) const
+{
+    CRect c(r);
+    c.OffsetRect(-x, -y);
+    return c;
+}
 
 // The plain-function forms over RECT.
 BOOL SetRect(LPRECT r, int l, int t, int rt, int b);

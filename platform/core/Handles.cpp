@@ -14,10 +14,8 @@ bool IsGdiKind(HandleKind kind)
     case HandleKind::Font:
     case HandleKind::Bitmap:
     case HandleKind::Palette:
-    case HandleKind::Region:
-        return true;
-    default:
-        return false;
+    case HandleKind::Region: return true;
+    default: return false;
     }
 }
 

@@ -17,8 +17,8 @@ struct Block {
 
 struct BlockTable {
     std::mutex lock;
-    std::unordered_map<void*, Block*> fixed;     // by address
-    std::unordered_map<void*, Block*> moveable;  // by address (their handles are ids)
+    std::unordered_map<void*, Block*> fixed;    // by address
+    std::unordered_map<void*, Block*> moveable; // by address (their handles are ids)
     size_t live = 0;
 };
 
@@ -41,7 +41,8 @@ Block* Find(BlockTable& t, HGLOBAL h)
         return nullptr;
     if (platform::detail::Handles::KindOf(static_cast<uint32_t>(v)) != platform::HandleKind::Global)
         return nullptr;
-    return static_cast<Block*>(platform::detail::Handles::Lookup(static_cast<uint32_t>(v), platform::HandleKind::Global));
+    return static_cast<Block*>(
+        platform::detail::Handles::Lookup(static_cast<uint32_t>(v), platform::HandleKind::Global));
 }
 
 void* AllocData(size_t n, bool zero)

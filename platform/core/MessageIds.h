@@ -6,8 +6,8 @@
 #define IDS_PLATFORM_MEMORY 19001
 #define IDS_PLATFORM_NOT_SUPPORTED 19002
 #define IDS_PLATFORM_RESOURCE 19003
-#define IDS_PLATFORM_OLE_ERROR 19004         // %1: the status code in hex
-#define IDS_PLATFORM_FILE_GENERIC 19010      // %1: the file name (for every file text)
+#define IDS_PLATFORM_OLE_ERROR 19004    // %1: the status code in hex
+#define IDS_PLATFORM_FILE_GENERIC 19010 // %1: the file name (for every file text)
 #define IDS_PLATFORM_FILE_NOT_FOUND 19011
 #define IDS_PLATFORM_FILE_BAD_PATH 19012
 #define IDS_PLATFORM_FILE_TOO_MANY_OPEN 19013
@@ -21,7 +21,7 @@
 #define IDS_PLATFORM_FILE_LOCKING 19021
 #define IDS_PLATFORM_FILE_DISK_FULL 19022
 #define IDS_PLATFORM_FILE_END_OF_FILE 19023
-#define IDS_PLATFORM_ARCHIVE_GENERIC 19030   // %1: the file name (for every archive text)
+#define IDS_PLATFORM_ARCHIVE_GENERIC 19030 // %1: the file name (for every archive text)
 #define IDS_PLATFORM_ARCHIVE_READ_ONLY 19031
 #define IDS_PLATFORM_ARCHIVE_END_OF_FILE 19032
 #define IDS_PLATFORM_ARCHIVE_WRITE_ONLY 19033

@@ -45,40 +45,47 @@ CObject* DynamicDownCast(const CRuntimeClass* cls, CObject* obj);
 
 #define RUNTIME_CLASS(cls) (&cls::class##cls)
 
-#define DECLARE_DYNAMIC(cls)                 \
-public:                                      \
-    static CRuntimeClass class##cls;         \
+#define DECLARE_DYNAMIC(cls)                                                                                           \
+public:                                                                                                                \
+    static CRuntimeClass class##cls;                                                                                   \
     CRuntimeClass* GetRuntimeClass() const override;
 
-#define DECLARE_DYNCREATE(cls) \
-    DECLARE_DYNAMIC(cls)       \
+#define DECLARE_DYNCREATE(cls)                                                                                         \
+    DECLARE_DYNAMIC(cls)                                                                                               \
     static CObject* CreateObject();
 
 #define DECLARE_SERIAL(cls) DECLARE_DYNCREATE(cls)
 
-#define PLATFORM_IMPLEMENT_RUNTIMECLASS(cls, base, schema, pfn)                                \
-    CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)), schema, pfn,        \
-                                     RUNTIME_CLASS(base)};                                    \
-    CRuntimeClass* cls::GetRuntimeClass() const { return RUNTIME_CLASS(cls); }                \
+#define PLATFORM_IMPLEMENT_RUNTIMECLASS(cls, base, schema, pfn)                                                        \
+    CRuntimeClass cls::class##cls = {#cls, static_cast<int>(sizeof(cls)), schema, pfn, RUNTIME_CLASS(base)};           \
+    CRuntimeClass* cls::GetRuntimeClass() const                                                                        \
+    {                                                                                                                  \
+        return RUNTIME_CLASS(cls);                                                                                     \
+    }                                                                                                                  \
     static const ::platform::detail::ClassInit platform_class_init_##cls(RUNTIME_CLASS(cls));
 
 #define IMPLEMENT_DYNAMIC(cls, base) PLATFORM_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(cls, base)                   \
-    CObject* cls::CreateObject() { return new cls; }     \
+#define IMPLEMENT_DYNCREATE(cls, base)                                                                                 \
+    CObject* cls::CreateObject()                                                                                       \
+    {                                                                                                                  \
+        return new cls;                                                                                                \
+    }                                                                                                                  \
     PLATFORM_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFF, cls::CreateObject)
 
 // Records the schema only; objects are not persisted by class.
-#define IMPLEMENT_SERIAL(cls, base, schema)              \
-    CObject* cls::CreateObject() { return new cls; }     \
+#define IMPLEMENT_SERIAL(cls, base, schema)                                                                            \
+    CObject* cls::CreateObject()                                                                                       \
+    {                                                                                                                  \
+        return new cls;                                                                                                \
+    }                                                                                                                  \
     PLATFORM_IMPLEMENT_RUNTIMECLASS(cls, base, schema, cls::CreateObject)
 
 // Downcast that asserts (debug) the object's kind.
-#define STATIC_DOWNCAST(cls, p) \
+#define STATIC_DOWNCAST(cls, p)                                                                                        \
     (static_cast<cls*>(::platform::detail::AssertKindOf(RUNTIME_CLASS(cls), (p), __FILE__, __LINE__)))
 // Downcast that gives NULL when the object is not of that kind.
-#define DYNAMIC_DOWNCAST(cls, p) \
-    (static_cast<cls*>(::platform::detail::DynamicDownCast(RUNTIME_CLASS(cls), (p))))
+#define DYNAMIC_DOWNCAST(cls, p) (static_cast<cls*>(::platform::detail::DynamicDownCast(RUNTIME_CLASS(cls), (p))))
 
 class CObject {
 public:

@@ -112,8 +112,7 @@ struct ModuleEntry {
     FARPROC proc;
     template <class R, class... A>
     ModuleEntry(const char* n, R (*f)(A...)) : name(n), proc(reinterpret_cast<FARPROC>(f))
-    {
-    }
+    {}
 };
 // Registers a named module for LoadLibrary (names compare case-insensitively, without
 // folder and extension). Registering a name again replaces its entry points.

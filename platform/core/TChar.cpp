@@ -298,20 +298,62 @@ int _ttoi(LPCTSTR s)
     return static_cast<int>(v);
 }
 
-int _istdigit(int ch) { return ch >= '0' && ch <= '9'; }
-int _istxdigit(int ch) { return ch >= 0 && ch < 0x80 && DigitValue(static_cast<char16_t>(ch)) < 16; }
-int _istalpha(int ch) { return QChar(static_cast<char16_t>(ch)).isLetter(); }
-int _istalnum(int ch) { return QChar(static_cast<char16_t>(ch)).isLetterOrNumber(); }
-int _istspace(int ch) { return QChar(static_cast<char16_t>(ch)).isSpace(); }
-int _istupper(int ch) { return QChar(static_cast<char16_t>(ch)).isUpper(); }
-int _istlower(int ch) { return QChar(static_cast<char16_t>(ch)).isLower(); }
-int _istprint(int ch) { return QChar(static_cast<char16_t>(ch)).isPrint(); }
-int _totupper(int ch) { return QChar(static_cast<char16_t>(ch)).toUpper().unicode(); }
-int _totlower(int ch) { return QChar(static_cast<char16_t>(ch)).toLower().unicode(); }
-BOOL IsCharAlpha(TCHAR ch) { return QChar(ch).isLetter(); }
-BOOL IsCharAlphaNumeric(TCHAR ch) { return QChar(ch).isLetterOrNumber(); }
-BOOL IsCharUpper(TCHAR ch) { return QChar(ch).isUpper(); }
-BOOL IsCharLower(TCHAR ch) { return QChar(ch).isLower(); }
+int _istdigit(int ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+int _istxdigit(int ch)
+{
+    return ch >= 0 && ch < 0x80 && DigitValue(static_cast<char16_t>(ch)) < 16;
+}
+int _istalpha(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).isLetter();
+}
+int _istalnum(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).isLetterOrNumber();
+}
+int _istspace(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).isSpace();
+}
+int _istupper(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).isUpper();
+}
+int _istlower(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).isLower();
+}
+int _istprint(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).isPrint();
+}
+int _totupper(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).toUpper().unicode();
+}
+int _totlower(int ch)
+{
+    return QChar(static_cast<char16_t>(ch)).toLower().unicode();
+}
+BOOL IsCharAlpha(TCHAR ch)
+{
+    return QChar(ch).isLetter();
+}
+BOOL IsCharAlphaNumeric(TCHAR ch)
+{
+    return QChar(ch).isLetterOrNumber();
+}
+BOOL IsCharUpper(TCHAR ch)
+{
+    return QChar(ch).isUpper();
+}
+BOOL IsCharLower(TCHAR ch)
+{
+    return QChar(ch).isLower();
+}
 
 LPTSTR CharNext(LPCTSTR p)
 {
@@ -564,9 +606,7 @@ int ScanImpl(LPCTSTR text, LPCTSTR fmt, ScanArg* args, size_t count)
             ti += n;
             break;
         }
-        default:
-            ASSERT(!"unknown _stscanf conversion");
-            return assigned;
+        default: ASSERT(!"unknown _stscanf conversion"); return assigned;
         }
     }
     return assigned;

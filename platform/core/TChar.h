@@ -19,9 +19,18 @@ int _tcsnicmp(LPCTSTR a, LPCTSTR b, size_t n);
 LPCTSTR _tcschr(LPCTSTR s, TCHAR ch);
 LPCTSTR _tcsrchr(LPCTSTR s, TCHAR ch);
 LPCTSTR _tcsstr(LPCTSTR s, LPCTSTR sub);
-inline LPTSTR _tcschr(LPTSTR s, TCHAR ch) { return const_cast<LPTSTR>(_tcschr(static_cast<LPCTSTR>(s), ch)); }
-inline LPTSTR _tcsrchr(LPTSTR s, TCHAR ch) { return const_cast<LPTSTR>(_tcsrchr(static_cast<LPCTSTR>(s), ch)); }
-inline LPTSTR _tcsstr(LPTSTR s, LPCTSTR sub) { return const_cast<LPTSTR>(_tcsstr(static_cast<LPCTSTR>(s), sub)); }
+inline LPTSTR _tcschr(LPTSTR s, TCHAR ch)
+{
+    return const_cast<LPTSTR>(_tcschr(static_cast<LPCTSTR>(s), ch));
+}
+inline LPTSTR _tcsrchr(LPTSTR s, TCHAR ch)
+{
+    return const_cast<LPTSTR>(_tcsrchr(static_cast<LPCTSTR>(s), ch));
+}
+inline LPTSTR _tcsstr(LPTSTR s, LPCTSTR sub)
+{
+    return const_cast<LPTSTR>(_tcsstr(static_cast<LPCTSTR>(s), sub));
+}
 // 0 on success; 22 (invalid argument) for NULL pointers, 34 (range) when `size` is too small
 // (the destination then holds the empty string).
 errno_t _tcscpy_s(LPTSTR dst, size_t size, LPCTSTR src);
@@ -63,9 +72,17 @@ namespace platform::detail {
 
 // One destination of _stscanf.
 struct ScanArg {
-    enum Kind : uint8_t { Int, UInt, Float, Double, String, Buffer, Invalid };
+    enum Kind : uint8_t {
+        Int,
+        UInt,
+        Float,
+        Double,
+        String,
+        Buffer,
+        Invalid
+    };
     Kind kind = Invalid;
-    uint8_t size = 0;    // bytes of an integer destination
+    uint8_t size = 0; // bytes of an integer destination
     void* p = nullptr;
     size_t capacity = 0; // Buffer: units including the terminator; 0 = unknown
 };

@@ -7,8 +7,7 @@ IMPLEMENT_DYNAMIC(CBitmapButton, CButton)
 
 CBitmapButton::CBitmapButton()
     : m_bitmap(new CBitmap), m_bitmapSel(new CBitmap), m_bitmapFocus(new CBitmap), m_bitmapDisabled(new CBitmap)
-{
-}
+{}
 
 CBitmapButton::~CBitmapButton()
 {

@@ -56,14 +56,12 @@ void UncheckGroup(HWND h)
     }
 }
 
-class PushWidget : public Bridged<QPushButton>
-{
+class PushWidget : public Bridged<QPushButton> {
 public:
     using Bridged<QPushButton>::Bridged;
 };
 
-class CheckWidget : public Bridged<QCheckBox>
-{
+class CheckWidget : public Bridged<QCheckBox> {
 public:
     CheckWidget(HWND h, DWORD type, QWidget* parent) : Bridged<QCheckBox>(h, parent), m_type(type) {}
 
@@ -83,8 +81,7 @@ private:
     DWORD m_type;
 };
 
-class RadioWidget : public Bridged<QRadioButton>
-{
+class RadioWidget : public Bridged<QRadioButton> {
 public:
     RadioWidget(HWND h, DWORD type, QWidget* parent) : Bridged<QRadioButton>(h, parent), m_type(type)
     {
@@ -104,16 +101,14 @@ private:
     DWORD m_type;
 };
 
-class GroupWidget : public Bridged<QGroupBox>
-{
+class GroupWidget : public Bridged<QGroupBox> {
 public:
     using Bridged<QGroupBox>::Bridged;
 };
 
 // Owner-drawn buttons are painted by their owner through WM_DRAWITEM, into an image that
 // the widget then shows.
-class OwnerDrawWidget : public Bridged<QWidget>
-{
+class OwnerDrawWidget : public Bridged<QWidget> {
 public:
     using Bridged<QWidget>::Bridged;
     bool pressed = false;
@@ -221,12 +216,8 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         SetButtonText(w, TextArg(lParam));
         *result = TRUE;
         return TRUE;
-    case WM_GETTEXT:
-        *result = CopyText(RawTextOf(w), wParam, lParam);
-        return TRUE;
-    case WM_GETTEXTLENGTH:
-        *result = RawTextOf(w).size();
-        return TRUE;
+    case WM_GETTEXT: *result = CopyText(RawTextOf(w), wParam, lParam); return TRUE;
+    case WM_GETTEXTLENGTH: *result = RawTextOf(w).size(); return TRUE;
     case WM_GETDLGCODE:
         if (type == BS_GROUPBOX)
             *result = DLGC_STATIC;
@@ -241,7 +232,7 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         return TRUE;
     case BM_GETCHECK:
         if (auto* c = dynamic_cast<QCheckBox*>(w))
-            *result = c->checkState() == Qt::Checked ? BST_CHECKED
+            *result = c->checkState() == Qt::Checked            ? BST_CHECKED
                       : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
                                                                 : BST_UNCHECKED;
         else if (auto* r = dynamic_cast<QRadioButton*>(w))
@@ -251,10 +242,10 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         return TRUE;
     case BM_SETCHECK:
         if (auto* c = dynamic_cast<QCheckBox*>(w)) {
-            c->setCheckState(wParam == BST_CHECKED         ? Qt::Checked
+            c->setCheckState(wParam == BST_CHECKED                            ? Qt::Checked
                              : wParam == BST_INDETERMINATE && c->isTristate() ? Qt::PartiallyChecked
-                             : wParam == BST_INDETERMINATE ? Qt::Checked
-                                                           : Qt::Unchecked);
+                             : wParam == BST_INDETERMINATE                    ? Qt::Checked
+                                                                              : Qt::Unchecked);
         } else if (auto* r = dynamic_cast<QRadioButton*>(w)) {
             r->setChecked(wParam != BST_UNCHECKED);
         } else if (owner) {
@@ -265,7 +256,9 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
     case BM_GETSTATE: {
         LRESULT s = 0;
         if (auto* c = dynamic_cast<QCheckBox*>(w))
-            s = c->checkState() == Qt::Checked ? BST_CHECKED : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : 0;
+            s = c->checkState() == Qt::Checked            ? BST_CHECKED
+                : c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                          : 0;
         else if (auto* r = dynamic_cast<QRadioButton*>(w))
             s = r->isChecked() ? BST_CHECKED : 0;
         if ((button && button->isDown()) || (owner && owner->pressed && owner->inside))
@@ -299,8 +292,7 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
             NotifyParent(h, BN_CLICKED, false);
         *result = 0;
         return TRUE;
-    default:
-        break;
+    default: break;
     }
     if (owner) {
         switch (message) {
@@ -335,11 +327,8 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
             return FALSE;
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-        case WM_ENABLE:
-            owner->update();
-            return FALSE;
-        default:
-            break;
+        case WM_ENABLE: owner->update(); return FALSE;
+        default: break;
         }
     }
     return FALSE;
@@ -350,7 +339,7 @@ BOOL ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterButton()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CButton); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CButton); }; // what FromHandle gives for it
     c.name = CString(WC_BUTTON);
     c.createWidget = [](HWND h, const CREATESTRUCT& cs, QWidget* parent) { return CreateButton(h, cs, parent); };
     c.classProc = &ButtonProc;

@@ -11,8 +11,7 @@ namespace platform::ctl {
 
 namespace {
 
-class ComboWidget : public Bridged<QComboBox>
-{
+class ComboWidget : public Bridged<QComboBox> {
 public:
     ComboWidget(HWND h, QWidget* parent) : Bridged<QComboBox>(h, parent) {}
     int programmatic = 0; // > 0 while the program changes the selection
@@ -37,8 +36,7 @@ public:
     }
 };
 
-struct Quiet
-{
+struct Quiet {
     explicit Quiet(ComboWidget* w) : m_w(w) { ++m_w->programmatic; }
     ~Quiet() { --m_w->programmatic; }
     ComboWidget* m_w;
@@ -139,12 +137,8 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
         *result = CB_OKAY;
         return TRUE;
     }
-    case CB_GETCOUNT:
-        *result = w->count();
-        return TRUE;
-    case CB_GETCURSEL:
-        *result = w->currentIndex() < 0 ? CB_ERR : w->currentIndex();
-        return TRUE;
+    case CB_GETCOUNT: *result = w->count(); return TRUE;
+    case CB_GETCURSEL: *result = w->currentIndex() < 0 ? CB_ERR : w->currentIndex(); return TRUE;
     case CB_SETCURSEL: {
         Quiet q(w);
         if (index < 0 || index >= w->count()) {
@@ -169,9 +163,7 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
         *result = (index < 0 || index >= w->count()) ? CB_ERR : w->itemText(index).size();
         return TRUE;
     case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        *result = Find(w, index, TextArg(lParam), message == CB_FINDSTRINGEXACT);
-        return TRUE;
+    case CB_FINDSTRINGEXACT: *result = Find(w, index, TextArg(lParam), message == CB_FINDSTRINGEXACT); return TRUE;
     case CB_SELECTSTRING: {
         const int at = Find(w, index, TextArg(lParam), false);
         if (at != CB_ERR) {
@@ -182,8 +174,7 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
         return TRUE;
     }
     case CB_GETITEMDATA:
-        *result = (index < 0 || index >= w->count()) ? CB_ERR
-                                                     : static_cast<LRESULT>(w->itemData(index).toULongLong());
+        *result = (index < 0 || index >= w->count()) ? CB_ERR : static_cast<LRESULT>(w->itemData(index).toULongLong());
         return TRUE;
     case CB_SETITEMDATA:
         if (index < 0 || index >= w->count()) {
@@ -235,9 +226,7 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
             w->hidePopup();
         *result = TRUE;
         return TRUE;
-    case CB_GETDROPPEDSTATE:
-        *result = w->view() && w->view()->isVisible();
-        return TRUE;
+    case CB_GETDROPPEDSTATE: *result = w->view() && w->view()->isVisible(); return TRUE;
     case CB_GETDROPPEDCONTROLRECT: {
         auto* r = reinterpret_cast<LPRECT>(lParam);
         if (r) {
@@ -247,12 +236,8 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
         *result = TRUE;
         return TRUE;
     }
-    case CB_SETITEMHEIGHT:
-        *result = 0;
-        return TRUE;
-    case CB_GETITEMHEIGHT:
-        *result = index == -1 ? w->height() : w->fontMetrics().height() + 2;
-        return TRUE;
+    case CB_SETITEMHEIGHT: *result = 0; return TRUE;
+    case CB_GETITEMHEIGHT: *result = index == -1 ? w->height() : w->fontMetrics().height() + 2; return TRUE;
     case WM_SETTEXT: {
         Quiet q(w);
         const QString text = TextArg(lParam);
@@ -267,23 +252,14 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
         }
         return TRUE;
     }
-    case WM_GETTEXT:
-        *result = CopyText(w->currentText(), wParam, lParam);
-        return TRUE;
-    case WM_GETTEXTLENGTH:
-        *result = w->currentText().size();
-        return TRUE;
+    case WM_GETTEXT: *result = CopyText(w->currentText(), wParam, lParam); return TRUE;
+    case WM_GETTEXTLENGTH: *result = w->currentText().size(); return TRUE;
     case WM_GETDLGCODE:
         *result = DLGC_WANTARROWS | DLGC_WANTCHARS | (w->isEditable() ? DLGC_HASSETSEL : 0);
         return TRUE;
-    case WM_SETFOCUS:
-        NotifyParent(h, CBN_SETFOCUS, false);
-        return FALSE;
-    case WM_KILLFOCUS:
-        NotifyParent(h, CBN_KILLFOCUS, false);
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_SETFOCUS: NotifyParent(h, CBN_SETFOCUS, false); return FALSE;
+    case WM_KILLFOCUS: NotifyParent(h, CBN_KILLFOCUS, false); return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -292,7 +268,7 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
 void RegisterCombo()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CComboBox); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CComboBox); }; // what FromHandle gives for it
     c.name = CString(WC_COMBOBOX);
     c.createWidget = &CreateCombo;
     c.classProc = &ComboProc;

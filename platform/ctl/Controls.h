@@ -7,8 +7,7 @@
 
 class CBitmap;
 
-class CStatic : public CWnd
-{
+class CStatic : public CWnd {
     DECLARE_DYNAMIC(CStatic)
 public:
     CStatic() = default;
@@ -17,8 +16,7 @@ public:
     HICON GetIcon() const;
 };
 
-class CButton : public CWnd
-{
+class CButton : public CWnd {
     DECLARE_DYNAMIC(CButton)
 public:
     CButton() = default;
@@ -34,8 +32,7 @@ public:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
-class CBitmapButton : public CButton
-{
+class CBitmapButton : public CButton {
     DECLARE_DYNAMIC(CBitmapButton)
 public:
     CBitmapButton();
@@ -55,8 +52,7 @@ public:
     CBitmap* m_bitmapDisabled;
 };
 
-class CEdit : public CWnd
-{
+class CEdit : public CWnd {
     DECLARE_DYNAMIC(CEdit)
 public:
     CEdit() = default;
@@ -94,8 +90,7 @@ public:
     BOOL SetTabStops(const int& cxEachStop);
 };
 
-class CComboBox : public CWnd
-{
+class CComboBox : public CWnd {
     DECLARE_DYNAMIC(CComboBox)
 public:
     CComboBox() = default;
@@ -126,8 +121,7 @@ public:
     int GetItemHeight(int nIndex) const;
 };
 
-class CProgressCtrl : public CWnd
-{
+class CProgressCtrl : public CWnd {
     DECLARE_DYNAMIC(CProgressCtrl)
 public:
     CProgressCtrl() = default;
@@ -142,8 +136,7 @@ public:
     int StepIt();
 };
 
-class CSpinButtonCtrl : public CWnd
-{
+class CSpinButtonCtrl : public CWnd {
     DECLARE_DYNAMIC(CSpinButtonCtrl)
 public:
     CSpinButtonCtrl() = default;
@@ -164,8 +157,7 @@ public:
     BOOL SetAccel(int nAccel, UDACCEL* pAccel);
 };
 
-class CScrollBar : public CWnd
-{
+class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)
 public:
     CScrollBar() = default;

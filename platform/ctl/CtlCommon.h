@@ -9,7 +9,7 @@
 
 namespace platform::ctl {
 
-template<class W>
+template <class W>
 W* WidgetAs(HWND h)
 {
     return dynamic_cast<W*>(platform::detail::WidgetOf(h));

@@ -16,8 +16,7 @@
 #define UD_MAXVAL 0x7fff
 #define UD_MINVAL (-UD_MAXVAL)
 
-struct tagNMUPDOWN
-{
+struct tagNMUPDOWN {
     NMHDR hdr;
     int iPos;
     int iDelta;
@@ -25,8 +24,7 @@ struct tagNMUPDOWN
 typedef tagNMUPDOWN NMUPDOWN;
 typedef NMUPDOWN* LPNMUPDOWN;
 
-struct tagUDACCEL
-{
+struct tagUDACCEL {
     UINT nSec;
     UINT nInc;
 };
@@ -36,8 +34,7 @@ typedef tagUDACCEL UDACCEL;
 #define PBS_SMOOTH 0x01
 #define PBS_VERTICAL 0x04
 
-struct PBRANGE
-{
+struct PBRANGE {
     int iLow;
     int iHigh;
 };

@@ -43,16 +43,14 @@ QString FromStored(const QString& paragraph)
     return s;
 }
 
-struct EditState
-{
-    bool quiet = false;   // programmatic change: no EN_CHANGE
+struct EditState {
+    bool quiet = false; // programmatic change: no EN_CHANGE
     bool notifyOnSet = false;
-    int limit = 0;        // 0: none
+    int limit = 0; // 0: none
 };
 
 // User input only: the length limit and ES_NUMBER (text set by the program is not checked).
-class InputValidator : public QValidator
-{
+class InputValidator : public QValidator {
 public:
     InputValidator(bool digitsOnly, QObject* parent) : QValidator(parent), m_digits(digitsOnly) {}
     int limit = 0;
@@ -71,16 +69,14 @@ private:
     bool m_digits;
 };
 
-class LineEditWidget : public Bridged<QLineEdit>
-{
+class LineEditWidget : public Bridged<QLineEdit> {
 public:
     using Bridged<QLineEdit>::Bridged;
     EditState st;
     InputValidator* input = nullptr;
 };
 
-class TextEditWidget : public Bridged<QPlainTextEdit>
-{
+class TextEditWidget : public Bridged<QPlainTextEdit> {
 public:
     using Bridged<QPlainTextEdit>::Bridged;
     EditState st;
@@ -156,8 +152,10 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
     if (style & ES_MULTILINE) {
         auto* w = new TextEditWidget(h, parent);
         w->setFont(DialogFont());
-        w->setFrameStyle((cs.dwExStyle & WS_EX_CLIENTEDGE) || (style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-        w->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+        w->setFrameStyle((cs.dwExStyle & WS_EX_CLIENTEDGE) || (style & WS_BORDER) ? QFrame::StyledPanel
+                                                                                  : QFrame::NoFrame);
+        w->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                   : QPlainTextEdit::WidgetWidth);
         w->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         w->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         w->setReadOnly(style & ES_READONLY);
@@ -246,12 +244,8 @@ BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         w->setModified(false);
         *result = TRUE;
         return TRUE;
-    case WM_GETTEXT:
-        *result = CopyText(w->text(), wParam, lParam);
-        return TRUE;
-    case WM_GETTEXTLENGTH:
-        *result = w->text().size();
-        return TRUE;
+    case WM_GETTEXT: *result = CopyText(w->text(), wParam, lParam); return TRUE;
+    case WM_GETTEXTLENGTH: *result = w->text().size(); return TRUE;
     case EM_GETSEL: {
         const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
         const int end = w->hasSelectedText() ? w->selectionEnd() : w->cursorPosition();
@@ -285,25 +279,20 @@ BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         w->input->limit = wParam == 0 ? 0 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
         *result = 0;
         return TRUE;
-    case EM_GETLIMITTEXT:
-        *result = w->input->limit == 0 ? 0x7FFFFFFE : w->input->limit;
-        return TRUE;
+    case EM_GETLIMITTEXT: *result = w->input->limit == 0 ? 0x7FFFFFFE : w->input->limit; return TRUE;
     case EM_SETREADONLY:
         w->setReadOnly(wParam != 0);
         ApplyReadOnlyLook(w, wParam != 0);
-        ::SetWindowLong(h, GWL_STYLE, static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
+        ::SetWindowLong(h, GWL_STYLE,
+                        static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
         *result = TRUE;
         return TRUE;
-    case EM_GETMODIFY:
-        *result = w->isModified();
-        return TRUE;
+    case EM_GETMODIFY: *result = w->isModified(); return TRUE;
     case EM_SETMODIFY:
         w->setModified(wParam != 0);
         *result = 0;
         return TRUE;
-    case EM_CANUNDO:
-        *result = w->isUndoAvailable();
-        return TRUE;
+    case EM_CANUNDO: *result = w->isUndoAvailable(); return TRUE;
     case EM_UNDO:
         w->undo();
         *result = TRUE;
@@ -316,37 +305,32 @@ BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         *result = 0;
         return TRUE;
     }
-    case EM_GETLINECOUNT:
-        *result = 1;
-        return TRUE;
-    case EM_LINEINDEX:
-        *result = (static_cast<int>(wParam) <= 0) ? 0 : -1;
-        return TRUE;
+    case EM_GETLINECOUNT: *result = 1; return TRUE;
+    case EM_LINEINDEX: *result = (static_cast<int>(wParam) <= 0) ? 0 : -1; return TRUE;
     case EM_LINEFROMCHAR:
-    case EM_GETFIRSTVISIBLELINE:
+    case EM_GETFIRSTVISIBLELINE: *result = 0; return TRUE;
+    case EM_LINELENGTH: *result = w->text().size(); return TRUE;
+    case EM_SCROLLCARET: *result = TRUE; return TRUE;
+    case WM_CUT:
+        w->cut();
         *result = 0;
         return TRUE;
-    case EM_LINELENGTH:
-        *result = w->text().size();
+    case WM_COPY:
+        w->copy();
+        *result = 0;
         return TRUE;
-    case EM_SCROLLCARET:
-        *result = TRUE;
+    case WM_PASTE:
+        w->paste();
+        *result = 0;
         return TRUE;
-    case WM_CUT: w->cut(); *result = 0; return TRUE;
-    case WM_COPY: w->copy(); *result = 0; return TRUE;
-    case WM_PASTE: w->paste(); *result = 0; return TRUE;
-    case WM_CLEAR: w->del(); *result = 0; return TRUE;
-    case WM_GETDLGCODE:
-        *result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_CLEAR:
+        w->del();
+        *result = 0;
         return TRUE;
-    case WM_SETFOCUS:
-        NotifyParent(h, EN_SETFOCUS, false);
-        return FALSE;
-    case WM_KILLFOCUS:
-        NotifyParent(h, EN_KILLFOCUS, false);
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_GETDLGCODE: *result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS; return TRUE;
+    case WM_SETFOCUS: NotifyParent(h, EN_SETFOCUS, false); return FALSE;
+    case WM_KILLFOCUS: NotifyParent(h, EN_KILLFOCUS, false); return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -362,12 +346,8 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         w->document()->setModified(false);
         *result = TRUE;
         return TRUE;
-    case WM_GETTEXT:
-        *result = CopyText(TextOf(w), wParam, lParam);
-        return TRUE;
-    case WM_GETTEXTLENGTH:
-        *result = MapOf(w).TextLength();
-        return TRUE;
+    case WM_GETTEXT: *result = CopyText(TextOf(w), wParam, lParam); return TRUE;
+    case WM_GETTEXTLENGTH: *result = MapOf(w).TextLength(); return TRUE;
     case EM_GETSEL: {
         const QTextCursor c = w->textCursor();
         const int start = WinPosition(w, c.selectionStart());
@@ -407,25 +387,20 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         w->st.limit = wParam == 0 ? 0 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
         *result = 0;
         return TRUE;
-    case EM_GETLIMITTEXT:
-        *result = w->st.limit == 0 ? 0x7FFFFFFE : w->st.limit;
-        return TRUE;
+    case EM_GETLIMITTEXT: *result = w->st.limit == 0 ? 0x7FFFFFFE : w->st.limit; return TRUE;
     case EM_SETREADONLY:
         w->setReadOnly(wParam != 0);
         ApplyReadOnlyLook(w, wParam != 0);
-        ::SetWindowLong(h, GWL_STYLE, static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
+        ::SetWindowLong(h, GWL_STYLE,
+                        static_cast<LONG>(wParam ? (StyleOf(h) | ES_READONLY) : (StyleOf(h) & ~DWORD(ES_READONLY))));
         *result = TRUE;
         return TRUE;
-    case EM_GETMODIFY:
-        *result = w->document()->isModified();
-        return TRUE;
+    case EM_GETMODIFY: *result = w->document()->isModified(); return TRUE;
     case EM_SETMODIFY:
         w->document()->setModified(wParam != 0);
         *result = 0;
         return TRUE;
-    case EM_CANUNDO:
-        *result = w->document()->isUndoAvailable();
-        return TRUE;
+    case EM_CANUNDO: *result = w->document()->isUndoAvailable(); return TRUE;
     case EM_UNDO:
         w->undo();
         *result = TRUE;
@@ -434,9 +409,7 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         w->document()->clearUndoRedoStacks();
         *result = 0;
         return TRUE;
-    case EM_GETLINECOUNT:
-        *result = w->document()->blockCount();
-        return TRUE;
+    case EM_GETLINECOUNT: *result = w->document()->blockCount(); return TRUE;
     case EM_LINEINDEX: {
         int line = static_cast<int>(static_cast<intptr_t>(wParam));
         if (line < 0)
@@ -473,14 +446,13 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         *result = n; // no terminating NUL, as the message is defined
         return TRUE;
     }
-    case EM_GETFIRSTVISIBLELINE:
-        *result = w->FirstVisibleLine();
-        return TRUE;
+    case EM_GETFIRSTVISIBLELINE: *result = w->FirstVisibleLine(); return TRUE;
     case EM_LINESCROLL: {
         QScrollBar* v = w->verticalScrollBar();
         v->setValue(v->value() + static_cast<int>(lParam));
         QScrollBar* hbar = w->horizontalScrollBar();
-        hbar->setValue(hbar->value() + static_cast<int>(static_cast<intptr_t>(wParam)) * QFontMetrics(w->font()).averageCharWidth());
+        hbar->setValue(hbar->value() +
+                       static_cast<int>(static_cast<intptr_t>(wParam)) * QFontMetrics(w->font()).averageCharWidth());
         *result = TRUE;
         return TRUE;
     }
@@ -513,10 +485,22 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         *result = 0;
         return TRUE;
     }
-    case WM_CUT: w->cut(); *result = 0; return TRUE;
-    case WM_COPY: w->copy(); *result = 0; return TRUE;
-    case WM_PASTE: w->paste(); *result = 0; return TRUE;
-    case WM_CLEAR: w->textCursor().removeSelectedText(); *result = 0; return TRUE;
+    case WM_CUT:
+        w->cut();
+        *result = 0;
+        return TRUE;
+    case WM_COPY:
+        w->copy();
+        *result = 0;
+        return TRUE;
+    case WM_PASTE:
+        w->paste();
+        *result = 0;
+        return TRUE;
+    case WM_CLEAR:
+        w->textCursor().removeSelectedText();
+        *result = 0;
+        return TRUE;
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         // ES_WANTRETURN: Return goes into the text. When the dialog manager names the key it
@@ -528,14 +512,9 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         *result = code;
         return TRUE;
     }
-    case WM_SETFOCUS:
-        NotifyParent(h, EN_SETFOCUS, false);
-        return FALSE;
-    case WM_KILLFOCUS:
-        NotifyParent(h, EN_KILLFOCUS, false);
-        return FALSE;
-    default:
-        return FALSE;
+    case WM_SETFOCUS: NotifyParent(h, EN_SETFOCUS, false); return FALSE;
+    case WM_KILLFOCUS: NotifyParent(h, EN_KILLFOCUS, false); return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -579,9 +558,12 @@ UINT ClipboardMessageOfChar(WPARAM ch)
     if (!ctrl || ::GetKeyState(VK_MENU) < 0 || (mods & (Qt::AltModifier | Qt::ShiftModifier)))
         return 0;
     switch (ch) {
-    case 'v': case 'V': return WM_PASTE;
-    case 'c': case 'C': return WM_COPY;
-    case 'x': case 'X': return WM_CUT;
+    case 'v':
+    case 'V': return WM_PASTE;
+    case 'c':
+    case 'C': return WM_COPY;
+    case 'x':
+    case 'X': return WM_CUT;
     default: return 0;
     }
 }
@@ -622,7 +604,7 @@ BOOL EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
 void RegisterEdit()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CEdit); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CEdit); }; // what FromHandle gives for it
     c.name = CString(WC_EDIT);
     c.style = CS_DBLCLKS; // a double click is a message of its own (the default selects a word)
     c.createWidget = &CreateEdit;

@@ -8,14 +8,12 @@
 
 namespace platform::detail {
 
-struct EditPosition
-{
+struct EditPosition {
     int line = 0;   // paragraph index
     int column = 0; // units into the paragraph
 };
 
-class EditLineMap
-{
+class EditLineMap {
 public:
     EditLineMap() : m_lengths{0} {}
     explicit EditLineMap(std::vector<int> paragraphLengths);

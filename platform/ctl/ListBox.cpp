@@ -25,16 +25,14 @@ namespace {
 constexpr int kWheelRows = 3;
 constexpr int kChangingPassWarning = 50;
 
-struct LbItem
-{
+struct LbItem {
     QString text;
     DWORD_PTR data = 0;
     int height = 0;
     bool selected = false;
 };
 
-class ListBoxWidget : public Bridged<QWidget>
-{
+class ListBoxWidget : public Bridged<QWidget> {
 public:
     ListBoxWidget(HWND h, QWidget* parent) : Bridged<QWidget>(h, parent) {}
 
@@ -61,13 +59,24 @@ public:
 
 // ---- style tests --------------------------------------------------------------------------
 
-bool OwnerDraw(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
-bool Variable(DWORD style) { return (style & LBS_OWNERDRAWVARIABLE) != 0; }
-bool HasStrings(DWORD style) { return !OwnerDraw(style) || (style & LBS_HASSTRINGS); }
-bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
-
-struct List
+bool OwnerDraw(DWORD style)
 {
+    return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+}
+bool Variable(DWORD style)
+{
+    return (style & LBS_OWNERDRAWVARIABLE) != 0;
+}
+bool HasStrings(DWORD style)
+{
+    return !OwnerDraw(style) || (style & LBS_HASSTRINGS);
+}
+bool MultiSel(DWORD style)
+{
+    return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+struct List {
     HWND h;
     ListBoxWidget* w;
     DWORD style;
@@ -255,16 +264,17 @@ struct List
         const COLORREF back = ::GetSysColor(sel ? COLOR_HIGHLIGHT : COLOR_WINDOW);
         dc.FillSolidRect(&rc, back);
         if (Valid(i)) {
-            const COLORREF oldText =
-                dc.SetTextColor(::GetSysColor((state & ODS_DISABLED) ? COLOR_GRAYTEXT : sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            const COLORREF oldText = dc.SetTextColor(::GetSysColor((state & ODS_DISABLED) ? COLOR_GRAYTEXT
+                                                                   : sel                  ? COLOR_HIGHLIGHTTEXT
+                                                                                          : COLOR_WINDOWTEXT));
             const COLORREF oldBack = dc.SetBkColor(back);
             const CString text = CString::FromQString(w->items[static_cast<size_t>(i)].text);
             if (style & LBS_USETABSTOPS) {
                 std::vector<int> stops = w->tabStops;
                 if (stops.empty())
                     stops.push_back(DialogUnitsToPixelsX(32));
-                dc.TabbedTextOut(rc.left + 2, rc.top, text, text.GetLength(), static_cast<int>(stops.size()), stops.data(),
-                                 rc.left);
+                dc.TabbedTextOut(rc.left + 2, rc.top, text, text.GetLength(), static_cast<int>(stops.size()),
+                                 stops.data(), rc.left);
             } else {
                 dc.TextOut(rc.left + 2, rc.top, text);
             }
@@ -486,7 +496,8 @@ struct List
         c.itemID2 = static_cast<UINT>(existing);
         c.itemData2 = w->items[static_cast<size_t>(existing)].data;
         HWND parent = ::GetParent(h);
-        return parent ? static_cast<int>(::SendMessage(parent, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c))) : 0;
+        return parent ? static_cast<int>(::SendMessage(parent, WM_COMPAREITEM, c.CtlID, reinterpret_cast<LPARAM>(&c)))
+                      : 0;
     }
 
     // Where a new item goes in a sorted list: after equal items.
@@ -855,8 +866,7 @@ LRESULT SelectionMessage(const List& l, UINT message, WPARAM wParam, LPARAM lPar
         l.EnsureVisible(i);
         return i;
     }
-    case LB_GETCURSEL:
-        return multi ? (l.Valid(w->caret) ? w->caret : LB_ERR) : w->cursel;
+    case LB_GETCURSEL: return multi ? (l.Valid(w->caret) ? w->caret : LB_ERR) : w->cursel;
     case LB_SETSEL: {
         if (!multi)
             return LB_ERR;
@@ -924,8 +934,7 @@ LRESULT SelectionMessage(const List& l, UINT message, WPARAM wParam, LPARAM lPar
         w->anchor = i;
         return LB_OKAY;
     }
-    case LB_GETANCHORINDEX:
-        return w->anchor;
+    case LB_GETANCHORINDEX: return w->anchor;
     case LB_SETCARETINDEX: {
         const int i = static_cast<int>(wParam);
         if (!l.Valid(i))
@@ -937,10 +946,8 @@ LRESULT SelectionMessage(const List& l, UINT message, WPARAM wParam, LPARAM lPar
         l.EnsureVisible(i);
         return LB_OKAY;
     }
-    case LB_GETCARETINDEX:
-        return l.Valid(w->caret) ? w->caret : (multi ? 0 : w->cursel);
-    default:
-        return LB_ERR;
+    case LB_GETCARETINDEX: return l.Valid(w->caret) ? w->caret : (multi ? 0 : w->cursel);
+    default: return LB_ERR;
     }
 }
 
@@ -957,9 +964,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         if (::IsWindow(h))
             l.UpdateBars();
         return FALSE;
-    case WM_DESTROY:
-        l.Reset(true);
-        return FALSE;
+    case WM_DESTROY: l.Reset(true); return FALSE;
     case WM_PAINT:
         l.Paint();
         *result = 0;
@@ -994,9 +999,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         if (::IsWindow(h) && (l.style & LBS_NOTIFY))
             NotifyParent(h, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS, false);
         return FALSE;
-    case WM_GETDLGCODE:
-        *result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-        return TRUE;
+    case WM_GETDLGCODE: *result = DLGC_WANTARROWS | DLGC_WANTCHARS; return TRUE;
     case WM_KEYDOWN:
         l.KeyDown(static_cast<UINT>(wParam));
         *result = 0;
@@ -1037,22 +1040,14 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         return TRUE;
 
     // ---- items
-    case LB_ADDSTRING:
-        *result = l.Insert(-1, lParam, true);
-        return TRUE;
-    case LB_INSERTSTRING:
-        *result = l.Insert(static_cast<int>(wParam), lParam, false);
-        return TRUE;
-    case LB_DELETESTRING:
-        *result = l.Delete(static_cast<int>(wParam));
-        return TRUE;
+    case LB_ADDSTRING: *result = l.Insert(-1, lParam, true); return TRUE;
+    case LB_INSERTSTRING: *result = l.Insert(static_cast<int>(wParam), lParam, false); return TRUE;
+    case LB_DELETESTRING: *result = l.Delete(static_cast<int>(wParam)); return TRUE;
     case LB_RESETCONTENT:
         l.Reset(false);
         *result = 0;
         return TRUE;
-    case LB_GETCOUNT:
-        *result = l.Count();
-        return TRUE;
+    case LB_GETCOUNT: *result = l.Count(); return TRUE;
     case LB_GETTEXT: {
         const int i = static_cast<int>(wParam);
         if (!l.Valid(i) || !lParam) {
@@ -1074,7 +1069,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     }
     case LB_GETTEXTLEN: {
         const int i = static_cast<int>(wParam);
-        *result = !l.Valid(i) ? LB_ERR
+        *result = !l.Valid(i)           ? LB_ERR
                   : HasStrings(l.style) ? static_cast<LRESULT>(w->items[static_cast<size_t>(i)].text.size())
                                         : static_cast<LRESULT>(sizeof(DWORD_PTR));
         return TRUE;
@@ -1096,9 +1091,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     }
 
     // ---- scrolling and geometry
-    case LB_GETTOPINDEX:
-        *result = w->top;
-        return TRUE;
+    case LB_GETTOPINDEX: *result = w->top; return TRUE;
     case LB_SETTOPINDEX: {
         const int i = static_cast<int>(wParam);
         if (i < 0 || (i >= l.Count() && !(i == 0 && l.Count() == 0))) {
@@ -1109,9 +1102,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = LB_OKAY;
         return TRUE;
     }
-    case LB_GETHORIZONTALEXTENT:
-        *result = w->extent;
-        return TRUE;
+    case LB_GETHORIZONTALEXTENT: *result = w->extent; return TRUE;
     case LB_SETHORIZONTALEXTENT:
         w->extent = std::max(0, static_cast<int>(wParam));
         if (w->hBar) {
@@ -1185,7 +1176,8 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
         const QString text = l.TextOf(lParam);
-        const int i = l.Find(static_cast<int>(wParam), text, message == LB_FINDSTRINGEXACT, static_cast<DWORD_PTR>(lParam));
+        const int i =
+            l.Find(static_cast<int>(wParam), text, message == LB_FINDSTRINGEXACT, static_cast<DWORD_PTR>(lParam));
         if (message == LB_SELECTSTRING && i >= 0 && ::IsWindow(h)) {
             if (MultiSel(l.style)) {
                 l.Select(i, true);
@@ -1217,8 +1209,8 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         return TRUE;
     }
     default:
-        if ((message >= LB_SETSEL && message <= LB_GETCURSEL) || message == LB_GETSELCOUNT || message == LB_GETSELITEMS ||
-            message == LB_SELITEMRANGE || message == LB_SELITEMRANGEEX ||
+        if ((message >= LB_SETSEL && message <= LB_GETCURSEL) || message == LB_GETSELCOUNT ||
+            message == LB_GETSELITEMS || message == LB_SELITEMRANGE || message == LB_SELITEMRANGEEX ||
             (message >= LB_SETANCHORINDEX && message <= LB_GETCARETINDEX)) {
             *result = SelectionMessage(l, message, wParam, lParam);
             return TRUE;
@@ -1232,7 +1224,7 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 void RegisterListBox()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CListBox); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CListBox); }; // what FromHandle gives for it
     c.name = CString(WC_LISTBOX);
     c.style = CS_DBLCLKS;
     c.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_WINDOW + 1));
@@ -1271,14 +1263,26 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
     return CreateEx(0, WC_LISTBOX, u"", dwStyle, rect, pParentWnd, nID);
 }
 
-int CListBox::GetCount() const { return static_cast<int>(SendMessage(LB_GETCOUNT)); }
-int CListBox::AddString(LPCTSTR s) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s))); }
+int CListBox::GetCount() const
+{
+    return static_cast<int>(SendMessage(LB_GETCOUNT));
+}
+int CListBox::AddString(LPCTSTR s)
+{
+    return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s)));
+}
 int CListBox::InsertString(int i, LPCTSTR s)
 {
     return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s)));
 }
-int CListBox::DeleteString(UINT i) { return static_cast<int>(SendMessage(LB_DELETESTRING, i)); }
-void CListBox::ResetContent() { SendMessage(LB_RESETCONTENT); }
+int CListBox::DeleteString(UINT i)
+{
+    return static_cast<int>(SendMessage(LB_DELETESTRING, i));
+}
+void CListBox::ResetContent()
+{
+    SendMessage(LB_RESETCONTENT);
+}
 int CListBox::GetText(int i, LPTSTR buf) const
 {
     return static_cast<int>(SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf)));
@@ -1294,20 +1298,47 @@ void CListBox::GetText(int i, CString& s) const
     GetText(i, buf.data());
     s = CString(buf.data());
 }
-int CListBox::GetTextLen(int i) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(i))); }
-DWORD_PTR CListBox::GetItemData(int i) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(i))); }
+int CListBox::GetTextLen(int i) const
+{
+    return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(i)));
+}
+DWORD_PTR CListBox::GetItemData(int i) const
+{
+    return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(i)));
+}
 int CListBox::SetItemData(int i, DWORD_PTR d)
 {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(d)));
 }
-void* CListBox::GetItemDataPtr(int i) const { return reinterpret_cast<void*>(GetItemData(i)); }
-int CListBox::SetItemDataPtr(int i, void* p) { return SetItemData(i, reinterpret_cast<DWORD_PTR>(p)); }
+void* CListBox::GetItemDataPtr(int i) const
+{
+    return reinterpret_cast<void*>(GetItemData(i));
+}
+int CListBox::SetItemDataPtr(int i, void* p)
+{
+    return SetItemData(i, reinterpret_cast<DWORD_PTR>(p));
+}
 
-int CListBox::GetCurSel() const { return static_cast<int>(SendMessage(LB_GETCURSEL)); }
-int CListBox::SetCurSel(int i) { return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(i))); }
-int CListBox::GetSel(int i) const { return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(i))); }
-int CListBox::SetSel(int i, BOOL b) { return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(b), i)); }
-int CListBox::GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
+int CListBox::GetCurSel() const
+{
+    return static_cast<int>(SendMessage(LB_GETCURSEL));
+}
+int CListBox::SetCurSel(int i)
+{
+    return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(i)));
+}
+int CListBox::GetSel(int i) const
+{
+    return static_cast<int>(SendMessage(LB_GETSEL, static_cast<WPARAM>(i)));
+}
+int CListBox::SetSel(int i, BOOL b)
+{
+    return static_cast<int>(SendMessage(LB_SETSEL, static_cast<WPARAM>(b), i));
+}
+int CListBox::GetSelCount() const
+{
+    return static_cast<int>(SendMessage(LB_GETSELCOUNT));
+}
 int CListBox::GetSelItems(int n, LPINT out) const
 {
     return static_cast<int>(SendMessage(LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(out)));
@@ -1319,19 +1350,43 @@ int CListBox::SelItemRange(BOOL b, int first, int last)
         return static_cast<int>(SendMessage(LB_SELITEMRANGEEX, static_cast<WPARAM>(first), last));
     return static_cast<int>(SendMessage(LB_SELITEMRANGE, FALSE, MAKELPARAM(first, last)));
 }
-void CListBox::SetAnchorIndex(int i) { SendMessage(LB_SETANCHORINDEX, static_cast<WPARAM>(i)); }
-int CListBox::GetAnchorIndex() const { return static_cast<int>(SendMessage(LB_GETANCHORINDEX)); }
+void CListBox::SetAnchorIndex(int i)
+{
+    SendMessage(LB_SETANCHORINDEX, static_cast<WPARAM>(i));
+}
+int CListBox::GetAnchorIndex() const
+{
+    return static_cast<int>(SendMessage(LB_GETANCHORINDEX));
+}
 int CListBox::SetCaretIndex(int i, BOOL bScroll)
 {
     return static_cast<int>(SendMessage(LB_SETCARETINDEX, static_cast<WPARAM>(i), bScroll));
 }
-int CListBox::GetCaretIndex() const { return static_cast<int>(SendMessage(LB_GETCARETINDEX)); }
+int CListBox::GetCaretIndex() const
+{
+    return static_cast<int>(SendMessage(LB_GETCARETINDEX));
+}
 
-int CListBox::GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
-int CListBox::SetTopIndex(int i) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(i))); }
-int CListBox::GetHorizontalExtent() const { return static_cast<int>(SendMessage(LB_GETHORIZONTALEXTENT)); }
-void CListBox::SetHorizontalExtent(int cx) { SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cx)); }
-int CListBox::GetItemHeight(int i) const { return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(i))); }
+int CListBox::GetTopIndex() const
+{
+    return static_cast<int>(SendMessage(LB_GETTOPINDEX));
+}
+int CListBox::SetTopIndex(int i)
+{
+    return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(i)));
+}
+int CListBox::GetHorizontalExtent() const
+{
+    return static_cast<int>(SendMessage(LB_GETHORIZONTALEXTENT));
+}
+void CListBox::SetHorizontalExtent(int cx)
+{
+    SendMessage(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cx));
+}
+int CListBox::GetItemHeight(int i) const
+{
+    return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(i)));
+}
 int CListBox::SetItemHeight(int i, UINT cy)
 {
     return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MAKELPARAM(cy, 0)));
@@ -1363,20 +1418,32 @@ BOOL CListBox::SetTabStops(int n, LPINT stops)
 {
     return static_cast<BOOL>(SendMessage(LB_SETTABSTOPS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(stops)));
 }
-void CListBox::SetTabStops() { SendMessage(LB_SETTABSTOPS, 0, 0); }
+void CListBox::SetTabStops()
+{
+    SendMessage(LB_SETTABSTOPS, 0, 0);
+}
 BOOL CListBox::SetTabStops(const int& cx)
 {
     return static_cast<BOOL>(SendMessage(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&cx)));
 }
 
-void CListBox::DrawItem(LPDRAWITEMSTRUCT) { t_reachedBase = true; }
-void CListBox::MeasureItem(LPMEASUREITEMSTRUCT) { t_reachedBase = true; }
+void CListBox::DrawItem(LPDRAWITEMSTRUCT)
+{
+    t_reachedBase = true;
+}
+void CListBox::MeasureItem(LPMEASUREITEMSTRUCT)
+{
+    t_reachedBase = true;
+}
 int CListBox::CompareItem(LPCOMPAREITEMSTRUCT)
 {
     t_reachedBase = true;
     return 0;
 }
-void CListBox::DeleteItem(LPDELETEITEMSTRUCT) { t_reachedBase = true; }
+void CListBox::DeleteItem(LPDELETEITEMSTRUCT)
+{
+    t_reachedBase = true;
+}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
@@ -1388,9 +1455,7 @@ BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); break;
     case WM_COMPAREITEM: r = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); break;
     case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); break;
-    default:
-        t_reachedBase = saved;
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    default: t_reachedBase = saved; return CWnd::OnChildNotify(message, wParam, lParam, pResult);
     }
     const bool base = t_reachedBase;
     t_reachedBase = saved;

@@ -12,8 +12,7 @@
 #define WM_CHARTOITEM 0x002F
 #endif
 
-class CListBox : public CWnd
-{
+class CListBox : public CWnd {
     DECLARE_DYNAMIC(CListBox)
 public:
     CListBox() = default;

@@ -8,8 +8,7 @@ namespace platform::ctl {
 
 namespace {
 
-class ProgressWidget : public Bridged<QProgressBar>
-{
+class ProgressWidget : public Bridged<QProgressBar> {
 public:
     using Bridged<QProgressBar>::Bridged;
     int lo = 0, hi = 100, pos = 0, step = 10;
@@ -73,9 +72,7 @@ BOOL ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         w->pos = Clamp(w, w->pos + static_cast<int>(static_cast<intptr_t>(wParam)));
         w->Apply();
         return TRUE;
-    case PBM_GETPOS:
-        *result = w->pos;
-        return TRUE;
+    case PBM_GETPOS: *result = w->pos; return TRUE;
     case PBM_SETSTEP:
         *result = w->step;
         w->step = static_cast<int>(static_cast<intptr_t>(wParam));
@@ -91,11 +88,8 @@ BOOL ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
         w->Apply();
         return TRUE;
     }
-    case WM_GETDLGCODE:
-        *result = 0;
-        return TRUE;
-    default:
-        return FALSE;
+    case WM_GETDLGCODE: *result = 0; return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -104,7 +98,7 @@ BOOL ProgressProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 void RegisterProgress()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CProgressCtrl); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CProgressCtrl); }; // what FromHandle gives for it
     c.name = CString(PROGRESS_CLASS);
     c.createWidget = &CreateProgress;
     c.classProc = &ProgressProc;

@@ -12,8 +12,7 @@ namespace platform::ctl {
 
 namespace {
 
-class ScrollWidget : public Bridged<QScrollBar>
-{
+class ScrollWidget : public Bridged<QScrollBar> {
 public:
     ScrollWidget(HWND h, Qt::Orientation o, QWidget* parent) : Bridged<QScrollBar>(h, o, parent) {}
     int nMin = 0;
@@ -118,9 +117,7 @@ BOOL ScrollProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         *result = old;
         return TRUE;
     }
-    case SBM_GETPOS:
-        *result = w->nPos;
-        return TRUE;
+    case SBM_GETPOS: *result = w->nPos; return TRUE;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW: {
         w->nMin = static_cast<int>(static_cast<intptr_t>(wParam));
@@ -182,17 +179,14 @@ BOOL ScrollProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         w->setEnabled(wParam != ESB_DISABLE_BOTH);
         *result = TRUE;
         return TRUE;
-    case WM_GETDLGCODE:
-        *result = 0;
-        return TRUE;
+    case WM_GETDLGCODE: *result = 0; return TRUE;
     case WM_LBUTTONUP:
         if (w->anyAction && !w->isSliderDown()) {
             w->anyAction = false;
             w->Send(SB_ENDSCROLL, 0);
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -201,7 +195,7 @@ BOOL ScrollProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterScrollBar()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CScrollBar); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CScrollBar); }; // what FromHandle gives for it
     c.name = CString(WC_SCROLLBAR);
     c.createWidget = &CreateScrollBar;
     c.classProc = &ScrollProc;

@@ -11,8 +11,7 @@ namespace platform::ctl {
 
 namespace {
 
-class SpinWidget : public Bridged<QWidget>
-{
+class SpinWidget : public Bridged<QWidget> {
 public:
     SpinWidget(HWND h, bool horizontal, QWidget* parent) : Bridged<QWidget>(h, parent)
     {
@@ -104,9 +103,11 @@ void Step(HWND h, SpinWidget* w, int delta)
     WriteBuddy(h, w);
     if (HWND parent = ::GetParent(h)) {
         const UINT msg = (StyleOf(h) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-        ::SendMessage(parent, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(w->pos)), reinterpret_cast<LPARAM>(h));
+        ::SendMessage(parent, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(w->pos)),
+                      reinterpret_cast<LPARAM>(h));
         if (::IsWindow(h))
-            ::SendMessage(parent, msg, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(w->pos)), reinterpret_cast<LPARAM>(h));
+            ::SendMessage(parent, msg, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(w->pos)),
+                          reinterpret_cast<LPARAM>(h));
     }
 }
 
@@ -176,9 +177,7 @@ BOOL SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         w->upper = static_cast<int>(lParam);
         *result = 0;
         return TRUE;
-    case UDM_GETRANGE:
-        *result = MAKELONG(static_cast<SHORT>(w->upper), static_cast<SHORT>(w->lower));
-        return TRUE;
+    case UDM_GETRANGE: *result = MAKELONG(static_cast<SHORT>(w->upper), static_cast<SHORT>(w->lower)); return TRUE;
     case UDM_GETRANGE32:
         if (wParam)
             *reinterpret_cast<int*>(wParam) = w->lower;
@@ -216,9 +215,7 @@ BOOL SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = reinterpret_cast<LRESULT>(old);
         return TRUE;
     }
-    case UDM_GETBUDDY:
-        *result = reinterpret_cast<LRESULT>(w->buddy);
-        return TRUE;
+    case UDM_GETBUDDY: *result = reinterpret_cast<LRESULT>(w->buddy); return TRUE;
     case UDM_SETBASE: {
         const int old = w->base;
         if (wParam == 10 || wParam == 16) {
@@ -230,17 +227,10 @@ BOOL SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         }
         return TRUE;
     }
-    case UDM_GETBASE:
-        *result = w->base;
-        return TRUE;
-    case UDM_SETACCEL:
-        *result = TRUE;
-        return TRUE;
-    case WM_GETDLGCODE:
-        *result = 0;
-        return TRUE;
-    default:
-        return FALSE;
+    case UDM_GETBASE: *result = w->base; return TRUE;
+    case UDM_SETACCEL: *result = TRUE; return TRUE;
+    case WM_GETDLGCODE: *result = 0; return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -249,7 +239,7 @@ BOOL SpinProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
 void RegisterSpin()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CSpinButtonCtrl); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CSpinButtonCtrl); }; // what FromHandle gives for it
     c.name = CString(UPDOWN_CLASS);
     c.createWidget = &CreateSpin;
     c.classProc = &SpinProc;

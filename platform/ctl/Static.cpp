@@ -10,8 +10,7 @@ namespace platform::ctl {
 
 namespace {
 
-class StaticWidget : public Bridged<QLabel>
-{
+class StaticWidget : public Bridged<QLabel> {
 public:
     StaticWidget(HWND h, DWORD style, QWidget* parent) : Bridged<QLabel>(h, parent), m_style(style) {}
     void SetRawText(const QString& text)
@@ -44,9 +43,18 @@ QWidget* CreateStatic(HWND h, const CREATESTRUCT& cs, QWidget* parent)
     w->setFont(DialogFont());
     const DWORD type = style & SS_TYPEMASK;
     switch (type) {
-    case SS_CENTER: w->setAlignment(Qt::AlignHCenter | Qt::AlignTop); w->setWordWrap(true); break;
-    case SS_RIGHT: w->setAlignment(Qt::AlignRight | Qt::AlignTop); w->setWordWrap(true); break;
-    case SS_LEFT: w->setAlignment(Qt::AlignLeft | Qt::AlignTop); w->setWordWrap(true); break;
+    case SS_CENTER:
+        w->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        w->setWordWrap(true);
+        break;
+    case SS_RIGHT:
+        w->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        w->setWordWrap(true);
+        break;
+    case SS_LEFT:
+        w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        w->setWordWrap(true);
+        break;
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: w->setFrameStyle(QFrame::Box | QFrame::Plain); break;
@@ -81,12 +89,8 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         w->SetRawText(TextArg(lParam));
         *result = TRUE;
         return TRUE;
-    case WM_GETTEXT:
-        *result = CopyText(w->RawText(), wParam, lParam);
-        return TRUE;
-    case WM_GETTEXTLENGTH:
-        *result = w->RawText().size();
-        return TRUE;
+    case WM_GETTEXT: *result = CopyText(w->RawText(), wParam, lParam); return TRUE;
+    case WM_GETTEXTLENGTH: *result = w->RawText().size(); return TRUE;
     case STM_SETICON:
     case STM_SETIMAGE: {
         HICON old = w->m_icon;
@@ -101,12 +105,8 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         return TRUE;
     }
     case STM_GETICON:
-    case STM_GETIMAGE:
-        *result = reinterpret_cast<LRESULT>(w->m_icon);
-        return TRUE;
-    case WM_GETDLGCODE:
-        *result = DLGC_STATIC;
-        return TRUE;
+    case STM_GETIMAGE: *result = reinterpret_cast<LRESULT>(w->m_icon); return TRUE;
+    case WM_GETDLGCODE: *result = DLGC_STATIC; return TRUE;
     case WM_LBUTTONUP:
         if (StyleOf(h) & SS_NOTIFY)
             NotifyParent(h, STN_CLICKED, false);
@@ -115,8 +115,7 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
         if (StyleOf(h) & SS_NOTIFY)
             NotifyParent(h, STN_DBLCLK, false);
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -125,7 +124,7 @@ BOOL StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
 void RegisterStatic()
 {
     platform::WndClass c;
-    c.makeObject = [] { return static_cast<CWnd*>(new CStatic); };  // what FromHandle gives for it
+    c.makeObject = [] { return static_cast<CWnd*>(new CStatic); }; // what FromHandle gives for it
     c.name = CString(WC_STATIC);
     c.createWidget = &CreateStatic;
     c.style = CS_DBLCLKS; // STN_DBLCLK

@@ -28,8 +28,7 @@ namespace {
 
 constexpr int kTextMax = 260;
 
-struct Node
-{
+struct Node {
     Node* parent = nullptr;
     std::vector<Node*> children;
     QString text;
@@ -42,12 +41,14 @@ struct Node
     LPARAM lParam = 0;
 };
 
-HTREEITEM HandleOf(Node* n) { return reinterpret_cast<HTREEITEM>(n); }
+HTREEITEM HandleOf(Node* n)
+{
+    return reinterpret_cast<HTREEITEM>(n);
+}
 
 class TreeWidget;
 
-class TreeModel : public QAbstractItemModel
-{
+class TreeModel : public QAbstractItemModel {
 public:
     explicit TreeModel(TreeWidget* tree) : m_tree(tree) {}
 
@@ -94,13 +95,9 @@ private:
     TreeWidget* m_tree;
 };
 
-class TreeWidget : public Bridged<QTreeView>
-{
+class TreeWidget : public Bridged<QTreeView> {
 public:
-    TreeWidget(HWND h, QWidget* parent) : Bridged<QTreeView>(h, parent), model(this)
-    {
-        root.state = TVIS_EXPANDED;
-    }
+    TreeWidget(HWND h, QWidget* parent) : Bridged<QTreeView>(h, parent), model(this) { root.state = TVIS_EXPANDED; }
 
     Node root;
     std::unordered_set<Node*> live;
@@ -149,8 +146,7 @@ protected:
             e->accept();
             return true;
         }
-        default:
-            return QTreeView::viewportEvent(e);
+        default: return QTreeView::viewportEvent(e);
         }
     }
 };
@@ -207,12 +203,12 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
     if (n == &m_tree->root)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return m_tree->TextOf(n);
+    case Qt::DisplayRole: return m_tree->TextOf(n);
     case Qt::DecorationRole: {
         if (!m_tree->images)
             return {};
-        const QImage img = platform::ImageListImage(m_tree->images, m_tree->ImageOf(n, (n->state & TVIS_SELECTED) != 0));
+        const QImage img =
+            platform::ImageListImage(m_tree->images, m_tree->ImageOf(n, (n->state & TVIS_SELECTED) != 0));
         return img.isNull() ? QVariant() : QVariant(QPixmap::fromImage(img));
     }
     case Qt::FontRole:
@@ -222,15 +218,13 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
             return f;
         }
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
 // ---- the control's routines -------------------------------------------------------------------
 
-struct Tree
-{
+struct Tree {
     HWND h;
     TreeWidget* w;
 
@@ -414,8 +408,8 @@ struct Tree
                 return nullptr;
         } else {
             Node* after = w->NodeOf(is->hInsertAfter);
-            const auto pos = after ? std::find(parent->children.begin(), parent->children.end(), after)
-                                   : parent->children.end();
+            const auto pos =
+                after ? std::find(parent->children.begin(), parent->children.end(), after) : parent->children.end();
             row = pos == parent->children.end() ? count : static_cast<int>(pos - parent->children.begin()) + 1;
         }
         Node* n = node.release();
@@ -649,15 +643,9 @@ struct Tree
             return;
         }
         switch (vk) {
-        case VK_ADD:
-            ExpandItem(n, TVE_EXPAND);
-            break;
-        case VK_SUBTRACT:
-            ExpandItem(n, TVE_COLLAPSE);
-            break;
-        case VK_MULTIPLY:
-            ExpandAll(n);
-            break;
+        case VK_ADD: ExpandItem(n, TVE_EXPAND); break;
+        case VK_SUBTRACT: ExpandItem(n, TVE_COLLAPSE); break;
+        case VK_MULTIPLY: ExpandAll(n); break;
         case VK_RIGHT:
             if (!(n->state & TVIS_EXPANDED))
                 ExpandItem(n, TVE_EXPAND);
@@ -683,7 +671,10 @@ struct Tree
         case VK_PRIOR:
         case VK_NEXT: {
             // End: the last shown item; pages: as many shown items as fit in the view
-            const int rows = vk == VK_END ? INT_MAX : std::max(1, w->viewport()->height() / std::max(1, w->visualRect(IndexOf(n)).height()) - 1);
+            const int rows =
+                vk == VK_END
+                    ? INT_MAX
+                    : std::max(1, w->viewport()->height() / std::max(1, w->visualRect(IndexOf(n)).height()) - 1);
             Node* k = n;
             for (int step = 0; step < rows; ++step) {
                 Node* next = Visible(k, vk != VK_PRIOR);
@@ -695,11 +686,8 @@ struct Tree
                 SelectNode(k, TVC_BYKEYBOARD);
             break;
         }
-        case VK_RETURN:
-            NotifyCode(NM_RETURN);
-            break;
-        default:
-            break;
+        case VK_RETURN: NotifyCode(NM_RETURN); break;
+        default: break;
         }
     }
     void ExpandAll(Node* n) const
@@ -820,12 +808,8 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     const Tree t{h, w};
     auto node = [&](LPARAM l) { return w->NodeOf(reinterpret_cast<HTREEITEM>(l)); };
     switch (message) {
-    case WM_DESTROY:
-        t.Delete(&w->root);
-        return FALSE;
-    case WM_GETDLGCODE:
-        *result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-        return TRUE;
+    case WM_DESTROY: t.Delete(&w->root); return FALSE;
+    case WM_GETDLGCODE: *result = DLGC_WANTARROWS | DLGC_WANTCHARS; return TRUE;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (::GetFocus() != h)
@@ -836,16 +820,12 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = 0;
         return TRUE;
     }
-    case WM_RBUTTONDOWN:
-        *result = 0;
-        return TRUE;
+    case WM_RBUTTONDOWN: *result = 0; return TRUE;
     case WM_RBUTTONUP:
         t.NotifyCode(NM_RCLICK);
         *result = 0;
         return TRUE;
-    case WM_LBUTTONUP:
-        *result = 0;
-        return TRUE;
+    case WM_LBUTTONUP: *result = 0; return TRUE;
     case WM_KEYDOWN: {
         const UINT vk = static_cast<UINT>(wParam);
         // the view's own keys would move its current item behind the control's back: every
@@ -874,9 +854,7 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = n ? t.Delete(n) : FALSE;
         return TRUE;
     }
-    case TVM_EXPAND:
-        *result = t.ExpandItem(node(lParam), static_cast<UINT>(wParam));
-        return TRUE;
+    case TVM_EXPAND: *result = t.ExpandItem(node(lParam), static_cast<UINT>(wParam)); return TRUE;
     case TVM_GETITEMRECT: {
         auto* r = reinterpret_cast<LPRECT>(lParam);
         Node* n = r ? w->NodeOf(*reinterpret_cast<HTREEITEM*>(r)) : nullptr;
@@ -894,12 +872,8 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = TRUE;
         return TRUE;
     }
-    case TVM_GETCOUNT:
-        *result = static_cast<LRESULT>(w->live.size());
-        return TRUE;
-    case TVM_GETINDENT:
-        *result = w->indentation();
-        return TRUE;
+    case TVM_GETCOUNT: *result = static_cast<LRESULT>(w->live.size()); return TRUE;
+    case TVM_GETINDENT: *result = w->indentation(); return TRUE;
     case TVM_SETINDENT:
         w->setIndentation(std::max(0, static_cast<int>(wParam)));
         *result = 0;
@@ -959,26 +933,21 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     }
     case TVM_SELECTITEM: {
         if (wParam != TVGN_CARET) {
-            *result = wParam == TVGN_FIRSTVISIBLE && node(lParam) ? (w->scrollTo(w->model.IndexOf(node(lParam)),
-                                                                                  QAbstractItemView::PositionAtTop),
-                                                                     TRUE)
-                                                                  : FALSE;
+            *result = wParam == TVGN_FIRSTVISIBLE && node(lParam)
+                          ? (w->scrollTo(w->model.IndexOf(node(lParam)), QAbstractItemView::PositionAtTop), TRUE)
+                          : FALSE;
             return TRUE;
         }
         Node* n = lParam ? node(lParam) : nullptr;
         *result = (lParam && !n) ? FALSE : t.SelectNode(n, TVC_UNKNOWN);
         return TRUE;
     }
-    case TVM_GETITEM:
-        *result = t.GetItem(reinterpret_cast<TVITEM*>(lParam));
-        return TRUE;
-    case TVM_SETITEM:
-        *result = t.SetItem(reinterpret_cast<const TVITEM*>(lParam));
-        return TRUE;
+    case TVM_GETITEM: *result = t.GetItem(reinterpret_cast<TVITEM*>(lParam)); return TRUE;
+    case TVM_SETITEM: *result = t.SetItem(reinterpret_cast<const TVITEM*>(lParam)); return TRUE;
     case TVM_GETVISIBLECOUNT: {
-        const int rowHeight = std::max(1, w->root.children.empty()
-                                              ? QFontMetrics(w->font()).height()
-                                              : w->visualRect(w->model.index(0, 0, QModelIndex())).height());
+        const int rowHeight =
+            std::max(1, w->root.children.empty() ? QFontMetrics(w->font()).height()
+                                                 : w->visualRect(w->model.index(0, 0, QModelIndex())).height());
         *result = w->viewport()->height() / rowHeight;
         return TRUE;
     }
@@ -1018,8 +987,7 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         *result = TRUE;
         return TRUE;
     }
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -1074,10 +1042,22 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, int nImage, int nSelectedImage, HT
     return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, text, nImage, nSelectedImage, 0, 0, 0, hParent,
                       hInsertAfter);
 }
-BOOL CTreeCtrl::DeleteItem(HTREEITEM h) { return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(h))); }
-BOOL CTreeCtrl::DeleteAllItems() { return DeleteItem(TVI_ROOT); }
-BOOL CTreeCtrl::GetItem(TVITEM* p) const { return static_cast<BOOL>(SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(p))); }
-BOOL CTreeCtrl::SetItem(TVITEM* p) { return static_cast<BOOL>(SendMessage(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(p))); }
+BOOL CTreeCtrl::DeleteItem(HTREEITEM h)
+{
+    return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(h)));
+}
+BOOL CTreeCtrl::DeleteAllItems()
+{
+    return DeleteItem(TVI_ROOT);
+}
+BOOL CTreeCtrl::GetItem(TVITEM* p) const
+{
+    return static_cast<BOOL>(SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(p)));
+}
+BOOL CTreeCtrl::SetItem(TVITEM* p)
+{
+    return static_cast<BOOL>(SendMessage(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(p)));
+}
 BOOL CTreeCtrl::SetItem(HTREEITEM h, UINT nMask, LPCTSTR text, int nImage, int nSelectedImage, UINT nState,
                         UINT nStateMask, LPARAM lParam)
 {
@@ -1115,7 +1095,10 @@ CString CTreeCtrl::GetItemText(HTREEITEM h) const
     buffer[0] = 0;
     return GetItem(&it) ? CString(buffer) : CString();
 }
-BOOL CTreeCtrl::SetItemText(HTREEITEM h, LPCTSTR text) { return SetItem(h, TVIF_TEXT, text, 0, 0, 0, 0, 0); }
+BOOL CTreeCtrl::SetItemText(HTREEITEM h, LPCTSTR text)
+{
+    return SetItem(h, TVIF_TEXT, text, 0, 0, 0, 0, 0);
+}
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM h) const
 {
     TVITEM it{};
@@ -1123,7 +1106,10 @@ DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM h) const
     it.mask = TVIF_PARAM;
     return GetItem(&it) ? static_cast<DWORD_PTR>(it.lParam) : 0;
 }
-BOOL CTreeCtrl::SetItemData(HTREEITEM h, DWORD_PTR d) { return SetItem(h, TVIF_PARAM, nullptr, 0, 0, 0, 0, static_cast<LPARAM>(d)); }
+BOOL CTreeCtrl::SetItemData(HTREEITEM h, DWORD_PTR d)
+{
+    return SetItem(h, TVIF_PARAM, nullptr, 0, 0, 0, 0, static_cast<LPARAM>(d));
+}
 BOOL CTreeCtrl::GetItemImage(HTREEITEM h, int& nImage, int& nSelectedImage) const
 {
     TVITEM it{};
@@ -1146,22 +1132,55 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM h) const
     it.mask = TVIF_CHILDREN;
     return GetItem(&it) && it.cChildren != 0;
 }
-UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
-UINT CTreeCtrl::GetVisibleCount() const { return static_cast<UINT>(SendMessage(TVM_GETVISIBLECOUNT)); }
+UINT CTreeCtrl::GetCount() const
+{
+    return static_cast<UINT>(SendMessage(TVM_GETCOUNT));
+}
+UINT CTreeCtrl::GetVisibleCount() const
+{
+    return static_cast<UINT>(SendMessage(TVM_GETVISIBLECOUNT));
+}
 
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM h, UINT nCode) const
 {
     return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(h)));
 }
-HTREEITEM CTreeCtrl::GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
-HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM h) const { return GetNextItem(h, TVGN_CHILD); }
-HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM h) const { return GetNextItem(h, TVGN_NEXT); }
-HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM h) const { return GetNextItem(h, TVGN_PREVIOUS); }
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM h) const { return GetNextItem(h, TVGN_PARENT); }
-HTREEITEM CTreeCtrl::GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
-HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM h) const { return GetNextItem(h, TVGN_NEXTVISIBLE); }
-HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM h) const { return GetNextItem(h, TVGN_PREVIOUSVISIBLE); }
-HTREEITEM CTreeCtrl::GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+HTREEITEM CTreeCtrl::GetRootItem() const
+{
+    return GetNextItem(nullptr, TVGN_ROOT);
+}
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM h) const
+{
+    return GetNextItem(h, TVGN_CHILD);
+}
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM h) const
+{
+    return GetNextItem(h, TVGN_NEXT);
+}
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM h) const
+{
+    return GetNextItem(h, TVGN_PREVIOUS);
+}
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM h) const
+{
+    return GetNextItem(h, TVGN_PARENT);
+}
+HTREEITEM CTreeCtrl::GetFirstVisibleItem() const
+{
+    return GetNextItem(nullptr, TVGN_FIRSTVISIBLE);
+}
+HTREEITEM CTreeCtrl::GetNextVisibleItem(HTREEITEM h) const
+{
+    return GetNextItem(h, TVGN_NEXTVISIBLE);
+}
+HTREEITEM CTreeCtrl::GetPrevVisibleItem(HTREEITEM h) const
+{
+    return GetNextItem(h, TVGN_PREVIOUSVISIBLE);
+}
+HTREEITEM CTreeCtrl::GetSelectedItem() const
+{
+    return GetNextItem(nullptr, TVGN_CARET);
+}
 
 BOOL CTreeCtrl::Expand(HTREEITEM h, UINT nCode)
 {
@@ -1171,11 +1190,26 @@ BOOL CTreeCtrl::Select(HTREEITEM h, UINT nCode)
 {
     return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, nCode, reinterpret_cast<LPARAM>(h)));
 }
-BOOL CTreeCtrl::SelectItem(HTREEITEM h) { return Select(h, TVGN_CARET); }
-BOOL CTreeCtrl::EnsureVisible(HTREEITEM h) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(h))); }
-BOOL CTreeCtrl::SortChildren(HTREEITEM h) { return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(h))); }
-UINT CTreeCtrl::GetIndent() const { return static_cast<UINT>(SendMessage(TVM_GETINDENT)); }
-void CTreeCtrl::SetIndent(UINT n) { SendMessage(TVM_SETINDENT, n); }
+BOOL CTreeCtrl::SelectItem(HTREEITEM h)
+{
+    return Select(h, TVGN_CARET);
+}
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM h)
+{
+    return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(h)));
+}
+BOOL CTreeCtrl::SortChildren(HTREEITEM h)
+{
+    return static_cast<BOOL>(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(h)));
+}
+UINT CTreeCtrl::GetIndent() const
+{
+    return static_cast<UINT>(SendMessage(TVM_GETINDENT));
+}
+void CTreeCtrl::SetIndent(UINT n)
+{
+    SendMessage(TVM_SETINDENT, n);
+}
 BOOL CTreeCtrl::GetItemRect(HTREEITEM h, LPRECT r, BOOL bTextOnly) const
 {
     if (!r)
@@ -1198,8 +1232,9 @@ HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* p) const
 }
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nType)
 {
-    const auto old = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nType),
-                                                              reinterpret_cast<LPARAM>(pImageList ? pImageList->GetSafeHandle() : nullptr)));
+    const auto old = reinterpret_cast<HIMAGELIST>(
+        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(nType),
+                    reinterpret_cast<LPARAM>(pImageList ? pImageList->GetSafeHandle() : nullptr)));
     return old ? CImageList::FromHandle(old) : nullptr;
 }
 CImageList* CTreeCtrl::GetImageList(UINT nType) const

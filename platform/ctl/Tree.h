@@ -80,8 +80,7 @@ typedef _TREEITEM* HTREEITEM;
 #define TVSIL_NORMAL 0
 #define TVSIL_STATE 2
 
-struct tagTVITEMW
-{
+struct tagTVITEMW {
     UINT mask;
     HTREEITEM hItem;
     UINT state;
@@ -97,8 +96,7 @@ typedef tagTVITEMW TVITEM;
 typedef TVITEM* LPTVITEM;
 typedef TVITEM TV_ITEM;
 
-struct tagTVINSERTSTRUCTW
-{
+struct tagTVINSERTSTRUCTW {
     HTREEITEM hParent;
     HTREEITEM hInsertAfter;
     TVITEM item;
@@ -107,8 +105,7 @@ typedef tagTVINSERTSTRUCTW TVINSERTSTRUCT;
 typedef TVINSERTSTRUCT* LPTVINSERTSTRUCT;
 typedef TVINSERTSTRUCT TV_INSERTSTRUCT;
 
-struct tagNMTREEVIEWW
-{
+struct tagNMTREEVIEWW {
     NMHDR hdr;
     UINT action;
     TVITEM itemOld;
@@ -119,8 +116,7 @@ typedef tagNMTREEVIEWW NMTREEVIEW;
 typedef NMTREEVIEW* LPNMTREEVIEW;
 typedef NMTREEVIEW NM_TREEVIEW;
 
-struct tagTVDISPINFOW
-{
+struct tagTVDISPINFOW {
     NMHDR hdr;
     TVITEM item;
 };
@@ -128,8 +124,7 @@ typedef tagTVDISPINFOW NMTVDISPINFO;
 typedef NMTVDISPINFO* LPNMTVDISPINFO;
 typedef NMTVDISPINFO TV_DISPINFO;
 
-struct tagTVHITTESTINFO
-{
+struct tagTVHITTESTINFO {
     POINT pt;
     UINT flags;
     HTREEITEM hItem;
@@ -137,8 +132,7 @@ struct tagTVHITTESTINFO
 typedef tagTVHITTESTINFO TVHITTESTINFO;
 typedef TVHITTESTINFO* LPTVHITTESTINFO;
 
-class CTreeCtrl : public CWnd
-{
+class CTreeCtrl : public CWnd {
     DECLARE_DYNAMIC(CTreeCtrl)
 public:
     CTreeCtrl() = default;

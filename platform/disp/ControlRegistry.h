@@ -12,8 +12,7 @@ class QWidget;
 namespace platform {
 
 // The container side of one hosted control: the control reports its events here.
-class ControlSite
-{
+class ControlSite {
 public:
     virtual ~ControlSite() = default;
     // Runs the event handlers for the event (the wrapper's reflect entries, then the parent's).
@@ -21,8 +20,7 @@ public:
 };
 
 // One instance of a hosted control, as a factory makes it.
-class OleControl
-{
+class OleControl {
 public:
     virtual ~OleControl() = default;
     // Creates the control's widget as a child of parent (called once, by the site).
@@ -39,11 +37,9 @@ private:
 
 using ControlFactory = std::function<std::unique_ptr<OleControl>()>;
 
-class ControlRegistry
-{
+class ControlRegistry {
 public:
-    struct Entry
-    {
+    struct Entry {
         CLSID clsid;
         CString name;
         ControlFactory factory;
@@ -76,7 +72,7 @@ private:
 
 // Fires an event from a control: packs args against params like a dispatch call and hands them
 // to the site. Without a site the event goes nowhere.
-template<class... A>
+template <class... A>
 void FireEvent(ControlSite* site, DISPID dispid, const char* params, A&&... args)
 {
     if (!site)

@@ -9,4 +9,7 @@
 
 // HRESULT and SCODE (from the exception family) are wider than 32 bits here: every code is
 // written through HResult() so that failure codes stay negative.
-constexpr HRESULT HResult(uint32_t bits) { return static_cast<HRESULT>(static_cast<int32_t>(bits)); }
+constexpr HRESULT HResult(uint32_t bits)
+{
+    return static_cast<HRESULT>(static_cast<int32_t>(bits));
+}

@@ -47,8 +47,7 @@ HRESULT GetArg(const DISPPARAMS* params, UINT index, VARTYPE vt, VARIANT* out)
     return hr == DISP_E_BADVARTYPE ? DISP_E_TYPEMISMATCH : hr;
 }
 
-HRESULT FillException(EXCEPINFO* info, WORD code, const CString& description, const CString& source,
-                      DWORD helpContext)
+HRESULT FillException(EXCEPINFO* info, WORD code, const CString& description, const CString& source, DWORD helpContext)
 {
     if (info) {
         *info = EXCEPINFO{};

@@ -8,8 +8,7 @@
 extern const IID IID_IUnknown;
 extern const IID IID_IDispatch;
 
-struct IUnknown
-{
+struct IUnknown {
     virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
@@ -21,8 +20,7 @@ using LPUNKNOWN = IUnknown*;
 
 // Arguments of one call, in call order (the first argument is rgvarg[0]). For a property put
 // the value is the last argument and rgdispidNamedArgs names it DISPID_PROPERTYPUT.
-struct DISPPARAMS
-{
+struct DISPPARAMS {
     VARIANTARG* rgvarg;
     DISPID* rgdispidNamedArgs;
     UINT cArgs;
@@ -30,8 +28,7 @@ struct DISPPARAMS
 };
 
 // What a callee reports with DISP_E_EXCEPTION. The caller frees the three strings.
-struct EXCEPINFO
-{
+struct EXCEPINFO {
     WORD wCode;
     WORD wReserved;
     BSTR bstrSource;
@@ -43,11 +40,9 @@ struct EXCEPINFO
     HRESULT scode;
 };
 
-struct IDispatch : IUnknown
-{
+struct IDispatch : IUnknown {
     // result may be null (the caller wants none); excepInfo may be null.
-    virtual HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
-                           EXCEPINFO* excepInfo) = 0;
+    virtual HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo) = 0;
 };
 using LPDISPATCH = IDispatch*;
 
@@ -55,8 +50,7 @@ namespace platform {
 
 // Reference-counted base of our own dispatch objects: answers IUnknown and IDispatch and
 // deletes itself when the last reference goes. Starts with one reference (the creator's).
-class DispatchObject : public IDispatch
-{
+class DispatchObject : public IDispatch {
 public:
     HRESULT QueryInterface(REFIID iid, void** out) override;
     ULONG AddRef() override;
@@ -75,7 +69,7 @@ private:
 // DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW); fill EXCEPINFO for DISP_E_EXCEPTION.
 HRESULT GetArg(const DISPPARAMS* params, UINT index, VARTYPE vt, VARIANT* out);
 HRESULT CheckArgCount(const DISPPARAMS* params, UINT count);
-HRESULT FillException(EXCEPINFO* info, WORD code, const CString& description,
-                      const CString& source = CString(), DWORD helpContext = 0);
+HRESULT FillException(EXCEPINFO* info, WORD code, const CString& description, const CString& source = CString(),
+                      DWORD helpContext = 0);
 
 } // namespace platform

@@ -3,15 +3,13 @@
 
 #include <platform/disp/InvokeHelper.h>
 
-class COleDispatchDriver
-{
+class COleDispatchDriver {
 public:
     COleDispatchDriver() = default;
     // With autoRelease the driver releases the interface when it is detached or destroyed.
     explicit COleDispatchDriver(LPDISPATCH dispatch, BOOL autoRelease = TRUE)
         : m_lpDispatch(dispatch), m_bAutoRelease(autoRelease)
-    {
-    }
+    {}
     // Copies share the interface with a reference of their own.
     COleDispatchDriver(const COleDispatchDriver& other);
     COleDispatchDriver& operator=(const COleDispatchDriver& other);
@@ -26,7 +24,7 @@ public:
     // VT_BOOL BOOL* (TRUE for any non-zero), VT_BSTR CString*, VT_DISPATCH LPDISPATCH* and
     // VT_UNKNOWN LPUNKNOWN* (the caller owns the reference), VT_CY CY*, VT_VARIANT VARIANT*
     // (overwritten, the caller clears it), VT_EMPTY none.
-    template<class P, class... A>
+    template <class P, class... A>
     void InvokeHelper(DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, P paramInfo, A&&... args)
     {
         platform::DispatchInvoke(Require(), id, flags, vtRet, pvRet, paramInfo, std::forward<A>(args)...);
@@ -39,7 +37,7 @@ public:
     {
         platform::DispatchInvoke(Require(), id, DISPATCH_PROPERTYGET, vt, pv, nullptr);
     }
-    template<class V>
+    template <class V>
     void SetProperty(DISPID id, VARTYPE vt, V&& value)
     {
         platform::DispatchSetProperty(Require(), id, vt, std::forward<V>(value));

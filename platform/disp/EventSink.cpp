@@ -42,8 +42,8 @@ bool SinkEvent(const EventSinkMap* map, CCmdTarget* target, bool reflect, UINT c
     return false;
 }
 
-void RouteEvent(const EventSinkMap* wrapperMap, CCmdTarget* wrapper, const EventSinkMap* parentMap,
-                CCmdTarget* parent, UINT ctrlId, DISPID dispid, DISPPARAMS* params)
+void RouteEvent(const EventSinkMap* wrapperMap, CCmdTarget* wrapper, const EventSinkMap* parentMap, CCmdTarget* parent,
+                UINT ctrlId, DISPID dispid, DISPPARAMS* params)
 {
     if (wrapper && SinkEvent(wrapperMap, wrapper, true, 0, dispid, params))
         return;

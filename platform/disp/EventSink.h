@@ -19,8 +19,7 @@ namespace platform {
 // Runs one handler for the arguments; TRUE when the event ends here.
 using EventThunk = bool (*)(CCmdTarget* target, DISPPARAMS* params);
 
-struct EventSinkEntry
-{
+struct EventSinkEntry {
     UINT ctrlId = 0;
     DISPID dispid = 0;
     const BYTE* params = nullptr;
@@ -28,8 +27,7 @@ struct EventSinkEntry
     bool reflect = false;
 };
 
-struct EventSinkMap
-{
+struct EventSinkMap {
     const EventSinkMap* (*base)();
     const EventSinkEntry* entries; // ends with an entry whose thunk is null
 };
@@ -42,9 +40,8 @@ void CheckEventArgs(const BYTE* params, const DISPPARAMS* dp);
 
 // Converts one event argument to the handler's parameter type. By-reference BOOL and long
 // parameters use a temporary that is written back after the handler ran.
-template<class T>
-struct EventArg
-{
+template <class T>
+struct EventArg {
     using D = std::remove_cvref_t<T>;
     D value{};
     VARIANT* source = nullptr;
@@ -59,8 +56,7 @@ struct EventArg
             // a null BSTR is the empty text: handlers never see a null pointer
             LPCTSTR p = v.vt == VT_BSTR ? v.bstrVal : (v.vt == (VT_BSTR | VT_BYREF) ? *v.pbstrVal : nullptr);
             value = p ? p : u"";
-        }
-        else if constexpr (std::is_same_v<D, BSTR>)
+        } else if constexpr (std::is_same_v<D, BSTR>)
             value = v.bstrVal;
         else if constexpr (std::is_same_v<D, BOOL*>) {
             boolTemp = (*v.pboolVal != 0) ? TRUE : FALSE;
@@ -119,11 +115,10 @@ struct EventArg
     long longTemp = 0;
 };
 
-template<auto Fn>
+template <auto Fn>
 struct EventHandlerTraits;
-template<class C, class R, class... Args, R (C::*Fn)(Args...)>
-struct EventHandlerTraits<Fn>
-{
+template <class C, class R, class... Args, R (C::*Fn)(Args...)>
+struct EventHandlerTraits<Fn> {
     using Class = C;
     using Result = R;
     static constexpr size_t kArgs = sizeof...(Args);
@@ -133,7 +128,7 @@ struct EventHandlerTraits<Fn>
         return CallWith(static_cast<C*>(target), dp, std::index_sequence_for<Args...>{});
     }
 
-    template<size_t... I>
+    template <size_t... I>
     static bool CallWith(C* obj, DISPPARAMS* dp, std::index_sequence<I...>)
     {
         if (dp->cArgs != sizeof...(Args))
@@ -151,17 +146,13 @@ struct EventHandlerTraits<Fn>
     }
 };
 
-template<auto Fn>
-struct EventThunkOf
-{
-    static bool Run(CCmdTarget* target, DISPPARAMS* dp)
-    {
-        return EventHandlerTraits<Fn>::Call(target, dp);
-    }
+template <auto Fn>
+struct EventThunkOf {
+    static bool Run(CCmdTarget* target, DISPPARAMS* dp) { return EventHandlerTraits<Fn>::Call(target, dp); }
 };
 
 // The map of a base class, or none when the base has no event-sink map.
-template<class Base>
+template <class Base>
 const EventSinkMap* BaseEventSinkMap()
 {
     if constexpr (requires { Base::GetThisEventSinkMap(); })
@@ -172,11 +163,11 @@ const EventSinkMap* BaseEventSinkMap()
 
 } // namespace detail
 
-template<auto Fn>
+template <auto Fn>
 EventSinkEntry MakeEventEntry(UINT ctrlId, DISPID dispid, const char* params, bool reflect)
 {
-    return EventSinkEntry{ctrlId, dispid, reinterpret_cast<const BYTE*>(params),
-                          &detail::EventThunkOf<Fn>::Run, reflect};
+    return EventSinkEntry{ctrlId, dispid, reinterpret_cast<const BYTE*>(params), &detail::EventThunkOf<Fn>::Run,
+                          reflect};
 }
 
 // Looks for the first entry (most derived map first) for the event and runs it.
@@ -187,39 +178,47 @@ bool SinkEvent(const EventSinkMap* map, CCmdTarget* target, bool reflect, UINT c
 
 // The full order of one event: the wrapper's own reflect entries first; unless one of them ended
 // it, the parent's entries for the control's id.
-void RouteEvent(const EventSinkMap* wrapperMap, CCmdTarget* wrapper, const EventSinkMap* parentMap,
-                CCmdTarget* parent, UINT ctrlId, DISPID dispid, DISPPARAMS* params);
+void RouteEvent(const EventSinkMap* wrapperMap, CCmdTarget* wrapper, const EventSinkMap* parentMap, CCmdTarget* parent,
+                UINT ctrlId, DISPID dispid, DISPPARAMS* params);
 
 } // namespace platform
 
-#define PLATFORM_EVENTSINK_ROOT()                                                                    \
-public:                                                                                              \
-    static const platform::EventSinkMap* GetThisEventSinkMap() { return nullptr; }                 \
-    virtual const platform::EventSinkMap* GetEventSinkMap() const { return nullptr; }
+#define PLATFORM_EVENTSINK_ROOT()                                                                                      \
+public:                                                                                                                \
+    static const platform::EventSinkMap* GetThisEventSinkMap()                                                         \
+    {                                                                                                                  \
+        return nullptr;                                                                                                \
+    }                                                                                                                  \
+    virtual const platform::EventSinkMap* GetEventSinkMap() const                                                      \
+    {                                                                                                                  \
+        return nullptr;                                                                                                \
+    }
 
 // (virtual without override: it overrides the root's virtual when the hierarchy has one)
-#define DECLARE_EVENTSINK_MAP()                                                                      \
-public:                                                                                              \
-    static const platform::EventSinkMap* GetThisEventSinkMap();                                     \
+#define DECLARE_EVENTSINK_MAP()                                                                                        \
+public:                                                                                                                \
+    static const platform::EventSinkMap* GetThisEventSinkMap();                                                        \
     virtual const platform::EventSinkMap* GetEventSinkMap() const;
 
-#define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                                     \
-    const platform::EventSinkMap* theClass::GetEventSinkMap() const { return GetThisEventSinkMap(); } \
-    const platform::EventSinkMap* theClass::GetThisEventSinkMap()                                   \
-    {                                                                                                \
-        using TheBase = baseClass;                                                                   \
+#define BEGIN_EVENTSINK_MAP(theClass, baseClass)                                                                       \
+    const platform::EventSinkMap* theClass::GetEventSinkMap() const                                                    \
+    {                                                                                                                  \
+        return GetThisEventSinkMap();                                                                                  \
+    }                                                                                                                  \
+    const platform::EventSinkMap* theClass::GetThisEventSinkMap()                                                      \
+    {                                                                                                                  \
+        using TheBase = baseClass;                                                                                     \
         static const platform::EventSinkEntry entries[] = {
 
-#define ON_EVENT(theClass, id, dispid, pfn, params)                                                  \
-    platform::MakeEventEntry<&theClass::pfn>(id, dispid, params, false),
+#define ON_EVENT(theClass, id, dispid, pfn, params) platform::MakeEventEntry<&theClass::pfn>(id, dispid, params, false),
 
-#define ON_EVENT_REFLECT(theClass, dispid, pfn, params)                                              \
+#define ON_EVENT_REFLECT(theClass, dispid, pfn, params)                                                                \
     platform::MakeEventEntry<&theClass::pfn>(0, dispid, params, true),
 
-#define END_EVENTSINK_MAP()                                                                          \
-    platform::EventSinkEntry{}                                                                       \
-    }                                                                                                \
-    ;                                                                                                \
-    static const platform::EventSinkMap map{&platform::detail::BaseEventSinkMap<TheBase>, entries};  \
-    return &map;                                                                                     \
+#define END_EVENTSINK_MAP()                                                                                            \
+    platform::EventSinkEntry {}                                                                                        \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const platform::EventSinkMap map{&platform::detail::BaseEventSinkMap<TheBase>, entries};                    \
+    return &map;                                                                                                       \
     }

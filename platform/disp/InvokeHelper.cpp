@@ -12,9 +12,13 @@ namespace {
 
 [[noreturn]] void ThrowFromExcepInfo(EXCEPINFO& info)
 {
-    const CString description = info.bstrDescription ? CString(info.bstrDescription, static_cast<int>(SysStringLen(info.bstrDescription))) : CString();
-    const CString source = info.bstrSource ? CString(info.bstrSource, static_cast<int>(SysStringLen(info.bstrSource))) : CString();
-    const CString helpFile = info.bstrHelpFile ? CString(info.bstrHelpFile, static_cast<int>(SysStringLen(info.bstrHelpFile))) : CString();
+    const CString description =
+        info.bstrDescription ? CString(info.bstrDescription, static_cast<int>(SysStringLen(info.bstrDescription)))
+                             : CString();
+    const CString source =
+        info.bstrSource ? CString(info.bstrSource, static_cast<int>(SysStringLen(info.bstrSource))) : CString();
+    const CString helpFile =
+        info.bstrHelpFile ? CString(info.bstrHelpFile, static_cast<int>(SysStringLen(info.bstrHelpFile))) : CString();
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrHelpFile);
@@ -126,8 +130,7 @@ void PackByRef(ArgSlot& s, RefKind kind, void* target)
         s.v.vt = VT_VARIANT | VT_BYREF;
         s.v.pvarVal = static_cast<VARIANT*>(target);
         break;
-    case RefKind::None:
-        ThrowDispatchError(DISP_E_TYPEMISMATCH);
+    case RefKind::None: ThrowDispatchError(DISP_E_TYPEMISMATCH);
     }
 }
 
@@ -162,9 +165,7 @@ void StoreResult(VARTYPE vtRet, void* pvRet, VARIANT& result)
         *static_cast<IUnknown**>(pvRet) = conv.punkVal;
         VariantInit(&conv);
         break;
-    default:
-        VariantClear(&conv);
-        ThrowDispatchError(DISP_E_BADVARTYPE);
+    default: VariantClear(&conv); ThrowDispatchError(DISP_E_BADVARTYPE);
     }
     VariantClear(&conv);
 }

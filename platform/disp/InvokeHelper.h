@@ -42,8 +42,7 @@ namespace detail {
 
 // One packed argument: the variant handed to the callee plus, for by-reference parameters, the
 // temporary the callee writes and the caller's variable it is copied back into.
-struct ArgSlot
-{
+struct ArgSlot {
     VARIANT v{};
     union {
         SHORT s;
@@ -65,11 +64,11 @@ struct ArgSlot
     ~ArgSlot();
 };
 
-template<class T>
-inline constexpr bool kIsInteger =
-    (std::is_integral_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char>;
+template <class T>
+inline constexpr bool kIsInteger = (std::is_integral_v<T> || std::is_enum_v<T>)&&!std::is_same_v<T, char16_t> &&
+                                   !std::is_same_v<T, char>;
 
-template<class To, class From>
+template <class To, class From>
 To Narrow(From value)
 {
     if constexpr (std::is_enum_v<From>) {
@@ -83,16 +82,29 @@ To Narrow(From value)
     }
 }
 
-template<class T>
+template <class T>
 concept TextArg = std::is_convertible_v<T, const CString&> || std::is_convertible_v<T, LPCTSTR>;
 
 void PackText(ArgSlot& s, const CString& text);
 void PackVariant(ArgSlot& s, const VARIANT& v);
 void PackInterface(ArgSlot& s, VARTYPE vt, IUnknown* p);
-enum class RefKind { None, Short, Long32, Long64, Float, Double, Cy, Bstr, Text, Bool, VariantBool, Variant };
+enum class RefKind {
+    None,
+    Short,
+    Long32,
+    Long64,
+    Float,
+    Double,
+    Cy,
+    Bstr,
+    Text,
+    Bool,
+    VariantBool,
+    Variant
+};
 void PackByRef(ArgSlot& s, RefKind kind, void* target);
 
-template<class T>
+template <class T>
 void PackArg(ArgSlot& s, BYTE token, T&& arg)
 {
     using D = std::remove_cvref_t<T>;
@@ -102,23 +114,44 @@ void PackArg(ArgSlot& s, BYTE token, T&& arg)
             using P = std::remove_cv_t<std::remove_pointer_t<D>>;
             RefKind kind = RefKind::None;
             switch (vt) {
-            case VT_I2: if constexpr (std::is_same_v<P, SHORT>) kind = RefKind::Short; break;
-            case VT_I4:
-                if constexpr (std::is_same_v<P, LONG>) kind = RefKind::Long32;
-                else if constexpr (std::is_same_v<P, long>) kind = RefKind::Long64;
+            case VT_I2:
+                if constexpr (std::is_same_v<P, SHORT>)
+                    kind = RefKind::Short;
                 break;
-            case VT_R4: if constexpr (std::is_same_v<P, float>) kind = RefKind::Float; break;
-            case VT_R8: if constexpr (std::is_same_v<P, double>) kind = RefKind::Double; break;
-            case VT_CY: if constexpr (std::is_same_v<P, CY>) kind = RefKind::Cy; break;
+            case VT_I4:
+                if constexpr (std::is_same_v<P, LONG>)
+                    kind = RefKind::Long32;
+                else if constexpr (std::is_same_v<P, long>)
+                    kind = RefKind::Long64;
+                break;
+            case VT_R4:
+                if constexpr (std::is_same_v<P, float>)
+                    kind = RefKind::Float;
+                break;
+            case VT_R8:
+                if constexpr (std::is_same_v<P, double>)
+                    kind = RefKind::Double;
+                break;
+            case VT_CY:
+                if constexpr (std::is_same_v<P, CY>)
+                    kind = RefKind::Cy;
+                break;
             case VT_BSTR:
-                if constexpr (std::is_same_v<P, BSTR>) kind = RefKind::Bstr;
-                else if constexpr (std::is_same_v<P, CString>) kind = RefKind::Text;
+                if constexpr (std::is_same_v<P, BSTR>)
+                    kind = RefKind::Bstr;
+                else if constexpr (std::is_same_v<P, CString>)
+                    kind = RefKind::Text;
                 break;
             case VT_BOOL:
-                if constexpr (std::is_same_v<P, BOOL>) kind = RefKind::Bool;
-                else if constexpr (std::is_same_v<P, VARIANT_BOOL>) kind = RefKind::VariantBool;
+                if constexpr (std::is_same_v<P, BOOL>)
+                    kind = RefKind::Bool;
+                else if constexpr (std::is_same_v<P, VARIANT_BOOL>)
+                    kind = RefKind::VariantBool;
                 break;
-            case VT_VARIANT: if constexpr (std::is_base_of_v<VARIANT, P>) kind = RefKind::Variant; break;
+            case VT_VARIANT:
+                if constexpr (std::is_base_of_v<VARIANT, P>)
+                    kind = RefKind::Variant;
+                break;
             default: break;
             }
             if (kind != RefKind::None) {
@@ -225,14 +258,13 @@ void PackArg(ArgSlot& s, BYTE token, T&& arg)
             }
         }
         break;
-    default:
-        ThrowDispatchError(DISP_E_BADVARTYPE);
+    default: ThrowDispatchError(DISP_E_BADVARTYPE);
     }
     ThrowDispatchError(DISP_E_TYPEMISMATCH);
 }
 
 // Packs args against the tokens; throws COleException(DISP_E_BADPARAMCOUNT) when the counts differ.
-template<class... A>
+template <class... A>
 void PackArgs(ArgSlot* argSlots, const BYTE* paramInfo, A&&... args)
 {
     size_t n = 0;
@@ -248,18 +280,26 @@ void PackArgs(ArgSlot* argSlots, const BYTE* paramInfo, A&&... args)
 
 // Performs the call over packed argSlots and converts the result into *pvRet (typed by vtRet).
 // Throws COleDispatchException for DISP_E_EXCEPTION, COleException for any other failure.
-void InvokeSlots(IDispatch* disp, DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, ArgSlot* argSlots,
-                 UINT count);
+void InvokeSlots(IDispatch* disp, DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, ArgSlot* argSlots, UINT count);
 
 // Stores a call's result variant into *pvRet as vtRet says (see COleDispatchDriver).
 void StoreResult(VARTYPE vtRet, void* pvRet, VARIANT& result);
 
-inline const BYTE* Tokens(const BYTE* p) { return p; }
-inline const BYTE* Tokens(const char* p) { return reinterpret_cast<const BYTE*>(p); }
-inline const BYTE* Tokens(std::nullptr_t) { return nullptr; }
+inline const BYTE* Tokens(const BYTE* p)
+{
+    return p;
+}
+inline const BYTE* Tokens(const char* p)
+{
+    return reinterpret_cast<const BYTE*>(p);
+}
+inline const BYTE* Tokens(std::nullptr_t)
+{
+    return nullptr;
+}
 // NULL written as an integer constant (no parameters); any other number is refused.
-template<class I>
-    requires std::is_integral_v<I>
+template <class I>
+requires std::is_integral_v<I>
 const BYTE* Tokens(I value)
 {
     if (value != 0)
@@ -270,16 +310,15 @@ const BYTE* Tokens(I value)
 } // namespace detail
 
 // The typed call every wrapper makes: packs args against paramInfo, invokes, converts the result.
-template<class P, class... A>
-void DispatchInvoke(IDispatch* disp, DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, P paramInfo,
-                    A&&... args)
+template <class P, class... A>
+void DispatchInvoke(IDispatch* disp, DISPID id, WORD flags, VARTYPE vtRet, void* pvRet, P paramInfo, A&&... args)
 {
     detail::ArgSlot argSlots[sizeof...(A) + 1];
     detail::PackArgs(argSlots, detail::Tokens(paramInfo), std::forward<A>(args)...);
     detail::InvokeSlots(disp, id, flags, vtRet, pvRet, argSlots, static_cast<UINT>(sizeof...(A)));
 }
 
-template<class V>
+template <class V>
 void DispatchSetProperty(IDispatch* disp, DISPID id, VARTYPE vt, V&& value)
 {
     const BYTE tokens[2] = {static_cast<BYTE>(vt & 0xFF), 0};

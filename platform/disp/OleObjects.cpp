@@ -80,8 +80,8 @@ HRESULT OleFontObject::Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT
         if (result) {
             VariantInit(result);
             result->vt = VT_BSTR;
-            result->bstrVal = SysAllocStringLen(static_cast<LPCTSTR>(m_state.name),
-                                                static_cast<UINT>(m_state.name.GetLength()));
+            result->bstrVal =
+                SysAllocStringLen(static_cast<LPCTSTR>(m_state.name), static_cast<UINT>(m_state.name.GetLength()));
         }
         return S_OK;
     case kSize:
@@ -103,8 +103,8 @@ HRESULT OleFontObject::Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT
     case kItalic:
     case kUnderline:
     case kStrikethrough: {
-        bool& field = id == kBold ? m_state.bold
-                      : id == kItalic ? m_state.italic
+        bool& field = id == kBold        ? m_state.bold
+                      : id == kItalic    ? m_state.italic
                       : id == kUnderline ? m_state.underline
                                          : m_state.strikethrough;
         if (put) {
@@ -132,8 +132,7 @@ HRESULT OleFontObject::Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT
         }
         return ReturnShort(result, field);
     }
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 

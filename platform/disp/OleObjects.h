@@ -10,14 +10,20 @@ namespace platform {
 // Font object: 0 Name (BSTR), 2 Size (CY, points x 10000; the put also accepts it by reference),
 // 3 Bold, 4 Italic, 5 Underline, 6 Strikethrough (BOOL), 7 Weight (short), 8 Charset (short).
 // Every successful put calls the change callback (the owning control's notification).
-class OleFontObject : public DispatchObject
-{
+class OleFontObject : public DispatchObject {
 public:
-    enum : DISPID { kName = 0, kSize = 2, kBold = 3, kItalic = 4, kUnderline = 5, kStrikethrough = 6,
-                    kWeight = 7, kCharset = 8 };
+    enum : DISPID {
+        kName = 0,
+        kSize = 2,
+        kBold = 3,
+        kItalic = 4,
+        kUnderline = 5,
+        kStrikethrough = 6,
+        kWeight = 7,
+        kCharset = 8
+    };
 
-    struct State
-    {
+    struct State {
         CString name;
         CY size{80000}; // 8 pt
         bool bold = false;
@@ -45,11 +51,22 @@ private:
 // Picture object: 0 Handle (get long: the 32-bit handle id), 2 hPal (get/put long),
 // 3 Type (get short: 0 none, 1 bitmap, 2 metafile, 3 icon, 4 enhanced metafile),
 // 4 Width, 5 Height (get long, HIMETRIC).
-class OlePictureObject : public DispatchObject
-{
+class OlePictureObject : public DispatchObject {
 public:
-    enum : DISPID { kHandle = 0, kPalette = 2, kType = 3, kWidth = 4, kHeight = 5 };
-    enum : SHORT { kNone = 0, kBitmap = 1, kMetafile = 2, kIcon = 3, kEnhMetafile = 4 };
+    enum : DISPID {
+        kHandle = 0,
+        kPalette = 2,
+        kType = 3,
+        kWidth = 4,
+        kHeight = 5
+    };
+    enum : SHORT {
+        kNone = 0,
+        kBitmap = 1,
+        kMetafile = 2,
+        kIcon = 3,
+        kEnhMetafile = 4
+    };
 
     static OlePictureObject* Create(uint32_t handle, SHORT type, LONG widthHimetric, LONG heightHimetric);
 

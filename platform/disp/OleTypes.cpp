@@ -42,8 +42,7 @@ bool ParseGuidText(LPCOLESTR t, GUID& g)
     while (t[n])
         ++n;
     // {8-4-4-4-12}
-    if (n != 38 || t[0] != u'{' || t[37] != u'}' || t[9] != u'-' || t[14] != u'-' || t[19] != u'-' ||
-        t[24] != u'-')
+    if (n != 38 || t[0] != u'{' || t[37] != u'}' || t[9] != u'-' || t[14] != u'-' || t[19] != u'-' || t[24] != u'-')
         return false;
     uint64_t v = 0;
     GUID r{};
@@ -125,9 +124,9 @@ namespace platform {
 
 CString GuidToString(REFGUID g)
 {
-    const QString s = QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2,
-                                        g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4],
-                                        g.Data4[5], g.Data4[6], g.Data4[7]);
+    const QString s =
+        QString::asprintf("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3, g.Data4[0],
+                          g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return CString::FromQString(s);
 }
 

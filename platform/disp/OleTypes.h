@@ -34,8 +34,7 @@ inline constexpr HRESULT CO_E_CLASSSTRING = HResult(0x800401F3u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = HResult(0x80040154u);
 
 // ---- GUID ---------------------------------------------------------------------------------
-struct GUID
-{
+struct GUID {
     uint32_t Data1;
     uint16_t Data2;
     uint16_t Data3;
@@ -57,10 +56,22 @@ inline bool IsEqualGUID(REFGUID a, REFGUID b)
             return false;
     return true;
 }
-inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return IsEqualGUID(a, b); }
-inline bool IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
-inline bool operator==(REFGUID a, REFGUID b) { return IsEqualGUID(a, b); }
-inline bool operator!=(REFGUID a, REFGUID b) { return !IsEqualGUID(a, b); }
+inline bool IsEqualCLSID(REFCLSID a, REFCLSID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline bool IsEqualIID(REFIID a, REFIID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline bool operator==(REFGUID a, REFGUID b)
+{
+    return IsEqualGUID(a, b);
+}
+inline bool operator!=(REFGUID a, REFGUID b)
+{
+    return !IsEqualGUID(a, b);
+}
 
 inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
@@ -90,11 +101,13 @@ BOOL ParseGuid(const CString& text, GUID* out);
 } // namespace platform
 
 // ---- currency, booleans, type codes ---------------------------------------------------------
-struct CY
-{
+struct CY {
     int64_t int64; // value x 10000
 };
-inline bool operator==(const CY& a, const CY& b) { return a.int64 == b.int64; }
+inline bool operator==(const CY& a, const CY& b)
+{
+    return a.int64 == b.int64;
+}
 
 using VARIANT_BOOL = int16_t;
 #define VARIANT_TRUE (static_cast<VARIANT_BOOL>(-1))

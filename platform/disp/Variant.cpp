@@ -18,9 +18,7 @@ HRESULT VariantClear(VARIANT* v)
     if (!v)
         return E_POINTER;
     switch (v->vt) {
-    case VT_BSTR:
-        SysFreeString(v->bstrVal);
-        break;
+    case VT_BSTR: SysFreeString(v->bstrVal); break;
     case VT_DISPATCH:
         if (v->pdispVal)
             v->pdispVal->Release();
@@ -29,8 +27,7 @@ HRESULT VariantClear(VARIANT* v)
         if (v->punkVal)
             v->punkVal->Release();
         break;
-    default:
-        break;
+    default: break;
     }
     VariantInit(v);
     return S_OK;
@@ -55,8 +52,7 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src)
         if (copy.punkVal)
             copy.punkVal->AddRef();
         break;
-    default:
-        break;
+    default: break;
     }
     VariantClear(dest);
     *dest = copy;
@@ -92,9 +88,12 @@ bool Deref(const VARIANT* src, VARIANT& out)
 }
 
 // The numeric value of a variant: exact integers stay integers, CY keeps its scale.
-struct Number
-{
-    enum { Int, Real, Currency } kind = Int;
+struct Number {
+    enum {
+        Int,
+        Real,
+        Currency
+    } kind = Int;
     long long i = 0;
     double d = 0;
 };
@@ -103,12 +102,30 @@ HRESULT ToNumber(const VARIANT& v, Number& n)
 {
     switch (v.vt) {
     case VT_EMPTY: n = {}; return S_OK;
-    case VT_I2: n.kind = Number::Int; n.i = v.iVal; return S_OK;
-    case VT_I4: n.kind = Number::Int; n.i = v.lVal; return S_OK;
-    case VT_BOOL: n.kind = Number::Int; n.i = v.boolVal ? -1 : 0; return S_OK;
-    case VT_R4: n.kind = Number::Real; n.d = v.fltVal; return S_OK;
-    case VT_R8: n.kind = Number::Real; n.d = v.dblVal; return S_OK;
-    case VT_CY: n.kind = Number::Currency; n.i = v.cyVal.int64; return S_OK;
+    case VT_I2:
+        n.kind = Number::Int;
+        n.i = v.iVal;
+        return S_OK;
+    case VT_I4:
+        n.kind = Number::Int;
+        n.i = v.lVal;
+        return S_OK;
+    case VT_BOOL:
+        n.kind = Number::Int;
+        n.i = v.boolVal ? -1 : 0;
+        return S_OK;
+    case VT_R4:
+        n.kind = Number::Real;
+        n.d = v.fltVal;
+        return S_OK;
+    case VT_R8:
+        n.kind = Number::Real;
+        n.d = v.dblVal;
+        return S_OK;
+    case VT_CY:
+        n.kind = Number::Currency;
+        n.i = v.cyVal.int64;
+        return S_OK;
     case VT_BSTR: {
         const QString s = QString::fromUtf16(v.bstrVal ? v.bstrVal : u"").trimmed();
         bool ok = false;
@@ -136,8 +153,7 @@ HRESULT ToNumber(const VARIANT& v, Number& n)
         }
         return DISP_E_TYPEMISMATCH;
     }
-    default:
-        return DISP_E_TYPEMISMATCH;
+    default: return DISP_E_TYPEMISMATCH;
     }
 }
 
@@ -151,7 +167,7 @@ double AsDouble(const Number& n)
     return 0;
 }
 
-template<class T>
+template <class T>
 HRESULT AsInteger(const Number& n, T& out)
 {
     long long v = 0;
@@ -213,8 +229,7 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE
     Number n;
     HRESULT hr = S_OK;
     switch (vt) {
-    case VT_EMPTY:
-        break;
+    case VT_EMPTY: break;
     case VT_I2:
         if ((hr = ToNumber(in, n)) == S_OK)
             hr = AsInteger(n, out.iVal);
@@ -277,9 +292,7 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE
             hr = DISP_E_TYPEMISMATCH;
         }
         break;
-    default:
-        hr = DISP_E_TYPEMISMATCH;
-        break;
+    default: hr = DISP_E_TYPEMISMATCH; break;
     }
     if (FAILED(hr))
         return hr;

@@ -9,8 +9,7 @@ struct VARIANT;
 using VARIANTARG = VARIANT;
 using LPVARIANT = VARIANT*;
 
-struct VARIANT
-{
+struct VARIANT {
     VARTYPE vt;
     WORD wReserved1;
     WORD wReserved2;
@@ -52,8 +51,7 @@ HRESULT VariantCopy(VARIANT* dest, const VARIANT* src);
 // dest and src may be the same variant.
 HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, WORD flags, VARTYPE vt);
 
-class COleVariant : public VARIANT
-{
+class COleVariant : public VARIANT {
 public:
     COleVariant() { VariantInit(this); }
     COleVariant(const VARIANT& src);
@@ -92,4 +90,4 @@ public:
 namespace platform {
 // Text of a VT_BSTR (by reference too); empty for other types.
 CString VariantText(const VARIANT& v);
-}
+} // namespace platform

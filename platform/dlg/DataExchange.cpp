@@ -12,11 +12,9 @@
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
-{
-}
+{}
 
-BOOL platform::RunDataExchange(CWnd* wnd, BOOL bSaveAndValidate,
-                               const std::function<void(CDataExchange*)>& exchange)
+BOOL platform::RunDataExchange(CWnd* wnd, BOOL bSaveAndValidate, const std::function<void(CDataExchange*)>& exchange)
 {
     CDataExchange dx(wnd, bSaveAndValidate);
     try {
@@ -92,7 +90,7 @@ void SetText(HWND h, const CString& s)
 }
 
 // Whole numbers with an optional sign, blanks around them allowed; the C locale.
-template<class T>
+template <class T>
 bool ParseInteger(const CString& text, T& out)
 {
     const QString s = text.ToQString().trimmed();
@@ -128,7 +126,7 @@ bool ParseReal(const CString& text, double& out)
     return true;
 }
 
-template<class T>
+template <class T>
 void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, UINT idPrompt)
 {
     HWND h = pDX->PrepareEditCtrl(nIDC);
@@ -142,7 +140,7 @@ void ExchangeInteger(CDataExchange* pDX, int nIDC, T& value, UINT idPrompt)
     }
 }
 
-template<class T>
+template <class T>
 void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
 {
     HWND h = pDX->PrepareEditCtrl(nIDC);
@@ -157,7 +155,7 @@ void ExchangeReal(CDataExchange* pDX, int nIDC, T& value, int digits)
     }
 }
 
-template<class T>
+template <class T>
 void CheckRange(CDataExchange* pDX, T value, T minVal, T maxVal, UINT idPrompt)
 {
     if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
@@ -188,14 +186,38 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
         SetText(h, value);
 }
 
-void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_INT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_UINT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_INT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) { ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_UINT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, short& value) { ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_INT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_UINT); }
-void DDX_Text(CDataExchange* pDX, int nIDC, float& value) { ExchangeReal(pDX, nIDC, value, 6); }
-void DDX_Text(CDataExchange* pDX, int nIDC, double& value) { ExchangeReal(pDX, nIDC, value, 15); }
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_INT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
+{
+    ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_UINT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, long& value)
+{
+    ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_INT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value)
+{
+    ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_UINT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, short& value)
+{
+    ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_INT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
+{
+    ExchangeInteger(pDX, nIDC, value, IDS_PLATFORM_DDX_UINT);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
+{
+    ExchangeReal(pDX, nIDC, value, 6);
+}
+void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
+{
+    ExchangeReal(pDX, nIDC, value, 15);
+}
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
@@ -281,7 +303,8 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
         value = IsDropList(h) ? SelectedText(h) : TextOf(h);
         return;
     }
-    const LRESULT at = ::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
+    const LRESULT at = ::SendMessage(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
     if (at == CB_ERR && !IsDropList(h))
         SetText(h, value);
 }
@@ -293,7 +316,8 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
         value = IsDropList(h) ? SelectedText(h) : TextOf(h);
         return;
     }
-    const LRESULT at = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
+    const LRESULT at = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value)));
     if (at != CB_ERR)
         ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     else if (!IsDropList(h))
@@ -318,7 +342,8 @@ void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal
 }
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal)
 {
-    CheckRange(pDX, static_cast<int>(value), static_cast<int>(minVal), static_cast<int>(maxVal), IDS_PLATFORM_DDV_INT_RANGE);
+    CheckRange(pDX, static_cast<int>(value), static_cast<int>(minVal), static_cast<int>(maxVal),
+               IDS_PLATFORM_DDV_INT_RANGE);
 }
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal)
 {

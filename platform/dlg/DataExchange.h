@@ -5,8 +5,7 @@
 
 #include <functional>
 
-class CDataExchange
-{
+class CDataExchange {
 public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 

@@ -68,8 +68,8 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 
 // How template entries of hosted controls are created (by default the window layer's control
 // site: CWnd::CreateControl with the entry's CLSID, text, style, rectangle and id).
-using ActiveXCreator = std::function<BOOL(const GUID& clsid, LPCTSTR text, DWORD style, const RECT& rect,
-                                          CWnd* parent, UINT id)>;
+using ActiveXCreator =
+    std::function<BOOL(const GUID& clsid, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)>;
 void SetActiveXCreator(ActiveXCreator creator);
 
 // A hook that runs inside a modal dialog's loop, right after OnInitDialog, for the
@@ -81,8 +81,7 @@ void RunModalHook(UINT nIDTemplate, CWnd* pDialog);
 
 } // namespace platform
 
-class CDialog : public CWnd
-{
+class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
     CDialog();

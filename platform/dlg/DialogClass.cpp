@@ -12,8 +12,7 @@ namespace {
 
 // Keys reach the dialog through the dialog manager; Qt's own Return/Escape handling of QDialog
 // (which would hide the window) never runs.
-class DialogWidget : public Bridged<QDialog>
-{
+class DialogWidget : public Bridged<QDialog> {
 public:
     using Bridged<QDialog>::Bridged;
 
@@ -24,8 +23,7 @@ protected:
     void done(int) override {}
 };
 
-class ChildDialogWidget : public Bridged<QWidget>
-{
+class ChildDialogWidget : public Bridged<QWidget> {
 public:
     using Bridged<QWidget>::Bridged;
 };
@@ -44,16 +42,13 @@ QWidget* CreateDialogWidget(HWND h, const CREATESTRUCT& cs, QWidget* parent)
 BOOL DialogClassProc(HWND h, UINT message, WPARAM, LPARAM, LRESULT* result)
 {
     switch (message) {
-    case WM_GETDLGCODE:
-        *result = 0;
-        return TRUE;
+    case WM_GETDLGCODE: *result = 0; return TRUE;
     case WM_SETFOCUS:
         // A dialog keeps no focus of its own: its first tab stop takes it.
         PassFocusOn(h);
         *result = 0;
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -10,8 +10,7 @@
 
 namespace platform::test {
 
-class DialogDriver
-{
+class DialogDriver {
 public:
     using Script = std::function<void(CWnd* pDialog)>;
 
@@ -28,8 +27,7 @@ public:
     const std::vector<UINT>& Runs() const { return m_runs; }
 
 private:
-    struct Entry
-    {
+    struct Entry {
         UINT id;
         Script fn;
     };

@@ -193,8 +193,9 @@ HWND GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious)
         if (pos < 0)
             return bPrevious ? stops.back() : stops.front();
         for (int k = 1; k <= static_cast<int>(all.size()); ++k) {
-            const int i = ((bPrevious ? pos - k : pos + k) % static_cast<int>(all.size()) + static_cast<int>(all.size())) %
-                          static_cast<int>(all.size());
+            const int i =
+                ((bPrevious ? pos - k : pos + k) % static_cast<int>(all.size()) + static_cast<int>(all.size())) %
+                static_cast<int>(all.size());
             for (HWND s : stops)
                 if (s == all[size_t(i)])
                     return s;
@@ -242,7 +243,8 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
         return FALSE;
     hDlg = KeyboardDialogOf(hDlg);
     HWND focus = pMsg->hwnd;
-    const UINT code = static_cast<UINT>(::SendMessage(focus, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)));
+    const UINT code =
+        static_cast<UINT>(::SendMessage(focus, WM_GETDLGCODE, pMsg->wParam, reinterpret_cast<LPARAM>(pMsg)));
     if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
         return FALSE;
 
@@ -303,14 +305,14 @@ BOOL IsDialogMessage(HWND hDlg, MSG* pMsg)
             PressCommand(hDlg, IDCANCEL, cancel);
             return TRUE;
         }
-        default:
-            return FALSE;
+        default: return FALSE;
         }
     }
 
     // Alt+letter: the control with that mnemonic; a static label moves to the control after it.
-    const TCHAR want = msg == WM_SYSCHAR ? static_cast<TCHAR>(QChar(static_cast<char16_t>(pMsg->wParam)).toUpper().unicode())
-                                         : static_cast<TCHAR>(pMsg->wParam);
+    const TCHAR want = msg == WM_SYSCHAR
+                           ? static_cast<TCHAR>(QChar(static_cast<char16_t>(pMsg->wParam)).toUpper().unicode())
+                           : static_cast<TCHAR>(pMsg->wParam);
     if (msg == WM_SYSKEYDOWN && !((want >= u'A' && want <= u'Z') || (want >= u'0' && want <= u'9')))
         return FALSE;
     std::vector<HWND> all;

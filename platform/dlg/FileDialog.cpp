@@ -31,7 +31,10 @@ void CopyInto(std::vector<TCHAR>& buffer, const QString& text)
     buffer[n] = 0;
 }
 
-QString FromBuffer(LPCTSTR p) { return p ? QString::fromUtf16(p) : QString(); }
+QString FromBuffer(LPCTSTR p)
+{
+    return p ? QString::fromUtf16(p) : QString();
+}
 QString PatternOf(const QString& filter, DWORD index);
 
 // "Name|*.x;*.y|Other|*.z||" as Qt name filters ("Name (*.x *.y)").
@@ -75,7 +78,8 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
         const QString f = QString::fromUtf16(lpszFilter);
         m_filter.assign(static_cast<size_t>(f.size()) + 2, 0);
         for (qsizetype k = 0; k < f.size(); ++k)
-            m_filter[static_cast<size_t>(k)] = f.at(k) == QLatin1Char('|') ? TCHAR(0) : static_cast<TCHAR>(f.at(k).unicode());
+            m_filter[static_cast<size_t>(k)] =
+                f.at(k) == QLatin1Char('|') ? TCHAR(0) : static_cast<TCHAR>(f.at(k).unicode());
     }
     m_ofn.lStructSize = sizeof m_ofn;
     m_ofn.hwndOwner = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
@@ -141,7 +145,7 @@ INT_PTR CFileDialog::DoModal()
     if (OldStyle()) {
         m_nIDTemplate = static_cast<UINT>(reinterpret_cast<uintptr_t>(m_ofn.lpTemplateName));
         m_dir = m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir ? CString(m_ofn.lpstrInitialDir)
-                                                                  : CString::FromQString(QDir::currentPath());
+                                                                : CString::FromQString(QDir::currentPath());
         m_pattern = CString::FromQString(PatternOf(filter, m_ofn.nFilterIndex));
         return CDialog::DoModal();
     }
@@ -164,7 +168,7 @@ INT_PTR CFileDialog::DoModal()
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(m_bOpenFileDialog && (m_ofn.Flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                             : QFileDialog::AnyFile);
+                                                                           : QFileDialog::AnyFile);
     if (!m_bOpenFileDialog && !(m_ofn.Flags & OFN_OVERWRITEPROMPT))
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (m_ofn.lpstrDefExt)
@@ -190,9 +194,18 @@ INT_PTR CFileDialog::DoModal()
     return IDOK;
 }
 
-CString CFileDialog::GetPathName() const { return CString::FromQString(FromBuffer(m_ofn.lpstrFile)); }
-CString CFileDialog::GetFileName() const { return CString::FromQString(QFileInfo(FromBuffer(m_ofn.lpstrFile)).fileName()); }
-CString CFileDialog::GetFileExt() const { return CString::FromQString(QFileInfo(FromBuffer(m_ofn.lpstrFile)).suffix()); }
+CString CFileDialog::GetPathName() const
+{
+    return CString::FromQString(FromBuffer(m_ofn.lpstrFile));
+}
+CString CFileDialog::GetFileName() const
+{
+    return CString::FromQString(QFileInfo(FromBuffer(m_ofn.lpstrFile)).fileName());
+}
+CString CFileDialog::GetFileExt() const
+{
+    return CString::FromQString(QFileInfo(FromBuffer(m_ofn.lpstrFile)).suffix());
+}
 CString CFileDialog::GetFileTitle() const
 {
     return CString::FromQString(QFileInfo(FromBuffer(m_ofn.lpstrFile)).completeBaseName());
@@ -212,8 +225,10 @@ platform::test::FileDialogScript::FileDialogScript()
     });
 }
 
-platform::test::FileDialogScript::~FileDialogScript() { platform::SetFileDialogHook(std::move(m_previous)); }
-
+platform::test::FileDialogScript::~FileDialogScript()
+{
+    platform::SetFileDialogHook(std::move(m_previous));
+}
 
 // ---- the old-style engine --------------------------------------------------------------------
 
@@ -249,7 +264,10 @@ QString FilterText(const OPENFILENAME& ofn)
     return filter;
 }
 
-CString Q(const QString& s) { return CString::FromQString(s); }
+CString Q(const QString& s)
+{
+    return CString::FromQString(s);
+}
 
 } // namespace
 
@@ -415,8 +433,7 @@ BOOL CFileDialog::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
@@ -438,7 +455,8 @@ void CFileDialog::OnOK()
         ListDirectory();
         return;
     }
-    const QString target = QDir::cleanPath(QFileInfo(text).isAbsolute() ? text : m_dir.ToQString() + QLatin1Char('/') + text);
+    const QString target =
+        QDir::cleanPath(QFileInfo(text).isAbsolute() ? text : m_dir.ToQString() + QLatin1Char('/') + text);
     if (QFileInfo(target).isDir()) {
         ChangeDirectory(Q(target));
         SetDlgItemText(kNameEdit, m_pattern);

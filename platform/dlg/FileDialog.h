@@ -30,8 +30,7 @@
 
 typedef UINT_PTR (*LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 
-struct tagOFNW
-{
+struct tagOFNW {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
@@ -56,8 +55,7 @@ struct tagOFNW
 typedef tagOFNW OPENFILENAME;
 typedef OPENFILENAME* LPOPENFILENAME;
 
-class CFileDialog : public CDialog
-{
+class CFileDialog : public CDialog {
     DECLARE_DYNAMIC(CFileDialog)
 public:
     // lpszFilter: "Name|*.x;*.y|Other|*.z||"
@@ -110,13 +108,12 @@ private:
 
 namespace platform {
 // What a file dialog asks: the hook (tests) answers in place of the dialog.
-struct FileDialogRequest
-{
+struct FileDialogRequest {
     BOOL open;
     CString title;
-    CString fileName;   // the initial name
+    CString fileName; // the initial name
     CString initialDir;
-    CString filter;     // "Name|*.x|...", as given
+    CString filter; // "Name|*.x|...", as given
     DWORD flags;
 };
 // The answer: TRUE with the chosen path, or FALSE (cancelled).

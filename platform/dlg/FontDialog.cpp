@@ -107,9 +107,15 @@ void CFontDialog::GetCurrentFont(LPLOGFONT lplf)
         *lplf = m_lf;
 }
 
-CString CFontDialog::GetFaceName() const { return CString(m_lf.lfFaceName); }
+CString CFontDialog::GetFaceName() const
+{
+    return CString(m_lf.lfFaceName);
+}
 
-int CFontDialog::GetSize() const { return m_cf.iPointSize ? m_cf.iPointSize : TenthsOf(m_lf); }
+int CFontDialog::GetSize() const
+{
+    return m_cf.iPointSize ? m_cf.iPointSize : TenthsOf(m_lf);
+}
 
 // ---- the scripted answers of tests ---------------------------------------------------------
 
@@ -121,5 +127,7 @@ platform::test::FontDialogScript::FontDialogScript()
     });
 }
 
-platform::test::FontDialogScript::~FontDialogScript() { platform::SetFontDialogHook(std::move(m_previous)); }
-
+platform::test::FontDialogScript::~FontDialogScript()
+{
+    platform::SetFontDialogHook(std::move(m_previous));
+}

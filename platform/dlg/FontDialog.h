@@ -23,8 +23,7 @@
 #define CF_FORCEFONTEXIST 0x00010000
 #endif
 
-struct tagCHOOSEFONTW
-{
+struct tagCHOOSEFONTW {
     DWORD lStructSize;
     HWND hwndOwner;
     HDC hDC;
@@ -43,8 +42,7 @@ struct tagCHOOSEFONTW
 };
 typedef tagCHOOSEFONTW CHOOSEFONT;
 
-class CFontDialog : public CDialog
-{
+class CFontDialog : public CDialog {
     DECLARE_DYNAMIC(CFontDialog)
 public:
     explicit CFontDialog(LPLOGFONT lplfInitial = nullptr, DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS,

@@ -17,8 +17,7 @@ namespace {
 
 constexpr UINT kPageAreaId = 0x3022;
 
-class TabWidget : public Bridged<QTabBar>
-{
+class TabWidget : public Bridged<QTabBar> {
 public:
     using Bridged<QTabBar>::Bridged;
     int quiet = 0;
@@ -65,8 +64,7 @@ TabWidget* TabOf(HWND h)
     return dynamic_cast<TabWidget*>(platform::detail::WidgetOf(h));
 }
 
-struct QuietTab
-{
+struct QuietTab {
     explicit QuietTab(TabWidget* w) : m_w(w)
     {
         if (m_w)
@@ -84,7 +82,8 @@ struct QuietTab
 platform::res::DialogTemplate PageTemplate(const platform::res::DialogTemplate& t)
 {
     platform::res::DialogTemplate p = t;
-    p.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | WS_THICKFRAME)) | WS_CHILD | DS_CONTROL;
+    p.style = (t.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME | WS_THICKFRAME)) |
+              WS_CHILD | DS_CONTROL;
     p.x = 0;
     p.y = 0;
     return p;
@@ -156,9 +155,9 @@ BOOL CTabCtrl::DeleteItem(int nItem)
 
 // ---- CPropertyPage ------------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate, nullptr), m_nIDCaption(nIDCaption)
-{
-}
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
+    : CDialog(nIDTemplate, nullptr), m_nIDCaption(nIDCaption)
+{}
 
 CPropertyPage::~CPropertyPage() = default;
 
@@ -462,12 +461,8 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam)
         if (m_bButtons)
             OnCancelButton();
         return TRUE;
-    case ID_APPLY_NOW:
-        OnApplyButton();
-        return TRUE;
-    case ID_HELP:
-        OnHelpButton();
-        return TRUE;
+    case ID_APPLY_NOW: OnApplyButton(); return TRUE;
+    case ID_HELP: OnHelpButton(); return TRUE;
     default:
         // commands of the active page's controls reach the page
         return FALSE;
@@ -574,7 +569,8 @@ int CPropertySheet::OnCreate(LPCREATESTRUCT)
     if (!m_tab.CreateEx(0, u"SysTabControl32", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP, none, this,
                         AFX_IDC_TAB_CONTROL))
         return -1;
-    if (!m_pageArea.CreateEx(WS_EX_CONTROLPARENT, WC_DIALOG, u"", WS_CHILD | WS_VISIBLE | DS_CONTROL, none, this, kPageAreaId))
+    if (!m_pageArea.CreateEx(WS_EX_CONTROLPARENT, WC_DIALOG, u"", WS_CHILD | WS_VISIBLE | DS_CONTROL, none, this,
+                             kPageAreaId))
         return -1;
     for (CPropertyPage* p : m_pages)
         m_tab.InsertItem(m_tab.GetItemCount(), p->GetCaption());

@@ -20,15 +20,13 @@ class QTabBar;
 #define PSH_NOAPPLYNOW 0x00000080
 #endif
 
-struct PROPSHEETHEADER
-{
+struct PROPSHEETHEADER {
     DWORD dwSize = sizeof(PROPSHEETHEADER);
     DWORD dwFlags = PSH_DEFAULT;
     UINT nStartPage = 0;
 };
 
-class CTabCtrl : public CWnd
-{
+class CTabCtrl : public CWnd {
     DECLARE_DYNAMIC(CTabCtrl)
 public:
     CTabCtrl() = default;
@@ -41,8 +39,7 @@ public:
     BOOL DeleteItem(int nItem);
 };
 
-class CPropertyPage : public CDialog
-{
+class CPropertyPage : public CDialog {
     DECLARE_DYNAMIC(CPropertyPage)
 public:
     explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
@@ -54,7 +51,7 @@ public:
     virtual void OnReset();      // default OnCancel()
     virtual BOOL OnQueryCancel();
     virtual void OnHelp();
-    void OnOK() override;        // pages do not end anything themselves
+    void OnOK() override; // pages do not end anything themselves
     void OnCancel() override;
     void SetModified(BOOL bChanged = TRUE);
     BOOL IsModified() const { return m_bModified; }
@@ -70,8 +67,7 @@ private:
     BOOL m_bModified = FALSE;
 };
 
-class CPropertySheet : public CWnd
-{
+class CPropertySheet : public CWnd {
     DECLARE_DYNAMIC(CPropertySheet)
 public:
     CPropertySheet();

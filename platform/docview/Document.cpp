@@ -24,7 +24,10 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
 
-CDocument::CDocument() { InstallLink(); }
+CDocument::CDocument()
+{
+    InstallLink();
+}
 
 CDocument::~CDocument()
 {
@@ -91,9 +94,15 @@ void CDocument::OnChangedViewList()
             f->m_nIdleFlags |= 1;
 }
 
-POSITION CDocument::GetFirstViewPosition() const { return m_viewList.GetHeadPosition(); }
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_viewList.GetHeadPosition();
+}
 
-CView* CDocument::GetNextView(POSITION& rPosition) const { return static_cast<CView*>(m_viewList.GetNext(rPosition)); }
+CView* CDocument::GetNextView(POSITION& rPosition) const
+{
+    return static_cast<CView*>(m_viewList.GetNext(rPosition));
+}
 
 void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
 {
@@ -118,7 +127,8 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
     if (e && e->IsKindOf(RUNTIME_CLASS(CUserException)))
         return;
     CString prompt;
-    AfxFormatString1(prompt, bSaving ? IDS_FRAME_SAVE_FAILED : IDS_FRAME_OPEN_FAILED, lpszPathName ? lpszPathName : u"");
+    AfxFormatString1(prompt, bSaving ? IDS_FRAME_SAVE_FAILED : IDS_FRAME_OPEN_FAILED,
+                     lpszPathName ? lpszPathName : u"");
     AfxMessageBox(prompt, MB_ICONEXCLAMATION);
 }
 
@@ -165,7 +175,8 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
     BYTE* bytes = mem.Detach();
     QSaveFile out(CString(lpszPathName).ToQString());
     bool ok = out.open(QIODevice::WriteOnly) &&
-              (size == 0 || out.write(reinterpret_cast<const char*>(bytes), qint64(size)) == qint64(size)) && out.commit();
+              (size == 0 || out.write(reinterpret_cast<const char*>(bytes), qint64(size)) == qint64(size)) &&
+              out.commit();
     free(bytes);
     if (!ok) {
         CFileException fe(CFileException::genericException, -1, lpszPathName);
@@ -212,16 +223,14 @@ BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : CString::FromQString(QFileInfo(m_strPathName.ToQString()).fileName());
+    CString name =
+        m_strPathName.IsEmpty() ? m_strTitle : CString::FromQString(QFileInfo(m_strPathName.ToQString()).fileName());
     CString prompt;
     AfxFormatString1(prompt, IDS_FRAME_SAVE_CHANGES, name);
     switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION, 0)) {
-    case IDCANCEL:
-        return FALSE;
-    case IDYES:
-        return DoFileSave();
-    default:
-        return TRUE;
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
     }
 }
 
@@ -260,8 +269,8 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
         path = m_strPathName;
         if (path.IsEmpty())
             path = m_strTitle;
-        if (!platform::DocManager::Get().DoPromptFileName(path, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, 0, FALSE,
-                                                         m_pDocTemplate))
+        if (!platform::DocManager::Get().DoPromptFileName(path, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY, 0,
+                                                          FALSE, m_pDocTemplate))
             return FALSE;
     }
     if (!OnSaveDocument(path))
@@ -285,8 +294,14 @@ void CDocument::OnFileClose()
     OnCloseDocument();
 }
 
-void CDocument::OnFileSave() { DoFileSave(); }
-void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+void CDocument::OnFileSave()
+{
+    DoFileSave();
+}
+void CDocument::OnFileSaveAs()
+{
+    DoSave(nullptr);
+}
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
@@ -358,5 +373,8 @@ void InstallLink()
 } // namespace
 
 namespace platform::detail {
-void InstallDocViewLink() { InstallLink(); }
+void InstallDocViewLink()
+{
+    InstallLink();
+}
 } // namespace platform::detail

@@ -22,7 +22,8 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     }
     // The template's controls in a child window without a caption or frame of its own.
     platform::res::DialogTemplate tmpl = *t;
-    tmpl.style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE)) | WS_CHILD;
+    tmpl.style =
+        (t->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE)) | WS_CHILD;
     tmpl.x = 0;
     tmpl.y = 0;
     HWND h = platform::CreateDialogFromTemplate(this, tmpl, pParentWnd);
@@ -40,7 +41,10 @@ BOOL CFormView::Create(LPCTSTR, LPCTSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     return TRUE;
 }
 
-LRESULT CFormView::OnInitDialogMsg(WPARAM, LPARAM) { return TRUE; }
+LRESULT CFormView::OnInitDialogMsg(WPARAM, LPARAM)
+{
+    return TRUE;
+}
 
 BOOL CFormView::UpdateData(BOOL bSaveAndValidate)
 {

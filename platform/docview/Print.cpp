@@ -12,7 +12,7 @@
 namespace {
 platform::PrintDialogHook g_printHook;
 platform::PrintPreviewHook g_previewHook;
-}
+} // namespace
 
 platform::PrintPreviewHook platform::SetPrintPreviewHook(PrintPreviewHook hook)
 {
@@ -31,7 +31,10 @@ platform::PrintDialogHook platform::SetPrintDialogHook(PrintDialogHook hook)
 CPrintInfo::CPrintInfo() = default;
 CPrintInfo::~CPrintInfo() = default;
 
-BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return DoPreparePrinting(pInfo);
+}
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
@@ -51,7 +54,10 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 }
 
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+void CView::OnPrint(CDC* pDC, CPrintInfo*)
+{
+    OnDraw(pDC);
+}
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CView::PrintOn(QPrinter* printer, CPrintInfo* pInfo)

@@ -15,7 +15,8 @@ void InstallDocViewLink();
 
 IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 
-CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass)
+CDocTemplate::CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass,
+                           CRuntimeClass* pViewClass)
     : m_nIDResource(nIDResource), m_pDocClass(pDocClass), m_pFrameClass(pFrameClass), m_pViewClass(pViewClass)
 {
     platform::detail::InstallDocViewLink();
@@ -51,7 +52,10 @@ BOOL CDocTemplate::GetDocString(CString& rString, enum DocStringIndex index) con
     return !rString.IsEmpty();
 }
 
-void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }
+void CDocTemplate::AddDocument(CDocument* pDoc)
+{
+    pDoc->m_pDocTemplate = this;
+}
 
 void CDocTemplate::RemoveDocument(CDocument* pDoc)
 {
@@ -197,9 +201,15 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDoc)
         m_docList.RemoveAt(pos);
 }
 
-POSITION CMultiDocTemplate::GetFirstDocPosition() const { return m_docList.GetHeadPosition(); }
+POSITION CMultiDocTemplate::GetFirstDocPosition() const
+{
+    return m_docList.GetHeadPosition();
+}
 
-CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const { return static_cast<CDocument*>(m_docList.GetNext(rPos)); }
+CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
+{
+    return static_cast<CDocument*>(m_docList.GetNext(rPos));
+}
 
 void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument)
 {
@@ -334,8 +344,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
 CRecentFileList::CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize, int nMaxDispLen)
     : m_nStart(nStart), m_strSectionName(lpszSection), m_strEntryFormat(lpszEntryFormat),
       m_nMaxDisplayLength(nMaxDispLen), m_arrNames(size_t(std::clamp(nSize, 0, 16)))
-{
-}
+{}
 
 CRecentFileList::~CRecentFileList() = default;
 
@@ -384,7 +393,8 @@ void CRecentFileList::WriteList()
     for (size_t i = 0; i < m_arrNames.size(); ++i) {
         CString entry;
         entry.Format(m_strEntryFormat, int(i + 1));
-        app->WriteProfileString(m_strSectionName, entry, m_arrNames[i].IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_arrNames[i]));
+        app->WriteProfileString(m_strSectionName, entry,
+                                m_arrNames[i].IsEmpty() ? nullptr : static_cast<LPCTSTR>(m_arrNames[i]));
     }
 }
 
@@ -444,9 +454,15 @@ DocManager& DocManager::Get()
     return *m;
 }
 
-DocManager::DocManager() { detail::InstallDocViewLink(); }
+DocManager::DocManager()
+{
+    detail::InstallDocViewLink();
+}
 
-DocManager::~DocManager() { Reset(); }
+DocManager::~DocManager()
+{
+    Reset();
+}
 
 void DocManager::Reset()
 {
@@ -466,7 +482,10 @@ void DocManager::AddDocTemplate(CDocTemplate* pTemplate)
     }
 }
 
-POSITION DocManager::GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+POSITION DocManager::GetFirstDocTemplatePosition() const
+{
+    return m_templateList.GetHeadPosition();
+}
 
 CDocTemplate* DocManager::GetNextDocTemplate(POSITION& pos) const
 {
@@ -538,7 +557,8 @@ DocManager::PromptHook DocManager::SetPromptHook(PromptHook hook)
     return previous;
 }
 
-BOOL DocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog, CDocTemplate* pTemplate)
+BOOL DocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate)
 {
     if (m_prompt)
         return m_prompt(fileName, bOpenFileDialog);
@@ -551,8 +571,9 @@ BOOL DocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL
             filter = name.ToQString();
     }
     QWidget* parent = nullptr;
-    QString chosen = bOpenFileDialog ? QFileDialog::getOpenFileName(parent, title.ToQString(), fileName.ToQString(), filter)
-                                     : QFileDialog::getSaveFileName(parent, title.ToQString(), fileName.ToQString(), filter);
+    QString chosen = bOpenFileDialog
+                         ? QFileDialog::getOpenFileName(parent, title.ToQString(), fileName.ToQString(), filter)
+                         : QFileDialog::getSaveFileName(parent, title.ToQString(), fileName.ToQString(), filter);
     if (chosen.isEmpty())
         return FALSE;
     fileName = CString::FromQString(chosen);

@@ -19,7 +19,10 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdateMsg)
 END_MESSAGE_MAP()
 
-CView::CView() { platform::detail::InstallDocViewLink(); }
+CView::CView()
+{
+    platform::detail::InstallDocViewLink();
+}
 
 CView::~CView()
 {
@@ -30,7 +33,8 @@ CView::~CView()
 BOOL CView::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
     return TRUE;
 }
 
@@ -70,9 +74,15 @@ void CView::OnPaint()
 
 void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
 
-void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+void CView::OnUpdate(CView*, LPARAM, CObject*)
+{
+    Invalidate(TRUE);
+}
 
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
@@ -261,8 +271,14 @@ void CScrollView::OnScroll(int nBar, UINT nSBCode)
     ScrollToDevicePosition(pt);
 }
 
-void CScrollView::OnHScroll(UINT nSBCode, UINT, CScrollBar*) { OnScroll(SB_HORZ, nSBCode); }
-void CScrollView::OnVScroll(UINT nSBCode, UINT, CScrollBar*) { OnScroll(SB_VERT, nSBCode); }
+void CScrollView::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
+{
+    OnScroll(SB_HORZ, nSBCode);
+}
+void CScrollView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
+{
+    OnScroll(SB_VERT, nSBCode);
+}
 
 BOOL CScrollView::OnMouseWheel(UINT, short zDelta, CPoint)
 {

@@ -131,7 +131,10 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
-CControlBar::CControlBar() { EnsureBarClasses(); }
+CControlBar::CControlBar()
+{
+    EnsureBarClasses();
+}
 
 CControlBar::~CControlBar()
 {
@@ -169,7 +172,10 @@ BOOL CControlBar::CreateBar(LPCTSTR lpszClass, CWnd* pParentWnd, DWORD dwStyle, 
     return TRUE;
 }
 
-void CControlBar::SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+void CControlBar::SetBarStyle(DWORD dwStyle)
+{
+    m_dwStyle = dwStyle;
+}
 
 void CControlBar::EnableDocking(DWORD dwDockStyle)
 {
@@ -208,7 +214,10 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD nMode)
     return CalcFixedLayout((nMode & LM_STRETCH) != 0, (nMode & LM_HORZ) != 0);
 }
 
-void CControlBar::CalcInsideRect(CRect& rect, BOOL) const { rect.DeflateRect(2, 2); }
+void CControlBar::CalcInsideRect(CRect& rect, BOOL) const
+{
+    rect.DeflateRect(2, 2);
+}
 
 int CControlBar::GetCount() const
 {
@@ -244,9 +253,15 @@ struct CToolBar::Images {
 CToolBar::CToolBar() : m_pImages(std::make_unique<Images>()) {}
 CToolBar::~CToolBar() = default;
 
-QToolBar* CToolBar::GetToolBarWidget() const { return qobject_cast<QToolBar*>(platform::detail::WidgetOf(m_hWnd)); }
+QToolBar* CToolBar::GetToolBarWidget() const
+{
+    return qobject_cast<QToolBar*>(platform::detail::WidgetOf(m_hWnd));
+}
 
-BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 0, 0, 0), nID); }
+BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 0, 0, 0), nID);
+}
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
 {
@@ -259,10 +274,10 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
         q->setOrientation(Qt::Vertical);
     if (auto* frame = dynamic_cast<CFrameWnd*>(pParentWnd))
         if (QMainWindow* mw = frame->GetMainWindowWidget()) {
-            Qt::ToolBarArea area = (m_dwStyle & CBRS_ALIGN_BOTTOM) ? Qt::BottomToolBarArea
-                                   : (m_dwStyle & CBRS_ALIGN_LEFT) ? Qt::LeftToolBarArea
+            Qt::ToolBarArea area = (m_dwStyle & CBRS_ALIGN_BOTTOM)  ? Qt::BottomToolBarArea
+                                   : (m_dwStyle & CBRS_ALIGN_LEFT)  ? Qt::LeftToolBarArea
                                    : (m_dwStyle & CBRS_ALIGN_RIGHT) ? Qt::RightToolBarArea
-                                                                   : Qt::TopToolBarArea;
+                                                                    : Qt::TopToolBarArea;
             mw->addToolBar(area, q);
         }
     if (dwStyle & WS_VISIBLE)
@@ -468,7 +483,10 @@ UINT CToolBar::GetItemID(int nIndex) const
     return nIndex >= 0 && size_t(nIndex) < m_buttons.size() ? m_buttons[size_t(nIndex)].id : 0;
 }
 
-int CToolBar::GetButtonCount() const { return int(m_buttons.size()); }
+int CToolBar::GetButtonCount() const
+{
+    return int(m_buttons.size());
+}
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
@@ -519,7 +537,8 @@ void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) c
     nID = GetItemID(nIndex);
     nStyle = GetButtonStyle(nIndex);
     iImage = nIndex >= 0 && size_t(nIndex) < m_buttons.size()
-                 ? (m_buttons[size_t(nIndex)].style & TBBS_SEPARATOR ? m_buttons[size_t(nIndex)].width : m_buttons[size_t(nIndex)].image)
+                 ? (m_buttons[size_t(nIndex)].style & TBBS_SEPARATOR ? m_buttons[size_t(nIndex)].width
+                                                                     : m_buttons[size_t(nIndex)].image)
                  : 0;
 }
 
@@ -684,7 +703,10 @@ CString CStatusBar::GetPaneText(int nIndex) const
     return nIndex >= 0 && size_t(nIndex) < m_panes.size() ? m_panes[size_t(nIndex)].text : CString();
 }
 
-void CStatusBar::GetPaneText(int nIndex, CString& rString) const { rString = GetPaneText(nIndex); }
+void CStatusBar::GetPaneText(int nIndex, CString& rString) const
+{
+    rString = GetPaneText(nIndex);
+}
 
 int CStatusBar::CommandToIndex(UINT nIDFind) const
 {

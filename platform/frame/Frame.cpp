@@ -153,7 +153,8 @@ public:
     {
         if (m_pMenu) {
             UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION);
-            m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), m_nID, lpszText);
+            m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_CHECKED)), m_nID,
+                                lpszText);
         }
     }
 };
@@ -214,7 +215,10 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
-CFrameWnd::CFrameWnd() { EnsureFrameClasses(); }
+CFrameWnd::CFrameWnd()
+{
+    EnsureFrameClasses();
+}
 
 CFrameWnd::~CFrameWnd()
 {
@@ -223,7 +227,10 @@ CFrameWnd::~CFrameWnd()
         ::DestroyMenu(m_hMenuDefault);
 }
 
-BOOL CFrameWnd::IsFrameWnd() const { return TRUE; }
+BOOL CFrameWnd::IsFrameWnd() const
+{
+    return TRUE;
+}
 
 QMainWindow* CFrameWnd::GetMainWindowWidget() const
 {
@@ -369,7 +376,10 @@ CDocument* CFrameWnd::GetActiveDocument()
     return v && link.viewDocument ? link.viewDocument(v) : nullptr;
 }
 
-CFrameWnd* CFrameWnd::GetActiveFrame() { return this; }
+CFrameWnd* CFrameWnd::GetActiveFrame()
+{
+    return this;
+}
 
 void CFrameWnd::ActivateFrame(int nCmdShow)
 {
@@ -471,8 +481,14 @@ void CFrameWnd::CalcWindowRect(LPRECT lpClientRect, UINT)
 
 // ---- titles and menus
 
-void CFrameWnd::SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle ? CString(lpszTitle) : CString(); }
-CString CFrameWnd::GetTitle() const { return m_strTitle; }
+void CFrameWnd::SetTitle(LPCTSTR lpszTitle)
+{
+    m_strTitle = lpszTitle ? CString(lpszTitle) : CString();
+}
+CString CFrameWnd::GetTitle() const
+{
+    return m_strTitle;
+}
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
@@ -496,9 +512,15 @@ void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
     SetMenu(h);
 }
 
-CMenu* CFrameWnd::GetMenu() const { return CMenu::FromHandle(m_hMenuShown); }
+CMenu* CFrameWnd::GetMenu() const
+{
+    return CMenu::FromHandle(m_hMenuShown);
+}
 
-BOOL CFrameWnd::SetMenu(CMenu* pMenu) { return SetMenu(pMenu ? pMenu->GetSafeHmenu() : nullptr); }
+BOOL CFrameWnd::SetMenu(CMenu* pMenu)
+{
+    return SetMenu(pMenu ? pMenu->GetSafeHmenu() : nullptr);
+}
 
 BOOL CFrameWnd::SetMenu(HMENU hMenu)
 {
@@ -562,7 +584,10 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU)
 
 // ---- messages in the status bar
 
-CWnd* CFrameWnd::GetMessageBar() { return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE); }
+CWnd* CFrameWnd::GetMessageBar()
+{
+    return GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE);
+}
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText)
 {
@@ -572,7 +597,10 @@ void CFrameWnd::SetMessageText(LPCTSTR lpszText)
             sb->SetPaneText(0, m_strMessage);
 }
 
-void CFrameWnd::SetMessageText(UINT nID) { SetMessageText(PromptOf(nID, 0)); }
+void CFrameWnd::SetMessageText(UINT nID)
+{
+    SetMessageText(PromptOf(nID, 0));
+}
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam)
 {
@@ -602,7 +630,9 @@ BOOL CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
 {
-    int vk = pCmdUI->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK : VK_SCROLL;
+    int vk = pCmdUI->m_nID == ID_INDICATOR_CAPS  ? VK_CAPITAL
+             : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+                                                 : VK_SCROLL;
     pCmdUI->Enable(::GetKeyState(vk) & 1);
 }
 
@@ -621,7 +651,10 @@ void CFrameWnd::OnHelp()
     OnHelpIndex();
 }
 
-void CFrameWnd::OnContextHelp() { OnHelp(); }
+void CFrameWnd::OnContextHelp()
+{
+    OnHelp();
+}
 
 void CFrameWnd::OnHelpIndex()
 {
@@ -831,13 +864,15 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
         QToolBar* under = nullptr;
         QList<QToolBar*> bars = mw->findChildren<QToolBar*>();
         for (QToolBar* other : bars)
-            if (other != q && other->parentWidget() == mw && mw->toolBarArea(other) == area && other->geometry().contains(at))
+            if (other != q && other->parentWidget() == mw && mw->toolBarArea(other) == area &&
+                other->geometry().contains(at))
                 under = other;
         if (under) {
             QToolBar* next = nullptr;
             for (QToolBar* other : bars)
                 if (other != q && other != under && mw->toolBarArea(other) == area && !mw->toolBarBreak(other) &&
-                    other->geometry().top() == under->geometry().top() && other->geometry().left() > under->geometry().left() &&
+                    other->geometry().top() == under->geometry().top() &&
+                    other->geometry().left() > under->geometry().left() &&
                     (!next || other->geometry().left() < next->geometry().left()))
                     next = other;
             if (next)
@@ -934,8 +969,14 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
 
 // ---- placement
 
-BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const { return ::GetWindowPlacement(m_hWnd, lpwndpl); }
-BOOL CFrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl) { return ::SetWindowPlacement(m_hWnd, lpwndpl); }
+BOOL CFrameWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
+{
+    return ::GetWindowPlacement(m_hWnd, lpwndpl);
+}
+BOOL CFrameWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
+{
+    return ::SetWindowPlacement(m_hWnd, lpwndpl);
+}
 
 namespace {
 std::map<HWND, QRect>& NormalRects()
@@ -965,7 +1006,8 @@ BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* p)
     }
     if (!sub && w->isWindow() && !(st & (Qt::WindowMaximized | Qt::WindowMinimized)))
         normal = w->geometry();
-    p->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
+    p->rcNormalPosition =
+        RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
     if (st & Qt::WindowMinimized) {
         p->showCmd = SW_SHOWMINIMIZED;
         if (st & Qt::WindowMaximized)
@@ -997,19 +1039,12 @@ BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* p)
         w->setGeometry(normal);
     }
     switch (p->showCmd) {
-    case SW_HIDE:
-        break;
+    case SW_HIDE: break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        ::ShowWindow(hWnd, SW_SHOWMINIMIZED);
-        break;
-    case SW_SHOWMAXIMIZED:
-        ::ShowWindow(hWnd, SW_SHOWMAXIMIZED);
-        break;
-    default:
-        ::ShowWindow(hWnd, SW_SHOWNORMAL);
-        break;
+    case SW_SHOWMINNOACTIVE: ::ShowWindow(hWnd, SW_SHOWMINIMIZED); break;
+    case SW_SHOWMAXIMIZED: ::ShowWindow(hWnd, SW_SHOWMAXIMIZED); break;
+    default: ::ShowWindow(hWnd, SW_SHOWNORMAL); break;
     }
     return TRUE;
 }

@@ -180,7 +180,7 @@ protected:
 
     // Hooks between the generic creation and the frame kinds.
     virtual void SetUpClientArea();
-    CMenu m_menuBar;       // the shown menu (a copy is never made; this only refers to it)
+    CMenu m_menuBar; // the shown menu (a copy is never made; this only refers to it)
     HMENU m_hMenuShown = nullptr;
     CView* m_pViewActive = nullptr;
     BOOL m_bInRecalcLayout = FALSE;
@@ -260,7 +260,8 @@ public:
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
                 DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
                 CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+    BOOL LoadFrame(UINT nIDResource,
+                   DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL DestroyWindow() override;

@@ -21,11 +21,11 @@ void platform::RegisterFrameStrings()
         {ID_WINDOW_TILE_HORZ, u"Arranges windows as non-overlapping tiles\nTile Windows"},
         {ID_WINDOW_ARRANGE, u"Arranges icons at the bottom of the window\nArrange Icons"},
         {ID_WINDOW_NEW, u"Opens another window for the active document\nNew Window"},
-        {IDS_FRAME_SAVE_CHANGES, u"Save changes to %1?"},               // %1: document title
-        {IDS_FRAME_WINDOW_ITEM, u"&%1 %2"},                             // %1: number, %2: window title
-        {IDS_FRAME_MRU_ITEM, u"&%1 %2"},                                // %1: number, %2: file name
+        {IDS_FRAME_SAVE_CHANGES, u"Save changes to %1?"}, // %1: document title
+        {IDS_FRAME_WINDOW_ITEM, u"&%1 %2"},               // %1: number, %2: window title
+        {IDS_FRAME_MRU_ITEM, u"&%1 %2"},                  // %1: number, %2: file name
         {IDS_FRAME_TITLE_SEPARATOR, u" - "},
-        {IDS_FRAME_OPEN_FAILED, u"The file %1 could not be opened."},   // %1: path
-        {IDS_FRAME_SAVE_FAILED, u"The file %1 could not be saved."},    // %1: path
+        {IDS_FRAME_OPEN_FAILED, u"The file %1 could not be opened."}, // %1: path
+        {IDS_FRAME_SAVE_FAILED, u"The file %1 could not be saved."},  // %1: path
     });
 }

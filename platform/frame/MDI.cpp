@@ -102,8 +102,8 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
     QMainWindow* mw = GetMainWindowWidget();
     if (!mw)
         return FALSE;
-    HWND h = platform::CreateWindowHandle(WS_EX_CLIENTEDGE, u"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
-                                          AFX_IDW_PANE_FIRST);
+    HWND h = platform::CreateWindowHandle(WS_EX_CLIENTEDGE, u"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
+                                          m_hWnd, AFX_IDW_PANE_FIRST);
     if (!h)
         return FALSE;
     m_hWndMDIClient = h;
@@ -152,7 +152,8 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
     std::vector<CMDIChildWnd*> out;
     if (QMdiArea* area = GetMdiArea())
         for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
-            if (auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(platform::detail::WindowOfWidget(sub))))
+            if (auto* child =
+                    dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(platform::detail::WindowOfWidget(sub))))
                 out.push_back(child);
     return out;
 }
@@ -345,7 +346,10 @@ void CMDIFrameWnd::OnWindowNew()
     // documents layer answers this command when a template is at hand).
 }
 
-void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI) { pCmdUI->Enable(MDIGetActive() != nullptr); }
+void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MDIGetActive() != nullptr);
+}
 
 void CMDIFrameWnd::OnActivateChildWindow(UINT nID)
 {
@@ -368,7 +372,8 @@ HMENU CMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar)
         CMenu* sub = bar->GetSubMenu(i);
         if (!sub)
             continue;
-        for (UINT id : {UINT(ID_WINDOW_NEW), UINT(ID_WINDOW_CASCADE), UINT(ID_WINDOW_TILE_HORZ), UINT(ID_WINDOW_ARRANGE)})
+        for (UINT id :
+             {UINT(ID_WINDOW_NEW), UINT(ID_WINDOW_CASCADE), UINT(ID_WINDOW_TILE_HORZ), UINT(ID_WINDOW_ARRANGE)})
             if (sub->GetMenuState(id, MF_BYCOMMAND) != UINT(-1))
                 return sub->GetSafeHmenu();
     }
@@ -469,7 +474,10 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
     return FALSE;
 }
 
-void CMDIFrameWnd::OnClose() { CFrameWnd::OnClose(); }
+void CMDIFrameWnd::OnClose()
+{
+    CFrameWnd::OnClose();
+}
 
 // ---- CMDIChildWnd -------------------------------------------------------------------------------
 
@@ -521,9 +529,10 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
                 ++index;
         at = pParentWnd->CascadePosition(index, size);
     }
-    BOOL ok = CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_VISIBLE, at.x, at.y,
-                       useDefault ? size.cx : rect.right - rect.left, useDefault ? size.cy : rect.bottom - rect.top,
-                       pParentWnd->m_hWndMDIClient, reinterpret_cast<HMENU>(uintptr_t(AFX_IDM_FIRST_MDICHILD)), pContext);
+    BOOL ok =
+        CreateEx(0, lpszClassName, lpszWindowName, (dwStyle | WS_CHILD) & ~WS_VISIBLE, at.x, at.y,
+                 useDefault ? size.cx : rect.right - rect.left, useDefault ? size.cy : rect.bottom - rect.top,
+                 pParentWnd->m_hWndMDIClient, reinterpret_cast<HMENU>(uintptr_t(AFX_IDM_FIRST_MDICHILD)), pContext);
     if (!ok)
         return FALSE;
     if (dwStyle & WS_VISIBLE) {
@@ -546,7 +555,10 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     return TRUE;
 }
 
-CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const { return m_pMDIFrame; }
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
+{
+    return m_pMDIFrame;
+}
 
 BOOL CMDIChildWnd::DestroyWindow()
 {
@@ -576,7 +588,10 @@ BOOL CMDIChildWnd::DestroyWindow()
     return ok;
 }
 
-void CMDIChildWnd::MDIDestroy() { DestroyWindow(); }
+void CMDIChildWnd::MDIDestroy()
+{
+    DestroyWindow();
+}
 
 void CMDIChildWnd::MDIActivate()
 {
@@ -678,7 +693,10 @@ void CMDIChildWnd::CalcWindowRect(LPRECT lpClientRect, UINT)
     lpClientRect->bottom += subSize.height() - at.y() - innerSize.height();
 }
 
-BOOL CMDIChildWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CMDIChildWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
 
 // ---- CMiniFrameWnd ------------------------------------------------------------------------------
 

@@ -29,30 +29,30 @@ BOOL DrawDibDraw(HDRAWDIB hdd, HDC hdc, int xDst, int yDst, int dxDst, int dyDst
 namespace platform {
 
 enum class DibError {
-  None,
-  NoHeader,
-  HeaderSize,    // biSize not a known header size, or the buffer shorter than the header
-  Width,         // not 1..32768
-  Height,        // |height| not 1..32768
-  Planes,        // not 1
-  BitCount,      // not 1, 4, 8, 16, 24 or 32
-  Compression,   // not BI_RGB, or BI_BITFIELDS at 16/32 bpp
-  ColorCount,    // more colours than the bit count allows
-  ImageSize,     // biSizeImage smaller than the rows need
-  BufferTooShort // the given buffer ends before the colour table or the bits
+    None,
+    NoHeader,
+    HeaderSize,    // biSize not a known header size, or the buffer shorter than the header
+    Width,         // not 1..32768
+    Height,        // |height| not 1..32768
+    Planes,        // not 1
+    BitCount,      // not 1, 4, 8, 16, 24 or 32
+    Compression,   // not BI_RGB, or BI_BITFIELDS at 16/32 bpp
+    ColorCount,    // more colours than the bit count allows
+    ImageSize,     // biSizeImage smaller than the rows need
+    BufferTooShort // the given buffer ends before the colour table or the bits
 };
 
 struct DibInfo {
-  int width = 0;
-  int height = 0;       // always positive
-  bool topDown = false;
-  int bitCount = 0;
-  DWORD compression = BI_RGB;
-  size_t stride = 0;    // bytes per row, padded to 4
-  size_t imageBytes = 0;
-  size_t headerBytes = 0;  // header + masks + colour table
-  std::vector<uint32_t> colors;  // 0xAARRGGBB
-  DWORD masks[3]{0, 0, 0};
+    int width = 0;
+    int height = 0; // always positive
+    bool topDown = false;
+    int bitCount = 0;
+    DWORD compression = BI_RGB;
+    size_t stride = 0; // bytes per row, padded to 4
+    size_t imageBytes = 0;
+    size_t headerBytes = 0;       // header + masks + colour table
+    std::vector<uint32_t> colors; // 0xAARRGGBB
+    DWORD masks[3]{0, 0, 0};
 };
 
 // Parses a BITMAPINFOHEADER (with its masks and colour table) from `available` bytes.

@@ -26,42 +26,42 @@ class QImage;
 #define ILD_MASK 0x0010
 
 class CImageList : public CObject {
-  DECLARE_DYNCREATE(CImageList)
+    DECLARE_DYNCREATE(CImageList)
 public:
-  HIMAGELIST m_hImageList = nullptr;
+    HIMAGELIST m_hImageList = nullptr;
 
-  CImageList() = default;
-  ~CImageList() override;
-  CImageList(const CImageList&) = delete;
-  CImageList& operator=(const CImageList&) = delete;
+    CImageList() = default;
+    ~CImageList() override;
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
 
-  operator HIMAGELIST() const { return m_hImageList; }
-  HIMAGELIST GetSafeHandle() const;
-  static CImageList* PASCAL FromHandle(HIMAGELIST h);
-  BOOL Attach(HIMAGELIST h);
-  HIMAGELIST Detach();
+    operator HIMAGELIST() const { return m_hImageList; }
+    HIMAGELIST GetSafeHandle() const;
+    static CImageList* PASCAL FromHandle(HIMAGELIST h);
+    BOOL Attach(HIMAGELIST h);
+    HIMAGELIST Detach();
 
-  BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
-  // A strip bitmap from the resources cut into cx-wide images; crMask turns transparent
-  // (CLR_NONE: no mask colour).
-  BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
-  BOOL DeleteImageList();
+    BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
+    // A strip bitmap from the resources cut into cx-wide images; crMask turns transparent
+    // (CLR_NONE: no mask colour).
+    BOOL Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask);
+    BOOL DeleteImageList();
 
-  int GetImageCount() const;
-  BOOL GetIconSize(int* cx, int* cy) const;
-  COLORREF SetBkColor(COLORREF cr);  // CLR_NONE: transparent drawing
-  COLORREF GetBkColor() const;
+    int GetImageCount() const;
+    BOOL GetIconSize(int* cx, int* cy) const;
+    COLORREF SetBkColor(COLORREF cr); // CLR_NONE: transparent drawing
+    COLORREF GetBkColor() const;
 
-  // A bitmap may hold several images side by side; returns the index of the first, or -1.
-  int Add(CBitmap* pbmImage, CBitmap* pbmMask);  // mask: 1 (white) bits are transparent
-  int Add(CBitmap* pbmImage, COLORREF crMask);
-  int Add(HICON hIcon);
-  BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
-  int Replace(int nImage, HICON hIcon);
-  BOOL Remove(int nImage);  // -1: all
+    // A bitmap may hold several images side by side; returns the index of the first, or -1.
+    int Add(CBitmap* pbmImage, CBitmap* pbmMask); // mask: 1 (white) bits are transparent
+    int Add(CBitmap* pbmImage, COLORREF crMask);
+    int Add(HICON hIcon);
+    BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
+    int Replace(int nImage, HICON hIcon);
+    BOOL Remove(int nImage); // -1: all
 
-  BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
-  HICON ExtractIcon(int nImage);
+    BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
+    HICON ExtractIcon(int nImage);
 };
 
 namespace platform {

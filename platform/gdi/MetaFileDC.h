@@ -5,61 +5,61 @@
 #include <platform/gdi/CDC.h>
 
 class CMetaFileDC : public CDC {
-  DECLARE_DYNAMIC(CMetaFileDC)
+    DECLARE_DYNAMIC(CMetaFileDC)
 public:
-  CMetaFileDC() = default;
-  ~CMetaFileDC() override;
+    CMetaFileDC() = default;
+    ~CMetaFileDC() override;
 
-  // lpszFilename is not used (metafiles live in memory).
-  BOOL Create(LPCTSTR lpszFilename = nullptr);
-  // pDCRef gives the resolution (the screen's without it); lpBounds is the frame in
-  // HIMETRIC (NULL: the extent of what is drawn).
-  BOOL CreateEnhanced(CDC* pDCRef, LPCTSTR lpszFileName, LPCRECT lpBounds, LPCTSTR lpszDescription);
-  HMETAFILE Close();
-  HENHMETAFILE CloseEnhanced();
+    // lpszFilename is not used (metafiles live in memory).
+    BOOL Create(LPCTSTR lpszFilename = nullptr);
+    // pDCRef gives the resolution (the screen's without it); lpBounds is the frame in
+    // HIMETRIC (NULL: the extent of what is drawn).
+    BOOL CreateEnhanced(CDC* pDCRef, LPCTSTR lpszFileName, LPCRECT lpBounds, LPCTSTR lpszDescription);
+    HMETAFILE Close();
+    HENHMETAFILE CloseEnhanced();
 
 private:
-  struct Recording;
-  Recording* m_pRecording = nullptr;
+    struct Recording;
+    Recording* m_pRecording = nullptr;
 };
 
 struct RECTL {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
 };
 struct SIZEL {
-  LONG cx;
-  LONG cy;
+    LONG cx;
+    LONG cy;
 };
 
 #define EMR_HEADER 1
 #define ENHMETA_SIGNATURE 0x464D4520
 
 struct ENHMETAHEADER {
-  DWORD iType;
-  DWORD nSize;
-  RECTL rclBounds;  // device pixels of the recording
-  RECTL rclFrame;   // HIMETRIC
-  DWORD dSignature;
-  DWORD nVersion;
-  DWORD nBytes;
-  DWORD nRecords;
-  WORD nHandles;
-  WORD sReserved;
-  DWORD nDescription;
-  DWORD offDescription;
-  DWORD nPalEntries;
-  SIZEL szlDevice;
-  SIZEL szlMillimeters;
+    DWORD iType;
+    DWORD nSize;
+    RECTL rclBounds; // device pixels of the recording
+    RECTL rclFrame;  // HIMETRIC
+    DWORD dSignature;
+    DWORD nVersion;
+    DWORD nBytes;
+    DWORD nRecords;
+    WORD nHandles;
+    WORD sReserved;
+    DWORD nDescription;
+    DWORD offDescription;
+    DWORD nPalEntries;
+    SIZEL szlDevice;
+    SIZEL szlMillimeters;
 };
 
 struct METAFILEPICT {
-  LONG mm;
-  LONG xExt;
-  LONG yExt;
-  HMETAFILE hMF;
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HMETAFILE hMF;
 };
 
 // The header of a metafile: its frame (HIMETRIC) and bounds; 0 for a bad handle.

@@ -15,7 +15,7 @@ namespace platform {
 // Where print jobs go. The default makes a QPrinter at high resolution for the system's
 // default printer; tests install a factory that prints to a PDF file in a private directory.
 using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
-void SetPrinterFactory(PrinterFactory factory);  // an empty function restores the default
+void SetPrinterFactory(PrinterFactory factory); // an empty function restores the default
 std::unique_ptr<QPrinter> CreatePrinter();
 
 // Runs a document through a printer DC: StartDoc, then for each page from..to StartPage,

@@ -42,7 +42,7 @@ HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 // Reads an .ico, .png or .svg file; NULL when unreadable. nIconIndex must be 0.
 HICON ExtractIcon(HINSTANCE hInst, LPCTSTR lpszExeFileName, UINT nIconIndex);
 HICON CopyIcon(HICON hIcon);
-BOOL DestroyIcon(HICON hIcon);  // no-op for icons loaded from resources
+BOOL DestroyIcon(HICON hIcon); // no-op for icons loaded from resources
 
 namespace platform {
 
@@ -64,7 +64,7 @@ QPoint IconHotspot(HICON hIcon);
 bool IsCursorHandle(HICON hIcon);
 // A standard cursor shape (Qt::CursorShape value) under an HCURSOR; cached per shape.
 HCURSOR StandardCursorHandle(int qtCursorShape);
-int StandardCursorShape(HCURSOR hCursor);  // -1 for image cursors
+int StandardCursorShape(HCURSOR hCursor); // -1 for image cursors
 
 // Bitmaps and images: a new bitmap holding a copy of the image (RGB32), and the current
 // pixels of a bitmap (RGB32; a DIB section is converted from its bits).

@@ -10,22 +10,29 @@
 
 namespace {
 
-COLORREF FromColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-
-QPalette AppPalette() {
-  if (QGuiApplication::instance() != nullptr) return QGuiApplication::palette();
-  return QPalette();
+COLORREF FromColor(const QColor& c)
+{
+    return RGB(c.red(), c.green(), c.blue());
 }
 
-QStyle* AppStyle() {
-  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? QApplication::style() : nullptr;
+QPalette AppPalette()
+{
+    if (QGuiApplication::instance() != nullptr)
+        return QGuiApplication::palette();
+    return QPalette();
 }
 
-}  // namespace
+QStyle* AppStyle()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr ? QApplication::style() : nullptr;
+}
 
-DWORD GetSysColor(int nIndex) {
-  const QPalette pal = AppPalette();
-  switch (nIndex) {
+} // namespace
+
+DWORD GetSysColor(int nIndex)
+{
+    const QPalette pal = AppPalette();
+    switch (nIndex) {
     case COLOR_WINDOW: return FromColor(pal.color(QPalette::Active, QPalette::Base));
     case COLOR_WINDOWTEXT:
     case COLOR_MENUTEXT:
@@ -55,23 +62,24 @@ DWORD GetSysColor(int nIndex) {
     case COLOR_GRADIENTACTIVECAPTION: return FromColor(pal.color(QPalette::Active, QPalette::Highlight).lighter(150));
     case COLOR_GRADIENTINACTIVECAPTION: return FromColor(pal.color(QPalette::Active, QPalette::Button).lighter(110));
     default: return 0;
-  }
+    }
 }
 
-int GetSystemMetrics(int nIndex) {
-  QSize screen(1024, 768);
-  QRect avail(0, 0, 1024, 768);
-  if (QGuiApplication::instance() != nullptr) {
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-      screen = s->geometry().size();
-      avail = s->availableGeometry();
+int GetSystemMetrics(int nIndex)
+{
+    QSize screen(1024, 768);
+    QRect avail(0, 0, 1024, 768);
+    if (QGuiApplication::instance() != nullptr) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            screen = s->geometry().size();
+            avail = s->availableGeometry();
+        }
     }
-  }
-  QStyle* style = AppStyle();
-  const int scroll = style != nullptr ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
-  const int caption = style != nullptr ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
-  const int menu = style != nullptr ? std::max(19, style->pixelMetric(QStyle::PM_MenuBarItemSpacing) + 19) : 19;
-  switch (nIndex) {
+    QStyle* style = AppStyle();
+    const int scroll = style != nullptr ? style->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+    const int caption = style != nullptr ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 20;
+    const int menu = style != nullptr ? std::max(19, style->pixelMetric(QStyle::PM_MenuBarItemSpacing) + 19) : 19;
+    switch (nIndex) {
     case SM_CXSCREEN: return screen.width();
     case SM_CYSCREEN: return screen.height();
     case SM_CXVSCROLL:
@@ -105,33 +113,35 @@ int GetSystemMetrics(int nIndex) {
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
     default: return 0;
-  }
+    }
 }
 
 namespace platform {
 
-void ApplyClassicPalette() {
-  if (QGuiApplication::instance() == nullptr) return;
-  QPalette pal;
-  const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128), face(192, 192, 192);
-  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    pal.setColor(group, QPalette::Base, white);
-    pal.setColor(group, QPalette::Text, group == QPalette::Disabled ? grey : black);
-    pal.setColor(group, QPalette::WindowText, group == QPalette::Disabled ? grey : black);
-    pal.setColor(group, QPalette::Window, face);
-    pal.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
-    pal.setColor(group, QPalette::HighlightedText, white);
-    pal.setColor(group, QPalette::Mid, grey);
-    pal.setColor(group, QPalette::Button, face);
-    pal.setColor(group, QPalette::ButtonText, group == QPalette::Disabled ? grey : black);
-    pal.setColor(group, QPalette::Dark, grey);
-    pal.setColor(group, QPalette::Light, white);
-    pal.setColor(group, QPalette::Midlight, QColor(223, 223, 223));
-    pal.setColor(group, QPalette::Shadow, QColor(64, 64, 64));
-    pal.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
-    pal.setColor(group, QPalette::ToolTipText, black);
-  }
-  QGuiApplication::setPalette(pal);
+void ApplyClassicPalette()
+{
+    if (QGuiApplication::instance() == nullptr)
+        return;
+    QPalette pal;
+    const QColor white(255, 255, 255), black(0, 0, 0), grey(128, 128, 128), face(192, 192, 192);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, white);
+        pal.setColor(group, QPalette::Text, group == QPalette::Disabled ? grey : black);
+        pal.setColor(group, QPalette::WindowText, group == QPalette::Disabled ? grey : black);
+        pal.setColor(group, QPalette::Window, face);
+        pal.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        pal.setColor(group, QPalette::HighlightedText, white);
+        pal.setColor(group, QPalette::Mid, grey);
+        pal.setColor(group, QPalette::Button, face);
+        pal.setColor(group, QPalette::ButtonText, group == QPalette::Disabled ? grey : black);
+        pal.setColor(group, QPalette::Dark, grey);
+        pal.setColor(group, QPalette::Light, white);
+        pal.setColor(group, QPalette::Midlight, QColor(223, 223, 223));
+        pal.setColor(group, QPalette::Shadow, QColor(64, 64, 64));
+        pal.setColor(group, QPalette::ToolTipBase, QColor(255, 255, 225));
+        pal.setColor(group, QPalette::ToolTipText, black);
+    }
+    QGuiApplication::setPalette(pal);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -83,4 +83,4 @@ namespace platform {
 // black, highlight RGB(0,0,128), highlighted text white, workspace and grey text
 // RGB(128,128,128), button face RGB(192,192,192), shadow RGB(128,128,128), light white.
 void ApplyClassicPalette();
-}  // namespace platform
+} // namespace platform

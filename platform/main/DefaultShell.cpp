@@ -14,8 +14,8 @@ __attribute__((weak)) int RunApplication()
     CWinApp app;
     AfxWinInit(nullptr, nullptr, nullptr, SW_SHOWDEFAULT);
     CWnd main;
-    if (!main.CreateEx(0, nullptr, u"StoreDesk", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 1024, 768,
-                       nullptr, nullptr))
+    if (!main.CreateEx(0, nullptr, u"StoreDesk", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 1024,
+                       768, nullptr, nullptr))
         return 1;
     app.m_pMainWnd = &main;
     int code = app.Run();

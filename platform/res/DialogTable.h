@@ -23,8 +23,7 @@ struct GUID;
 
 namespace platform::res {
 
-struct Ctl
-{
+struct Ctl {
     enum Kind : uint8_t {
         kStatic,
         kButton,
@@ -40,8 +39,8 @@ struct Ctl
         kCustom,
     };
     Kind kind = kStatic;
-    const GUID* clsid = nullptr;    // kActiveX: the control's CLSID (kept by reference)
-    LPCTSTR className = nullptr;    // kCustom: a registered window class
+    const GUID* clsid = nullptr; // kActiveX: the control's CLSID (kept by reference)
+    LPCTSTR className = nullptr; // kCustom: a registered window class
 
     static const Ctl Static, Button, Edit, ListBox, ComboBox, ScrollBar, Spin, Progress, Tree, Tab;
     static constexpr Ctl ActiveX(const GUID& clsid) { return Ctl{kActiveX, &clsid, nullptr}; }
@@ -66,8 +65,7 @@ inline constexpr Ctl Ctl::Tab{Ctl::kTab, nullptr, nullptr};
 // Clears WS_VISIBLE of a template control. It uses the bit of WS_POPUP, which no control has.
 inline constexpr DWORD NOT_VISIBLE = 0x80000000u;
 
-struct DlgItem
-{
+struct DlgItem {
     Ctl ctl;
     UINT id;
     LPCTSTR text;
@@ -76,8 +74,7 @@ struct DlgItem
     DWORD exStyle = 0;
 };
 
-struct DialogTemplate
-{
+struct DialogTemplate {
     UINT id = 0;
     CString caption;
     DWORD style = 0;
@@ -91,7 +88,7 @@ ResourceTable<DialogTemplate>& DialogTable();
 // Adds a template (copied); FALSE and an assertion when the id is taken by another template.
 BOOL AddDialog(UINT id, LPCTSTR caption, DWORD style, DWORD exStyle, short x, short y, short cx, short cy,
                const DlgItem* items, size_t count);
-template<size_t N>
+template <size_t N>
 BOOL AddDialog(UINT id, LPCTSTR caption, DWORD style, DWORD exStyle, short x, short y, short cx, short cy,
                const DlgItem (&items)[N])
 {
@@ -102,15 +99,15 @@ const DialogTemplate* FindDialog(UINT id);
 
 } // namespace platform::res
 
-#define PLATFORM_DIALOG_EX(id, caption, style, exStyle, x, y, cx, cy, items)                       \
-    do {                                                                                           \
-        static bool platform_dialog_added_ = false;                                                \
-        if (!platform_dialog_added_) {                                                             \
-            platform_dialog_added_ = true;                                                         \
-            ::platform::res::AddDialog((id), (caption), static_cast<DWORD>(style),                 \
-                                       static_cast<DWORD>(exStyle), (x), (y), (cx), (cy), items);  \
-        }                                                                                          \
+#define PLATFORM_DIALOG_EX(id, caption, style, exStyle, x, y, cx, cy, items)                                           \
+    do {                                                                                                               \
+        static bool platform_dialog_added_ = false;                                                                    \
+        if (!platform_dialog_added_) {                                                                                 \
+            platform_dialog_added_ = true;                                                                             \
+            ::platform::res::AddDialog((id), (caption), static_cast<DWORD>(style), static_cast<DWORD>(exStyle), (x),   \
+                                       (y), (cx), (cy), items);                                                        \
+        }                                                                                                              \
     } while (0)
 
-#define PLATFORM_DIALOG(id, caption, style, x, y, cx, cy, items)                                   \
+#define PLATFORM_DIALOG(id, caption, style, x, y, cx, cy, items)                                                       \
     PLATFORM_DIALOG_EX(id, caption, style, 0, x, y, cx, cy, items)

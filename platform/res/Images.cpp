@@ -46,7 +46,8 @@ std::vector<UINT> ImageIds(ImageKind kind)
 {
     std::vector<UINT> ids;
     for (const auto& key : TheTable().order) {
-        if (key.first == static_cast<int>(kind)) ids.push_back(key.second);
+        if (key.first == static_cast<int>(kind))
+            ids.push_back(key.second);
     }
     return ids;
 }
@@ -63,7 +64,8 @@ bool RegisterBitmap(UINT id, const QString& path, ImageOption option)
 
 bool RegisterBitmapFn(UINT id, int cx, int cy, BitmapDrawFn draw, ImageOption option)
 {
-    if (draw == nullptr || cx <= 0 || cy <= 0) return false;
+    if (draw == nullptr || cx <= 0 || cy <= 0)
+        return false;
     ImageDecl d;
     d.kind = ImageKind::Bitmap;
     d.id = id;
@@ -95,7 +97,8 @@ bool RegisterCursor(UINT id, const QString& path, POINT hotspot)
 
 bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const QString& folder)
 {
-    if (cx <= 0 || cy <= 0) return false;
+    if (cx <= 0 || cy <= 0)
+        return false;
     ImageDecl d;
     d.kind = ImageKind::Toolbar;
     d.id = id;

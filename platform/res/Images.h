@@ -26,21 +26,30 @@ class CDC;
 
 namespace platform::res {
 
-enum class ImageKind { Bitmap, Icon, Cursor, Toolbar };
-enum class ImageOption { None, Palette, Mono };
+enum class ImageKind {
+    Bitmap,
+    Icon,
+    Cursor,
+    Toolbar
+};
+enum class ImageOption {
+    None,
+    Palette,
+    Mono
+};
 
 using BitmapDrawFn = void (*)(CDC* pDC, int cx, int cy);
 
 struct ImageDecl {
     ImageKind kind = ImageKind::Bitmap;
     UINT id = 0;
-    QString path;               // SVG file, or the toolbar's folder (ending in '/')
+    QString path; // SVG file, or the toolbar's folder (ending in '/')
     BitmapDrawFn draw = nullptr;
-    int width = 0;              // code-drawn bitmaps and toolbar buttons; 0: the SVG's size
+    int width = 0; // code-drawn bitmaps and toolbar buttons; 0: the SVG's size
     int height = 0;
     ImageOption option = ImageOption::None;
-    POINT hotspot{0, 0};        // cursors
-    std::vector<UINT> buttons;  // toolbars: command ids, 0 = separator
+    POINT hotspot{0, 0};       // cursors
+    std::vector<UINT> buttons; // toolbars: command ids, 0 = separator
 };
 
 // Returns false (and asserts) when the id is already declared for that kind.
@@ -59,12 +68,13 @@ bool RegisterToolbar(UINT id, int cx, int cy, std::vector<UINT> buttons, const c
 
 } // namespace platform::res
 
-#define PLATFORM_BITMAP(id, path, ...) \
-    ::platform::res::RegisterBitmap((id), QString::fromUtf16(path) __VA_OPT__(, ::platform::res::ImageOption::__VA_ARGS__))
-#define PLATFORM_BITMAP_FN(id, cx, cy, fn, ...) \
-    ::platform::res::RegisterBitmapFn((id), (cx), (cy), (fn) __VA_OPT__(, ::platform::res::ImageOption::__VA_ARGS__))
+#define PLATFORM_BITMAP(id, path, ...)                                                                                 \
+    ::platform::res::RegisterBitmap((id),                                                                              \
+                                    QString::fromUtf16(path) __VA_OPT__(, ::platform::res::ImageOption::__VA_ARGS__))
+#define PLATFORM_BITMAP_FN(id, cx, cy, fn, ...)                                                                        \
+    ::platform::res::RegisterBitmapFn((id), (cx), (cy), (fn)__VA_OPT__(, ::platform::res::ImageOption::__VA_ARGS__))
 #define PLATFORM_ICON(id, path) ::platform::res::RegisterIcon((id), QString::fromUtf16(path))
-#define PLATFORM_CURSOR(id, path, ...) \
+#define PLATFORM_CURSOR(id, path, ...)                                                                                 \
     ::platform::res::RegisterCursor((id), QString::fromUtf16(path), POINT __VA_ARGS__)
 // The button list is a braced list, so the macro takes it with the folder as variadic arguments.
 #define PLATFORM_TOOLBAR(id, cx, cy, ...) ::platform::res::RegisterToolbar((id), (cx), (cy), __VA_ARGS__)

@@ -77,8 +77,14 @@ struct AccelDecl {
 ResourceTable<MenuDecl>& Menus();
 ResourceTable<AccelDecl>& Accelerators();
 
-inline MenuEntry MenuItem(const char16_t* text, UINT id, UINT flags = MF_STRING) { return MenuEntry{CString(text), id, flags, {}}; }
-inline MenuEntry MenuSeparator() { return MenuEntry{CString(), 0, MF_SEPARATOR, {}}; }
+inline MenuEntry MenuItem(const char16_t* text, UINT id, UINT flags = MF_STRING)
+{
+    return MenuEntry{CString(text), id, flags, {}};
+}
+inline MenuEntry MenuSeparator()
+{
+    return MenuEntry{CString(), 0, MF_SEPARATOR, {}};
+}
 template <class... E>
 MenuEntry MenuPopup(const char16_t* text, E... entries)
 {

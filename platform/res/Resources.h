@@ -69,13 +69,13 @@ BOOL HasString(UINT id);
 } // namespace platform::res
 
 // Declares string resources: PLATFORM_STRINGS({ {id, u"text"}, ... });
-#define PLATFORM_STRINGS(...)                                        \
-    do {                                                             \
-        static bool platform_strings_added_ = false;                 \
-        if (!platform_strings_added_) {                              \
-            platform_strings_added_ = true;                          \
-            ::platform::detail::AddStrings(__VA_ARGS__);             \
-        }                                                            \
+#define PLATFORM_STRINGS(...)                                                                                          \
+    do {                                                                                                               \
+        static bool platform_strings_added_ = false;                                                                   \
+        if (!platform_strings_added_) {                                                                                \
+            platform_strings_added_ = true;                                                                            \
+            ::platform::detail::AddStrings(__VA_ARGS__);                                                               \
+        }                                                                                                              \
     } while (0)
 
 // Declares values of the program's version table: PLATFORM_VERSIONINFO({ {u"Name", u"value"}, ... });

@@ -143,7 +143,10 @@ void AppFixture::TearDown()
     m_profileDir.reset();
 }
 
-QString AppFixture::ProfileDir() const { return m_profileDir ? m_profileDir->path() : QString(); }
+QString AppFixture::ProfileDir() const
+{
+    return m_profileDir ? m_profileDir->path() : QString();
+}
 
 // ---- pumping ----------------------------------------------------------------------------------
 
@@ -222,7 +225,8 @@ void Drag(HWND hWnd, POINT from, POINT to, UINT keys)
     const int steps = 4;
     for (int i = 1; i <= steps && ::IsWindow(hWnd); ++i) {
         QPoint p = a + (b - a) * i / steps;
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton, Mods(keys));
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
+                         Mods(keys));
         QSpontaneKeyEvent::setSpontaneous(&move);
         QApplication::sendEvent(w, &move);
     }

@@ -88,7 +88,10 @@ private:
 };
 
 // Points the profile files at a directory (empty: the user's configuration directory).
-inline void SetProfileRoot(const QString& dir) { platform::SetProfileRoot(CString::FromQString(dir)); }
+inline void SetProfileRoot(const QString& dir)
+{
+    platform::SetProfileRoot(CString::FromQString(dir));
+}
 
 // Prepares the running QApplication as the fixture expects (called by the test main).
 void PrepareApplication();

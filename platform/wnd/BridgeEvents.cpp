@@ -58,10 +58,8 @@ bool platform::detail::ProducesCharacter(const QKeyEvent* k)
     case Qt::Key_Backtab:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Escape: return true;
+    default: return false;
     }
 }
 
@@ -191,11 +189,16 @@ int platform::detail::QtKeyFromVk(UINT vk)
 UINT platform::detail::MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
     UINT f = 0;
-    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
-    if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
-    if (mods & Qt::ControlModifier) f |= MK_CONTROL;
+    if (buttons & Qt::LeftButton)
+        f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        f |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        f |= MK_MBUTTON;
+    if (mods & Qt::ShiftModifier)
+        f |= MK_SHIFT;
+    if (mods & Qt::ControlModifier)
+        f |= MK_CONTROL;
     return f;
 }
 
@@ -213,9 +216,15 @@ SHORT GetKeyState(int nVirtKey)
     auto buttons = QApplication::mouseButtons();
     bool down = KeysDown().count(UINT(nVirtKey)) != 0;
     switch (nVirtKey) {
-    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = down || (mods & Qt::ShiftModifier); break;
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = down || (mods & Qt::ControlModifier); break;
-    case VK_MENU: case VK_LMENU: case VK_RMENU: down = down || (mods & Qt::AltModifier); break;
+    case VK_SHIFT:
+    case VK_LSHIFT:
+    case VK_RSHIFT: down = down || (mods & Qt::ShiftModifier); break;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: down = down || (mods & Qt::ControlModifier); break;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU: down = down || (mods & Qt::AltModifier); break;
     case VK_LBUTTON: down = down || (buttons & Qt::LeftButton); break;
     case VK_RBUTTON: down = down || (buttons & Qt::RightButton); break;
     case VK_MBUTTON: down = down || (buttons & Qt::MiddleButton); break;
@@ -224,7 +233,10 @@ SHORT GetKeyState(int nVirtKey)
     return down ? SHORT(0x8000) : SHORT(0);
 }
 
-SHORT GetAsyncKeyState(int vKey) { return GetKeyState(vKey); }
+SHORT GetAsyncKeyState(int vKey)
+{
+    return GetKeyState(vKey);
+}
 
 // ---- input events as messages --------------------------------------------------------------
 
@@ -238,10 +250,8 @@ bool platform::detail::IsInputEvent(QEvent::Type t)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
     }
 }
 
@@ -293,7 +303,8 @@ bool platform::detail::InputMessage(QWidget* target, QEvent* ev, MSG* out)
         auto* m = static_cast<QMouseEvent*>(ev);
         QPoint global = ClampToClip(m->globalPosition().toPoint());
         bool dbl = e && e->cls && (e->cls->style & CS_DBLCLKS);
-        out->message = ev->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE) : ButtonMessage(ev->type(), m->button(), dbl);
+        out->message =
+            ev->type() == QEvent::MouseMove ? UINT(WM_MOUSEMOVE) : ButtonMessage(ev->type(), m->button(), dbl);
         out->wParam = MouseKeyFlags(m->buttons(), m->modifiers());
         POINT p{global.x(), global.y()};
         if (h)
@@ -319,8 +330,7 @@ bool platform::detail::InputMessage(QWidget* target, QEvent* ev, MSG* out)
         out->lParam = MAKELPARAM(WORD(SHORT(g.x())), WORD(SHORT(g.y())));
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -406,7 +416,8 @@ bool HandleInput(BridgeBase* b, WndEntry* e, QEvent* ev)
             bool alt = msg.message == WM_SYSKEYDOWN;
             QString chars = CharsOf(k);
             for (int i = 0; i < chars.size() && Entry(h); ++i) {
-                MSG cm{h, UINT(alt ? WM_SYSCHAR : WM_CHAR), WPARAM(chars.at(i).unicode()), msg.lParam, msg.time, msg.pt};
+                MSG cm{h,     UINT(alt ? WM_SYSCHAR : WM_CHAR), WPARAM(chars.at(i).unicode()), msg.lParam, msg.time,
+                       msg.pt};
                 if (PreTranslateInput(&cm) || !Entry(h))
                     continue;
                 Deliver(h, cm.message, cm.wParam, cm.lParam, i == 0 ? ev : nullptr);
@@ -493,7 +504,8 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
         }
         if (other == h)
             return r;
-        Deliver(h, ev->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0, ev, true);
+        Deliver(h, ev->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0, ev,
+                true);
         return r;
     }
     case QEvent::Resize:
@@ -565,7 +577,6 @@ bool platform::detail::BridgeEvent(BridgeBase* b, QEvent* ev, bool* handled)
             return true;
         }
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }

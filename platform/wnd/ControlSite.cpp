@@ -16,8 +16,7 @@ namespace platform {
 
 namespace {
 
-class SiteWidget : public Bridged<QWidget>
-{
+class SiteWidget : public Bridged<QWidget> {
 public:
     SiteWidget(HWND h, QWidget* parent) : Bridged<QWidget>(h, parent)
     {
@@ -28,8 +27,7 @@ public:
 };
 
 // Lives as a child of the window's widget, so it goes when the window's widget goes.
-class HostSite final : public QObject, public ControlSite
-{
+class HostSite final : public QObject, public ControlSite {
 public:
     HostSite(HWND h, std::unique_ptr<OleControl> control, QWidget* host);
     ~HostSite() override;
@@ -105,8 +103,7 @@ void RegisterSiteClass()
 }
 
 // The object of a window the layer made for a template entry.
-class LayerSiteWnd final : public CWnd
-{
+class LayerSiteWnd final : public CWnd {
 protected:
     void PostNcDestroy() override { delete this; }
 };
@@ -157,8 +154,8 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, 
     return platform::CreateSite(this, clsid, lpszWindowName, dwStyle, rect, pParentWnd, nID);
 }
 
-BOOL CWnd::CreateControl(LPCTSTR pszProgID, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                         CWnd* pParentWnd, UINT nID)
+BOOL CWnd::CreateControl(LPCTSTR pszProgID, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                         UINT nID)
 {
     const platform::ControlRegistry::Entry* e =
         pszProgID ? platform::ControlRegistry::FindByName(CString(pszProgID)) : nullptr;

@@ -36,7 +36,10 @@ const platform::MsgMap* CCmdTarget::GetThisMessageMap()
     return &map;
 }
 
-const platform::MsgMap* CCmdTarget::GetMessageMap() const { return GetThisMessageMap(); }
+const platform::MsgMap* CCmdTarget::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
 
 const platform::MsgEntry* CCmdTarget::FindMessageEntry(const platform::MsgMap* map, UINT message)
 {
@@ -126,7 +129,10 @@ void CCmdUI::SetCheck(int nCheck)
         m_pOther->SendMessage(BM_SETCHECK, WPARAM(nCheck), 0);
 }
 
-void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
+void CCmdUI::SetRadio(BOOL bOn)
+{
+    SetCheck(bOn ? 1 : 0);
+}
 
 void CCmdUI::SetText(LPCTSTR lpszText)
 {
@@ -185,9 +191,15 @@ void ReportText(const CString& text)
 }
 } // namespace
 
-MsgContext* platform::detail::CurrentContext() { return Contexts().empty() ? nullptr : Contexts().back(); }
+MsgContext* platform::detail::CurrentContext()
+{
+    return Contexts().empty() ? nullptr : Contexts().back();
+}
 
-CWnd* AfxGetNotifyLockout() { return g_lockout; }
+CWnd* AfxGetNotifyLockout()
+{
+    return g_lockout;
+}
 
 LRESULT platform::detail::HandleBoundaryException(const MSG& msg)
 {
@@ -265,8 +277,14 @@ LRESULT SendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     return Deliver(hWnd, message, wParam, lParam);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const { return ::SendMessage(m_hWnd, message, wParam, lParam); }
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const { return ::PostMessage(m_hWnd, message, wParam, lParam); }
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
 
 const MSG* CWnd::GetCurrentMessage()
 {
@@ -316,14 +334,12 @@ HWND NotifyingChild(CWnd* self, UINT message, WPARAM wParam, LPARAM lParam)
         return c ? c->hwndItem : nullptr;
     }
     case WM_HSCROLL:
-    case WM_VSCROLL:
-        return reinterpret_cast<HWND>(lParam);
+    case WM_VSCROLL: return reinterpret_cast<HWND>(lParam);
     case WM_PARENTNOTIFY:
         if (LOWORD(wParam) == WM_CREATE || LOWORD(wParam) == WM_DESTROY)
             return reinterpret_cast<HWND>(lParam);
         return nullptr;
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -397,7 +413,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             c.wParam = wParam;
             c.lParam = lParam;
             c.nID = UINT(GetDlgCtrlID());
-            if (message == WM_COMMAND && e->kind == platform::MsgKind::ReflectCommand && LOWORD(e->nCode) == HIWORD(wParam)) {
+            if (message == WM_COMMAND && e->kind == platform::MsgKind::ReflectCommand &&
+                LOWORD(e->nCode) == HIWORD(wParam)) {
                 return e->thunk(this, c);
             }
             if (message == WM_NOTIFY && e->kind == platform::MsgKind::ReflectNotify) {
@@ -464,7 +481,10 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     return FALSE;
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
 
 // ---- DefWindowProc ----------------------------------------------------------------------------
 
@@ -511,28 +531,60 @@ void SynthMouse(WndEntry* e, UINT message, WPARAM wParam, LPARAM lParam)
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
     switch (message) {
-    case WM_LBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::LeftButton; break;
-    case WM_LBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::LeftButton; break;
-    case WM_LBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::LeftButton; break;
-    case WM_RBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::RightButton; break;
-    case WM_RBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::RightButton; break;
-    case WM_RBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::RightButton; break;
-    case WM_MBUTTONDOWN: type = QEvent::MouseButtonPress; button = Qt::MiddleButton; break;
-    case WM_MBUTTONUP: type = QEvent::MouseButtonRelease; button = Qt::MiddleButton; break;
-    case WM_MBUTTONDBLCLK: type = QEvent::MouseButtonDblClick; button = Qt::MiddleButton; break;
+    case WM_LBUTTONDOWN:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        break;
+    case WM_LBUTTONUP:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        break;
+    case WM_LBUTTONDBLCLK:
+        type = QEvent::MouseButtonDblClick;
+        button = Qt::LeftButton;
+        break;
+    case WM_RBUTTONDOWN:
+        type = QEvent::MouseButtonPress;
+        button = Qt::RightButton;
+        break;
+    case WM_RBUTTONUP:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::RightButton;
+        break;
+    case WM_RBUTTONDBLCLK:
+        type = QEvent::MouseButtonDblClick;
+        button = Qt::RightButton;
+        break;
+    case WM_MBUTTONDOWN:
+        type = QEvent::MouseButtonPress;
+        button = Qt::MiddleButton;
+        break;
+    case WM_MBUTTONUP:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::MiddleButton;
+        break;
+    case WM_MBUTTONDBLCLK:
+        type = QEvent::MouseButtonDblClick;
+        button = Qt::MiddleButton;
+        break;
     default: break;
     }
     Qt::MouseButtons buttons;
-    if (wParam & MK_LBUTTON) buttons |= Qt::LeftButton;
-    if (wParam & MK_RBUTTON) buttons |= Qt::RightButton;
-    if (wParam & MK_MBUTTON) buttons |= Qt::MiddleButton;
+    if (wParam & MK_LBUTTON)
+        buttons |= Qt::LeftButton;
+    if (wParam & MK_RBUTTON)
+        buttons |= Qt::RightButton;
+    if (wParam & MK_MBUTTON)
+        buttons |= Qt::MiddleButton;
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         buttons |= button;
     else if (type == QEvent::MouseButtonRelease)
         buttons &= ~Qt::MouseButtons(button);
     Qt::KeyboardModifiers mods;
-    if (wParam & MK_SHIFT) mods |= Qt::ShiftModifier;
-    if (wParam & MK_CONTROL) mods |= Qt::ControlModifier;
+    if (wParam & MK_SHIFT)
+        mods |= Qt::ShiftModifier;
+    if (wParam & MK_CONTROL)
+        mods |= Qt::ControlModifier;
     QMouseEvent ev(type, local, global, button, buttons, mods);
     e->bridge->BaseEvent(&ev);
 }
@@ -566,8 +618,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (c && (c->msg.hwnd != self || c->msg.message != message))
         c = nullptr;
     switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
+    case WM_NCCREATE: return TRUE;
     case 0x002E: // WM_VKEYTOITEM
     case 0x002F: // WM_CHARTOITEM: an owner that does not answer leaves the list its own handling
         return -1;
@@ -635,15 +686,13 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         buf[len] = 0;
         return len;
     }
-    case WM_GETTEXTLENGTH:
-        return e->text.GetLength();
+    case WM_GETTEXTLENGTH: return e->text.GetLength();
     case WM_SETFONT:
         e->hFont = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam) && e->surface)
             InvalidateRegion(e, QRegion(QRect(QPoint(0, 0), ClientSize(e))), true);
         return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(e->hFont);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(e->hFont);
     case WM_SETICON: {
         HICON old = wParam ? e->iconBig : e->iconSmall;
         (wParam ? e->iconBig : e->iconSmall) = reinterpret_cast<HICON>(lParam);
@@ -660,12 +709,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return reinterpret_cast<LRESULT>(old);
     }
-    case WM_SETREDRAW:
-        e->redraw = wParam != 0;
-        return 0;
-    case WM_CLOSE:
-        ::DestroyWindow(self);
-        return 0;
+    case WM_SETREDRAW: e->redraw = wParam != 0; return 0;
+    case WM_CLOSE: ::DestroyWindow(self); return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             ::SendMessage(self, WM_CLOSE, 0, 0);
@@ -704,17 +749,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return FALSE;
     }
     case WM_PRINTCLIENT:
-    case WM_PRINT:
-        RenderWindowInto(self, reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_QUERYDRAGICON:
-        return reinterpret_cast<LRESULT>(e->cls ? e->cls->hIcon : nullptr);
-    case WM_MOUSEACTIVATE:
-        return 1; // MA_ACTIVATE
-    case WM_GETDLGCODE:
-        return 0;
-    default:
-        return 0;
+    case WM_PRINT: RenderWindowInto(self, reinterpret_cast<HDC>(wParam)); return 0;
+    case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(e->cls ? e->cls->hIcon : nullptr);
+    case WM_MOUSEACTIVATE: return 1; // MA_ACTIVATE
+    case WM_GETDLGCODE: return 0;
+    default: return 0;
     }
 }
 
@@ -724,67 +763,247 @@ BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return int(Default()); }
-BOOL CWnd::OnNcCreate(LPCREATESTRUCT) { return BOOL(Default()); }
-void CWnd::OnDestroy() { Default(); }
-void CWnd::OnMove(int, int) { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
-void CWnd::OnEnable(BOOL) { Default(); }
-void CWnd::OnPaint() { Default(); }
-void CWnd::OnClose() { Default(); }
-BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
-void CWnd::OnSysColorChange() { Default(); }
-void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
-void CWnd::OnCancelMode() { Default(); }
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return BOOL(Default()); }
-int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return int(Default()); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-HCURSOR CWnd::OnQueryDragIcon() { return reinterpret_cast<HCURSOR>(Default()); }
-void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
-UINT CWnd::OnGetDlgCode() { return UINT(Default()); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
-void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT) { Default(); }
-int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT) { return int(Default()); }
-void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
-BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return BOOL(Default()); }
-void CWnd::OnCaptureChanged(CWnd*) { Default(); }
-void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
-BOOL CWnd::OnHelpInfo(HELPINFO*) { return BOOL(Default()); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-void CWnd::OnTimer(UINT_PTR) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnInitMenu(CMenu*) { Default(); }
-void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
-void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
-void CWnd::OnEnterIdle(UINT, CWnd*) { Default(); }
-void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
-void CWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
-BOOL CWnd::OnQueryNewPalette() { return BOOL(Default()); }
-void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+int CWnd::OnCreate(LPCREATESTRUCT)
+{
+    return int(Default());
+}
+BOOL CWnd::OnNcCreate(LPCREATESTRUCT)
+{
+    return BOOL(Default());
+}
+void CWnd::OnDestroy()
+{
+    Default();
+}
+void CWnd::OnMove(int, int)
+{
+    Default();
+}
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL)
+{
+    Default();
+}
+void CWnd::OnActivateApp(BOOL, DWORD)
+{
+    Default();
+}
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnKillFocus(CWnd*)
+{
+    Default();
+}
+void CWnd::OnEnable(BOOL)
+{
+    Default();
+}
+void CWnd::OnPaint()
+{
+    Default();
+}
+void CWnd::OnClose()
+{
+    Default();
+}
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    return BOOL(Default());
+}
+void CWnd::OnSysColorChange()
+{
+    Default();
+}
+void CWnd::OnShowWindow(BOOL, UINT)
+{
+    Default();
+}
+void CWnd::OnCancelMode()
+{
+    Default();
+}
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return BOOL(Default());
+}
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT)
+{
+    return int(Default());
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*)
+{
+    Default();
+}
+HCURSOR CWnd::OnQueryDragIcon()
+{
+    return reinterpret_cast<HCURSOR>(Default());
+}
+void CWnd::OnWindowPosChanging(WINDOWPOS*)
+{
+    Default();
+}
+void CWnd::OnWindowPosChanged(WINDOWPOS*)
+{
+    Default();
+}
+UINT CWnd::OnGetDlgCode()
+{
+    return UINT(Default());
+}
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT)
+{
+    Default();
+}
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT)
+{
+    Default();
+}
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT)
+{
+    Default();
+}
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT)
+{
+    return int(Default());
+}
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnSysChar(UINT, UINT, UINT)
+{
+    Default();
+}
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnRButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonDown(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonUp(UINT, CPoint)
+{
+    Default();
+}
+void CWnd::OnMButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return BOOL(Default());
+}
+void CWnd::OnCaptureChanged(CWnd*)
+{
+    Default();
+}
+void CWnd::OnContextMenu(CWnd*, CPoint)
+{
+    Default();
+}
+BOOL CWnd::OnHelpInfo(HELPINFO*)
+{
+    return BOOL(Default());
+}
+void CWnd::OnSysCommand(UINT, LPARAM)
+{
+    Default();
+}
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+void CWnd::OnInitMenu(CMenu*)
+{
+    Default();
+}
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL)
+{
+    Default();
+}
+void CWnd::OnMenuSelect(UINT, UINT, HMENU)
+{
+    Default();
+}
+void CWnd::OnEnterIdle(UINT, CWnd*)
+{
+    Default();
+}
+void CWnd::OnParentNotify(UINT, LPARAM)
+{
+    Default();
+}
+void CWnd::OnMDIActivate(BOOL, CWnd*, CWnd*)
+{
+    Default();
+}
+BOOL CWnd::OnQueryNewPalette()
+{
+    return BOOL(Default());
+}
+void CWnd::OnPaletteChanged(CWnd*)
+{
+    Default();
+}
 
-CDC* platform::detail::DCFromHandle(HDC h) { return h ? CDC::FromHandle(h) : nullptr; }
+CDC* platform::detail::DCFromHandle(HDC h)
+{
+    return h ? CDC::FromHandle(h) : nullptr;
+}
 
 namespace {
 CMenu* (*g_menuFromHandle)(HMENU) = nullptr;
@@ -792,7 +1011,13 @@ CMenu* (*g_menuFromHandle)(HMENU) = nullptr;
 
 namespace platform {
 // Installed by the menu classes: how a menu handle becomes its object.
-void SetMenuFromHandle(CMenu* (*fn)(HMENU)) { g_menuFromHandle = fn; }
+void SetMenuFromHandle(CMenu* (*fn)(HMENU))
+{
+    g_menuFromHandle = fn;
+}
 } // namespace platform
 
-CMenu* platform::detail::MenuFromHandle(HMENU h) { return h && g_menuFromHandle ? g_menuFromHandle(h) : nullptr; }
+CMenu* platform::detail::MenuFromHandle(HMENU h)
+{
+    return h && g_menuFromHandle ? g_menuFromHandle(h) : nullptr;
+}

@@ -47,8 +47,14 @@ HWND GetFocus()
     return f ? WindowOfWidget(f) : nullptr;
 }
 
-CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
-CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
+CWnd* CWnd::SetFocus()
+{
+    return FromHandle(::SetFocus(m_hWnd));
+}
+CWnd* CWnd::GetFocus()
+{
+    return FromHandle(::GetFocus());
+}
 
 // ---- capture -----------------------------------------------------------------------------------
 
@@ -65,7 +71,8 @@ HWND SetCapture(HWND hWnd)
     if (prev && Entry(prev))
         ::SendMessage(prev, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
     // The offscreen platform has no pointer grab; the layer redirects mouse input itself.
-    if (WndEntry* e = Entry(hWnd); e && e->widget && e->widget->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (WndEntry* e = Entry(hWnd);
+        e && e->widget && e->widget->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
         e->widget->grabMouse();
     return prev;
 }
@@ -90,8 +97,14 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
-CWnd* CWnd::GetCapture() { return FromHandle(::GetCapture()); }
+CWnd* CWnd::SetCapture()
+{
+    return FromHandle(::SetCapture(m_hWnd));
+}
+CWnd* CWnd::GetCapture()
+{
+    return FromHandle(::GetCapture());
+}
 
 // ---- cursors -----------------------------------------------------------------------------------
 
@@ -132,7 +145,10 @@ HCURSOR SetCursor(HCURSOR hCursor)
     return prev;
 }
 
-HCURSOR GetCursor() { return g_cursor; }
+HCURSOR GetCursor()
+{
+    return g_cursor;
+}
 
 QPoint platform::detail::ClampToClip(QPoint g)
 {
@@ -178,7 +194,10 @@ BOOL GetClipCursor(LPRECT r)
     return TRUE;
 }
 
-int ShowCursor(BOOL bShow) { return bShow ? ++g_showCount : --g_showCount; }
+int ShowCursor(BOOL bShow)
+{
+    return bShow ? ++g_showCount : --g_showCount;
+}
 
 HCURSOR LoadCursor(HINSTANCE, LPCTSTR name)
 {
@@ -206,7 +225,10 @@ HCURSOR LoadCursor(HINSTANCE, LPCTSTR name)
     return platform::StandardCursorHandle(int(shape));
 }
 
-void MessageBeep(UINT) { QApplication::beep(); }
+void MessageBeep(UINT)
+{
+    QApplication::beep();
+}
 
 // ---- the wait cursor ---------------------------------------------------------------------------
 
@@ -228,6 +250,15 @@ void CCmdTarget::RestoreWaitCursor()
         QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
 }
 
-CWaitCursor::CWaitCursor() { AfxGetApp() ? AfxGetApp()->BeginWaitCursor() : CCmdTarget().BeginWaitCursor(); }
-CWaitCursor::~CWaitCursor() { CCmdTarget().EndWaitCursor(); }
-void CWaitCursor::Restore() { CCmdTarget().RestoreWaitCursor(); }
+CWaitCursor::CWaitCursor()
+{
+    AfxGetApp() ? AfxGetApp()->BeginWaitCursor() : CCmdTarget().BeginWaitCursor();
+}
+CWaitCursor::~CWaitCursor()
+{
+    CCmdTarget().EndWaitCursor();
+}
+void CWaitCursor::Restore()
+{
+    CCmdTarget().RestoreWaitCursor();
+}

@@ -139,7 +139,10 @@ MenuItem MakeItem(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR text)
     return it;
 }
 
-CMenu* MenuFromHandleHook(HMENU h) { return CMenu::FromHandle(h); }
+CMenu* MenuFromHandleHook(HMENU h)
+{
+    return CMenu::FromHandle(h);
+}
 
 struct InstallHook {
     InstallHook() { platform::SetMenuFromHandle(&MenuFromHandleHook); }
@@ -154,7 +157,10 @@ void EnsureHook()
 
 // ---- CMenu --------------------------------------------------------------------------------------
 
-CMenu::CMenu() { EnsureHook(); }
+CMenu::CMenu()
+{
+    EnsureHook();
+}
 
 CMenu::~CMenu()
 {
@@ -182,10 +188,19 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
     return n->temporary.get();
 }
 
-BOOL CMenu::CreateMenu() { return Attach(NewMenu(false)); }
-BOOL CMenu::CreatePopupMenu() { return Attach(NewMenu(true)); }
+BOOL CMenu::CreateMenu()
+{
+    return Attach(NewMenu(false));
+}
+BOOL CMenu::CreatePopupMenu()
+{
+    return Attach(NewMenu(true));
+}
 
-BOOL CMenu::LoadMenu(UINT nIDResource) { return Attach(::LoadMenu(nullptr, nIDResource)); }
+BOOL CMenu::LoadMenu(UINT nIDResource)
+{
+    return Attach(::LoadMenu(nullptr, nIDResource));
+}
 
 BOOL CMenu::Attach(HMENU hMenu)
 {
@@ -308,7 +323,8 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     const MenuItem* it = FindItem(m_hMenu, nID, nFlags);
     if (!it)
         return UINT(-1);
-    UINT state = it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_MENUBARBREAK | MF_MENUBREAK);
+    UINT state =
+        it->flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR | MF_POPUP | MF_MENUBARBREAK | MF_MENUBREAK);
     if (it->sub)
         if (MenuNode* sub = Node(it->sub))
             state |= UINT(sub->items.size() & 0xFF) << 8;
@@ -404,7 +420,10 @@ BOOL DestroyMenu(HMENU hMenu)
     return TRUE;
 }
 
-BOOL IsMenu(HMENU hMenu) { return Node(hMenu) != nullptr; }
+BOOL IsMenu(HMENU hMenu)
+{
+    return Node(hMenu) != nullptr;
+}
 
 HACCEL LoadAccelerators(HINSTANCE, UINT nIDResource)
 {
@@ -431,7 +450,8 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, MSG* lpMsg)
     for (const auto& a : table->entries) {
         if (!(a.flags & FVIRTKEY))
             continue; // character entries are matched on WM_CHAR, which the program does not use
-        if (a.key != vk || bool(a.flags & FCONTROL) != ctrl || bool(a.flags & FSHIFT) != shift || bool(a.flags & FALT) != alt)
+        if (a.key != vk || bool(a.flags & FCONTROL) != ctrl || bool(a.flags & FSHIFT) != shift ||
+            bool(a.flags & FALT) != alt)
             continue;
         ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
         return TRUE;
@@ -584,6 +604,9 @@ TrackMenuHook SetTrackMenuHook(TrackMenuHook hook)
     return previous;
 }
 
-size_t LiveMenus() { return g_liveMenus; }
+size_t LiveMenus()
+{
+    return g_liveMenus;
+}
 
 } // namespace platform

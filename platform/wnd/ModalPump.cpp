@@ -34,7 +34,8 @@ unsigned long long StartOf(CModalPump* p)
 }
 } // namespace
 
-CModalPump::CModalPump(CWnd* allowedRoot) : m_hRoot(allowedRoot ? allowedRoot->GetSafeHwnd() : nullptr), m_pPrev(g_active)
+CModalPump::CModalPump(CWnd* allowedRoot)
+    : m_hRoot(allowedRoot ? allowedRoot->GetSafeHwnd() : nullptr), m_pPrev(g_active)
 {
     Starts().emplace_back(this, CreationTick());
     g_active = this;
@@ -47,7 +48,10 @@ CModalPump::~CModalPump()
     PumpEnded();
 }
 
-CModalPump* CModalPump::Active() { return g_active; }
+CModalPump* CModalPump::Active()
+{
+    return g_active;
+}
 
 BOOL CModalPump::IsAllowed(HWND hWnd)
 {
@@ -70,7 +74,10 @@ BOOL CModalPump::IsAllowed(HWND hWnd)
     return FALSE;
 }
 
-bool platform::detail::DeliveryAllowed(HWND h) { return CModalPump::IsAllowed(h) != FALSE; }
+bool platform::detail::DeliveryAllowed(HWND h)
+{
+    return CModalPump::IsAllowed(h) != FALSE;
+}
 
 void CModalPump::Pump(bool force)
 {

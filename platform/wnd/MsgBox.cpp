@@ -79,12 +79,29 @@ int RunBox(const platform::MessageBoxRequest& r)
     std::vector<B> buttons;
     int escape = -1;
     switch (r.type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; escape = 1; break;
-    case MB_ABORTRETRYIGNORE: buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}}; break;
-    case MB_YESNOCANCEL: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; escape = 2; break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; escape = 1; break;
-    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; escape = 1; break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; escape = 0; break;
+    case MB_OKCANCEL:
+        buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        escape = 1;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        escape = 2;
+        break;
+    case MB_YESNO:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        escape = 1;
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        escape = 1;
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, IDOK}};
+        escape = 0;
+        break;
     }
     std::vector<QAbstractButton*> made;
     for (const B& b : buttons)
@@ -206,7 +223,10 @@ platform::HelpHook platform::SetHelpHook(HelpHook hook)
     return old;
 }
 
-void platform::HelpService::SetHelpDirectory(const CString& dir) { g_helpDir = dir; }
+void platform::HelpService::SetHelpDirectory(const CString& dir)
+{
+    g_helpDir = dir;
+}
 
 namespace {
 const QString kResourceHelp = QStringLiteral(":/help");
@@ -244,9 +264,8 @@ void OpenHelpWindow(const QString& dir, const QString& page, const QString& anch
         CString title;
         title.FormatMessage(IDS_PLATFORM_WND_HELP_TITLE, static_cast<LPCTSTR>(app));
         browser->setWindowTitle(title.ToQString());
-        QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [](const QUrl& url) {
-            g_helpPage = url.fileName();
-        });
+        QObject::connect(browser, &QTextBrowser::sourceChanged, browser,
+                         [](const QUrl& url) { g_helpPage = url.fileName(); });
         g_helpWindow = browser;
     }
     QUrl url = PageUrl(dir, page);
@@ -282,7 +301,8 @@ CString platform::HelpService::TopicOf(DWORD_PTR contextId)
     QTextStream in(&f);
     while (!in.atEnd()) {
         QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('[')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char('[')))
             continue;
         int eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
@@ -348,7 +368,10 @@ CString platform::HelpService::ShownPage()
     return g_helpWindow ? CString::FromQString(g_helpPage) : CString();
 }
 
-void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) { platform::HelpService::Show(dwData, nCmd); }
+void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    platform::HelpService::Show(dwData, nCmd);
+}
 
 void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd)
 {
@@ -358,9 +381,24 @@ void CWnd::WinHelp(DWORD_PTR dwData, UINT nCmd)
         platform::HelpService::Show(dwData, nCmd);
 }
 
-void CWinApp::OnHelp() { WinHelp(0, HELP_INDEX); }
-void CWinApp::OnHelpIndex() { WinHelp(0, HELP_INDEX); }
-void CWinApp::OnHelpFinder() { WinHelp(0, HELP_FINDER); }
-void CWinApp::OnHelpUsing() { WinHelp(0, HELP_HELPONHELP); }
+void CWinApp::OnHelp()
+{
+    WinHelp(0, HELP_INDEX);
+}
+void CWinApp::OnHelpIndex()
+{
+    WinHelp(0, HELP_INDEX);
+}
+void CWinApp::OnHelpFinder()
+{
+    WinHelp(0, HELP_FINDER);
+}
+void CWinApp::OnHelpUsing()
+{
+    WinHelp(0, HELP_HELPONHELP);
+}
 // Context help mode is not available here: it opens the index.
-void CWinApp::OnContextHelp() { WinHelp(0, HELP_INDEX); }
+void CWinApp::OnContextHelp()
+{
+    WinHelp(0, HELP_INDEX);
+}

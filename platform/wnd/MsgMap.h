@@ -58,7 +58,9 @@ struct MsgEntry {
     static constexpr MsgEntry Msg(UINT m, MsgThunk t) { return MsgEntry{MsgKind::Message, m, 0, 0, 0, t}; }
     static constexpr MsgEntry Cmd(MsgKind k, UINT code, UINT id, UINT last, MsgThunk t)
     {
-        return MsgEntry{k, k == MsgKind::Notify || k == MsgKind::ReflectNotify ? UINT(WM_NOTIFY) : UINT(WM_COMMAND), code, id, last, t};
+        return MsgEntry{k,    k == MsgKind::Notify || k == MsgKind::ReflectNotify ? UINT(WM_NOTIFY) : UINT(WM_COMMAND),
+                        code, id,
+                        last, t};
     }
     static constexpr MsgEntry Reflect(UINT m, MsgThunk t) { return MsgEntry{MsgKind::ReflectMessage, m, 0, 0, 0, t}; }
 };
@@ -82,19 +84,22 @@ CWnd* WndFromHandle(HWND h);
 CDC* DCFromHandle(HDC h);
 CMenu* MenuFromHandle(HMENU h);
 HWND TargetHwnd(CCmdTarget* t);
-inline CScrollBar* ScrollBarFromHandle(HWND h) { return reinterpret_cast<CScrollBar*>(WndFromHandle(h)); }
+inline CScrollBar* ScrollBarFromHandle(HWND h)
+{
+    return reinterpret_cast<CScrollBar*>(WndFromHandle(h));
+}
 } // namespace detail
 
 #define PLATFORM_THUNK(name, sig, ...) PLATFORM_THUNK_AS(, name, sig, __VA_ARGS__)
-#define PLATFORM_THUNK_AS(storage, name, sig, ...)                                               \
-    template <auto F>                                                                            \
-    storage BOOL name(CCmdTarget* t, MsgCall& c)                                                         \
-    {                                                                                            \
-        using M = MemberOf<decltype(F)>;                                                         \
-        static_assert(std::is_same_v<typename M::Fn, sig>, "the handler's signature does not match the entry"); \
-        typename M::Class* p = static_cast<typename M::Class*>(t);                               \
-        (void)c;                                                                                 \
-        __VA_ARGS__;                                                                             \
+#define PLATFORM_THUNK_AS(storage, name, sig, ...)                                                                     \
+    template <auto F>                                                                                                  \
+    storage BOOL name(CCmdTarget* t, MsgCall& c)                                                                       \
+    {                                                                                                                  \
+        using M = MemberOf<decltype(F)>;                                                                               \
+        static_assert(std::is_same_v<typename M::Fn, sig>, "the handler's signature does not match the entry");        \
+        typename M::Class* p = static_cast<typename M::Class*>(t);                                                     \
+        (void)c;                                                                                                       \
+        __VA_ARGS__;                                                                                                   \
     }
 
 // Command-style entries.
@@ -104,26 +109,35 @@ PLATFORM_THUNK(ThunkVoidId, void(UINT), (p->*F)(c.nID); return TRUE)
 PLATFORM_THUNK(ThunkBoolVoid, BOOL(), return (p->*F)())
 PLATFORM_THUNK(ThunkUpdate, void(CCmdUI*), (p->*F)(static_cast<CCmdUI*>(c.pExtra)); return TRUE)
 PLATFORM_THUNK(ThunkNotify, void(NMHDR*, LRESULT*), (p->*F)(static_cast<NMHDR*>(c.pExtra), c.pResult); return TRUE)
-PLATFORM_THUNK(ThunkNotifyRange, void(UINT, NMHDR*, LRESULT*), (p->*F)(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult); return TRUE)
-PLATFORM_THUNK(ThunkNotifyEx, BOOL(UINT, NMHDR*, LRESULT*), return (p->*F)(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult))
+PLATFORM_THUNK(ThunkNotifyRange, void(UINT, NMHDR*, LRESULT*), (p->*F)(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult);
+               return TRUE)
+PLATFORM_THUNK(ThunkNotifyEx, BOOL(UINT, NMHDR*, LRESULT*),
+               return (p->*F)(c.nID, static_cast<NMHDR*>(c.pExtra), c.pResult))
 PLATFORM_THUNK(ThunkNotifyReflectEx, BOOL(NMHDR*, LRESULT*), return (p->*F)(static_cast<NMHDR*>(c.pExtra), c.pResult))
 PLATFORM_THUNK(ThunkMessage, LRESULT(WPARAM, LPARAM), c.result = (p->*F)(c.wParam, c.lParam); return TRUE)
 // Reflected window messages.
 PLATFORM_THUNK(ThunkScrollReflect, void(UINT, UINT), (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam)); return TRUE)
 PLATFORM_THUNK(ThunkParentNotifyReflect, void(UINT, LPARAM), (p->*F)(UINT(c.wParam), c.lParam); return TRUE)
-PLATFORM_THUNK(ThunkDrawItemReflect, void(LPDRAWITEMSTRUCT), (p->*F)(reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); c.result = TRUE; return TRUE)
-PLATFORM_THUNK(ThunkMeasureItemReflect, void(LPMEASUREITEMSTRUCT), (p->*F)(reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); c.result = TRUE; return TRUE)
-PLATFORM_THUNK(ThunkDeleteItemReflect, void(LPDELETEITEMSTRUCT), (p->*F)(reinterpret_cast<LPDELETEITEMSTRUCT>(c.lParam)); c.result = TRUE; return TRUE)
-PLATFORM_THUNK(ThunkCompareItemReflect, int(LPCOMPAREITEMSTRUCT), c.result = (p->*F)(reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam)); return TRUE)
+PLATFORM_THUNK(ThunkDrawItemReflect, void(LPDRAWITEMSTRUCT), (p->*F)(reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam));
+               c.result = TRUE; return TRUE)
+PLATFORM_THUNK(ThunkMeasureItemReflect, void(LPMEASUREITEMSTRUCT),
+               (p->*F)(reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam));
+               c.result = TRUE; return TRUE)
+PLATFORM_THUNK(ThunkDeleteItemReflect, void(LPDELETEITEMSTRUCT),
+               (p->*F)(reinterpret_cast<LPDELETEITEMSTRUCT>(c.lParam));
+               c.result = TRUE; return TRUE)
+PLATFORM_THUNK(ThunkCompareItemReflect, int(LPCOMPAREITEMSTRUCT),
+               c.result = (p->*F)(reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam));
+               return TRUE)
 
 // Window messages: one cracker per message, with the framework's handler signature.
 template <UINT Msg>
 struct Cracker;
 
-#define PLATFORM_CRACKER(msg, sig, ...)                                 \
-    template <>                                                         \
-    struct Cracker<msg> {                                               \
-        PLATFORM_THUNK_AS(static, Call, sig, __VA_ARGS__; return TRUE)             \
+#define PLATFORM_CRACKER(msg, sig, ...)                                                                                \
+    template <>                                                                                                        \
+    struct Cracker<msg> {                                                                                              \
+        PLATFORM_THUNK_AS(static, Call, sig, __VA_ARGS__; return TRUE)                                                 \
     };
 
 #define PLATFORM_PT(l) CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l))
@@ -134,7 +148,9 @@ PLATFORM_CRACKER(WM_DESTROY, void(), (p->*F)())
 PLATFORM_CRACKER(WM_NCDESTROY, void(), (p->*F)())
 PLATFORM_CRACKER(WM_MOVE, void(int, int), (p->*F)(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam)))
 PLATFORM_CRACKER(WM_SIZE, void(UINT, int, int), (p->*F)(UINT(c.wParam), int(LOWORD(c.lParam)), int(HIWORD(c.lParam))))
-PLATFORM_CRACKER(WM_ACTIVATE, void(UINT, CWnd*, BOOL), (p->*F)(LOWORD(c.wParam), detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam)), BOOL(HIWORD(c.wParam))))
+PLATFORM_CRACKER(WM_ACTIVATE, void(UINT, CWnd*, BOOL),
+                 (p->*F)(LOWORD(c.wParam), detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam)),
+                         BOOL(HIWORD(c.wParam))))
 PLATFORM_CRACKER(WM_ACTIVATEAPP, void(BOOL, DWORD), (p->*F)(BOOL(c.wParam), DWORD(c.lParam)))
 PLATFORM_CRACKER(WM_SETFOCUS, void(CWnd*), (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam))))
 PLATFORM_CRACKER(WM_KILLFOCUS, void(CWnd*), (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam))))
@@ -145,17 +161,28 @@ PLATFORM_CRACKER(WM_ERASEBKGND, BOOL(CDC*), c.result = (p->*F)(detail::DCFromHan
 PLATFORM_CRACKER(WM_SYSCOLORCHANGE, void(), (p->*F)())
 PLATFORM_CRACKER(WM_SHOWWINDOW, void(BOOL, UINT), (p->*F)(BOOL(c.wParam), UINT(c.lParam)))
 PLATFORM_CRACKER(WM_CANCELMODE, void(), (p->*F)())
-PLATFORM_CRACKER(WM_SETCURSOR, BOOL(CWnd*, UINT, UINT), c.result = (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), LOWORD(c.lParam), HIWORD(c.lParam)))
-PLATFORM_CRACKER(WM_MOUSEACTIVATE, int(CWnd*, UINT, UINT), c.result = (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), LOWORD(c.lParam), HIWORD(c.lParam)))
+PLATFORM_CRACKER(WM_SETCURSOR, BOOL(CWnd*, UINT, UINT),
+                 c.result = (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), LOWORD(c.lParam),
+                                    HIWORD(c.lParam)))
+PLATFORM_CRACKER(WM_MOUSEACTIVATE, int(CWnd*, UINT, UINT),
+                 c.result = (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), LOWORD(c.lParam),
+                                    HIWORD(c.lParam)))
 PLATFORM_CRACKER(WM_GETMINMAXINFO, void(MINMAXINFO*), (p->*F)(reinterpret_cast<MINMAXINFO*>(c.lParam)))
 PLATFORM_CRACKER(WM_QUERYDRAGICON, HCURSOR(), c.result = reinterpret_cast<LRESULT>((p->*F)()))
 PLATFORM_CRACKER(WM_WINDOWPOSCHANGING, void(WINDOWPOS*), (p->*F)(reinterpret_cast<WINDOWPOS*>(c.lParam)))
 PLATFORM_CRACKER(WM_WINDOWPOSCHANGED, void(WINDOWPOS*), (p->*F)(reinterpret_cast<WINDOWPOS*>(c.lParam)))
 PLATFORM_CRACKER(WM_GETDLGCODE, UINT(), c.result = (p->*F)())
-PLATFORM_CRACKER(WM_DRAWITEM, void(int, LPDRAWITEMSTRUCT), (p->*F)(int(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam)); c.result = TRUE)
-PLATFORM_CRACKER(WM_MEASUREITEM, void(int, LPMEASUREITEMSTRUCT), (p->*F)(int(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam)); c.result = TRUE)
-PLATFORM_CRACKER(WM_DELETEITEM, void(int, LPDELETEITEMSTRUCT), (p->*F)(int(c.wParam), reinterpret_cast<LPDELETEITEMSTRUCT>(c.lParam)); c.result = TRUE)
-PLATFORM_CRACKER(WM_COMPAREITEM, int(int, LPCOMPAREITEMSTRUCT), c.result = (p->*F)(int(c.wParam), reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam)))
+PLATFORM_CRACKER(WM_DRAWITEM, void(int, LPDRAWITEMSTRUCT),
+                 (p->*F)(int(c.wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(c.lParam));
+                 c.result = TRUE)
+PLATFORM_CRACKER(WM_MEASUREITEM, void(int, LPMEASUREITEMSTRUCT),
+                 (p->*F)(int(c.wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(c.lParam));
+                 c.result = TRUE)
+PLATFORM_CRACKER(WM_DELETEITEM, void(int, LPDELETEITEMSTRUCT),
+                 (p->*F)(int(c.wParam), reinterpret_cast<LPDELETEITEMSTRUCT>(c.lParam));
+                 c.result = TRUE)
+PLATFORM_CRACKER(WM_COMPAREITEM, int(int, LPCOMPAREITEMSTRUCT),
+                 c.result = (p->*F)(int(c.wParam), reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam)))
 PLATFORM_CRACKER(WM_KEYDOWN, void(UINT, UINT, UINT), (p->*F)(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 PLATFORM_CRACKER(WM_KEYUP, void(UINT, UINT, UINT), (p->*F)(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
 PLATFORM_CRACKER(WM_CHAR, void(UINT, UINT, UINT), (p->*F)(UINT(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)))
@@ -172,21 +199,32 @@ PLATFORM_CRACKER(WM_RBUTTONDBLCLK, void(UINT, CPoint), (p->*F)(UINT(c.wParam), P
 PLATFORM_CRACKER(WM_MBUTTONDOWN, void(UINT, CPoint), (p->*F)(UINT(c.wParam), PLATFORM_PT(c.lParam)))
 PLATFORM_CRACKER(WM_MBUTTONUP, void(UINT, CPoint), (p->*F)(UINT(c.wParam), PLATFORM_PT(c.lParam)))
 PLATFORM_CRACKER(WM_MBUTTONDBLCLK, void(UINT, CPoint), (p->*F)(UINT(c.wParam), PLATFORM_PT(c.lParam)))
-PLATFORM_CRACKER(WM_MOUSEWHEEL, BOOL(UINT, short, CPoint), c.result = (p->*F)(LOWORD(c.wParam), short(HIWORD(c.wParam)), PLATFORM_PT(c.lParam)))
+PLATFORM_CRACKER(WM_MOUSEWHEEL, BOOL(UINT, short, CPoint),
+                 c.result = (p->*F)(LOWORD(c.wParam), short(HIWORD(c.wParam)), PLATFORM_PT(c.lParam)))
 PLATFORM_CRACKER(WM_CAPTURECHANGED, void(CWnd*), (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam))))
-PLATFORM_CRACKER(WM_CONTEXTMENU, void(CWnd*, CPoint), (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), PLATFORM_PT(c.lParam)))
+PLATFORM_CRACKER(WM_CONTEXTMENU, void(CWnd*, CPoint),
+                 (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam)), PLATFORM_PT(c.lParam)))
 PLATFORM_CRACKER(WM_HELP, BOOL(HELPINFO*), c.result = (p->*F)(reinterpret_cast<HELPINFO*>(c.lParam)))
 PLATFORM_CRACKER(WM_SYSCOMMAND, void(UINT, LPARAM), (p->*F)(UINT(c.wParam), c.lParam))
 PLATFORM_CRACKER(WM_TIMER, void(UINT_PTR), (p->*F)(UINT_PTR(c.wParam)))
-PLATFORM_CRACKER(WM_HSCROLL, void(UINT, UINT, CScrollBar*), (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam), detail::ScrollBarFromHandle(reinterpret_cast<HWND>(c.lParam))))
-PLATFORM_CRACKER(WM_VSCROLL, void(UINT, UINT, CScrollBar*), (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam), detail::ScrollBarFromHandle(reinterpret_cast<HWND>(c.lParam))))
+PLATFORM_CRACKER(WM_HSCROLL, void(UINT, UINT, CScrollBar*),
+                 (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam),
+                         detail::ScrollBarFromHandle(reinterpret_cast<HWND>(c.lParam))))
+PLATFORM_CRACKER(WM_VSCROLL, void(UINT, UINT, CScrollBar*),
+                 (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam),
+                         detail::ScrollBarFromHandle(reinterpret_cast<HWND>(c.lParam))))
 PLATFORM_CRACKER(WM_INITMENU, void(CMenu*), (p->*F)(detail::MenuFromHandle(reinterpret_cast<HMENU>(c.wParam))))
-PLATFORM_CRACKER(WM_INITMENUPOPUP, void(CMenu*, UINT, BOOL), (p->*F)(detail::MenuFromHandle(reinterpret_cast<HMENU>(c.wParam)), LOWORD(c.lParam), BOOL(HIWORD(c.lParam))))
-PLATFORM_CRACKER(WM_MENUSELECT, void(UINT, UINT, HMENU), (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam)))
-PLATFORM_CRACKER(WM_ENTERIDLE, void(UINT, CWnd*), (p->*F)(UINT(c.wParam), detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam))))
+PLATFORM_CRACKER(WM_INITMENUPOPUP, void(CMenu*, UINT, BOOL),
+                 (p->*F)(detail::MenuFromHandle(reinterpret_cast<HMENU>(c.wParam)), LOWORD(c.lParam),
+                         BOOL(HIWORD(c.lParam))))
+PLATFORM_CRACKER(WM_MENUSELECT, void(UINT, UINT, HMENU),
+                 (p->*F)(LOWORD(c.wParam), HIWORD(c.wParam), reinterpret_cast<HMENU>(c.lParam)))
+PLATFORM_CRACKER(WM_ENTERIDLE, void(UINT, CWnd*),
+                 (p->*F)(UINT(c.wParam), detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam))))
 PLATFORM_CRACKER(WM_PARENTNOTIFY, void(UINT, LPARAM), (p->*F)(UINT(c.wParam), c.lParam))
 PLATFORM_CRACKER(WM_MDIACTIVATE, void(BOOL, CWnd*, CWnd*),
-                 (p->*F)(BOOL(reinterpret_cast<HWND>(c.lParam) == detail::TargetHwnd(t)), detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam)),
+                 (p->*F)(BOOL(reinterpret_cast<HWND>(c.lParam) == detail::TargetHwnd(t)),
+                         detail::WndFromHandle(reinterpret_cast<HWND>(c.lParam)),
                          detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam))))
 PLATFORM_CRACKER(WM_QUERYNEWPALETTE, BOOL(), c.result = (p->*F)())
 PLATFORM_CRACKER(WM_PALETTECHANGED, void(CWnd*), (p->*F)(detail::WndFromHandle(reinterpret_cast<HWND>(c.wParam))))
@@ -194,28 +232,31 @@ PLATFORM_CRACKER(WM_PALETTECHANGED, void(CWnd*), (p->*F)(detail::WndFromHandle(r
 } // namespace platform
 
 // ---- the table macros ---------------------------------------------------------------------------
-#define DECLARE_MESSAGE_MAP()                                  \
-public:                                                        \
-    static const platform::MsgMap* GetThisMessageMap();        \
-    const platform::MsgMap* GetMessageMap() const override;    \
-                                                               \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+public:                                                                                                                \
+    static const platform::MsgMap* GetThisMessageMap();                                                                \
+    const platform::MsgMap* GetMessageMap() const override;                                                            \
+                                                                                                                       \
 protected:
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                            \
-    const platform::MsgMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const platform::MsgMap* theClass::GetThisMessageMap()                                 \
-    {                                                                                     \
-        using ThisClass = theClass;                                                       \
-        using TheBaseClass = baseClass;                                                   \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const platform::MsgMap* theClass::GetMessageMap() const                                                            \
+    {                                                                                                                  \
+        return GetThisMessageMap();                                                                                    \
+    }                                                                                                                  \
+    const platform::MsgMap* theClass::GetThisMessageMap()                                                              \
+    {                                                                                                                  \
+        using ThisClass = theClass;                                                                                    \
+        using TheBaseClass = baseClass;                                                                                \
         static const platform::MsgEntry _messageEntries[] = {
 
-#define END_MESSAGE_MAP()                                                                 \
-    platform::MsgEntry::End()                                                             \
-    }                                                                                     \
-    ;                                                                                     \
-    static const platform::MsgMap messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-    (void)sizeof(ThisClass*);                                                             \
-    return &messageMap;                                                                   \
+#define END_MESSAGE_MAP()                                                                                              \
+    platform::MsgEntry::End()                                                                                          \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const platform::MsgMap messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};                \
+    (void)sizeof(ThisClass*);                                                                                          \
+    return &messageMap;                                                                                                \
     }
 
 // Window messages (handler names and signatures of the framework).
@@ -285,16 +326,26 @@ protected:
 #define ON_MESSAGE(message, fn) platform::MsgEntry::Msg(message, &platform::ThunkMessage<&ThisClass::fn>),
 
 // Commands.
-#define ON_COMMAND(id, fn) platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, id, &platform::ThunkVoid<&ThisClass::fn>),
-#define ON_COMMAND_EX(id, fn) platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, id, &platform::ThunkBoolId<&ThisClass::fn>),
-#define ON_COMMAND_RANGE(id, idLast, fn) platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, idLast, &platform::ThunkVoidId<&ThisClass::fn>),
-#define ON_COMMAND_EX_RANGE(id, idLast, fn) platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, idLast, &platform::ThunkBoolId<&ThisClass::fn>),
-#define ON_UPDATE_COMMAND_UI(id, fn) platform::MsgEntry::Cmd(platform::MsgKind::UpdateUI, UINT(CN_UPDATE_COMMAND_UI), id, id, &platform::ThunkUpdate<&ThisClass::fn>),
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn) platform::MsgEntry::Cmd(platform::MsgKind::UpdateUI, UINT(CN_UPDATE_COMMAND_UI), id, idLast, &platform::ThunkUpdate<&ThisClass::fn>),
+#define ON_COMMAND(id, fn)                                                                                             \
+    platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, id, &platform::ThunkVoid<&ThisClass::fn>),
+#define ON_COMMAND_EX(id, fn)                                                                                          \
+    platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, id, &platform::ThunkBoolId<&ThisClass::fn>),
+#define ON_COMMAND_RANGE(id, idLast, fn)                                                                               \
+    platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, idLast, &platform::ThunkVoidId<&ThisClass::fn>),
+#define ON_COMMAND_EX_RANGE(id, idLast, fn)                                                                            \
+    platform::MsgEntry::Cmd(platform::MsgKind::Command, CN_COMMAND, id, idLast, &platform::ThunkBoolId<&ThisClass::fn>),
+#define ON_UPDATE_COMMAND_UI(id, fn)                                                                                   \
+    platform::MsgEntry::Cmd(platform::MsgKind::UpdateUI, UINT(CN_UPDATE_COMMAND_UI), id, id,                           \
+                            &platform::ThunkUpdate<&ThisClass::fn>),
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn)                                                                     \
+    platform::MsgEntry::Cmd(platform::MsgKind::UpdateUI, UINT(CN_UPDATE_COMMAND_UI), id, idLast,                       \
+                            &platform::ThunkUpdate<&ThisClass::fn>),
 
 // Control notifications (WM_COMMAND with a code): void fn(); ranges: void fn(UINT id).
-#define ON_CONTROL(code, id, fn) platform::MsgEntry::Cmd(platform::MsgKind::Command, UINT(code), id, id, &platform::ThunkVoid<&ThisClass::fn>),
-#define ON_CONTROL_RANGE(code, id, idLast, fn) platform::MsgEntry::Cmd(platform::MsgKind::Command, UINT(code), id, idLast, &platform::ThunkVoidId<&ThisClass::fn>),
+#define ON_CONTROL(code, id, fn)                                                                                       \
+    platform::MsgEntry::Cmd(platform::MsgKind::Command, UINT(code), id, id, &platform::ThunkVoid<&ThisClass::fn>),
+#define ON_CONTROL_RANGE(code, id, idLast, fn)                                                                         \
+    platform::MsgEntry::Cmd(platform::MsgKind::Command, UINT(code), id, idLast, &platform::ThunkVoidId<&ThisClass::fn>),
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
 #define ON_BN_SETFOCUS(id, fn) ON_CONTROL(BN_SETFOCUS, id, fn)
@@ -329,21 +380,40 @@ protected:
 
 // WM_NOTIFY: void fn(NMHDR*, LRESULT*); ranges: void fn(UINT id, NMHDR*, LRESULT*);
 // _EX: BOOL fn(UINT id, NMHDR*, LRESULT*) (FALSE lets routing go on).
-#define ON_NOTIFY(code, id, fn) platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, id, &platform::ThunkNotify<&ThisClass::fn>),
-#define ON_NOTIFY_RANGE(code, id, idLast, fn) platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, idLast, &platform::ThunkNotifyRange<&ThisClass::fn>),
-#define ON_NOTIFY_EX(code, id, fn) platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, id, &platform::ThunkNotifyEx<&ThisClass::fn>),
-#define ON_NOTIFY_EX_RANGE(code, id, idLast, fn) platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, idLast, &platform::ThunkNotifyEx<&ThisClass::fn>),
+#define ON_NOTIFY(code, id, fn)                                                                                        \
+    platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, id, &platform::ThunkNotify<&ThisClass::fn>),
+#define ON_NOTIFY_RANGE(code, id, idLast, fn)                                                                          \
+    platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, idLast,                                         \
+                            &platform::ThunkNotifyRange<&ThisClass::fn>),
+#define ON_NOTIFY_EX(code, id, fn)                                                                                     \
+    platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, id, &platform::ThunkNotifyEx<&ThisClass::fn>),
+#define ON_NOTIFY_EX_RANGE(code, id, idLast, fn)                                                                       \
+    platform::MsgEntry::Cmd(platform::MsgKind::Notify, UINT(code), id, idLast,                                         \
+                            &platform::ThunkNotifyEx<&ThisClass::fn>),
 
 // Reflection: the control handles its own notification. A plain entry ends it; an _EX entry
 // that returns FALSE lets the parent handle it as well.
-#define ON_CONTROL_REFLECT(code, fn) platform::MsgEntry::Cmd(platform::MsgKind::ReflectCommand, UINT(code), 0, 0, &platform::ThunkVoid<&ThisClass::fn>),
-#define ON_CONTROL_REFLECT_EX(code, fn) platform::MsgEntry::Cmd(platform::MsgKind::ReflectCommand, UINT(code), 0, 0, &platform::ThunkBoolVoid<&ThisClass::fn>),
-#define ON_NOTIFY_REFLECT(code, fn) platform::MsgEntry::Cmd(platform::MsgKind::ReflectNotify, UINT(code), 0, 0, &platform::ThunkNotify<&ThisClass::fn>),
-#define ON_NOTIFY_REFLECT_EX(code, fn) platform::MsgEntry::Cmd(platform::MsgKind::ReflectNotify, UINT(code), 0, 0, &platform::ThunkNotifyReflectEx<&ThisClass::fn>),
-#define ON_WM_VSCROLL_REFLECT() platform::MsgEntry::Reflect(WM_VSCROLL, &platform::ThunkScrollReflect<&ThisClass::VScroll>),
-#define ON_WM_HSCROLL_REFLECT() platform::MsgEntry::Reflect(WM_HSCROLL, &platform::ThunkScrollReflect<&ThisClass::HScroll>),
-#define ON_WM_PARENTNOTIFY_REFLECT() platform::MsgEntry::Reflect(WM_PARENTNOTIFY, &platform::ThunkParentNotifyReflect<&ThisClass::ParentNotify>),
-#define ON_WM_DRAWITEM_REFLECT() platform::MsgEntry::Reflect(WM_DRAWITEM, &platform::ThunkDrawItemReflect<&ThisClass::DrawItem>),
-#define ON_WM_MEASUREITEM_REFLECT() platform::MsgEntry::Reflect(WM_MEASUREITEM, &platform::ThunkMeasureItemReflect<&ThisClass::MeasureItem>),
-#define ON_WM_DELETEITEM_REFLECT() platform::MsgEntry::Reflect(WM_DELETEITEM, &platform::ThunkDeleteItemReflect<&ThisClass::DeleteItem>),
-#define ON_WM_COMPAREITEM_REFLECT() platform::MsgEntry::Reflect(WM_COMPAREITEM, &platform::ThunkCompareItemReflect<&ThisClass::CompareItem>),
+#define ON_CONTROL_REFLECT(code, fn)                                                                                   \
+    platform::MsgEntry::Cmd(platform::MsgKind::ReflectCommand, UINT(code), 0, 0, &platform::ThunkVoid<&ThisClass::fn>),
+#define ON_CONTROL_REFLECT_EX(code, fn)                                                                                \
+    platform::MsgEntry::Cmd(platform::MsgKind::ReflectCommand, UINT(code), 0, 0,                                       \
+                            &platform::ThunkBoolVoid<&ThisClass::fn>),
+#define ON_NOTIFY_REFLECT(code, fn)                                                                                    \
+    platform::MsgEntry::Cmd(platform::MsgKind::ReflectNotify, UINT(code), 0, 0, &platform::ThunkNotify<&ThisClass::fn>),
+#define ON_NOTIFY_REFLECT_EX(code, fn)                                                                                 \
+    platform::MsgEntry::Cmd(platform::MsgKind::ReflectNotify, UINT(code), 0, 0,                                        \
+                            &platform::ThunkNotifyReflectEx<&ThisClass::fn>),
+#define ON_WM_VSCROLL_REFLECT()                                                                                        \
+    platform::MsgEntry::Reflect(WM_VSCROLL, &platform::ThunkScrollReflect<&ThisClass::VScroll>),
+#define ON_WM_HSCROLL_REFLECT()                                                                                        \
+    platform::MsgEntry::Reflect(WM_HSCROLL, &platform::ThunkScrollReflect<&ThisClass::HScroll>),
+#define ON_WM_PARENTNOTIFY_REFLECT()                                                                                   \
+    platform::MsgEntry::Reflect(WM_PARENTNOTIFY, &platform::ThunkParentNotifyReflect<&ThisClass::ParentNotify>),
+#define ON_WM_DRAWITEM_REFLECT()                                                                                       \
+    platform::MsgEntry::Reflect(WM_DRAWITEM, &platform::ThunkDrawItemReflect<&ThisClass::DrawItem>),
+#define ON_WM_MEASUREITEM_REFLECT()                                                                                    \
+    platform::MsgEntry::Reflect(WM_MEASUREITEM, &platform::ThunkMeasureItemReflect<&ThisClass::MeasureItem>),
+#define ON_WM_DELETEITEM_REFLECT()                                                                                     \
+    platform::MsgEntry::Reflect(WM_DELETEITEM, &platform::ThunkDeleteItemReflect<&ThisClass::DeleteItem>),
+#define ON_WM_COMPAREITEM_REFLECT()                                                                                    \
+    platform::MsgEntry::Reflect(WM_COMPAREITEM, &platform::ThunkCompareItemReflect<&ThisClass::CompareItem>),

@@ -32,7 +32,10 @@ void RememberPainter(QPainter* p)
 }
 } // namespace
 
-Surface::Surface() { platform::detail::SetSharedPainterBegunHook(&RememberPainter); }
+Surface::Surface()
+{
+    platform::detail::SetSharedPainterBegunHook(&RememberPainter);
+}
 
 Surface::~Surface()
 {
@@ -99,8 +102,10 @@ void platform::detail::SyncSurfaceSize(WndEntry* e)
     if (s->painterUsers > 0)
         s->painter.begin(&s->back);
     UINT cs = e->cls ? e->cls->style : 0;
-    bool all = ((cs & CS_HREDRAW) && want.width() != old.width()) || ((cs & CS_VREDRAW) && want.height() != old.height());
-    QRegion fresh = all ? QRegion(QRect(QPoint(0, 0), want)) : QRegion(QRect(QPoint(0, 0), want)).subtracted(QRegion(QRect(QPoint(0, 0), old)));
+    bool all =
+        ((cs & CS_HREDRAW) && want.width() != old.width()) || ((cs & CS_VREDRAW) && want.height() != old.height());
+    QRegion fresh = all ? QRegion(QRect(QPoint(0, 0), want))
+                        : QRegion(QRect(QPoint(0, 0), want)).subtracted(QRegion(QRect(QPoint(0, 0), old)));
     if (!fresh.isEmpty())
         InvalidateRegion(e, fresh, true);
 }
@@ -156,7 +161,10 @@ QRegion RegionOf(HRGN h)
     return r ? r->region : QRegion();
 }
 
-QRegion WholeClient(WndEntry* e) { return QRegion(QRect(QPoint(0, 0), ClientSize(e))); }
+QRegion WholeClient(WndEntry* e)
+{
+    return QRegion(QRect(QPoint(0, 0), ClientSize(e)));
+}
 
 // DCs the layer created for the free functions (GetDC, BeginPaint): released by handle.
 struct OpenDC {
@@ -241,9 +249,15 @@ void BeginPaintInto(HWND h, CDC* dc, PAINTSTRUCT* ps)
 
 // ---- CWnd paint calls -----------------------------------------------------------------------
 
-void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
+void CWnd::Invalidate(BOOL bErase)
+{
+    InvalidateRect(nullptr, bErase);
+}
 
-void CWnd::InvalidateRect(LPCRECT r, BOOL bErase) { ::InvalidateRect(m_hWnd, r, bErase); }
+void CWnd::InvalidateRect(LPCRECT r, BOOL bErase)
+{
+    ::InvalidateRect(m_hWnd, r, bErase);
+}
 
 BOOL InvalidateRect(HWND hWnd, LPCRECT r, BOOL bErase)
 {
@@ -312,7 +326,10 @@ BOOL UpdateWindow(HWND hWnd)
     return TRUE;
 }
 
-void CWnd::UpdateWindow() { ::UpdateWindow(m_hWnd); }
+void CWnd::UpdateWindow()
+{
+    ::UpdateWindow(m_hWnd);
+}
 
 namespace {
 void Redraw(HWND h, const QRegion* rg, UINT flags)
@@ -363,7 +380,8 @@ BOOL RedrawWindow(HWND hWnd, LPCRECT lprc, HRGN hrgn, UINT flags)
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
 {
-    return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate ? static_cast<HRGN>(prgnUpdate->GetSafeHandle()) : nullptr, flags);
+    return ::RedrawWindow(m_hWnd, lpRectUpdate, prgnUpdate ? static_cast<HRGN>(prgnUpdate->GetSafeHandle()) : nullptr,
+                          flags);
 }
 
 BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
@@ -380,7 +398,10 @@ BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
     return b.isEmpty() ? FALSE : TRUE;
 }
 
-void CWnd::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw, 0); }
+void CWnd::SetRedraw(BOOL bRedraw)
+{
+    SendMessage(WM_SETREDRAW, bRedraw, 0);
+}
 
 void CWnd::ScrollWindow(int dx, int dy, LPCRECT lpRect, LPCRECT lpClipRect)
 {
@@ -479,9 +500,15 @@ CDC* CWnd::GetDC()
     return h ? OpenDCs()[h].dc : nullptr;
 }
 
-CDC* CWnd::GetWindowDC() { return GetDC(); }
+CDC* CWnd::GetWindowDC()
+{
+    return GetDC();
+}
 
-int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0;
+}
 
 CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint)
 {
@@ -489,20 +516,41 @@ CDC* CWnd::BeginPaint(LPPAINTSTRUCT lpPaint)
     return h ? OpenDCs()[h].dc : nullptr;
 }
 
-void CWnd::EndPaint(LPPAINTSTRUCT lpPaint) { ::EndPaint(m_hWnd, lpPaint); }
+void CWnd::EndPaint(LPPAINTSTRUCT lpPaint)
+{
+    ::EndPaint(m_hWnd, lpPaint);
+}
 
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
 IMPLEMENT_DYNAMIC(CWindowDC, CDC)
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { BeginPaintInto(m_hWnd, this, &m_ps); }
-CPaintDC::~CPaintDC() { CloseOn(m_hWnd, this, true); }
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    BeginPaintInto(m_hWnd, this, &m_ps);
+}
+CPaintDC::~CPaintDC()
+{
+    CloseOn(m_hWnd, this, true);
+}
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { OpenOn(m_hWnd, this, nullptr, false); }
-CClientDC::~CClientDC() { CloseOn(m_hWnd, this, true); }
+CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    OpenOn(m_hWnd, this, nullptr, false);
+}
+CClientDC::~CClientDC()
+{
+    CloseOn(m_hWnd, this, true);
+}
 
-CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr) { OpenOn(m_hWnd, this, nullptr, true); }
-CWindowDC::~CWindowDC() { CloseOn(m_hWnd, this, true); }
+CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(pWnd ? pWnd->m_hWnd : nullptr)
+{
+    OpenOn(m_hWnd, this, nullptr, true);
+}
+CWindowDC::~CWindowDC()
+{
+    CloseOn(m_hWnd, this, true);
+}
 
 // ---- rendering a window into a DC ----------------------------------------------------------
 

@@ -119,7 +119,7 @@ void EnsureFilter()
     static CaptureFilter* f = nullptr;
     if (!f && QCoreApplication::instance()) {
         f = new CaptureFilter;
-        f->setParent(QCoreApplication::instance());  // it goes with the application
+        f->setParent(QCoreApplication::instance()); // it goes with the application
         QCoreApplication::instance()->installEventFilter(f);
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { f = nullptr; });
     }
@@ -229,7 +229,10 @@ void platform::detail::WakeQueue()
     QCoreApplication::postEvent(d, new QEvent(kWakeType));
 }
 
-void platform::detail::SetRunLoopActive(bool active) { g_runLoopDepth += active ? 1 : -1; }
+void platform::detail::SetRunLoopActive(bool active)
+{
+    g_runLoopDepth += active ? 1 : -1;
+}
 
 bool platform::detail::TakePendingQuit(int* exitCode, bool remove)
 {
@@ -248,9 +251,18 @@ bool platform::detail::QueueEmpty()
     return Queue().empty();
 }
 
-int platform::detail::LocalLoopDepth() { return g_localDepth; }
-bool platform::detail::CapturingInput() { return g_localDepth > 0 && g_redispatch == 0; }
-bool platform::detail::RedispatchingInput() { return g_redispatch > 0; }
+int platform::detail::LocalLoopDepth()
+{
+    return g_localDepth;
+}
+bool platform::detail::CapturingInput()
+{
+    return g_localDepth > 0 && g_redispatch == 0;
+}
+bool platform::detail::RedispatchingInput()
+{
+    return g_redispatch > 0;
+}
 
 void platform::detail::QueueTimer(HWND h, UINT_PTR id)
 {
@@ -321,7 +333,10 @@ BOOL PostMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
-void PostQuitMessage(int nExitCode) { ::PostMessage(nullptr, WM_QUIT, WPARAM(nExitCode), 0); }
+void PostQuitMessage(int nExitCode)
+{
+    ::PostMessage(nullptr, WM_QUIT, WPARAM(nExitCode), 0);
+}
 
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 {
@@ -385,8 +400,10 @@ BOOL TranslateMessage(const MSG* m)
         if (chars.isEmpty()) {
             switch (k->key()) {
             case Qt::Key_Backspace: chars = QChar(8); break;
-            case Qt::Key_Tab: case Qt::Key_Backtab: chars = QChar(9); break;
-            case Qt::Key_Return: case Qt::Key_Enter: chars = QChar(13); break;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab: chars = QChar(9); break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter: chars = QChar(13); break;
             case Qt::Key_Escape: chars = QChar(27); break;
             default: break;
             }
@@ -396,7 +413,8 @@ BOOL TranslateMessage(const MSG* m)
         bool shift = ::GetKeyState(VK_SHIFT) < 0;
         if (vk >= 'A' && vk <= 'Z')
             chars = QChar(char16_t(shift ? vk : vk + 32));
-        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE)
+        else if ((vk >= '0' && vk <= '9') || vk == VK_SPACE || vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN ||
+                 vk == VK_ESCAPE)
             chars = QChar(char16_t(vk));
     }
     if (chars.isEmpty())

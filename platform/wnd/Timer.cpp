@@ -106,7 +106,8 @@ void Reschedule()
         d->stop();
         return;
     }
-    ULONGLONG next = std::min_element(v.begin(), v.end(), [](const Tick& a, const Tick& b) { return a.due < b.due; })->due;
+    ULONGLONG next =
+        std::min_element(v.begin(), v.end(), [](const Tick& a, const Tick& b) { return a.due < b.due; })->due;
     ULONGLONG now = platform::TimerClock::Now();
     d->start(int(next > now ? std::min<ULONGLONG>(next - now, 1u << 30) : 0));
 }
@@ -124,9 +125,15 @@ void platform::TimerClock::SetManual(bool manual)
     Reschedule();
 }
 
-bool platform::TimerClock::IsManual() { return g_manual; }
+bool platform::TimerClock::IsManual()
+{
+    return g_manual;
+}
 
-ULONGLONG platform::TimerClock::Now() { return g_manual ? g_manualNow : ULONGLONG(Real().elapsed()); }
+ULONGLONG platform::TimerClock::Now()
+{
+    return g_manual ? g_manualNow : ULONGLONG(Real().elapsed());
+}
 
 void platform::TimerClock::Advance(UINT ms)
 {
@@ -164,18 +171,27 @@ void platform::TimerClock::StopAll(HWND hWnd)
     Reschedule();
 }
 
-size_t platform::TimerClock::Count() { return Ticks().size(); }
+size_t platform::TimerClock::Count()
+{
+    return Ticks().size();
+}
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void*)
 {
     return platform::TimerClock::Start(hWnd, nIDEvent, uElapse) ? (nIDEvent ? nIDEvent : 1) : 0;
 }
 
-BOOL KillTimer(HWND hWnd, UINT_PTR id) { return platform::TimerClock::Stop(hWnd, id) ? TRUE : FALSE; }
+BOOL KillTimer(HWND hWnd, UINT_PTR id)
+{
+    return platform::TimerClock::Stop(hWnd, id) ? TRUE : FALSE;
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (*)(HWND, UINT, UINT_PTR, DWORD))
 {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, nullptr);
 }
 
-BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    return ::KillTimer(m_hWnd, nIDEvent);
+}

@@ -100,7 +100,10 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 CWinThread::CWinThread() = default;
 CWinThread::~CWinThread() = default;
 
-BOOL CWinThread::InitInstance() { return FALSE; }
+BOOL CWinThread::InitInstance()
+{
+    return FALSE;
+}
 
 int CWinThread::Run()
 {
@@ -123,9 +126,15 @@ int CWinThread::Run()
     return ExitInstance();
 }
 
-int CWinThread::ExitInstance() { return m_nExitCode; }
+int CWinThread::ExitInstance()
+{
+    return m_nExitCode;
+}
 
-BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWinThread::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
 
 BOOL CWinThread::OnIdle(LONG lCount)
 {
@@ -157,7 +166,10 @@ BOOL CWinThread::PumpMessage()
     return TRUE;
 }
 
-CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
+CWnd* CWinThread::GetMainWnd()
+{
+    return m_pMainWnd;
+}
 
 LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
 {
@@ -165,7 +177,10 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
     return (pMsg && (pMsg->message == WM_CREATE || pMsg->message == WM_INITDIALOG)) ? -1 : 0;
 }
 
-BOOL CWinThread::IsIdleMessage(MSG* pMsg) { return pMsg && pMsg->message != WM_TIMER && pMsg->message != WM_PAINT; }
+BOOL CWinThread::IsIdleMessage(MSG* pMsg)
+{
+    return pMsg && pMsg->message != WM_TIMER && pMsg->message != WM_PAINT;
+}
 
 // ---- CWinApp ------------------------------------------------------------------------------------
 
@@ -199,9 +214,18 @@ CWinApp::~CWinApp()
         g_app = nullptr;
 }
 
-BOOL CWinApp::InitApplication() { return TRUE; }
-BOOL CWinApp::InitInstance() { return TRUE; }
-int CWinApp::Run() { return CWinThread::Run(); }
+BOOL CWinApp::InitApplication()
+{
+    return TRUE;
+}
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+int CWinApp::Run()
+{
+    return CWinThread::Run();
+}
 
 int CWinApp::ExitInstance()
 {
@@ -209,14 +233,35 @@ int CWinApp::ExitInstance()
     return m_nExitCode;
 }
 
-BOOL CWinApp::OnIdle(LONG lCount) { return CWinThread::OnIdle(lCount); }
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    return CWinThread::OnIdle(lCount);
+}
 
-CWinApp* AfxGetApp() { return g_app; }
-CWinThread* AfxGetThread() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->GetMainWnd() : nullptr; }
-LPCTSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : nullptr; }
-HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
-HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+CWinApp* AfxGetApp()
+{
+    return g_app;
+}
+CWinThread* AfxGetThread()
+{
+    return g_app;
+}
+CWnd* AfxGetMainWnd()
+{
+    return g_app ? g_app->GetMainWnd() : nullptr;
+}
+LPCTSTR AfxGetAppName()
+{
+    return g_app ? g_app->m_pszAppName : nullptr;
+}
+HINSTANCE AfxGetInstanceHandle()
+{
+    return g_app ? g_app->m_hInstance : nullptr;
+}
+HINSTANCE AfxGetResourceHandle()
+{
+    return AfxGetInstanceHandle();
+}
 
 CString& platform::ProgramCommandLine()
 {
@@ -265,8 +310,14 @@ void AfxWinTerm()
 
 // ---- profile ------------------------------------------------------------------------------------
 
-void platform::SetProfileRoot(const CString& dir) { g_profileRoot = dir; }
-CString platform::ProfileRoot() { return g_profileRoot; }
+void platform::SetProfileRoot(const CString& dir)
+{
+    g_profileRoot = dir;
+}
+CString platform::ProfileRoot()
+{
+    return g_profileRoot;
+}
 
 void CWinApp::SetRegistryKey(LPCTSTR key)
 {
@@ -437,15 +488,39 @@ bool HasSwitch(LPCTSTR cmdLine, const char* name)
 }
 } // namespace
 
-BOOL CWinApp::RunEmbedded() { return HasSwitch(m_lpCmdLine, "Embedding") ? TRUE : FALSE; }
-BOOL CWinApp::RunAutomated() { return HasSwitch(m_lpCmdLine, "Automation") ? TRUE : FALSE; }
+BOOL CWinApp::RunEmbedded()
+{
+    return HasSwitch(m_lpCmdLine, "Embedding") ? TRUE : FALSE;
+}
+BOOL CWinApp::RunAutomated()
+{
+    return HasSwitch(m_lpCmdLine, "Automation") ? TRUE : FALSE;
+}
 
-HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const { return ::LoadCursor(m_hInstance, lpszResourceName); }
-HCURSOR CWinApp::LoadCursor(UINT nIDResource) const { return ::LoadCursor(m_hInstance, MAKEINTRESOURCE(nIDResource)); }
-HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const { return ::LoadCursor(nullptr, lpszCursorName); }
-HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const { return ::LoadIcon(m_hInstance, lpszResourceName); }
-HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIcon(m_hInstance, MAKEINTRESOURCE(nIDResource)); }
-HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const { return ::LoadIcon(nullptr, lpszIconName); }
+HCURSOR CWinApp::LoadCursor(LPCTSTR lpszResourceName) const
+{
+    return ::LoadCursor(m_hInstance, lpszResourceName);
+}
+HCURSOR CWinApp::LoadCursor(UINT nIDResource) const
+{
+    return ::LoadCursor(m_hInstance, MAKEINTRESOURCE(nIDResource));
+}
+HCURSOR CWinApp::LoadStandardCursor(LPCTSTR lpszCursorName) const
+{
+    return ::LoadCursor(nullptr, lpszCursorName);
+}
+HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
+{
+    return ::LoadIcon(m_hInstance, lpszResourceName);
+}
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return ::LoadIcon(m_hInstance, MAKEINTRESOURCE(nIDResource));
+}
+HICON CWinApp::LoadStandardIcon(LPCTSTR lpszIconName) const
+{
+    return ::LoadIcon(nullptr, lpszIconName);
+}
 
 void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText)
 {

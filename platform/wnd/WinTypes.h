@@ -21,7 +21,7 @@ typedef MSG* LPMSG;
 struct tagCREATESTRUCTW {
     LPVOID lpCreateParams;
     HINSTANCE hInstance;
-    HMENU hMenu;          // the child id for WS_CHILD windows
+    HMENU hMenu; // the child id for WS_CHILD windows
     HWND hwndParent;
     int cy;
     int cx;

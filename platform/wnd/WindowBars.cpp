@@ -14,12 +14,21 @@ using namespace platform::detail;
 
 namespace {
 
-int Extent() { return QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16; }
+int Extent()
+{
+    return QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
+}
 
-int Limit(const WindowBar& b) { return std::max(b.nMin, b.nMax - std::max(int(b.nPage) - 1, 0)); }
+int Limit(const WindowBar& b)
+{
+    return std::max(b.nMin, b.nMax - std::max(int(b.nPage) - 1, 0));
+}
 
 // The bar has something to scroll.
-bool Needed(const WindowBar& b) { return b.nMax > b.nMin && (b.nPage == 0 || int(b.nPage) <= b.nMax - b.nMin); }
+bool Needed(const WindowBar& b)
+{
+    return b.nMax > b.nMin && (b.nPage == 0 || int(b.nPage) <= b.nMax - b.nMin);
+}
 
 void SendScroll(HWND h, int which, UINT code, int pos)
 {
@@ -54,10 +63,13 @@ public:
                 });
                 // Unless the window moved it, the thumb returns.
                 if ((en = Entry(m_h)) && en->bars[m_which].bar)
-                    QMetaObject::invokeMethod(en->bars[m_which].bar, [h = m_h, which = m_which] {
-                        if (WndEntry* x = Entry(h); x && x->bars[which].bar)
-                            x->bars[which].bar->setValue(x->bars[which].nPos);
-                    }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        en->bars[m_which].bar,
+                        [h = m_h, which = m_which] {
+                            if (WndEntry* x = Entry(h); x && x->bars[which].bar)
+                                x->bars[which].bar->setValue(x->bars[which].nPos);
+                        },
+                        Qt::QueuedConnection);
             } else {
                 platform::CallGuarded([&] { SendScroll(m_h, m_which, SB_ENDSCROLL, 0); });
             }
@@ -274,7 +286,8 @@ BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
 BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMin, LPINT lpMax)
 {
     if (nBar == SB_CTL)
-        return BOOL(::SendMessage(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMin), reinterpret_cast<LPARAM>(lpMax)));
+        return BOOL(
+            ::SendMessage(hWnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMin), reinterpret_cast<LPARAM>(lpMax)));
     WindowBar* b = BarOf(hWnd, nBar);
     if (!b)
         return FALSE;
@@ -324,10 +337,22 @@ BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows)
     return TRUE;
 }
 
-int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw) { return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw); }
-int CWnd::GetScrollPos(int nBar) const { return ::GetScrollPos(m_hWnd, nBar); }
-void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) { ::SetScrollRange(m_hWnd, nBar, nMinPos, nMaxPos, bRedraw); }
-void CWnd::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const { ::GetScrollRange(m_hWnd, nBar, lpMinPos, lpMaxPos); }
+int CWnd::SetScrollPos(int nBar, int nPos, BOOL bRedraw)
+{
+    return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw);
+}
+int CWnd::GetScrollPos(int nBar) const
+{
+    return ::GetScrollPos(m_hWnd, nBar);
+}
+void CWnd::SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw)
+{
+    ::SetScrollRange(m_hWnd, nBar, nMinPos, nMaxPos, bRedraw);
+}
+void CWnd::GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const
+{
+    ::GetScrollRange(m_hWnd, nBar, lpMinPos, lpMaxPos);
+}
 BOOL CWnd::SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
 {
     if (!lpScrollInfo || !Entry(m_hWnd))
@@ -347,10 +372,19 @@ int CWnd::GetScrollLimit(int nBar)
     WindowBar* b = BarOf(m_hWnd, nBar);
     return b ? Limit(*b) : 0;
 }
-void CWnd::ShowScrollBar(UINT nBar, BOOL bShow) { ::ShowScrollBar(m_hWnd, int(nBar), bShow); }
-BOOL CWnd::EnableScrollBar(int nSBFlags, UINT nArrowFlags) { return ::EnableScrollBar(m_hWnd, UINT(nSBFlags), nArrowFlags); }
+void CWnd::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    ::ShowScrollBar(m_hWnd, int(nBar), bShow);
+}
+BOOL CWnd::EnableScrollBar(int nSBFlags, UINT nArrowFlags)
+{
+    return ::EnableScrollBar(m_hWnd, UINT(nSBFlags), nArrowFlags);
+}
 void CWnd::EnableScrollBarCtrl(int nBar, BOOL bEnable)
 {
     ::EnableScrollBar(m_hWnd, UINT(nBar), bEnable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
 }
-CScrollBar* CWnd::GetScrollBarCtrl(int) const { return nullptr; }
+CScrollBar* CWnd::GetScrollBarCtrl(int) const
+{
+    return nullptr;
+}

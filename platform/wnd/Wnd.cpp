@@ -70,7 +70,10 @@ std::vector<HWND> AllWindows()
     return v;
 }
 
-unsigned long long CreationTick() { return g_creationTick; }
+unsigned long long CreationTick()
+{
+    return g_creationTick;
+}
 
 void FreeRetiredObjects()
 {
@@ -87,7 +90,8 @@ QSize ClientSize(const WndEntry* e)
     if (e->client && e->client != e->widget.data())
         return e->client->size();
     QSize s = e->widget->size();
-    return QSize(std::max(0, s.width() - 2 * e->margin - e->barRight), std::max(0, s.height() - 2 * e->margin - e->barBottom));
+    return QSize(std::max(0, s.width() - 2 * e->margin - e->barRight),
+                 std::max(0, s.height() - 2 * e->margin - e->barBottom));
 }
 
 QPoint ClientOrigin(const WndEntry* e)
@@ -116,7 +120,10 @@ QWidget* ClientWidgetOf(HWND hWnd)
     return e && e->widget ? e->client : nullptr;
 }
 
-BridgeBase* BridgeOf(QObject* w) { return dynamic_cast<BridgeBase*>(w); }
+BridgeBase* BridgeOf(QObject* w)
+{
+    return dynamic_cast<BridgeBase*>(w);
+}
 
 HWND WindowOfWidget(const QWidget* w)
 {
@@ -254,7 +261,8 @@ LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
 {
     static std::map<QString, CString> names;
     CString name;
-    name.Format(u"platform.Wnd:%x:%x:%x:%x", nClassStyle, HandleToUlong(hCursor), HandleToUlong(hbrBackground), HandleToUlong(hIcon));
+    name.Format(u"platform.Wnd:%x:%x:%x:%x", nClassStyle, HandleToUlong(hCursor), HandleToUlong(hbrBackground),
+                HandleToUlong(hIcon));
     auto it = names.find(name.ToQString());
     if (it == names.end()) {
         platform::WndClass c;
@@ -321,7 +329,10 @@ CWnd* CWnd::FromHandle(HWND hWnd)
     return e->layerObject;
 }
 
-CWnd* platform::detail::WndFromHandle(HWND h) { return CWnd::FromHandle(h); }
+CWnd* platform::detail::WndFromHandle(HWND h)
+{
+    return CWnd::FromHandle(h);
+}
 
 HWND platform::detail::TargetHwnd(CCmdTarget* t)
 {
@@ -376,7 +387,10 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
     return h ? SubclassWindow(h) : FALSE;
 }
 
-HWND CWnd::UnsubclassWindow() { return Detach(); }
+HWND CWnd::UnsubclassWindow()
+{
+    return Detach();
+}
 
 // ---- creation ---------------------------------------------------------------------------------
 
@@ -395,8 +409,8 @@ void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT)
     ::InflateRect(lpClientRect, m, m);
 }
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
-                  CCreateContext* pContext)
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                  UINT nID, CCreateContext* pContext)
 {
     return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
@@ -452,7 +466,10 @@ int MarginOf(DWORD style, DWORD exStyle)
     return 0;
 }
 
-bool IsTopLevel(const WndEntry* e) { return !(e->style & WS_CHILD); }
+bool IsTopLevel(const WndEntry* e)
+{
+    return !(e->style & WS_CHILD);
+}
 
 void ApplyFixedSize(WndEntry* e)
 {
@@ -486,7 +503,8 @@ void SendMinMax(WndEntry* e)
     if (!IsTopLevel(e) || !(e->style & WS_THICKFRAME) || !e->widget)
         return;
     MINMAXINFO mmi{};
-    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                    : QRect(0, 0, 1920, 1080);
     mmi.ptMaxSize = {screen.width(), screen.height()};
     mmi.ptMaxPosition = {screen.x(), screen.y()};
     mmi.ptMinTrackSize = {0, 0};
@@ -494,14 +512,15 @@ void SendMinMax(WndEntry* e)
     Deliver(e->hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
     if ((e = Entry(e->hwnd)) && e->widget) {
         e->widget->setMinimumSize(std::max<int>(0, mmi.ptMinTrackSize.x), std::max<int>(0, mmi.ptMinTrackSize.y));
-        e->widget->setMaximumSize(std::min<int>(QWIDGETSIZE_MAX, mmi.ptMaxTrackSize.x), std::min<int>(QWIDGETSIZE_MAX, mmi.ptMaxTrackSize.y));
+        e->widget->setMaximumSize(std::min<int>(QWIDGETSIZE_MAX, mmi.ptMaxTrackSize.x),
+                                  std::min<int>(QWIDGETSIZE_MAX, mmi.ptMaxTrackSize.y));
     }
 }
 
 } // namespace
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y, int nWidth,
-                    int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
     if (m_hWnd != nullptr || QApplication::instance() == nullptr)
         return FALSE;
@@ -667,8 +686,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     return Entry(h) != nullptr;
 }
 
-HWND platform::CreateWindowHandle(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int x, int y,
-                                  int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam)
+HWND platform::CreateWindowHandle(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, int x,
+                                  int y, int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam)
 {
     HMENU hMenu = (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<uintptr_t>(nID)) : nullptr;
     // A window without an object of the program: the layer keeps one for it (of the class's
@@ -676,7 +695,8 @@ HWND platform::CreateWindowHandle(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR 
     auto cls = FindClassShared(lpClassName);
     CWnd* made = cls && cls->makeObject ? cls->makeObject() : nullptr;
     CWnd* w = made ? made : new CWnd;
-    if (!w->CreateEx(dwExStyle, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent, hMenu, lpParam)) {
+    if (!w->CreateEx(dwExStyle, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent, hMenu,
+                     lpParam)) {
         delete w;
         return nullptr;
     }
@@ -792,9 +812,15 @@ void CWnd::OnNcDestroy()
     PostNcDestroy();
 }
 
-BOOL IsWindow(HWND hWnd) { return Entry(hWnd) != nullptr; }
+BOOL IsWindow(HWND hWnd)
+{
+    return Entry(hWnd) != nullptr;
+}
 
-size_t platform::LiveWindows() { return Registry().size(); }
+size_t platform::LiveWindows()
+{
+    return Registry().size();
+}
 
 // ---- styles and data --------------------------------------------------------------------------
 
@@ -857,10 +883,19 @@ BOOL CWnd::ModifyStyleEx(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
     return TRUE;
 }
 
-BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags); }
-BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags) { return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags); }
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags);
+}
+BOOL CWnd::ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags)
+{
+    return ModifyStyleEx(m_hWnd, dwRemove, dwAdd, nFlags);
+}
 
-int CWnd::GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
+int CWnd::GetDlgCtrlID() const
+{
+    return ::GetDlgCtrlID(m_hWnd);
+}
 
 int CWnd::SetDlgCtrlID(int nID)
 {
@@ -884,18 +919,12 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex)
     if (!e)
         return 0;
     switch (nIndex) {
-    case GWL_STYLE:
-        return LONG_PTR(e->style);
-    case GWL_EXSTYLE:
-        return LONG_PTR(e->exStyle);
-    case GWL_ID:
-        return LONG_PTR(e->id);
-    case GWL_USERDATA:
-        return e->userData;
-    case GWL_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(e->parent ? e->parent : e->owner);
-    default:
-        return 0;
+    case GWL_STYLE: return LONG_PTR(e->style);
+    case GWL_EXSTYLE: return LONG_PTR(e->exStyle);
+    case GWL_ID: return LONG_PTR(e->id);
+    case GWL_USERDATA: return e->userData;
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(e->parent ? e->parent : e->owner);
+    default: return 0;
     }
 }
 
@@ -906,26 +935,23 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR v)
         return 0;
     LONG_PTR old = GetWindowLongPtr(hWnd, nIndex);
     switch (nIndex) {
-    case GWL_STYLE:
-        CWnd::ModifyStyle(hWnd, DWORD(old), DWORD(v), 0);
-        break;
-    case GWL_EXSTYLE:
-        CWnd::ModifyStyleEx(hWnd, DWORD(old), DWORD(v), 0);
-        break;
-    case GWL_ID:
-        e->id = UINT(v);
-        break;
-    case GWL_USERDATA:
-        e->userData = v;
-        break;
-    default:
-        break;
+    case GWL_STYLE: CWnd::ModifyStyle(hWnd, DWORD(old), DWORD(v), 0); break;
+    case GWL_EXSTYLE: CWnd::ModifyStyleEx(hWnd, DWORD(old), DWORD(v), 0); break;
+    case GWL_ID: e->id = UINT(v); break;
+    case GWL_USERDATA: e->userData = v; break;
+    default: break;
     }
     return old;
 }
 
-LONG GetWindowLong(HWND hWnd, int nIndex) { return LONG(GetWindowLongPtr(hWnd, nIndex)); }
-LONG SetWindowLong(HWND hWnd, int nIndex, LONG v) { return LONG(SetWindowLongPtr(hWnd, nIndex, LONG_PTR(v))); }
+LONG GetWindowLong(HWND hWnd, int nIndex)
+{
+    return LONG(GetWindowLongPtr(hWnd, nIndex));
+}
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG v)
+{
+    return LONG(SetWindowLongPtr(hWnd, nIndex, LONG_PTR(v)));
+}
 
 ULONG_PTR SetClassLongPtr(HWND hWnd, int nIndex, LONG_PTR v)
 {
@@ -952,13 +978,15 @@ ULONG_PTR SetClassLongPtr(HWND hWnd, int nIndex, LONG_PTR v)
         old = cls->style;
         cls->style = UINT(v);
         break;
-    default:
-        break;
+    default: break;
     }
     return old;
 }
 
-DWORD SetClassLong(HWND hWnd, int nIndex, LONG v) { return DWORD(SetClassLongPtr(hWnd, nIndex, LONG_PTR(v))); }
+DWORD SetClassLong(HWND hWnd, int nIndex, LONG v)
+{
+    return DWORD(SetClassLongPtr(hWnd, nIndex, LONG_PTR(v)));
+}
 
 int GetClassName(HWND hWnd, LPTSTR buf, int n)
 {
@@ -984,7 +1012,10 @@ HWND GetParent(HWND hWnd)
     return (e->style & WS_POPUP) ? e->owner : nullptr;
 }
 
-CWnd* CWnd::GetParent() const { return FromHandle(::GetParent(m_hWnd)); }
+CWnd* CWnd::GetParent() const
+{
+    return FromHandle(::GetParent(m_hWnd));
+}
 
 CWnd* CWnd::SetParent(CWnd* pWndNewParent)
 {
@@ -1052,9 +1083,15 @@ CWnd* CWnd::GetTopLevelParent() const
     return FromHandle(h);
 }
 
-CWnd* CWnd::GetTopLevelOwner() const { return GetTopLevelParent(); }
+CWnd* CWnd::GetTopLevelOwner() const
+{
+    return GetTopLevelParent();
+}
 
-BOOL CWnd::IsFrameWnd() const { return FALSE; }
+BOOL CWnd::IsFrameWnd() const
+{
+    return FALSE;
+}
 
 CFrameWnd* CWnd::GetParentFrame() const
 {
@@ -1087,8 +1124,14 @@ HWND GetDlgItem(HWND hDlg, int nID)
     return nullptr;
 }
 
-CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
-void CWnd::GetDlgItem(int nID, HWND* phWnd) const { *phWnd = ::GetDlgItem(m_hWnd, nID); }
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    return FromHandle(::GetDlgItem(m_hWnd, nID));
+}
+void CWnd::GetDlgItem(int nID, HWND* phWnd) const
+{
+    *phWnd = ::GetDlgItem(m_hWnd, nID);
+}
 
 CWnd* CWnd::GetWindow(UINT nCmd) const
 {
@@ -1110,21 +1153,22 @@ CWnd* CWnd::GetWindow(UINT nCmd) const
         return nullptr;
     auto it = std::find(siblings.begin(), siblings.end(), m_hWnd);
     switch (nCmd) {
-    case GW_HWNDFIRST:
-        return FromHandle(siblings.front());
-    case GW_HWNDLAST:
-        return FromHandle(siblings.back());
-    case GW_HWNDNEXT:
-        return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : FromHandle(*(it + 1));
-    case GW_HWNDPREV:
-        return (it == siblings.end() || it == siblings.begin()) ? nullptr : FromHandle(*(it - 1));
-    default:
-        return nullptr;
+    case GW_HWNDFIRST: return FromHandle(siblings.front());
+    case GW_HWNDLAST: return FromHandle(siblings.back());
+    case GW_HWNDNEXT: return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : FromHandle(*(it + 1));
+    case GW_HWNDPREV: return (it == siblings.end() || it == siblings.begin()) ? nullptr : FromHandle(*(it - 1));
+    default: return nullptr;
     }
 }
 
-CWnd* CWnd::GetNextWindow(UINT nFlag) const { return GetWindow(nFlag); }
-CWnd* CWnd::GetTopWindow() const { return GetWindow(GW_CHILD); }
+CWnd* CWnd::GetNextWindow(UINT nFlag) const
+{
+    return GetWindow(nFlag);
+}
+CWnd* CWnd::GetTopWindow() const
+{
+    return GetWindow(GW_CHILD);
+}
 
 BOOL IsChild(HWND hWndParent, HWND hWnd)
 {
@@ -1137,7 +1181,10 @@ BOOL IsChild(HWND hWndParent, HWND hWnd)
     return FALSE;
 }
 
-BOOL CWnd::IsChild(const CWnd* pWnd) const { return pWnd ? ::IsChild(m_hWnd, pWnd->m_hWnd) : FALSE; }
+BOOL CWnd::IsChild(const CWnd* pWnd) const
+{
+    return pWnd ? ::IsChild(m_hWnd, pWnd->m_hWnd) : FALSE;
+}
 
 CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
 {
@@ -1157,7 +1204,10 @@ CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
     return nullptr;
 }
 
-CWnd* CWnd::GetDesktopWindow() { return nullptr; }
+CWnd* CWnd::GetDesktopWindow()
+{
+    return nullptr;
+}
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
 {
@@ -1179,7 +1229,10 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 
 // ---- text -------------------------------------------------------------------------------------
 
-void CWnd::SetWindowText(LPCTSTR s) { ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s ? s : u"")); }
+void CWnd::SetWindowText(LPCTSTR s)
+{
+    ::SendMessage(m_hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s ? s : u""));
+}
 
 int CWnd::GetWindowText(LPTSTR buf, int n) const
 {
@@ -1194,7 +1247,10 @@ void CWnd::GetWindowText(CString& s) const
     s = CString(buf.data(), got);
 }
 
-int CWnd::GetWindowTextLength() const { return int(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0)); }
+int CWnd::GetWindowTextLength() const
+{
+    return int(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
@@ -1210,7 +1266,8 @@ CFont* CWnd::GetFont() const
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
 {
-    return reinterpret_cast<HICON>(::SendMessage(m_hWnd, WM_SETICON, bBigIcon ? 1 : 0, reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(
+        ::SendMessage(m_hWnd, WM_SETICON, bBigIcon ? 1 : 0, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CWnd::GetIcon(BOOL bBigIcon) const
@@ -1272,8 +1329,14 @@ UINT CWnd::GetDlgItemInt(int nID, BOOL* lpTrans, BOOL bSigned) const
     return ok ? v : 0;
 }
 
-void CWnd::CheckDlgButton(int nIDButton, UINT nCheck) { SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0); }
-UINT CWnd::IsDlgButtonChecked(int nIDButton) const { return UINT(SendDlgItemMessage(nIDButton, BM_GETCHECK, 0, 0)); }
+void CWnd::CheckDlgButton(int nIDButton, UINT nCheck)
+{
+    SendDlgItemMessage(nIDButton, BM_SETCHECK, nCheck, 0);
+}
+UINT CWnd::IsDlgButtonChecked(int nIDButton) const
+{
+    return UINT(SendDlgItemMessage(nIDButton, BM_GETCHECK, 0, 0));
+}
 
 void CWnd::CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton)
 {
@@ -1309,9 +1372,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     // top-level windows and MDI children have a normal, minimised and maximised state
     bool top = !(e->style & WS_CHILD) || w->inherits("QMdiSubWindow");
     switch (nCmdShow) {
-    case SW_HIDE:
-        w->hide();
-        break;
+    case SW_HIDE: w->hide(); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
     case SW_SHOWMINNOACTIVE:
@@ -1337,9 +1398,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         else
             w->show();
         break;
-    default:
-        w->show();
-        break;
+    default: w->show(); break;
     }
     if ((e = Entry(hWnd))) {
         e->inShow = false;
@@ -1357,7 +1416,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     return wasVisible;
 }
 
-BOOL CWnd::ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    return ::ShowWindow(m_hWnd, nCmdShow);
+}
 
 BOOL IsWindowVisible(HWND hWnd)
 {
@@ -1371,7 +1433,10 @@ BOOL IsWindowVisible(HWND hWnd)
     return TRUE;
 }
 
-BOOL CWnd::IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+BOOL CWnd::IsWindowVisible() const
+{
+    return ::IsWindowVisible(m_hWnd);
+}
 
 BOOL CWnd::IsIconic() const
 {
@@ -1403,7 +1468,10 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     return wasDisabled;
 }
 
-BOOL CWnd::EnableWindow(BOOL bEnable) { return ::EnableWindow(m_hWnd, bEnable); }
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    return ::EnableWindow(m_hWnd, bEnable);
+}
 
 BOOL platform::SetDisabledFlag(HWND hWnd, BOOL bDisabled)
 {
@@ -1424,7 +1492,10 @@ BOOL IsWindowEnabled(HWND hWnd)
     return e && !(e->style & WS_DISABLED);
 }
 
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
+BOOL CWnd::IsWindowEnabled() const
+{
+    return ::IsWindowEnabled(m_hWnd);
+}
 
 // ---- geometry ---------------------------------------------------------------------------------
 
@@ -1438,7 +1509,10 @@ BOOL GetClientRect(HWND hWnd, LPRECT r)
     return TRUE;
 }
 
-void CWnd::GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
+void CWnd::GetClientRect(LPRECT r) const
+{
+    ::GetClientRect(m_hWnd, r);
+}
 
 BOOL GetWindowRect(HWND hWnd, LPRECT r)
 {
@@ -1456,7 +1530,10 @@ BOOL GetWindowRect(HWND hWnd, LPRECT r)
     return TRUE;
 }
 
-void CWnd::GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
+void CWnd::GetWindowRect(LPRECT r) const
+{
+    ::GetWindowRect(m_hWnd, r);
+}
 
 BOOL ClientToScreen(HWND hWnd, LPPOINT p)
 {
@@ -1480,8 +1557,14 @@ BOOL ScreenToClient(HWND hWnd, LPPOINT p)
     return TRUE;
 }
 
-void CWnd::ClientToScreen(LPPOINT p) const { ::ClientToScreen(m_hWnd, p); }
-void CWnd::ScreenToClient(LPPOINT p) const { ::ScreenToClient(m_hWnd, p); }
+void CWnd::ClientToScreen(LPPOINT p) const
+{
+    ::ClientToScreen(m_hWnd, p);
+}
+void CWnd::ScreenToClient(LPPOINT p) const
+{
+    ::ScreenToClient(m_hWnd, p);
+}
 
 void CWnd::ClientToScreen(LPRECT r) const
 {
@@ -1511,8 +1594,14 @@ int MapWindowPoints(HWND hFrom, HWND hTo, LPPOINT pts, UINT n)
     return MAKELONG(WORD(SHORT(dx)), WORD(SHORT(dy)));
 }
 
-void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT p, UINT n) const { ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : nullptr, p, n); }
-void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT r) const { ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2); }
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT p, UINT n) const
+{
+    ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : nullptr, p, n);
+}
+void CWnd::MapWindowPoints(CWnd* pwndTo, LPRECT r) const
+{
+    ::MapWindowPoints(m_hWnd, pwndTo ? pwndTo->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2);
+}
 
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT flags)
 {
@@ -1622,12 +1711,19 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 
 BOOL MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint)
 {
-    return ::SetWindowPos(hWnd, nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+    return ::SetWindowPos(hWnd, nullptr, x, y, nWidth, nHeight,
+                          SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint) { ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint); }
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    ::MoveWindow(m_hWnd, x, y, nWidth, nHeight, bRepaint);
+}
 
-void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint) { ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint); }
+void CWnd::MoveWindow(LPCRECT r, BOOL bRepaint)
+{
+    ::MoveWindow(m_hWnd, r->left, r->top, r->right - r->left, r->bottom - r->top, bRepaint);
+}
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
@@ -1654,11 +1750,15 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     if (e->style & WS_CHILD) {
         ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } else {
-        ::SetWindowPos(m_hWnd, nullptr, std::max(0, x), std::max(0, y), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(m_hWnd, nullptr, std::max(0, x), std::max(0, y), 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-void CWnd::BringWindowToTop() { ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+void CWnd::BringWindowToTop()
+{
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
 
 CWnd* CWnd::SetActiveWindow()
 {
@@ -1685,8 +1785,14 @@ HWND GetActiveWindow()
     return w ? WindowOfWidget(w) : nullptr;
 }
 
-CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
-CWnd* CWnd::GetForegroundWindow() { return GetActiveWindow(); }
+CWnd* CWnd::GetActiveWindow()
+{
+    return FromHandle(::GetActiveWindow());
+}
+CWnd* CWnd::GetForegroundWindow()
+{
+    return GetActiveWindow();
+}
 
 CWnd* CWnd::ChildWindowFromPoint(POINT point) const
 {

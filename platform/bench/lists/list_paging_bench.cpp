@@ -25,8 +25,7 @@ constexpr int kMaxRows = 100;
 constexpr int kRowHeight = 16;
 constexpr int kVisibleRows = 20;
 
-class PagedList : public CListBox
-{
+class PagedList : public CListBox {
 public:
     long long base = 0; // collection index of row 0
     int maxRowsHeld = 0;
@@ -64,7 +63,8 @@ public:
         CDC* dc = CDC::FromHandle(d->hDC);
         const bool sel = (d->itemState & ODS_SELECTED) != 0;
         dc->FillSolidRect(&d->rcItem, sel ? RGB(0, 0, 128) : RGB(255, 255, 255));
-        const std::u16string text = u"element " + std::u16string(QString::number(static_cast<qlonglong>(d->itemData)).toStdU16String());
+        const std::u16string text =
+            u"element " + std::u16string(QString::number(static_cast<qlonglong>(d->itemData)).toStdU16String());
         dc->SetTextColor(sel ? RGB(255, 255, 255) : RGB(0, 0, 0));
         dc->SetBkMode(TRANSPARENT);
         dc->TextOut(d->rcItem.left + 2, d->rcItem.top, text.c_str(), static_cast<int>(text.size()));
@@ -101,14 +101,13 @@ BEGIN_MESSAGE_MAP(PagedList, CListBox)
     ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
-struct Setup
-{
+struct Setup {
     CWnd host;
     PagedList list;
     Setup()
     {
-        host.CreateEx(0, nullptr, u"lists", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, kVisibleRows * kRowHeight + 40, nullptr,
-                      nullptr);
+        host.CreateEx(0, nullptr, u"lists", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, kVisibleRows * kRowHeight + 40,
+                      nullptr, nullptr);
         list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT,
                     CRect(0, 0, 300, kVisibleRows * kRowHeight), &host, 1);
         list.Load(0);
@@ -146,7 +145,7 @@ void Report(benchmark::State& state, long long steps, long long passes, long lon
     state.counters["rows_held_max"] = maxRows;
 }
 
-template<class Step>
+template <class Step>
 void RunSteps(benchmark::State& state, Step step)
 {
     Setup& s = Lists();
@@ -182,7 +181,8 @@ BENCHMARK(BM_PageDownToTheEnd)->Iterations(kTotal / (kVisibleRows - 1));
 
 void BM_WheelScrolling(benchmark::State& state)
 {
-    RunSteps(state, [](PagedList& l) { l.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0); });
+    RunSteps(state,
+             [](PagedList& l) { l.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0); });
 }
 BENCHMARK(BM_WheelScrolling);
 

@@ -35,7 +35,11 @@ END_MESSAGE_MAP()
 
 class CLevel3 : public CLevel2 {
 public:
-    afx_msg LRESULT OnTarget(WPARAM w, LPARAM) { g_sink += int(w); return 0; }
+    afx_msg LRESULT OnTarget(WPARAM w, LPARAM)
+    {
+        g_sink += int(w);
+        return 0;
+    }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CLevel3, CLevel2)

@@ -13,35 +13,35 @@ namespace platform::detail {
 // Writes pixels of a raster target under the effective clip, with a binary raster op.
 class PixelWriter {
 public:
-  explicit PixelWriter(DCState& dc);
-  bool Ok() const { return bits_ != nullptr; }
-  bool Visible(int x, int y) const;
-  void Plot(int x, int y, uint32_t colour, int rop2);
-  uint32_t Get(int x, int y) const;
-  void Put(int x, int y, uint32_t colour);  // no raster op, clip tested
-  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(bits_ + y * stride_); }  // no clip test
-  QRect ClipBounds() const { return bounds_; }
-  const std::vector<QRect>& Rects() const { return rects_; }
+    explicit PixelWriter(DCState& dc);
+    bool Ok() const { return bits_ != nullptr; }
+    bool Visible(int x, int y) const;
+    void Plot(int x, int y, uint32_t colour, int rop2);
+    uint32_t Get(int x, int y) const;
+    void Put(int x, int y, uint32_t colour);                                          // no raster op, clip tested
+    uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(bits_ + y * stride_); } // no clip test
+    QRect ClipBounds() const { return bounds_; }
+    const std::vector<QRect>& Rects() const { return rects_; }
 
 private:
-  uchar* bits_ = nullptr;
-  qsizetype stride_ = 0;
-  QRect bounds_;
-  int l_ = 0, t_ = 0, r_ = -1, b_ = -1;  // bounds_, inclusive
-  std::vector<QRect> rects_;
-  bool single_ = true;
+    uchar* bits_ = nullptr;
+    qsizetype stride_ = 0;
+    QRect bounds_;
+    int l_ = 0, t_ = 0, r_ = -1, b_ = -1; // bounds_, inclusive
+    std::vector<QRect> rects_;
+    bool single_ = true;
 };
 
 // The pen as the renderer uses it.
 struct PenInfo {
-  bool null = false;
-  uint32_t colour = 0;  // 0x00RRGGBB
-  int width = 1;        // device pixels
-  bool thin = true;     // one device pixel: drawn by our rasteriser on raster targets
-  std::vector<int> dashes;  // on/off lengths in pixels; empty = solid
-  UINT endCap = PS_ENDCAP_ROUND;
-  UINT join = PS_JOIN_ROUND;
-  bool insideFrame = false;
+    bool null = false;
+    uint32_t colour = 0;     // 0x00RRGGBB
+    int width = 1;           // device pixels
+    bool thin = true;        // one device pixel: drawn by our rasteriser on raster targets
+    std::vector<int> dashes; // on/off lengths in pixels; empty = solid
+    UINT endCap = PS_ENDCAP_ROUND;
+    UINT join = PS_JOIN_ROUND;
+    bool insideFrame = false;
 };
 PenInfo MakePenInfo(const DCState& dc);
 QPen MakeQPen(const PenInfo& pen);
@@ -49,7 +49,10 @@ QPen MakeQPen(const PenInfo& pen);
 uint32_t Rgb24(COLORREF c);
 // The binary raster op a shape's fill uses on this device (vector devices draw copies).
 int ShapeRop(const DCState& dc);
-inline QColor ToQColor(uint32_t rgb) { return QColor::fromRgb(0xFF000000u | rgb); }
+inline QColor ToQColor(uint32_t rgb)
+{
+    return QColor::fromRgb(0xFF000000u | rgb);
+}
 
 // Lines: a polyline in device pixels; each segment leaves out its last pixel (a closed
 // figure therefore touches every pixel once). The dash pattern runs on across segments.
@@ -64,4 +67,4 @@ void FillRectColour(DCState& dc, const QRect& r, uint32_t colour, int rop2);
 // Flattens cubic Bezier segments (device coordinates) into points, first point included.
 void FlattenBezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, std::vector<QPoint>& out);
 
-}  // namespace platform::detail
+} // namespace platform::detail

@@ -34,13 +34,13 @@ struct WindowBar {
 
 // Back buffer and invalid region of a window painted by our code.
 struct Surface {
-    QImage back;           // client size, RGB32
-    QRegion invalid;       // to be painted
-    bool erase = false;    // background to be erased at the next BeginPaint
-    QRegion dirty;         // drawn by client DCs since the last update()
-    bool inPass = false;   // a WM_PAINT pass runs
-    QRegion passRegion;    // the region of the running pass
-    QPainter painter;      // shared by every DC open on the buffer
+    QImage back;         // client size, RGB32
+    QRegion invalid;     // to be painted
+    bool erase = false;  // background to be erased at the next BeginPaint
+    QRegion dirty;       // drawn by client DCs since the last update()
+    bool inPass = false; // a WM_PAINT pass runs
+    QRegion passRegion;  // the region of the running pass
+    QPainter painter;    // shared by every DC open on the buffer
     int painterUsers = 0;
 
     QPainter* Acquire();
@@ -59,8 +59,8 @@ struct WndEntry {
     QPointer<QWidget> widget;
     QWidget* client = nullptr;
     BridgeBase* bridge = nullptr;
-    CWnd* permanent = nullptr;    // the attached object
-    CWnd* layerObject = nullptr;  // an object the layer made for the window (deleted with it)
+    CWnd* permanent = nullptr;   // the attached object
+    CWnd* layerObject = nullptr; // an object the layer made for the window (deleted with it)
     std::shared_ptr<const WndClass> cls;
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -76,11 +76,11 @@ struct WndEntry {
     HICON iconSmall = nullptr;
     bool redraw = true;
     CString text;
-    int margin = 0;               // border drawn by the layer (client area inset)
-    QSize lastSize{-1, -1};       // client size last reported with WM_SIZE
+    int margin = 0;         // border drawn by the layer (client area inset)
+    QSize lastSize{-1, -1}; // client size last reported with WM_SIZE
     QPoint lastPos{INT_MIN, INT_MIN};
     bool destroying = false;
-    bool inShow = false;          // ShowWindow runs (its Qt events are not messages)
+    bool inShow = false; // ShowWindow runs (its Qt events are not messages)
     unsigned long long createdAt = 0;
     // Deferred by restricted delivery.
     bool pendingClose = false;
