@@ -53,8 +53,7 @@ void RegisterDialogs_shell()
 {
     PLATFORM_DIALOG(308, u"Working", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 240, 81, kProgress);
     PLATFORM_DIALOG(228, u"", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 286, 215, kSplash);
-    PLATFORM_DIALOG(100, u"About StoreDesk", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 256, 90,
-                    kAbout);
-    PLATFORM_DIALOG(193, u"Layout of Object Diagrams", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
-                    264, 118, kDiagramSettings);
+    PLATFORM_DIALOG(100, u"About StoreDesk", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 256, 90, kAbout);
+    PLATFORM_DIALOG(193, u"Layout of Object Diagrams", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 264,
+                    118, kDiagramSettings);
 }

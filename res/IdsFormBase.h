@@ -12,14 +12,14 @@
 #define IDS_PANEL_NO_CONNECTION 23005  // a panel without an open connection
 
 // ---- the object form
-#define IDS_FORM_SHOW_ALL 23010        // the show-all button while only primary entries show
-#define IDS_FORM_SHOW_PRIMARY 23011    // the show-all button while all entries show
+#define IDS_FORM_SHOW_ALL 23010     // the show-all button while only primary entries show
+#define IDS_FORM_SHOW_PRIMARY 23011 // the show-all button while all entries show
 
 // ---- value tips and bitmap buttons (entry lists)
-#define IDS_TIP_INTEGER_FORMAT 22100   // %d
-#define IDS_TIP_PERCENT_FORMAT 22101   // %.1f, the value / 100
-#define IDS_LIST_PAGE_BUTTON 22102     // the caption of the list's page button
-#define IDS_BLIT_BUTTON 22103          // the caption of the two-state button
+#define IDS_TIP_INTEGER_FORMAT 22100 // %d
+#define IDS_TIP_PERCENT_FORMAT 22101 // %.1f, the value / 100
+#define IDS_LIST_PAGE_BUTTON 22102   // the caption of the list's page button
+#define IDS_BLIT_BUTTON 22103        // the caption of the two-state button
 
 // Templates: 152 (object form), 154 (entry panel). Icons 173 (next page), 174 (previous page),
 // 165 (an object form frame); cursors 175 (previous page), 176 (next page); menu 124 (the

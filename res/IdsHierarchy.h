@@ -30,15 +30,15 @@
 #define ID_HIER_JUMP_OTHER_END 32909
 
 // ---- fixed texts
-#define IDS_HIER_MEMBER_SEPARATOR 24100   // between a member's label and its name
-#define IDS_HIER_LINK_PREFIX 24101        // in front of a parent link's name
-#define IDS_HIER_LINK_SEPARATOR 24102     // between the two names of a parent link
-#define IDS_HIER_RELATION_DETAIL 24103    // detail text of a relation without stored details
-#define IDS_HIER_SUFFIX_FIRST 24104       // first-kind member flagged
-#define IDS_HIER_SUFFIX_SECOND 24105      // second-kind member flagged
+#define IDS_HIER_MEMBER_SEPARATOR 24100 // between a member's label and its name
+#define IDS_HIER_LINK_PREFIX 24101      // in front of a parent link's name
+#define IDS_HIER_LINK_SEPARATOR 24102   // between the two names of a parent link
+#define IDS_HIER_RELATION_DETAIL 24103  // detail text of a relation without stored details
+#define IDS_HIER_SUFFIX_FIRST 24104     // first-kind member flagged
+#define IDS_HIER_SUFFIX_SECOND 24105    // second-kind member flagged
 #define IDS_HIER_PREFIX_1 24106
 #define IDS_HIER_PREFIX_2 24107
 #define IDS_HIER_PREFIX_3 24108
-#define IDS_HIER_TOP_LEVEL_NAME 24109     // the fixed name passed with the top-level listing
-#define IDS_HIER_MARK_REFUSED 24111       // a mark that the dictionary refuses
-#define IDS_HIER_SAMPLE_TEXT 24112        // measures the tree's line height
+#define IDS_HIER_TOP_LEVEL_NAME 24109 // the fixed name passed with the top-level listing
+#define IDS_HIER_MARK_REFUSED 24111   // a mark that the dictionary refuses
+#define IDS_HIER_SAMPLE_TEXT 24112    // measures the tree's line height

@@ -6,8 +6,8 @@
 #include <res/IdsStoreView.h>
 
 // ---- resources
-#define IDR_MAINFRAME 122          // menu, accelerators, icon and title of the main frame
-#define IDR_BARS_POPUP 184         // the bars' context menu (first submenu)
+#define IDR_MAINFRAME 122  // menu, accelerators, icon and title of the main frame
+#define IDR_BARS_POPUP 184 // the bars' context menu (first submenu)
 #define IDB_TOOLBAR_120 125
 #define IDB_TOOLBAR_119 166
 #define IDB_TOOLBAR_117 170

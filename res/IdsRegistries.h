@@ -26,11 +26,11 @@
 #define ID_STORE_IMPORT_FILE 20861
 
 // ---- texts
-#define IDS_REG_UNNAMED_OBJECT 20870        // the display name of an object without one
-#define IDS_REG_FORM_TITLE 20871            // the title of a form opened without a name
-#define IDS_REG_LOADING 20872               // opening refused while the store loads (help 879)
-#define IDS_REG_NO_CONNECTION 20873         // opening refused without a connection
-#define IDS_REG_NOT_AVAILABLE 20874         // %1: the kind of window
+#define IDS_REG_UNNAMED_OBJECT 20870 // the display name of an object without one
+#define IDS_REG_FORM_TITLE 20871     // the title of a form opened without a name
+#define IDS_REG_LOADING 20872        // opening refused while the store loads (help 879)
+#define IDS_REG_NO_CONNECTION 20873  // opening refused without a connection
+#define IDS_REG_NOT_AVAILABLE 20874  // %1: the kind of window
 #define IDS_REG_KIND_OBJECT_DIAGRAM 20875
 #define IDS_REG_KIND_OBJECT_DOCUMENT 20876
 #define IDS_REG_KIND_INSPECTOR 20877
@@ -38,10 +38,10 @@
 #define IDS_REG_KIND_ENTRY_DEFINITION 20879
 #define IDS_REG_KIND_STORE_ITEM_DIALOG 20880
 #define IDS_REG_KIND_PROPERTIES 20881
-#define IDS_REG_NO_CLASS_FOR_DIAGRAM 20882  // help 882
-#define IDS_REG_ITEM_NOT_OPENED 20883       // a further store document failed, no item name
-#define IDS_REG_ITEM_NOT_OPENED1 20884      // ... with the item name: first part
-#define IDS_REG_ITEM_NOT_OPENED2 20885      // ... second part
+#define IDS_REG_NO_CLASS_FOR_DIAGRAM 20882 // help 882
+#define IDS_REG_ITEM_NOT_OPENED 20883      // a further store document failed, no item name
+#define IDS_REG_ITEM_NOT_OPENED1 20884     // ... with the item name: first part
+#define IDS_REG_ITEM_NOT_OPENED2 20885     // ... second part
 #define IDS_REG_ITEM_ALREADY_OPEN1 20886
 #define IDS_REG_ITEM_ALREADY_OPEN2 20887
 #define IDS_REG_CLOSE_STORE_ASK 20888       // %1: the store's name

@@ -51,6 +51,5 @@ void RegisterResources_Hierarchy()
         {IDS_HIER_SAMPLE_TEXT, u"Xg"},
     });
     PLATFORM_MENU(IDR_HIER_MEMBER_MENU,
-        POPUP(u"Member",
-              ::platform::res::MenuItem(u"&Go to the Other End", ID_HIER_JUMP_OTHER_END)));
+                  POPUP(u"Member", ::platform::res::MenuItem(u"&Go to the Other End", ID_HIER_JUMP_OTHER_END)));
 }

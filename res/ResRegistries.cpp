@@ -27,10 +27,11 @@ void RegisterResources_Registries()
         {ID_OBJECT_OPEN_BY_NAME, u"Opens a stored object by its name\nOpen Object"},
         {ID_OBJECT_DEFINITION_PROPERTIES, u"Shows the properties of the definition\nProperties"},
         {ID_OBJECT_EDIT_ENTRY_TYPES, u"Edits the entry types of the definition\nEntry Types"},
-        {IDS_REG_UNNAMED_OBJECT, u"(object)"},  // the display name of an object without one
+        {IDS_REG_UNNAMED_OBJECT, u"(object)"}, // the display name of an object without one
         {IDS_REG_FORM_TITLE, u"Object"},
         {IDS_REG_LOADING, u"The store is still loading its objects. Open the object again when loading has finished."},
-        {IDS_REG_NO_CONNECTION, u"Objects cannot be opened: this store was opened as a file and has no connection to a store."},
+        {IDS_REG_NO_CONNECTION,
+         u"Objects cannot be opened: this store was opened as a file and has no connection to a store."},
         {IDS_REG_NOT_AVAILABLE, u"%1 cannot be opened: this window is not available in this version."},
         {IDS_REG_KIND_OBJECT_DIAGRAM, u"The object diagram"},
         {IDS_REG_KIND_OBJECT_DOCUMENT, u"The object's entry list"},
@@ -53,8 +54,10 @@ void RegisterResources_Registries()
         {IDS_REG_MENU_FORM_PROPERTIES2, u"\"..."},
         {IDS_REG_MENU_CUT_MARK, u"..."},
         {IDS_REG_MENU_ENTRY_TYPES, u"Entry &Types..."},
-        {IDS_REG_KIND_LARGE_ASK, u"The store holds %1 objects; this kind of diagram may take long to build for so many. Show the hierarchy instead?"},
-        {IDS_REG_KIND_LARGE_CONFIRM, u"The store holds %1 objects; the hierarchy may take long to build for so many. Show it anyway?"},
+        {IDS_REG_KIND_LARGE_ASK, u"The store holds %1 objects; this kind of diagram may take long to build for so "
+                                 u"many. Show the hierarchy instead?"},
+        {IDS_REG_KIND_LARGE_CONFIRM,
+         u"The store holds %1 objects; the hierarchy may take long to build for so many. Show it anyway?"},
         {IDS_REG_TITLE_UNKNOWN, u"(unknown object)"},
         {IDS_REG_TITLE_LONG, u"%1[%2] %3"},
         {IDS_REG_TITLE_SHORT, u"%1 %2"},
@@ -75,26 +78,15 @@ void RegisterResources_Registries()
     // The context menus of stored objects (plain and alternative) and of forms; the
     // definition items are appended when the menu is shown.
     PLATFORM_MENU(IDR_OBJECT_POPUP,
-        POPUP(u"Object",
-              MenuItem(u"&Open", ID_REFLABEL_OPEN),
-              MenuSeparator(),
-              MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
-              MenuItem(u"&Find Object...", ID_OBJECT_FIND),
-              MenuSeparator(),
-              MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
-    PLATFORM_MENU(IDR_OBJECT_POPUP_ALT,
-        POPUP(u"Object",
-              MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME),
-              MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
-              MenuSeparator(),
-              MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
-    PLATFORM_MENU(IDR_FORM_POPUP,
-        POPUP(u"Form",
-              MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
-              MenuSeparator(),
-              MenuItem(u"&Edit Entry Definition...", ID_FORM_EDIT_ENTRY_DEFINITION),
-              MenuItem(u"Object &Diagram", ID_FORM_OPEN_OBJECT_DIAGRAM),
-              MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR),
-              MenuSeparator(),
-              MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
+                  POPUP(u"Object", MenuItem(u"&Open", ID_REFLABEL_OPEN), MenuSeparator(),
+                        MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuItem(u"&Find Object...", ID_OBJECT_FIND),
+                        MenuSeparator(), MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
+    PLATFORM_MENU(IDR_OBJECT_POPUP_ALT, POPUP(u"Object", MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME),
+                                              MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
+                                              MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
+    PLATFORM_MENU(IDR_FORM_POPUP, POPUP(u"Form", MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
+                                        MenuItem(u"&Edit Entry Definition...", ID_FORM_EDIT_ENTRY_DEFINITION),
+                                        MenuItem(u"Object &Diagram", ID_FORM_OPEN_OBJECT_DIAGRAM),
+                                        MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR), MenuSeparator(),
+                                        MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
 }

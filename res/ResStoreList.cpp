@@ -41,7 +41,8 @@ void RegisterResources_StoreList()
         {IDS_STORELIST_DELETE_ASK1, u"Delete the stored name \""},
         {IDS_STORELIST_DELETE_ASK2, u"\" and the value it holds?"},
         {IDS_STORELIST_DELETE_READONLY, u"The store is open read-only: stored names cannot be deleted."},
-        {IDS_STORELIST_DELETE_SHOWN, u"\"%1\" is shown in an open object window. Close the window before deleting the name."},
+        {IDS_STORELIST_DELETE_SHOWN,
+         u"\"%1\" is shown in an open object window. Close the window before deleting the name."},
         {IDS_STORELIST_DELETE_FAILED, u"\"%1\" could not be deleted: %2"},
         {IDS_STORELIST_NO_OBJECT, u"The stored name \"%1\" refers to no object: there is no form to open."},
     });

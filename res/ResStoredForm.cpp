@@ -16,9 +16,8 @@ extern int qInitResources_storedform();
 void RegisterResources_StoredForm()
 {
     PLATFORM_STRINGS({
-        {IDS_SFORM_NAME_QUESTION,
-         u"The class %1 is not described by the dictionary of %2.\n\nShow the object with the "
-         u"store's default dictionary instead?"},
+        {IDS_SFORM_NAME_QUESTION, u"The class %1 is not described by the dictionary of %2.\n\nShow the object with the "
+                                  u"store's default dictionary instead?"},
         {IDS_SFORM_NAME_DECLINED, u"The object is not shown: its dictionary does not describe the class %1."},
         {IDS_SFORM_NO_ENTRIES, u"An object of class %1 has no entries to show."},
         {IDS_SFORM_READ_FAILED, u"The object could not be read from the store."},
@@ -48,10 +47,8 @@ void RegisterResources_StoredForm()
     });
 
     // The menu of a label that stands for several values.
-    PLATFORM_MENU(IDR_REFLABEL_MULTI_MENU,
-        POPUP(u"Values",
-              MenuItem(u"&Open", ID_REFLABEL_OPEN),
-              MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR)));
+    PLATFORM_MENU(IDR_REFLABEL_MULTI_MENU, POPUP(u"Values", MenuItem(u"&Open", ID_REFLABEL_OPEN),
+                                                 MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR)));
 
     static bool s_imagesRegistered = false;
     if (!s_imagesRegistered) {

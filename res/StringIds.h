@@ -47,16 +47,16 @@
 #define IDS_ZOOM_CHOICE_FIRST 20310      // the seven zoom choices of the zoom box, 20310-20316
 #define IDS_MAINFRAME_TITLE 122          // the main frame's title (its frame resource id)
 // ---- 1. application shell: start-up and the document templates (20700-20799) ----
-#define IDP_OLE_INIT_FAILED 101              // the object services could not be started
-#define IDR_STORETYPE 124                    // document strings of the store, diagram and object templates
-#define IDR_BROWSETYPE 799                   // document strings of the browse template
-#define IDR_LISTSERVERTYPE 810               // document strings of the list server template
-#define IDR_DIAGRAMSERVERTYPE 811            // document strings of the diagram server template
-#define IDS_STARTUP_RELEASE_REFUSED 20700    // the store engine's release is not one this program works with
-#define IDS_STARTUP_REPLACE_STORE 20701      // question: close the open store to open another
-#define IDS_STARTUP_OPEN_LATER 20702         // %1 the store named on the command line; opening is not available yet
-#define IDS_STARTUP_FAILED 20703             // %1 the message of a failure that ended the program
-#define IDS_STARTUP_UNKNOWN_FAILURE 20704    // the message of a failure that says nothing of itself
+#define IDP_OLE_INIT_FAILED 101           // the object services could not be started
+#define IDR_STORETYPE 124                 // document strings of the store, diagram and object templates
+#define IDR_BROWSETYPE 799                // document strings of the browse template
+#define IDR_LISTSERVERTYPE 810            // document strings of the list server template
+#define IDR_DIAGRAMSERVERTYPE 811         // document strings of the diagram server template
+#define IDS_STARTUP_RELEASE_REFUSED 20700 // the store engine's release is not one this program works with
+#define IDS_STARTUP_REPLACE_STORE 20701   // question: close the open store to open another
+#define IDS_STARTUP_OPEN_LATER 20702      // %1 the store named on the command line; opening is not available yet
+#define IDS_STARTUP_FAILED 20703          // %1 the message of a failure that ended the program
+#define IDS_STARTUP_UNKNOWN_FAILURE 20704 // the message of a failure that says nothing of itself
 // The name of the resource module the main frame loads at creation, and its entry point.
 #define STOREDESK_RESOURCE_MODULE u"storedesk-res"
 #define STOREDESK_RESOURCE_ENTRY "RegisterResources"

@@ -17,7 +17,8 @@ void RegisterResources_storedesk()
         {IDR_DIAGRAMSERVERTYPE, u"\nStore diagram\nStore diagram\n\n\nStoreDesk.Diagram\nStoreDesk store diagram"},
         {IDS_STARTUP_RELEASE_REFUSED, u"This release of the store engine cannot be used by StoreDesk."},
         {IDS_STARTUP_REPLACE_STORE, u"Another store is open. Close it and open the new one?"},
-        {IDS_STARTUP_OPEN_LATER, u"The store \"%1\" cannot be opened yet: opening stores is not available in this version."},
+        {IDS_STARTUP_OPEN_LATER,
+         u"The store \"%1\" cannot be opened yet: opening stores is not available in this version."},
         {IDS_STARTUP_FAILED, u"StoreDesk stopped: %1"},
         {IDS_STARTUP_UNKNOWN_FAILURE, u"an unexpected failure"},
         // ---- 1. application shell ----
@@ -25,7 +26,8 @@ void RegisterResources_storedesk()
         {IDS_APP_DESCRIPTION, u"A desktop front end to an object store"},
         // ---- 1. application shell: settings, fonts, recent list ----
         {IDS_FONT_LIST_FAILED, u"The chosen face cannot be used for lists. The standard list font is used instead."},
-        {IDS_FONT_SMALL_FAILED, u"The chosen face cannot be used for small text. The standard list font is used instead."},
+        {IDS_FONT_SMALL_FAILED,
+         u"The chosen face cannot be used for small text. The standard list font is used instead."},
         {IDS_FONT_NO_FIT, u"No size of the chosen face fits the lists. The standard list font is used instead."},
         {IDS_RECENT_MENU_ITEM, u"&%d %s"},
         // ---- 1. application shell: progress, splash, About box, layout settings ----
@@ -41,7 +43,8 @@ void RegisterResources_storedesk()
         {IDS_ABOUT_PLATFORM_OTHER, u"Platform: other desktop"},
         // ---- 1. application shell: main frame and its bars ----
         {IDS_MAINFRAME_TITLE, u"StoreDesk"},
-        {IDS_RESOURCE_MODULE_FAILED, u"The resource module of StoreDesk cannot be loaded. StoreDesk cannot start; install it again."},
+        {IDS_RESOURCE_MODULE_FAILED,
+         u"The resource module of StoreDesk cannot be loaded. StoreDesk cannot start; install it again."},
         {IDS_BAR_CAPTION_ZOOM, u"Zoom"},
         {IDS_BAR_CAPTION_120, u"Standard"},
         {IDS_BAR_CAPTION_119, u"Store"},

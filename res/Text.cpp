@@ -22,9 +22,15 @@ CString Fill(UINT nID, const CString* args, int nArgs)
 
 } // namespace
 
-CString CatalogueText(UINT nID) { return platform::res::LoadText(nID); }
+CString CatalogueText(UINT nID)
+{
+    return platform::res::LoadText(nID);
+}
 
-CString CatalogueText(UINT nID, const CString& a) { return Fill(nID, &a, 1); }
+CString CatalogueText(UINT nID, const CString& a)
+{
+    return Fill(nID, &a, 1);
+}
 
 CString CatalogueText(UINT nID, const CString& a, const CString& b)
 {
