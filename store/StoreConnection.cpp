@@ -6,8 +6,7 @@ CStoreConnection* g_session = nullptr;
 
 CStoreConnection::CStoreConnection(const CString& name, int nMode, const CString* pStorePath)
     : StoreConnection(name, nMode, pStorePath, nullptr, 0)
-{
-}
+{}
 
 CStoreConnection::~CStoreConnection()
 {

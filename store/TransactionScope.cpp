@@ -2,8 +2,7 @@
 
 TransactionScope::TransactionScope(LPCTSTR lpszName, int nMode, const char* lpszReportFormat)
     : m_strName(lpszName), m_nMode(nMode), m_pszReportFormat(lpszReportFormat)
-{
-}
+{}
 
 TransactionScope::Status TransactionScope::Run(const Body& body)
 {

@@ -25,10 +25,10 @@
 class TransactionScope {
 public:
     enum Status {
-        Committed,  // the body ran to its end and the transaction was committed
-        Ended,      // the body ended the transaction itself (AbortCurrent): nothing committed
-        Failed,     // a failure on the transaction's own context: rolled back, not retried
-        GaveUp,     // a retryable failure with no attempt left: rolled back, one error-stream line
+        Committed, // the body ran to its end and the transaction was committed
+        Ended,     // the body ended the transaction itself (AbortCurrent): nothing committed
+        Failed,    // a failure on the transaction's own context: rolled back, not retried
+        GaveUp,    // a retryable failure with no attempt left: rolled back, one error-stream line
     };
 
     // nMode: 2 read-write, 1 read-only. lpszReportFormat: the line written to the error stream
@@ -67,9 +67,9 @@ private:
 namespace AccessScope {
 
 enum Status {
-    Completed,  // the reads ran to their end
-    StoreFailed,  // a store failure: the scope was cancelled and the failure's text shown
-    Cancelled,  // a framework exception: the scope was cancelled, nothing shown
+    Completed,   // the reads ran to their end
+    StoreFailed, // a store failure: the scope was cancelled and the failure's text shown
+    Cancelled,   // a framework exception: the scope was cancelled, nothing shown
 };
 
 // The plain form: the reads in a scope of mode 2; the scope ends on every path, and every
