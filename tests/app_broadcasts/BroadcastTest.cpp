@@ -41,8 +41,8 @@ protected:
     }
     BOOL Answer(const void* p, const CBroadcast& b) const
     {
-        return b.m_nCode == kBroadcastSheetSettingInUse
-            && std::find(m_usesSetting.begin(), m_usesSetting.end(), p) != m_usesSetting.end();
+        return b.m_nCode == kBroadcastSheetSettingInUse &&
+               std::find(m_usesSetting.begin(), m_usesSetting.end(), p) != m_usesSetting.end();
     }
     BOOL ReachStoreDoc(CStoreDoc* p, const CBroadcast& b) override
     {
@@ -161,8 +161,8 @@ TEST_F(BroadcastTest, EachBroadcastReachesItsRegistriesInTheFixedOrder)
          "P D F1 F2 E1 E2 B G R(ro)", ""},
         {"icon, store documents left alone", [&](CStoreApp& a) { a.OnIconChanged(name, FALSE); },
          "F1 F2 E1 E2 B G R(ro)", ""},
-        {"icon with store documents", [&](CStoreApp& a) { a.OnIconChanged(name, TRUE); },
-         "P D F1 F2 E1 E2 B G R(ro)", ""},
+        {"icon with store documents", [&](CStoreApp& a) { a.OnIconChanged(name, TRUE); }, "P D F1 F2 E1 E2 B G R(ro)",
+         ""},
         {"sheet setting stored", [&](CStoreApp& a) { a.BroadcastSheetSettingStored(name); }, "P D E1 E2", ""},
         {"sheet setting saved", [&](CStoreApp& a) { a.BroadcastSheetSettingSaved(name); }, "P D E1 E2", ""},
         {"setting list changed", [&](CStoreApp& a) { a.BroadcastSheetSettingListChanged(name); }, "P D E1 E2", ""},
@@ -201,7 +201,7 @@ TEST_F(BroadcastTest, SettingInUseStopsAtTheFirstYes)
 {
     RegisterAll();
     CString key = CString::FromUtf8("Person->Compact");
-    m_app->m_usesSetting = {&g_standIns[3]};  // E1
+    m_app->m_usesSetting = {&g_standIns[3]}; // E1
     EXPECT_TRUE(m_app->IsSheetSettingInUse(key));
     EXPECT_EQ(m_app->Calls(), "P D E1");
 

@@ -20,7 +20,10 @@
 
 namespace {
 
-CString T(const char* s) { return CString::FromUtf8(s); }
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
 
 // Loads "res:N" as a distinct stand-in handle per N and counts the loads.
 class PictureApp : public CStoreApp {
@@ -95,16 +98,14 @@ TEST_F(NamedPictureTest, OwnLinkedAndDefaultPicturesAreLookedUpOnce)
 {
     struct Case {
         const char* name;
-        const char* spec;  // the stand-in of the expected picture; null: the default picture
+        const char* spec; // the stand-in of the expected picture; null: the default picture
         int kind;
     };
     const Case cases[] = {
-        {"Shape", "res:25000", 1},
-        {"Square", "res:25001", 1},   // its own picture wins over the linked one
-        {"Circle", "res:25000", 2},   // through its link to Shape
-        {"Dot", "res:25000", 2},      // through Circle, then Shape
-        {"Note", nullptr, 3},
-        {"Nobody", nullptr, 3},       // a name the dictionary does not know
+        {"Shape", "res:25000", 1},  {"Square", "res:25001", 1}, // its own picture wins over the linked one
+        {"Circle", "res:25000", 2},                             // through its link to Shape
+        {"Dot", "res:25000", 2},                                // through Circle, then Shape
+        {"Note", nullptr, 3},       {"Nobody", nullptr, 3},     // a name the dictionary does not know
     };
     for (const Case& c : cases) {
         const HICON expected = c.spec ? m_app->Picture(c.spec) : m_default;
@@ -188,7 +189,7 @@ public:
 
 TEST_F(NamedPictureTest, IconSpecificationsNameAProgramIconOrAnIconFile)
 {
-    m_app.reset();  // one application object at a time
+    m_app.reset(); // one application object at a time
     SpecApp app;
     EXPECT_EQ(app.Load("res:165"), app.LoadIcon(165u));
     EXPECT_NE(app.Load("res:165"), nullptr);

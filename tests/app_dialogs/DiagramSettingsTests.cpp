@@ -10,9 +10,8 @@ TEST_F(ShellDialogsTest, LayoutSettingsAcceptValuesInRangeAndRefuseOthers)
         int refusedId; // 0: accepted
     };
     const Case cases[] = {
-        {u"60", u"10", 0},      {u"300", u"200", 0},    {u"150", u"55", 0},
-        {u"59", u"100", 1010},  {u"301", u"100", 1010}, {u"100", u"9", 1008},
-        {u"100", u"201", 1008}, {u"0", u"0", 1010},
+        {u"60", u"10", 0},      {u"300", u"200", 0},  {u"150", u"55", 0},     {u"59", u"100", 1010},
+        {u"301", u"100", 1010}, {u"100", u"9", 1008}, {u"100", u"201", 1008}, {u"0", u"0", 1010},
     };
     m_boxes->Answer(QString(), IDOK);
     for (const Case& c : cases) {
@@ -46,7 +45,8 @@ TEST_F(ShellDialogsTest, LayoutSettingsAcceptValuesInRangeAndRefuseOthers)
             EXPECT_TRUE(stayedOpen);
             ASSERT_EQ(m_boxes->Count(), boxesBefore + 1);
             const QString text = m_boxes->Boxes().back().text.ToQString();
-            EXPECT_TRUE(text.contains(c.refusedId == 1010 ? QStringLiteral("300") : QStringLiteral("200"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.refusedId == 1010 ? QStringLiteral("300") : QStringLiteral("200")))
+                << text.toStdString();
             EXPECT_EQ(focus, offending);
         }
     }
@@ -77,12 +77,9 @@ TEST(DiagramSettingsPicture, RectangleInsideTheFrame)
         CRect picture;
     };
     const Case cases[] = {
-        {CRect(0, 0, 100, 80), CRect(10, 20, 90, 70)},
-        {CRect(12, 12, 262, 190), CRect(22, 32, 252, 180)},
-        {CRect(5, 5, 26, 36), CRect(15, 25, 16, 26)},
-        {CRect(0, 0, 20, 100), CRect(0, 0, 0, 0)},
-        {CRect(0, 0, 100, 30), CRect(0, 0, 0, 0)},
-        {CRect(0, 0, 10, 10), CRect(0, 0, 0, 0)},
+        {CRect(0, 0, 100, 80), CRect(10, 20, 90, 70)}, {CRect(12, 12, 262, 190), CRect(22, 32, 252, 180)},
+        {CRect(5, 5, 26, 36), CRect(15, 25, 16, 26)},  {CRect(0, 0, 20, 100), CRect(0, 0, 0, 0)},
+        {CRect(0, 0, 100, 30), CRect(0, 0, 0, 0)},     {CRect(0, 0, 10, 10), CRect(0, 0, 0, 0)},
     };
     for (const Case& c : cases) {
         const CRect rc = CDiagramSettingsDlg::PictureRect(c.frame);

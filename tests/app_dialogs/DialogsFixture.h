@@ -9,8 +9,7 @@
 
 #include <res/StringIds.h>
 
-class ShellDialogsTest : public platform::test::AppFixture
-{
+class ShellDialogsTest : public platform::test::AppFixture {
 protected:
     void SetUp() override
     {

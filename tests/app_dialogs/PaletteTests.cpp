@@ -40,9 +40,8 @@ TEST_F(ShellDialogsTest, DibPaletteCountsFollowTheBitDepthAndTheUsedColours)
         int count;
     };
     const Case cases[] = {
-        {40, 1, 0, 2, 2},     {40, 4, 0, 16, 16},  {40, 8, 0, 256, 256}, {40, 8, 3, 3, 3},
-        {40, 8, 300, 256, 256}, {108, 4, 5, 5, 5}, {40, 16, 0, 0, 0},    {40, 24, 0, 0, 0},
-        {40, 32, 0, 0, 0},    {40, 24, 4, 4, 0},
+        {40, 1, 0, 2, 2},  {40, 4, 0, 16, 16}, {40, 8, 0, 256, 256}, {40, 8, 3, 3, 3},  {40, 8, 300, 256, 256},
+        {108, 4, 5, 5, 5}, {40, 16, 0, 0, 0},  {40, 24, 0, 0, 0},    {40, 32, 0, 0, 0}, {40, 24, 4, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.biSize << " bits " << c.bits << " used " << c.clrUsed);

@@ -4,8 +4,7 @@
 
 namespace {
 
-class ProgressTest : public ShellDialogsTest
-{
+class ProgressTest : public ShellDialogsTest {
 protected:
     CProgressThread* m_pProgress = nullptr;
 
@@ -29,8 +28,7 @@ protected:
 };
 
 // A window that counts the input it receives.
-class InputCounter : public CWnd
-{
+class InputCounter : public CWnd {
 public:
     int clicks = 0;
     afx_msg void OnLButtonDown(UINT, CPoint) { ++clicks; }
@@ -181,8 +179,8 @@ TEST_F(ProgressTest, StopDestroysTheDialogAndEndsThePump)
 TEST_F(ProgressTest, InputToOtherWindowsIsDroppedWhileTheWorkRuns)
 {
     InputCounter other;
-    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"other", WS_POPUP | WS_VISIBLE, 400, 400, 120, 80,
-                               nullptr, nullptr));
+    ASSERT_TRUE(other.CreateEx(0, AfxRegisterWndClass(0), u"other", WS_POPUP | WS_VISIBLE, 400, 400, 120, 80, nullptr,
+                               nullptr));
     platform::test::PumpUntilIdle();
     platform::test::Click(other.GetSafeHwnd(), CPoint(10, 10));
     platform::test::PumpUntilIdle();

@@ -66,8 +66,8 @@ TEST_F(MainFrameTest, IndicatorStepsDrawOneMoreSquareAndWrapAfterFifteen)
     EXPECT_EQ(style, UINT(SBPS_DISABLED | SBPS_NOBORDERS));
 
     struct Case {
-        int steps;     // steps since the last stop
-        int squares;   // squares drawn
+        int steps;   // steps since the last stop
+        int squares; // squares drawn
     } cases[] = {{1, 1}, {2, 2}, {15, 15}, {16, 1}, {17, 2}};
     for (const Case& c : cases) {
         bar.StopActivity();
@@ -111,15 +111,14 @@ TEST_F(MainFrameTest, ZoomTextGoesToTheActiveFrame)
     ASSERT_NE(pChild, nullptr);
     struct Case {
         const char16_t* text;
-        int answer;     // what the frame answers (-2: what it was asked)
-        int asked;      // what the frame was asked
-        int stored;     // default zoom afterwards
+        int answer; // what the frame answers (-2: what it was asked)
+        int asked;  // what the frame was asked
+        int stored; // default zoom afterwards
         const char16_t* shown;
     } cases[] = {
-        {u"150%", -2, 150, 150, u"150%"},
-        {u" 75 %", -2, 75, 75, u"75%"},
-        {u"fit", 0, -1, 75, u"0%"},    // no number: -1 goes to the frame, which refuses it
-        {u"300%", 0, 300, 75, u"0%"},  // a refusal stores nothing
+        {u"150%", -2, 150, 150, u"150%"}, {u" 75 %", -2, 75, 75, u"75%"},
+        {u"fit", 0, -1, 75, u"0%"},      // no number: -1 goes to the frame, which refuses it
+        {u"300%", 0, 300, 75, u"0%"},    // a refusal stores nothing
         {u"abc", 100, -1, 100, u"100%"}, // the frame decides what -1 means
     };
     for (const Case& c : cases) {

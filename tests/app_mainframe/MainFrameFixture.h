@@ -115,7 +115,8 @@ protected:
     CZoomTestChild* MakeZoomChild()
     {
         auto* pChild = new CZoomTestChild;
-        if (!pChild->Create(nullptr, u"Zoom", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault, m_frame))
+        if (!pChild->Create(nullptr, u"Zoom", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                            m_frame))
             return nullptr;
         pChild->MDIActivate();
         platform::test::PumpUntilIdle();

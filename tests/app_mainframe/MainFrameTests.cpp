@@ -69,8 +69,8 @@ TEST(MainFramePlacementText, OnlyTenValuesAreAccepted)
     } cases[] = {
         {u"2,3,-1,-1,-8,-31,10,20,810,620", true},
         {u" 0, 1, -1, -1, -1, -1, 0, 0, 640, 480", true},
-        {u"0,1,-1,-1,-1,-1,0,0,640", false},         // nine values
-        {u"0,1,-1,-1,-1,-1,0,0,640,480,7", false},   // eleven
+        {u"0,1,-1,-1,-1,-1,0,0,640", false},       // nine values
+        {u"0,1,-1,-1,-1,-1,0,0,640,480,7", false}, // eleven
         {u"0,1,-1,-1,-1,-1,0,0,640,x", false},
         {u"0,1,-1,-1,-1,-1,0,0,640,", false},
         {u"", false},
@@ -79,7 +79,8 @@ TEST(MainFramePlacementText, OnlyTenValuesAreAccepted)
     for (const Case& c : cases) {
         WINDOWPLACEMENT wp;
         wp.showCmd = 77;
-        EXPECT_EQ(CMainFrame::ParsePlacement(CString(c.text), wp) != FALSE, c.accepted) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(CMainFrame::ParsePlacement(CString(c.text), wp) != FALSE, c.accepted)
+            << QString::fromUtf16(c.text).toStdString();
         if (!c.accepted) {
             EXPECT_EQ(wp.showCmd, 77u); // nothing changed
         }

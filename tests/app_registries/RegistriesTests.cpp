@@ -36,8 +36,7 @@ CString Text(UINT nID)
 // registry as a form does when it goes, and may take a partner window with it.
 class CTestFormFrame : public CFormChildFrame {
 public:
-    CTestFormFrame(const CString& strName, StoreValueRef* pObject)
-        : CFormChildFrame(strName)
+    CTestFormFrame(const CString& strName, StoreValueRef* pObject) : CFormChildFrame(strName)
     {
         m_pObjectRef = pObject;
     }
@@ -84,10 +83,7 @@ protected:
     }
 
     int FormCount() { return static_cast<int>(A().m_objectForms.GetCount()); }
-    CFormChildFrame* Form(int n)
-    {
-        return A().m_objectForms.GetAt(n);
-    }
+    CFormChildFrame* Form(int n) { return A().m_objectForms.GetAt(n); }
     // The boxes shown with a help context.
     int BoxesWithHelp(UINT nHelp)
     {
@@ -206,7 +202,8 @@ TEST_F(RegistriesTest, FormsOpenThroughTheFormsServicesAndFromAnotherForm)
     ASSERT_NE(OpenDemo(), nullptr);
     const CString strItem = CStoreDoc::DefaultItemName();
     // the forms reach the open operations through their service calls
-    EXPECT_TRUE(storedform::OpenObject(strItem, g_session->LookupObject(u"alice"), u"Person", nullptr, nullptr, CString()));
+    EXPECT_TRUE(
+        storedform::OpenObject(strItem, g_session->LookupObject(u"alice"), u"Person", nullptr, nullptr, CString()));
     ASSERT_EQ(FormCount(), 1);
     CFormChildFrame* pContext = Form(0);
 
@@ -425,7 +422,7 @@ TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
     std::filesystem::create_symlink(FixtureStores::Get().Demo(), folder / "demo.store", ec);
     A().m_strStorePath = CString::FromUtf8(folder.string().c_str());
     m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
-    A().m_nSessionOption = 1;  // read-only access
+    A().m_nSessionOption = 1; // read-only access
     A().OpenStoreByName(CStoreApp::StoreNameFromCommandLine(u"demo"));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
     EXPECT_NE(g_session, nullptr);
@@ -579,7 +576,7 @@ TEST_F(RegistriesTest, ObjectMenuCutsLongNamesAndShowsDefinitionsOnly)
 
     const size_t plain = items.size();
     A().TrackObjectMenu(u"Person", TRUE, FALSE, nullptr, &at);
-    EXPECT_EQ(items.size(), plain + 2);  // the entry-types item and its separator
+    EXPECT_EQ(items.size(), plain + 2); // the entry-types item and its separator
 
     A().TrackObjectMenu(u"NoSuchDefinition", TRUE, FALSE, nullptr, &at);
     for (const CString& item : items)
@@ -701,7 +698,8 @@ TEST_F(RegistriesTest, DemoStoreWithFormsRenders)
         platform::test::Grab(MainFrame()).save(QString::fromUtf8(dir) + QStringLiteral("/registries-demo-start.png"));
     A().GetDocFrame(A().m_pCurrentStoreDoc)->MoveWindow(0, 0, 620, 520);
     CString strClass = u"Person";
-    A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"alice"), strClass, nullptr, nullptr, CString());
+    A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"alice"), strClass, nullptr, nullptr,
+                   CString());
     strClass = u"Sensor";
     A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"Thermo-1"), strClass, nullptr, nullptr,
                    CString());

@@ -31,10 +31,10 @@ TEST_F(AppSettingsTest, AppFontsFollowTheirTableAndTheCodePage)
         const char16_t* face;
     };
     const Row rows[] = {
-        {kFontTip, 12, 0, 0x10, 0, 0, kFace1},      {kFontBold, 12, 800, 0x10, 0, 0, kFace1},
-        {kFontDump, 14, 0, 0x31, 0, 0, kFace3},     {kFontBytes, 14, 400, 0x21, 7, 2, kFace4},
-        {kFontForm, 18, 400, 0x22, 7, 2, kFace5},   {kFontFormBold, 18, 800, 0x22, 7, 2, kFace5},
-        {kFontBound, 16, 800, 0x22, 7, 2, kFace6},  {kFontList, 12, 0, 0x10, 0, 0, kFace1},
+        {kFontTip, 12, 0, 0x10, 0, 0, kFace1},     {kFontBold, 12, 800, 0x10, 0, 0, kFace1},
+        {kFontDump, 14, 0, 0x31, 0, 0, kFace3},    {kFontBytes, 14, 400, 0x21, 7, 2, kFace4},
+        {kFontForm, 18, 400, 0x22, 7, 2, kFace5},  {kFontFormBold, 18, 800, 0x22, 7, 2, kFace5},
+        {kFontBound, 16, 800, 0x22, 7, 2, kFace6}, {kFontList, 12, 0, 0x10, 0, 0, kFace1},
         {kFontSmall, 8, 0, 0x10, 0, 0, kFace1},
     };
     m_app->CreateAppFonts();
@@ -172,8 +172,8 @@ TEST_F(AppSettingsTest, SetUserFontBroadcastsOnlyAChangeAndEmptyDropsTheUserFont
     m_app->m_measure = [](LONG h) { return int(h) + 4; };
 
     m_app->SetUserFont(u"DejaVu Serif", 0, 0x22);
-    EXPECT_EQ(targets.calls, (std::vector<std::string>{"store docs", "form frames", "entry frames", "browse frame",
-                                                       "diagram docs"}));
+    EXPECT_EQ(targets.calls,
+              (std::vector<std::string>{"store docs", "form frames", "entry frames", "browse frame", "diagram docs"}));
     EXPECT_EQ(m_app->m_strAppliedFontFace.ToUtf8(), "DejaVu Serif");
 
     targets.calls.clear();

@@ -3,7 +3,6 @@
 #include <app/RecentList.h>
 #include <app/Units.h>
 
-
 #include <filesystem>
 
 namespace {
@@ -162,9 +161,14 @@ TEST(AppMarkers, StoreAndQualifierMarkersAreFoundWhereTheyCount)
         BOOL qualifier;
     };
     const Case cases[] = {
-        {u"host::/stores/tiny", TRUE, FALSE}, {u"::tiny", TRUE, FALSE},  {u"tiny", FALSE, FALSE},
-        {u"@@ro", FALSE, FALSE},              {u"a@@ro", FALSE, FALSE}, {u"ab@@ro", FALSE, TRUE},
-        {u"tiny@@rw", FALSE, TRUE},           {u"h::/t@@ro", TRUE, TRUE},
+        {u"host::/stores/tiny", TRUE, FALSE},
+        {u"::tiny", TRUE, FALSE},
+        {u"tiny", FALSE, FALSE},
+        {u"@@ro", FALSE, FALSE},
+        {u"a@@ro", FALSE, FALSE},
+        {u"ab@@ro", FALSE, TRUE},
+        {u"tiny@@rw", FALSE, TRUE},
+        {u"h::/t@@ro", TRUE, TRUE},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CStoreApp::HasStoreMarker(c.name), c.store) << CString(c.name).ToUtf8();

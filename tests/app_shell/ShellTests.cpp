@@ -50,8 +50,14 @@
 
 namespace {
 
-CString T(const char* s) { return CString::FromUtf8(s); }
-std::string U8(const CString& s) { return s.ToUtf8(); }
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+std::string U8(const CString& s)
+{
+    return s.ToUtf8();
+}
 
 // Where the pictures of the user's view go (outside the source tree).
 QString PictureDir()
@@ -110,10 +116,7 @@ protected:
             platform::test::Click(pList->GetSafeHwnd(), at);
         platform::test::PumpUntilIdle();
     }
-    CFormChildFrame* FormAt(int nIndex)
-    {
-        return App().m_objectForms.GetAt(nIndex);
-    }
+    CFormChildFrame* FormAt(int nIndex) { return App().m_objectForms.GetAt(nIndex); }
     static QMdiSubWindow* Sub(CWnd* pChild)
     {
         return pChild ? qobject_cast<QMdiSubWindow*>(platform::detail::WidgetOf(pChild->GetSafeHwnd())) : nullptr;
@@ -165,10 +168,7 @@ protected:
         menu->hide();
         platform::test::PumpUntilIdle();
     }
-    CString StatusText()
-    {
-        return MainFrame()->m_wndStatusBar.GetPaneText(0);
-    }
+    CString StatusText() { return MainFrame()->m_wndStatusBar.GetPaneText(0); }
     void Save(const QImage& image, const char* name)
     {
         image.save(QDir(PictureDir()).filePath(QString::fromLatin1(name)));
@@ -454,7 +454,8 @@ TEST_F(ShellTest, TheSplitterKeepsABarToDragAPaneBack)
             EXPECT_EQ(splitter.HitTest(CPoint(x, bar() + 2)).axis, 1) << target << " pass " << pass;
             CRect frame;
             PrimaryFrame()->GetWindowRect(&frame);
-            PrimaryFrame()->SetWindowPos(nullptr, 0, 0, frame.Width() + 40, frame.Height() + 30, SWP_NOMOVE | SWP_NOZORDER);
+            PrimaryFrame()->SetWindowPos(nullptr, 0, 0, frame.Width() + 40, frame.Height() + 30,
+                                         SWP_NOMOVE | SWP_NOZORDER);
             platform::test::PumpUntilIdle();
             splitter.GetClientRect(&rc);
         }
@@ -535,7 +536,8 @@ TEST_F(ShellTest, TheRecentListHoldsAStoreOnceHoweverItWasNamed)
     App().OpenStoreByName(CString::FromUtf8(path.c_str()));
     ASSERT_NE(Primary(), nullptr);
     // the same store by another spelling of its path
-    const std::string other = (std::filesystem::path(path).parent_path() / "." / std::filesystem::path(path).filename()).string();
+    const std::string other =
+        (std::filesystem::path(path).parent_path() / "." / std::filesystem::path(path).filename()).string();
     App().OpenStoreByName(CString::FromUtf8(other.c_str()));
     ASSERT_NE(Primary(), nullptr);
     auto* pList = App().GetRecentFileList();
@@ -609,9 +611,9 @@ TEST_F(ShellTest, EveryHelpContextOfTheProgramHasAPage)
         {HID_BASE_RESOURCE + IDR_STORETYPE, "store.html"},
         {HID_BASE_RESOURCE + IDR_BROWSETYPE, "browse.html"},
         {CObjectFormDlg::kHelpContext, "form.html"},
-        {HID_BASE_RESOURCE + 100, "about.html"},     // the About box
-        {HID_BASE_RESOURCE + 193, "layout.html"},    // the layout settings dialog
-        {HID_BASE_RESOURCE + 308, "progress.html"},  // the progress window
+        {HID_BASE_RESOURCE + 100, "about.html"},    // the About box
+        {HID_BASE_RESOURCE + 193, "layout.html"},   // the layout settings dialog
+        {HID_BASE_RESOURCE + 308, "progress.html"}, // the progress window
         {IDH_ZOOM_BOX, "mainframe.html#zoom"},
         {HID_BASE_PROMPT + HID_REG_KIND_LARGE, "store.html#kinds"},
     };

@@ -33,7 +33,11 @@ public:
     std::vector<BOOL> rejected{FALSE}; // likewise
     bool throwOnStart = false;
 
-    int Available() override { calls.push_back("Available"); return available; }
+    int Available() override
+    {
+        calls.push_back("Available");
+        return available;
+    }
     void StartLibrary() override
     {
         calls.push_back("StartLibrary");
@@ -42,8 +46,16 @@ public:
     }
     void InitializeRuntime() override { calls.push_back("Runtime::Initialize"); }
     void InitializeCollections() override { calls.push_back("Collections::Initialize"); }
-    int GetReleaseNumber() override { calls.push_back("GetReleaseNumber"); return Next(releases, m_release); }
-    BOOL IsReleaseRejected() override { calls.push_back("IsReleaseRejected"); return Next(rejected, m_rejected); }
+    int GetReleaseNumber() override
+    {
+        calls.push_back("GetReleaseNumber");
+        return Next(releases, m_release);
+    }
+    BOOL IsReleaseRejected() override
+    {
+        calls.push_back("IsReleaseRejected");
+        return Next(rejected, m_rejected);
+    }
     void SetStartupOption(int v) override { calls.push_back("SetStartupOption " + std::to_string(v)); }
     void InitializeSecond() override { calls.push_back("InitializeSecond"); }
     void InitializeThird() override { calls.push_back("InitializeThird"); }
@@ -52,7 +64,8 @@ public:
     void SetSecondTimeout(int v) override { calls.push_back("SetSecondTimeout " + std::to_string(v)); }
 
 private:
-    template <class T> static T Next(const std::vector<T>& v, size_t& i)
+    template <class T>
+    static T Next(const std::vector<T>& v, size_t& i)
     {
         T value = v[std::min(i, v.size() - 1)];
         ++i;
@@ -124,9 +137,9 @@ protected:
 };
 
 const std::vector<std::string> kFullOrder = {
-    "Available", "StartLibrary", "Runtime::Initialize", "Collections::Initialize", "GetReleaseNumber",
-    "IsReleaseRejected", "SetStartupOption 0", "InitializeSecond", "InitializeThird", "EnableStartupOption 1",
-    "SetFirstTimeout 5000", "SetSecondTimeout 5000",
+    "Available",        "StartLibrary",          "Runtime::Initialize",  "Collections::Initialize",
+    "GetReleaseNumber", "IsReleaseRejected",     "SetStartupOption 0",   "InitializeSecond",
+    "InitializeThird",  "EnableStartupOption 1", "SetFirstTimeout 5000", "SetSecondTimeout 5000",
 };
 
 TEST_F(StartupTest, EngineStartsInOrderAndTheTemplatesAreRegistered)
@@ -139,8 +152,10 @@ TEST_F(StartupTest, EngineStartsInOrderAndTheTemplatesAreRegistered)
     ASSERT_NE(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
 
-    const char* docs[] = {"CStoreDoc", "CDiagramDoc", "CReadOnlyDiagramDoc", "CObjectDoc", "CBrowseDoc", "CStoreDoc", "CStoreDoc"};
-    const char* views[] = {"CStoreView", "CDiagramView", "CDiagramView", "CEntryView", "CRangeView", "CBoundView2", "CZoomDiagramView"};
+    const char* docs[] = {"CStoreDoc", "CDiagramDoc", "CReadOnlyDiagramDoc", "CObjectDoc", "CBrowseDoc",
+                          "CStoreDoc", "CStoreDoc"};
+    const char* views[] = {"CStoreView", "CDiagramView", "CDiagramView",    "CEntryView",
+                           "CRangeView", "CBoundView2",  "CZoomDiagramView"};
     for (int i = 0; i < CStoreApp::kTemplateCount; ++i) {
         ASSERT_NE(app.m_pTemplates[i], nullptr) << i;
         EXPECT_STREQ(app.m_pTemplates[i]->m_pDocClass->m_lpszClassName, docs[i]);
@@ -163,12 +178,8 @@ TEST_F(StartupTest, ReleaseTest)
         std::vector<BOOL> rejected;
         bool accepted;
     } cases[] = {
-        {{5}, {FALSE}, true},
-        {{4}, {FALSE}, true},
-        {{5, 4}, {TRUE, FALSE}, true},
-        {{5, 5}, {TRUE, TRUE}, false},
-        {{6}, {FALSE}, false},
-        {{4}, {TRUE}, false},
+        {{5}, {FALSE}, true},          {{4}, {FALSE}, true},  {{5, 4}, {TRUE, FALSE}, true},
+        {{5, 5}, {TRUE, TRUE}, false}, {{6}, {FALSE}, false}, {{4}, {TRUE}, false},
     };
     for (const Case& c : cases) {
         m_engine = RecordingEngine();
@@ -338,7 +349,11 @@ namespace {
 // The main routine over an application whose start-up fails in the given way.
 class FailingApp : public CWinApp {
 public:
-    enum Mode { Refuses, ThrowsStd, ThrowsStore } m_mode;
+    enum Mode {
+        Refuses,
+        ThrowsStd,
+        ThrowsStore
+    } m_mode;
     explicit FailingApp(Mode mode) : CWinApp(u"FailingApp"), m_mode(mode) {}
     BOOL InitInstance() override
     {

@@ -15,8 +15,8 @@ public:
     CFakeNode(const CString& owner, const CString& name, int cx = 100, int cy = 40);
     CPoint m_pt{-2222, -2222};
     CSize m_size;
-    CString m_strKey;  // layout key the node writes its position under
-    int m_nDrawn = 0;  // how often Pick or Unpick drew
+    CString m_strKey; // layout key the node writes its position under
+    int m_nDrawn = 0; // how often Pick or Unpick drew
 
     void SaveGeometry() override;
     void Pick(CDC* pDC, CViewFonts* pFonts) override;
@@ -50,7 +50,7 @@ public:
     CDiagramShapeList m_nodes;
     CDiagramShapeList m_links;
     CSize m_sizeExtent{0, 0};
-    std::vector<CPoint> m_drops;  // points DropShape was given
+    std::vector<CPoint> m_drops; // points DropShape was given
 
     CFakeNode* Node(const char* name, int cx = 100, int cy = 40);
     CFakeLink* Link(const char* name, const char* from, const char* to);
@@ -61,7 +61,7 @@ public:
     // Scripted placement: when set, the dictionary is not asked.
     std::optional<bool> m_scriptHasLayout;
     std::optional<std::vector<std::string>> m_scriptFirst;
-    std::vector<std::vector<std::string>> m_scriptBands;  // answered in turn; then FALSE
+    std::vector<std::vector<std::string>> m_scriptBands; // answered in turn; then FALSE
     size_t m_nBandCalls = 0;
     BOOL QueryHasKindLayout() override;
     void QueryFirstGroupNames(CStringList& names) override;
@@ -70,7 +70,10 @@ public:
     // ---- the kind's operations
     void RegisterShape(CDiagramShape* pNode) override { RegisterNodeInStore(pNode); }
     void RefreshShapeState(CString) override {}
-    BOOL ContainsName(CString strName) override { return m_nodes.ContainsName(strName) || m_links.ContainsName(strName); }
+    BOOL ContainsName(CString strName) override
+    {
+        return m_nodes.ContainsName(strName) || m_links.ContainsName(strName);
+    }
     CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) override;
     CDiagramShape* SelectShape(CDiagramShape* pShape) override { return SelectNode(pShape); }
     void ClearSelection() override { ClearSelectionIn(m_nodes, m_links); }

@@ -195,7 +195,8 @@ TEST_F(LayoutStoreTest, SizesStoredInASaveWaitForItsCommit)
 {
     const CString& key = g_strKindKeys[2];
     auto sizeOf = [] {
-        return engine::Db::Current().QueryInt("SELECT cx FROM wsize WHERE item = 'Tiny' AND key = 'kind2' AND name = 'Item'");
+        return engine::Db::Current().QueryInt(
+            "SELECT cx FROM wsize WHERE item = 'Tiny' AND key = 'kind2' AND name = 'Item'");
     };
     ASSERT_FALSE(sizeOf().has_value());
     StoreDictionary(T("Tiny")).BeginLayout(key);

@@ -63,7 +63,7 @@ TEST(AutoPlace, KindsDifferInGapFirstColumnAndBands)
 {
     struct Case {
         int kind;
-        CPoint a, b, c, d;  // A, B wrap; C in the second band (D in no band keeps its place)
+        CPoint a, b, c, d; // A, B wrap; C in the second band (D in no band keeps its place)
     };
     // band 1: A (600 wide) then B (700 wide) crosses 1200; band 2: C
     const Case cases[] = {
@@ -179,7 +179,7 @@ namespace {
 // The drawing steps as a script: which ran, in order.
 struct RecordedDrawing : CPlacedDrawing {
     std::vector<std::string> steps;
-    BOOL measuredOnly = TRUE;  // the first DrawNodes only measures
+    BOOL measuredOnly = TRUE; // the first DrawNodes only measures
     BOOL pending = FALSE;
     CSize extent{0, 0};
     BOOL DrawNodes(CDC*, CViewFonts*) override
@@ -218,7 +218,11 @@ TEST(DrawPlaced, PlacesOnlyWhenNodesWereMeasured)
     };
     const Case cases[] = {
         {"every node drawn", FALSE, TRUE, 50, {"nodes", "links"}, false},
-        {"measured, nothing pending", TRUE, FALSE, 50, {"nodes", "unplaced", "routes", "extent", "nodes", "links"},
+        {"measured, nothing pending",
+         TRUE,
+         FALSE,
+         50,
+         {"nodes", "unplaced", "routes", "extent", "nodes", "links"},
          false},
         {"measured, layout pending",
          TRUE,

@@ -35,7 +35,7 @@ protected:
         m_pPerson->MoveTo(CPoint(0, 0));
         m_pEmployee->MoveTo(CPoint(200, 0));
         m_pCompany->MoveTo(CPoint(400, 0));
-        m_pLink = m_model.Link("", "Employee", "Person");  // the parent pair's link has no name
+        m_pLink = m_model.Link("", "Employee", "Person"); // the parent pair's link has no name
         m_oldGate = CDiagramContent::s_pfnCanWriteStore;
         CDiagramContent::s_pfnCanWriteStore = [] { return BOOL(TRUE); };
         m_oldHook = platform::SetMessageBoxHook([this](const platform::MessageBoxRequest& r) {
@@ -85,17 +85,24 @@ TEST_F(ProtocolTest, ClicksPickShiftAddAndEmptySpaceUnpicks)
         BOOL shift;
         std::vector<CString> picked;
         BOOL unpickedAll;
-        BOOL called;  // UnpickAll or PickShape ran
+        BOOL called; // UnpickAll or PickShape ran
     };
     const Step steps[] = {
         {"click a node", Inside(m_pPerson), FALSE, {T("Person")}, TRUE, TRUE},
         {"click another: the first is unpicked", Inside(m_pEmployee), FALSE, {T("Employee")}, TRUE, TRUE},
-        {"shift-click an unpicked node adds it", Inside(m_pCompany), TRUE, {T("Employee"), T("Company")}, FALSE,
-         TRUE},
-        {"clicking a picked node changes nothing", Inside(m_pEmployee), FALSE, {T("Employee"), T("Company")},
-         FALSE, FALSE},
-        {"shift-clicking a picked node changes nothing", Inside(m_pCompany), TRUE, {T("Employee"), T("Company")},
-         FALSE, FALSE},
+        {"shift-click an unpicked node adds it", Inside(m_pCompany), TRUE, {T("Employee"), T("Company")}, FALSE, TRUE},
+        {"clicking a picked node changes nothing",
+         Inside(m_pEmployee),
+         FALSE,
+         {T("Employee"), T("Company")},
+         FALSE,
+         FALSE},
+        {"shift-clicking a picked node changes nothing",
+         Inside(m_pCompany),
+         TRUE,
+         {T("Employee"), T("Company")},
+         FALSE,
+         FALSE},
         {"empty space unpicks everything", CPoint(150, 300), FALSE, {}, TRUE, TRUE},
     };
     // The repaint the click asks for is what the model's calls answered.
@@ -115,7 +122,7 @@ TEST_F(ProtocolTest, ClicksPickShiftAddAndEmptySpaceUnpicks)
 
 TEST_F(ProtocolTest, HitTestPrefersLinksThenTheNodeDrawnLast)
 {
-    m_pCompany->MoveTo(CPoint(20, 20));  // overlaps Person and comes later in the collection
+    m_pCompany->MoveTo(CPoint(20, 20)); // overlaps Person and comes later in the collection
     EXPECT_EQ(m_model.HitTest(CPoint(30, 30)), m_pCompany);
     m_pCompany->m_bRemoved = TRUE;
     EXPECT_EQ(m_model.HitTest(CPoint(30, 30)), m_pPerson) << "a removed node is not hit";
@@ -131,7 +138,7 @@ TEST_F(ProtocolTest, CurrentPickIsTheOnlyPickedShapeOfItsCollection)
     EXPECT_EQ(m_model.GetSelectedNode(), nullptr) << "two picked nodes";
     m_model.PickShape(m_pLink, nullptr, nullptr);
     EXPECT_EQ(m_model.GetSelectedLink(), m_pLink) << "links keep their own pick";
-    m_model.RemoveShape(m_pEmployee);  // takes the link with it
+    m_model.RemoveShape(m_pEmployee); // takes the link with it
     EXPECT_EQ(m_model.GetSelectedNode(), m_pPerson) << "the picked node that remains";
     EXPECT_EQ(m_model.GetSelectedLink(), nullptr);
     m_model.UnpickShape(m_pPerson, nullptr, nullptr);
@@ -210,7 +217,7 @@ TEST_F(ProtocolTest, DropStaleSelectionClearsOnlyARemovedSelection)
         EXPECT_EQ(m_model.m_bSelected, !removed);
     }
     m_model.ClearSelection();
-    m_model.DropStaleSelection();  // nothing selected: nothing to do
+    m_model.DropStaleSelection(); // nothing selected: nothing to do
     EXPECT_EQ(m_model.m_pSelected, nullptr);
 }
 
@@ -223,7 +230,7 @@ TEST_F(ProtocolTest, MarksAppliedAndRemovedThroughTheDictionary)
     EXPECT_EQ(m_pLink->m_nMarks, 1);
     EXPECT_TRUE(m_boxes.empty());
 
-    m_model.ApplyStoreMark(m_pEmployee);  // marked already: refused with a plain message box
+    m_model.ApplyStoreMark(m_pEmployee); // marked already: refused with a plain message box
     ASSERT_EQ(m_boxes.size(), 1u);
     CString refused;
     refused.LoadString(IDS_DIAGRAM_MARK_REFUSED);

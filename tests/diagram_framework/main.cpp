@@ -15,6 +15,6 @@ int main(int argc, char** argv)
     if (!TestStoreRuntime::WriteFixtureStores())
         return 1;
     const int result = RUN_ALL_TESTS();
-    CGdiObject::DeleteTempMap();  // what the application's idle time does
+    CGdiObject::DeleteTempMap(); // what the application's idle time does
     return result;
 }

@@ -27,8 +27,14 @@
 
 namespace {
 
-CString Cs(const char* s) { return CString::FromUtf8(s); }
-std::string U8(const CString& s) { return s.ToUtf8(); }
+CString Cs(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+std::string U8(const CString& s)
+{
+    return s.ToUtf8();
+}
 
 class HierarchyTest : public StoreDocFixture {
 protected:
@@ -45,14 +51,16 @@ protected:
     std::vector<std::string> Children(HTREEITEM hItem)
     {
         std::vector<std::string> texts;
-        for (HTREEITEM h = (hItem ? Tree()->GetChildItem(hItem) : Tree()->GetRootItem()); h; h = Tree()->GetNextSiblingItem(h))
+        for (HTREEITEM h = (hItem ? Tree()->GetChildItem(hItem) : Tree()->GetRootItem()); h;
+             h = Tree()->GetNextSiblingItem(h))
             texts.push_back(U8(Tree()->GetItemText(h)));
         return texts;
     }
     // The first item with that text below the parent (the top level for NULL).
     HTREEITEM Item(const char* text, HTREEITEM hParent = nullptr)
     {
-        for (HTREEITEM h = (hParent ? Tree()->GetChildItem(hParent) : Tree()->GetRootItem()); h; h = Tree()->GetNextSiblingItem(h))
+        for (HTREEITEM h = (hParent ? Tree()->GetChildItem(hParent) : Tree()->GetRootItem()); h;
+             h = Tree()->GetNextSiblingItem(h))
             if (Tree()->GetItemText(h) == Cs(text))
                 return h;
         return nullptr;
@@ -104,7 +112,7 @@ TEST_F(HierarchyTest, DemoDictionaryShowsTheClassesAndFillsItemsOnlyWhenExpanded
     const auto top = Children(nullptr);
     for (const char* name : {"Person", "Company", "Sensor", "Product"})
         EXPECT_TRUE(Has(top, name)) << name;
-    EXPECT_FALSE(Has(top, "Employee"));  // below Person
+    EXPECT_FALSE(Has(top, "Employee")); // below Person
 
     // Every lower name the store reports has its parent link from the start, before its node.
     EXPECT_NE(Model()->m_pLinks->m_links.GetCount(), 0);
@@ -114,7 +122,8 @@ TEST_F(HierarchyTest, DemoDictionaryShowsTheClassesAndFillsItemsOnlyWhenExpanded
     auto parentKind = [&](const char* lower, const char* upper) {
         for (POSITION pos = Model()->m_pLinks->m_links.GetHeadPosition(); pos;) {
             CHierarchyLink* pLink = Model()->m_pLinks->m_links.GetNext(pos);
-            if (pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)) && pLink->m_strFrom == Cs(lower) && pLink->m_strTo == Cs(upper))
+            if (pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)) && pLink->m_strFrom == Cs(lower) &&
+                pLink->m_strTo == Cs(upper))
                 return static_cast<CHierarchyLinkA*>(pLink)->m_nKind;
         }
         return 0;
@@ -208,7 +217,7 @@ TEST_F(HierarchyTest, SelectionFollowsTheTreeAndTheTreeFollowsTheModel)
     EXPECT_TRUE(pModel->SelectAndPick(pCompany, nullptr, nullptr));
     EXPECT_FALSE(pModel->SelectAndPick(pProduct, nullptr, nullptr));
     EXPECT_EQ(pModel->m_pSelected, pCompany);
-    EXPECT_EQ(pModel->GetSelectedNode(), nullptr);  // two picks
+    EXPECT_EQ(pModel->GetSelectedNode(), nullptr); // two picks
     pModel->UnpickAllOfClass(pCompany, nullptr, nullptr);
     pModel->PickShape(pProduct, nullptr, nullptr);
     EXPECT_EQ(pModel->GetSelectedNode(), pProduct);
@@ -240,7 +249,7 @@ TEST_F(HierarchyTest, RelationMembersOfferTheJumpToTheirOtherEnd)
     };
     struct Case {
         const char* member;
-        int menus;  // our menu shown or not
+        int menus; // our menu shown or not
     } cases[] = {{"float32 height", 0}, {"Person* mentor", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
@@ -274,7 +283,7 @@ TEST_F(HierarchyTest, TreeStateIsTheLayoutAndComesBack)
     EXPECT_EQ(state["Person"].second, 1);
     EXPECT_EQ(state["Sensor"].second, 1);
     EXPECT_EQ(state[first].first, 1);
-    EXPECT_EQ(state.count("Company"), 0u);  // neither at the top nor expanded: no record
+    EXPECT_EQ(state.count("Company"), 0u); // neither at the top nor expanded: no record
     int nKind = 0;
     EXPECT_TRUE(StoreDictionary(pModel->m_strName).GetStoredKind(nKind));
     EXPECT_EQ(nKind, 1);
@@ -305,7 +314,7 @@ TEST_F(HierarchyTest, WithoutStoredExpansionsTheFirstItemOpensOnlyUnderAlternate
     for (int nAlternate : {0, 1}) {
         SCOPED_TRACE(nAlternate);
         StoreConnection::g_useAlternateName = nAlternate;
-        auto pModel = ModelOf(pDoc, "People");  // its layout is of another kind: no tree state
+        auto pModel = ModelOf(pDoc, "People"); // its layout is of another kind: no tree state
         HTREEITEM hRoot = pModel->m_pTree->GetRootItem();
         ASSERT_NE(hRoot, nullptr);
         EXPECT_EQ((pModel->m_pTree->GetItemState(hRoot, TVIS_EXPANDED) & TVIS_EXPANDED) != 0, nAlternate != 0);
@@ -389,7 +398,7 @@ TEST_F(HierarchyTest, CycleInStoredParentLinksEndsEveryWalk)
         SCOPED_TRACE(nRemove);
         auto pModel = ModelOf(pDoc, "Loop");
         CHierarchyNode* pA = pModel->NodeOf(Cs("A"));
-        pModel->SelectInItemTree(pA);  // the ancestor walk ends
+        pModel->SelectInItemTree(pA); // the ancestor walk ends
         if (nRemove == 1) {
             EXPECT_TRUE(pModel->RemoveRelatedNodes1(pA));
         } else if (nRemove == 2) {
@@ -418,7 +427,7 @@ TEST_F(HierarchyTest, GesturesWriteOnlyWhileTheStoreMayBeChanged)
         CHierarchyNode* pNode = pModel->NodeOf(Cs(c.name));
         ASSERT_FALSE(pNode->m_bRegistered);
         pModel->RegisterShape(pNode);
-        EXPECT_TRUE(pNode->m_bRegistered);  // the drawing changes in both cases
+        EXPECT_TRUE(pNode->m_bRegistered); // the drawing changes in both cases
         CString name = Cs(c.name);
         EXPECT_EQ(StoreDictionary(pModel->m_strName).IsClassA(name) != FALSE, !c.readOnly);
         ClosePrimary();
@@ -439,7 +448,7 @@ TEST_F(HierarchyTest, MarksFollowTheSelectionAndARefusedMarkChangesNothing)
         CString other = Cs("Product");
         return dict.FindLink(Cs("Company"), other, list) != FALSE;
     };
-    pModel->ApplyStoreMark(pProduct);  // nothing selected: nothing to mark against
+    pModel->ApplyStoreMark(pProduct); // nothing selected: nothing to mark against
     EXPECT_EQ(pProduct->m_nMarks, 0);
 
     ASSERT_TRUE(pModel->SelectAndPick(pCompany, nullptr, nullptr));
@@ -489,7 +498,7 @@ TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
     };
     QImage blank(extent.cx + 20, extent.cy + 20, QImage::Format_RGB32);
     blank.fill(Qt::white);
-    EXPECT_EQ(platform::test::ImageDiff(drawn(DT_RASDISPLAY), blank), 0);  // the tree draws itself
+    EXPECT_EQ(platform::test::ImageDiff(drawn(DT_RASDISPLAY), blank), 0); // the tree draws itself
     const QImage printed = drawn(DT_RASPRINTER);
     EXPECT_GT(platform::test::ImageDiff(printed, blank), 500);
 
@@ -504,4 +513,4 @@ TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
     }
 }
 
-}  // namespace
+} // namespace

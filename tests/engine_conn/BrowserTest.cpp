@@ -81,8 +81,8 @@ TEST(RangeRecords, TheTinyStoreShowsItsFreeBlockAndCopiesKeepTheirOwnChain)
     std::unique_ptr<StoreRangeRecord> r(c->GetSegmentRange(1));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->FindPart(4)->m_nCount, 1u);
-    EXPECT_GT(r->FindPart(3)->m_nCount, 0u);   // the names are text blocks
-    EXPECT_GT(r->m_nHigh, 0u);                 // page size 512: the items span several pages
+    EXPECT_GT(r->FindPart(3)->m_nCount, 0u); // the names are text blocks
+    EXPECT_GT(r->m_nHigh, 0u);               // page size 512: the items span several pages
 
     StoreRangeRecord copy(*r);
     r.reset();
@@ -132,7 +132,7 @@ TEST(IncrementalLoad, BatchesVisitThePreferredRootsFirstAndEveryObjectOnce)
     const int objects = c->GetObjectCount();
     ASSERT_GT(objects, 2000);
     EXPECT_TRUE(c->HasMoreToLoad());
-    EXPECT_TRUE(c->TestBrowseByName(T("Reading")));   // nothing started: counts as complete
+    EXPECT_TRUE(c->TestBrowseByName(T("Reading"))); // nothing started: counts as complete
 
     CStringList roots;
     roots.AddTail(T("Thermo-1"));
@@ -142,10 +142,10 @@ TEST(IncrementalLoad, BatchesVisitThePreferredRootsFirstAndEveryObjectOnce)
     ASSERT_TRUE(c->LoadNextBatch(&n, 0));
     EXPECT_GT(n, 0);
     EXPECT_LE(n, 2000);
-    EXPECT_FALSE(c->CachedLabel(ValueOf(*c, "Thermo-1")).IsEmpty());   // segment 5, yet loaded first
+    EXPECT_FALSE(c->CachedLabel(ValueOf(*c, "Thermo-1")).IsEmpty()); // segment 5, yet loaded first
     EXPECT_FALSE(c->TestBrowseByName(T("Reading")));
     EXPECT_EQ(c->SetShellByPair(T("Dictionary"), T("Reading")), 0);
-    EXPECT_EQ(c->GetShellByName(), 0);   // a batch load is pending
+    EXPECT_EQ(c->GetShellByName(), 0); // a batch load is pending
 
     int batches = 0;
     const int rest = LoadAllBatches(*c, batches);
@@ -156,9 +156,9 @@ TEST(IncrementalLoad, BatchesVisitThePreferredRootsFirstAndEveryObjectOnce)
     EXPECT_EQ(n, 0);
     EXPECT_TRUE(c->TestBrowseByName(T("Reading")));
     EXPECT_TRUE(c->TestBrowseByName(T("Person")));
-    EXPECT_TRUE(c->TestBrowseByName(T("Staff")));            // an alias names its class
-    EXPECT_FALSE(c->TestBrowseByName(T("Address")));         // a compound has no objects
-    EXPECT_TRUE(c->TestBrowseByName(T("alice")));            // a named entry with a value
+    EXPECT_TRUE(c->TestBrowseByName(T("Staff")));    // an alias names its class
+    EXPECT_FALSE(c->TestBrowseByName(T("Address"))); // a compound has no objects
+    EXPECT_TRUE(c->TestBrowseByName(T("alice")));    // a named entry with a value
     EXPECT_EQ(c->SetShellByPair(T("Dictionary"), T("Reading")), 1);
     EXPECT_EQ(c->LoadedCount(T("Reading")), ReadingCount());
     EXPECT_EQ(c->GetShellByName(), 1);
@@ -205,12 +205,12 @@ TEST(IncrementalLoad, SettingsRestartAndSweep)
     EXPECT_EQ(static_cast<std::uint64_t>(n), ReadingCount());
 
     EXPECT_EQ(c->GetShellByPair(3, 256), 1);
-    ASSERT_TRUE(c->LoadNextBatch(&n, 101));   // restarts at the 101st object
+    ASSERT_TRUE(c->LoadNextBatch(&n, 101)); // restarts at the 101st object
     EXPECT_LE(n, 3000);
     int batches = 0;
     EXPECT_EQ(n + LoadAllBatches(*c, batches), objects - 100);
 
-    ASSERT_TRUE(c->LoadNextBatch(&n, 1));     // restarts from the first object
+    ASSERT_TRUE(c->LoadNextBatch(&n, 1)); // restarts from the first object
     c->ResetShellA();
     EXPECT_FALSE(c->HasMoreToLoad());
     EXPECT_FALSE(c->LoadNextBatch(&n, 0));
@@ -221,7 +221,7 @@ TEST(IncrementalLoad, CachedLabelsAreDroppedByNameAndAfterABatch)
 {
     auto c = OpenStore(SharedStores::Get().Tiny());
     int n = 0;
-    EXPECT_FALSE(c->LoadNextBatch(&n, 0));   // the tiny store fits in one batch
+    EXPECT_FALSE(c->LoadNextBatch(&n, 0)); // the tiny store fits in one batch
     const StoreKey first = ValueOf(*c, "first");
     ASSERT_FALSE(c->CachedLabel(first).IsEmpty());
     const std::size_t cached = c->CachedLabelCount();
@@ -230,8 +230,8 @@ TEST(IncrementalLoad, CachedLabelsAreDroppedByNameAndAfterABatch)
     c->BeginBatch();
     c->BeginBatch();
     c->SetShellValueB(T("Item"));
-    EXPECT_FALSE(c->CachedLabel(first).IsEmpty());   // deferred while a batch is open
-    c->EndBatch();                                   // ends both
+    EXPECT_FALSE(c->CachedLabel(first).IsEmpty()); // deferred while a batch is open
+    c->EndBatch();                                 // ends both
     EXPECT_TRUE(c->CachedLabel(first).IsEmpty());
     EXPECT_LT(c->CachedLabelCount(), cached);
     EXPECT_GT(c->CachedLabelCount(), 0u);

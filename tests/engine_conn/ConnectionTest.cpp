@@ -30,18 +30,20 @@ TEST(ConnectionOpen, BadFilesAreRefusedAndLeftAsTheyWere)
 {
     using StoreFixtures::BadFile;
     TempTree tree;
-    const BadFile kinds[] = {BadFile::ZeroBytes, BadFile::RandomBytes, BadFile::ForeignSqlite,
-                             BadFile::WrongVersion, BadFile::Truncated};
+    const BadFile kinds[] = {BadFile::ZeroBytes, BadFile::RandomBytes, BadFile::ForeignSqlite, BadFile::WrongVersion,
+                             BadFile::Truncated};
     for (BadFile kind : kinds) {
         SCOPED_TRACE(StoreFixtures::BadFileName(kind));
         const std::string path = tree / (std::string("bad-") + std::to_string(int(kind)) + ".store");
         StoreFixtures::WriteBadFile(kind, path);
         const std::string before = FileBytes(path);
         std::string message;
-        const int code = FailureCode([&] {
-            auto c = OpenStore(path);
-            c->Close();   // a damaged page may only show in the check that ends the open phase
-        }, &message);
+        const int code = FailureCode(
+            [&] {
+                auto c = OpenStore(path);
+                c->Close(); // a damaged page may only show in the check that ends the open phase
+            },
+            &message);
         EXPECT_EQ(code, kErrNotAStore) << message;
         EXPECT_EQ(FileBytes(path), before);
         EXPECT_FALSE(std::filesystem::exists(path + "-wal") && std::filesystem::file_size(path + "-wal") > 0);
@@ -70,7 +72,7 @@ TEST(ConnectionOpen, BareNameIsFoundOnTheStorePathAndKeepsTheFullPath)
         EXPECT_EQ(engine::ToUtf8(c.m_strStoreName), std::filesystem::canonical(stores.Tiny()).string());
         EXPECT_FALSE(c.IsReadOnly());
         EXPECT_EQ(StoreConnection::Workspace(), &c);
-        EXPECT_TRUE(c.SetShellByParts(1, storePath));   // kept for the next resolution
+        EXPECT_TRUE(c.SetShellByParts(1, storePath)); // kept for the next resolution
     }
     {
         StoreConnection c(T("empty"), 1, nullptr);
@@ -86,11 +88,12 @@ TEST(ConnectionOpen, ExclusiveModeRefusesASecondConnection)
     StoreRuntime::SetFirstTimeout(50);
     {
         auto first = OpenStore(stores.Tiny(), 2);
-        first->StoreNamedBlock(StoreBlock{1}, T("lock->probe"), T("x"), T("y"));  // takes the lock
+        first->StoreNamedBlock(StoreBlock{1}, T("lock->probe"), T("x"), T("y")); // takes the lock
         EXPECT_EQ(FailureCode([&] {
-            auto second = OpenStore(stores.Tiny(), 1);
-            second->IsDefined(T("lock->probe"));
-        }), kErrBusy);
+                      auto second = OpenStore(stores.Tiny(), 1);
+                      second->IsDefined(T("lock->probe"));
+                  }),
+                  kErrBusy);
         first->DeleteNamedBlock(T("lock->probe"));
     }
     StoreRuntime::SetFirstTimeout(5000);
@@ -129,7 +132,7 @@ TEST(ConnectionOpen, TwoSharedConnectionsSeeEachOthersWrites)
     second->DeleteNamedBlock(T("Item->Shared"));
     EXPECT_FALSE(first->IsDefined(T("Item->Shared")));
     first.reset();
-    EXPECT_EQ(StoreConnection::Workspace(), second.get());   // the workspace passes on
+    EXPECT_EQ(StoreConnection::Workspace(), second.get()); // the workspace passes on
 }
 
 TEST(ConnectionOpen, SwitchingToExclusiveTakesTheLockAndKeepsOpenWork)
@@ -143,13 +146,13 @@ TEST(ConnectionOpen, SwitchingToExclusiveTakesTheLockAndKeepsOpenWork)
         auto& db = c->GetDb();
         const int level = db.BeginLevel(engine::LevelKind::Transaction, engine::LevelMode::ReadWrite);
         c->StoreNamedBlock(StoreBlock{1}, T("kept->a"), T("kept"), T("a"));
-        EXPECT_FALSE(c->SetShellByParts(2, T("/some/path")));   // not inside a transaction
+        EXPECT_FALSE(c->SetShellByParts(2, T("/some/path"))); // not inside a transaction
         db.CommitLevel(level);
         db.EndLevel(level);
-        EXPECT_TRUE(c->IsDefined(T("kept->a")));                 // the open work was not touched
+        EXPECT_TRUE(c->IsDefined(T("kept->a"))); // the open work was not touched
         EXPECT_EQ(engine::ToUtf8(c->GetStorePathSetting()), "/some/path");
         StoreFixtures::StoreLockHolder other(copy);
-        EXPECT_TRUE(other.IsLocked());                           // still shared
+        EXPECT_TRUE(other.IsLocked()); // still shared
     }
     {
         auto c = OpenStore(copy);
@@ -175,7 +178,8 @@ TEST(ConnectionReadOnly, EveryWriteIsRefusedAndNothingChanges)
     };
     const Way ways[] = {
         {"qualifier", [&] { return OpenStore(stores.Tiny() + "@@ro"); }},
-        {"access option", [&] {
+        {"access option",
+         [&] {
              auto c = OpenStore(stores.Tiny());
              c->SetAccessMode(1);
              return c;
@@ -206,7 +210,7 @@ TEST(ConnectionReadOnly, EveryWriteIsRefusedAndNothingChanges)
         SCOPED_TRACE(way.name);
         auto c = way.open();
         EXPECT_TRUE(c->IsReadOnly());
-        c->SetAccessMode(0);   // never upgrades a store opened read-only
+        c->SetAccessMode(0); // never upgrades a store opened read-only
         if (std::string(way.name) != "access option") {
             EXPECT_TRUE(c->IsReadOnly());
         }
@@ -234,7 +238,7 @@ TEST(ConnectionRecords, NamedBlocksRoundTripInKeyOrder)
         big[i] = static_cast<unsigned char>(i * 7);
     c->StoreNamedBlock(big, T("Item->Wide"), T("Item"), T("Wide"));
     c->StoreNamedBlock(StoreBlock{}, T("Item->Empty"), T("Item"), T("Empty"));
-    c->StoreNamedBlock(StoreBlock{9, 9}, T("Item->Wide"), T("Item"), T("Wide2"));   // replaces
+    c->StoreNamedBlock(StoreBlock{9, 9}, T("Item->Wide"), T("Item"), T("Wide2")); // replaces
 
     StoreBlock read{42};
     EXPECT_FALSE(c->ReadNamedBlock(T("Item->None"), read));
@@ -278,8 +282,8 @@ TEST(ConnectionRecords, NamedEntriesAndNameTests)
         BOOL known, stored;
     };
     const Case cases[] = {
-        {"first", TRUE, TRUE}, {"Item", FALSE, TRUE}, {"Pic", FALSE, TRUE}, {"Pair", FALSE, FALSE},
-        {"nothing", FALSE, FALSE}, {"set<Item>", FALSE, TRUE},
+        {"first", TRUE, TRUE},  {"Item", FALSE, TRUE},     {"Pic", FALSE, TRUE},
+        {"Pair", FALSE, FALSE}, {"nothing", FALSE, FALSE}, {"set<Item>", FALSE, TRUE},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -306,7 +310,7 @@ TEST(ConnectionRecords, RefusedNamesHaveTheirOwnCodeAndShowControlCharacters)
     struct Case {
         const char* what;
         std::string name;
-        const char* shown;  // how the message quotes it
+        const char* shown; // how the message quotes it
     };
     const Case cases[] = {
         {"a new line", "two\nlines", "'two\\nlines'"},
@@ -349,8 +353,8 @@ TEST(ConnectionRecords, AnOwnedValueGoesWithItsEntry)
         engine::ParseAddress(engine::ToUtf8(root), k);
         return k;
     }();
-    const std::uint32_t listType = static_cast<std::uint32_t>(
-        db.QueryInt("SELECT id FROM type WHERE name = 'set<Item>'").value_or(0));
+    const std::uint32_t listType =
+        static_cast<std::uint32_t>(db.QueryInt("SELECT id FROM type WHERE name = 'set<Item>'").value_or(0));
     ASSERT_NE(listType, 0u);
     const StoreKey owned = engine::StoredCollections::Create(db, 1, listType, 4);
     engine::StoredCollections::AppendAll(db, owned, &first, 1);
@@ -401,7 +405,7 @@ TEST(ConnectionRecords, ItemFilesAreFetchedStoredAndRefused)
     for (BadFile kind : {BadFile::DamagedItemFile, BadFile::RandomBytes, BadFile::ForeignSqlite}) {
         SCOPED_TRACE(StoreFixtures::BadFileName(kind));
         const std::string bad = tree / ("bad" + std::to_string(int(kind)) + ".item");
-        c.reset();   // the fixtures are written while no store is open
+        c.reset(); // the fixtures are written while no store is open
         StoreFixtures::WriteBadFile(kind, bad);
         c = OpenStore(SharedStores::Get().Tiny());
         EXPECT_EQ(FailureCode([&] { c->StoreItemFile(T("Bad"), T(bad)); }), kErrNotAStore);
@@ -418,8 +422,13 @@ TEST(ConnectionRecords, ItemFilesAreFetchedStoredAndRefused)
 TEST(ConnectionTexts, AddressesAndQuantities)
 {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234567, "1,234,567"}, {0xFFFFFFFFull, "4,294,967,295"},
-        {engine::MakeKey(1, 0), "1:00000000"}, {engine::MakeKey(2, 0xa3f0), "2:0000a3f0"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1,000"},
+        {1234567, "1,234,567"},
+        {0xFFFFFFFFull, "4,294,967,295"},
+        {engine::MakeKey(1, 0), "1:00000000"},
+        {engine::MakeKey(2, 0xa3f0), "2:0000a3f0"},
     };
     for (const auto& [v, text] : cases)
         EXPECT_EQ(engine::ToUtf8(StoreConnection::AddressToText(v)), text) << v;

@@ -31,7 +31,8 @@ std::uint64_t ContentDigest(const std::string& path)
     }
     auto roots = c->GetDb().Prepare("SELECT name, form, value_key FROM root ORDER BY name");
     while (roots.Step()) {
-        const std::string row = roots.Text(0) + "/" + std::to_string(roots.Int(1)) + "/" + std::to_string(roots.Int64(2));
+        const std::string row =
+            roots.Text(0) + "/" + std::to_string(roots.Int(1)) + "/" + std::to_string(roots.Int64(2));
         mix(row.data(), row.size());
     }
     return h;
@@ -49,8 +50,8 @@ TEST(DemoStore, HoldsTheSegmentsEntriesAndReadings)
         ASSERT_TRUE(heap.GetSegment(i + 1, info));
         EXPECT_EQ(info.name, segments[i]);
     }
-    for (const char* entry : {"Acme", "Globex", "Initech", "alice", "bob", "Thermo-1", "Hygro-2", "Baro-3",
-                              "Catalog", "Staff of Acme"})
+    for (const char* entry :
+         {"Acme", "Globex", "Initech", "alice", "bob", "Thermo-1", "Hygro-2", "Baro-3", "Catalog", "Staff of Acme"})
         EXPECT_TRUE(c->IsKnownObject(T(entry))) << entry;
     for (const char* entry : {"AllPeople", "Well paid", "Empty slot"}) {
         CString root;
@@ -65,9 +66,10 @@ TEST(DemoStore, HoldsTheSegmentsEntriesAndReadings)
         c->FindRoot(T(sensor), root);
         engine::ParseAddress(engine::ToUtf8(root), key);
         StoreKey list = 0;
-        const std::uint32_t off = static_cast<std::uint32_t>(
-            db.QueryInt("SELECT m.off FROM member m JOIN type t ON t.id = m.type_id "
-                        "WHERE t.name = 'Sensor' AND m.name = 'readings'").value_or(0));
+        const std::uint32_t off =
+            static_cast<std::uint32_t>(db.QueryInt("SELECT m.off FROM member m JOIN type t ON t.id = m.type_id "
+                                                   "WHERE t.name = 'Sensor' AND m.name = 'readings'")
+                                           .value_or(0));
         heap.Read(key + engine::kBlockHeaderBytes + off, &list, 8);
         std::uint32_t count = 0;
         heap.Read(list + engine::kBlockHeaderBytes + 8, &count, 4);
@@ -148,9 +150,12 @@ TEST(DemoStore, DefinitionPartsChoicesAndObjectLists)
         const char* type;
     };
     const Case cases[] = {
-        {"Person", "first", "", "text"},         {"Person", "employer", "one", "Company"},
-        {"Company", "employees", "set", "Person"}, {"Staff", "department", "one", "Department"},
-        {"Person", "scores", "", "int32[5]"},    {"Person", "favourite", "one", "oid"},
+        {"Person", "first", "", "text"},
+        {"Person", "employer", "one", "Company"},
+        {"Company", "employees", "set", "Person"},
+        {"Staff", "department", "one", "Department"},
+        {"Person", "scores", "", "int32[5]"},
+        {"Person", "favourite", "one", "oid"},
         {"Department", "members", "set", "Employee"},
     };
     for (const auto& cs : cases) {
@@ -185,9 +190,9 @@ TEST(DemoStore, DefinitionPartsChoicesAndObjectLists)
     const StoreDefinitionRecord* berliners = c->GetDefinition(T("query"), T("Berliners"));
     ASSERT_TRUE(berliners);
     EXPECT_EQ(engine::ToUtf8(berliners->m_strClass), "Person");
-    const StoreKey inBerlin = c->ApplyDefinition(T("query"), T("Berliners"), berliners, people.get(), nullptr,
-                                                 nullptr, nullptr);
-    EXPECT_EQ(StoreCollection::GetCount(inBerlin), 3u);   // persons 0, 5 and 10
+    const StoreKey inBerlin =
+        c->ApplyDefinition(T("query"), T("Berliners"), berliners, people.get(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(StoreCollection::GetCount(inBerlin), 3u); // persons 0, 5 and 10
     engine::QueryCollections::Release(c->GetDb(), inBerlin);
     c->SetFlag(people.release(), 1);
 

@@ -50,7 +50,7 @@ void ExpectEveryFailureLeavesTheStore(const char* what, StoreConnection& c, cons
         const int code = FailureCode(write);
         const bool fired = engine::FaultInjection::Fired();
         engine::FaultInjection::Disarm();
-        if (!fired) {   // fewer writes this time (caches warm): the write went through
+        if (!fired) { // fewer writes this time (caches warm): the write went through
             undo();
             continue;
         }

@@ -59,7 +59,8 @@ struct DictionaryDamage {
 TEST(DamagedDictionary, IsRefusedAtTheOpenNamingTheRow)
 {
     const DictionaryDamage cases[] = {
-        {"UPDATE member SET type_text = 'int32[' WHERE name = 'n'", "'Item.n' has the type 'int32[' that does not parse"},
+        {"UPDATE member SET type_text = 'int32[' WHERE name = 'n'",
+         "'Item.n' has the type 'int32[' that does not parse"},
         {"UPDATE member SET type_text = '' WHERE name = 'n'", "'Item.n' has the type '' that does not parse"},
         {"UPDATE member SET type_text = 'Nowhere*' WHERE name = 'next'", "'Item.next' has the type 'Nowhere*'"},
         {"UPDATE member SET type_text = 'int64' WHERE name = 'n'", "'Item.n' of type 'int64' has 4 bytes"},
@@ -142,7 +143,8 @@ TEST(DamagedPages, EveryFlippedByteIsDetected)
             sqlite3* h = nullptr;
             sqlite3_open(path.c_str(), &h);
             sqlite3_stmt* s = nullptr;
-            sqlite3_prepare_v2(h, "SELECT seg, pageno, bytes FROM page ORDER BY seg, pageno LIMIT 1 OFFSET ?", -1, &s, nullptr);
+            sqlite3_prepare_v2(h, "SELECT seg, pageno, bytes FROM page ORDER BY seg, pageno LIMIT 1 OFFSET ?", -1, &s,
+                               nullptr);
             sqlite3_bind_int(s, 1, static_cast<int>(seed * 7 % 5));
             ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
             seg = sqlite3_column_int64(s, 0);

@@ -112,7 +112,7 @@ TEST(Locate, LocatedValuesAreCountedAndReleased)
     c->ReleaseValue(a);
     c->ReleaseValue(nullptr);
     StoreValueRef stranger(first);
-    c->ReleaseValue(&stranger);   // not a located value: left alone
+    c->ReleaseValue(&stranger); // not a located value: left alone
     c->ReleaseValue(b);
     c->ReleaseValue(at);
     EXPECT_EQ(c->GetLocatedCount(), 0u);
@@ -130,11 +130,7 @@ TEST(Locate, LookupByKeyTextOrEntryName)
     auto c = OpenStore(SharedStores::Get().Tiny());
     const StoreKey first = EntryValue(*c, "first");
     const std::pair<std::string, StoreKey> cases[] = {
-        {"first", first},
-        {engine::KeyText(first), first},
-        {"nothing", 0},
-        {"#1:00fffff0", 0},
-        {"#not a key", 0},
+        {"first", first}, {engine::KeyText(first), first}, {"nothing", 0}, {"#1:00fffff0", 0}, {"#not a key", 0},
         {"", 0},
     };
     for (const auto& [text, key] : cases) {
@@ -155,9 +151,9 @@ TEST(Locate, SlotsResolveToTheirTargets)
     const StoreKey text = c->ReadElementReference(nameSlot);
     EXPECT_EQ(engine::ReadTextBlock(c->GetDb(), text), "item-1");
     EXPECT_EQ(c->ResolveKey(nameSlot, T("text")), text);
-    EXPECT_EQ(c->ResolveKey(nameSlot, T("")), text);              // the member tells the slot type
+    EXPECT_EQ(c->ResolveKey(nameSlot, T("")), text); // the member tells the slot type
     const StoreKey nSlot = Slot(*c, first, "n");
-    EXPECT_EQ(c->ResolveKey(nSlot, T("")), nSlot);                // an inline number is itself
+    EXPECT_EQ(c->ResolveKey(nSlot, T("")), nSlot); // an inline number is itself
     EXPECT_EQ(c->ResolveKey(Slot(*c, first, "kids"), T("")), EntryValue(*c, "kids"));
     const StoreKey last = [&] {
         StoreKey k = first;
@@ -165,7 +161,7 @@ TEST(Locate, SlotsResolveToTheirTargets)
             k = c->ResolveKey(Slot(*c, k, "next"), T("Item*"));
         return k;
     }();
-    EXPECT_EQ(c->ResolveKey(Slot(*c, last, "next"), T("Item*")), 0u);   // the end of the chain
+    EXPECT_EQ(c->ResolveKey(Slot(*c, last, "next"), T("Item*")), 0u); // the end of the chain
     EXPECT_EQ(FailureCode([&] { c->ReadElementReference(engine::MakeKey(1, 0x00FFFFF0)); }), kErrReadFault);
 
     StoreValueRef* linked = reinterpret_cast<StoreValueRef*>(1);
@@ -184,7 +180,7 @@ TEST(Locate, ArraysAndJaggedArrays)
 {
     auto c = OpenStore(SharedStores::Get().Demo());
     EXPECT_TRUE(c->IsDynamicArray(T("Person"), T("grid")));
-    EXPECT_TRUE(c->IsDynamicArray(T("Staff"), T("history")));   // inherited, through the alias
+    EXPECT_TRUE(c->IsDynamicArray(T("Staff"), T("history"))); // inherited, through the alias
     EXPECT_FALSE(c->IsDynamicArray(T("Person"), T("scores")));
     EXPECT_FALSE(c->IsDynamicArray(T("Person"), T("nothing")));
 
@@ -198,10 +194,10 @@ TEST(Locate, ArraysAndJaggedArrays)
     }
     const StoreKey grid = c->ResolveKey(Slot(*c, carol, "grid"), T("float64[][]"));
     ASSERT_NE(grid, 0u);
-    EXPECT_EQ(c->GetElementWidth(grid), 8);   // the row addresses
+    EXPECT_EQ(c->GetElementWidth(grid), 8); // the row addresses
     StoreValueRef ref(grid);
     int sizes[2] = {0, 0};
-    int indices[2] = {7, 0};                  // clamped to the last row
+    int indices[2] = {7, 0}; // clamped to the last row
     int width = 0;
     EXPECT_EQ(c->ReadArrayShape(&ref, 2, sizes, indices, width), 4);
     EXPECT_EQ(indices[0], 2);
@@ -224,12 +220,12 @@ TEST(Locate, QueriesOfClassesAndEntriesAndStoringThem)
     auto c = OpenStore(SharedStores::Get().Tiny());
     struct Case {
         const char* name;
-        unsigned count;   // 0: no collection
-        bool stored;      // the entry's own stored collection
+        unsigned count; // 0: no collection
+        bool stored;    // the entry's own stored collection
     };
     const Case cases[] = {
-        {"Item", 12 + 25, false}, {"Pic", 1, false}, {"first", 1, false}, {"kids", 25, true},
-        {"Pair", 0, false}, {"nothing", 0, false},
+        {"Item", 12 + 25, false}, {"Pic", 1, false},  {"first", 1, false},
+        {"kids", 25, true},       {"Pair", 0, false}, {"nothing", 0, false},
     };
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.name);

@@ -23,16 +23,16 @@ protected:
         tree.File("stores/both");
         tree.File("stores/both.store");
         tree.File("second/extra.store");
-        tree.File("second/demo.store");     // shadowed by the store path
-        tree.Dir("stores/folder");          // a directory never wins
+        tree.File("second/demo.store"); // shadowed by the store path
+        tree.Dir("stores/folder");      // a directory never wins
         tree.File("second/folder.store");
         tree.File("cwd/here.store");
         tree.File("srv/dir/s1.store");
         tree.File("srv/dir/odd.bin");
         tree.File("outside.store");
-        tree.File("cwd/a::b.store");             // real files whose names hold the server marker
+        tree.File("cwd/a::b.store"); // real files whose names hold the server marker
         tree.File("srv/x.store");
-        tree.File("cwd/srv::/x.store");          // shadows the server path srv::/x
+        tree.File("cwd/srv::/x.store"); // shadows the server path srv::/x
         tree.File("cwd/odd::/plain");
         std::filesystem::create_symlink(tree / "outside.store", tree / "srv/escape.store");
         StoreServerTable::Instance().Clear();
@@ -58,7 +58,7 @@ TEST_F(NameResolution, FormsResolveByTheirRules)
         bool literal;
         Outcome outcome;
         Access access;
-        std::string expect;   // relative to the tree; empty: not checked
+        std::string expect; // relative to the tree; empty: not checked
     };
     const Case cases[] = {
         {"demo", false, Outcome::Found, Access::Default, "stores/demo.store"},

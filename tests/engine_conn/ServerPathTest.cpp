@@ -16,23 +16,21 @@ void MakeSqliteFile(const std::string& path, int applicationId)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    const std::string sql = "PRAGMA application_id = " + std::to_string(applicationId)
-        + "; CREATE TABLE t(x);";
+    const std::string sql = "PRAGMA application_id = " + std::to_string(applicationId) + "; CREATE TABLE t(x);";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
 
 TEST(ServerTable, ParsesConfigurationLinesAndEnvironmentPairs)
 {
-    const auto lines = StoreServerTable::ParseConfigText(
-        "# servers\n"
-        "alpha = /srv/alpha\n"
-        "  beta=/srv/beta/  # trailing comment\n"
-        "relative = srv/gamma\n"
-        "no equals sign\n"
-        " = /srv/nameless\n"
-        "bad:name = /srv/x\n"
-        "\n");
+    const auto lines = StoreServerTable::ParseConfigText("# servers\n"
+                                                         "alpha = /srv/alpha\n"
+                                                         "  beta=/srv/beta/  # trailing comment\n"
+                                                         "relative = srv/gamma\n"
+                                                         "no equals sign\n"
+                                                         " = /srv/nameless\n"
+                                                         "bad:name = /srv/x\n"
+                                                         "\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].name, "alpha");
     EXPECT_EQ(lines[0].root, "/srv/alpha");
@@ -131,8 +129,8 @@ TEST_F(ServerProbe, ListingPutsDirectoriesFirstThenStoresThenItems)
     std::vector<std::string> names;
     for (const auto& e : *list)
         names.push_back(e.name);
-    const std::vector<std::string> want = {"alpha", "zeta", "a.store", "alias.store", "b.store",
-                                           "foreign.store", "c.item"};
+    const std::vector<std::string> want = {"alpha",   "zeta",          "a.store", "alias.store",
+                                           "b.store", "foreign.store", "c.item"};
     EXPECT_EQ(names, want);
     EXPECT_TRUE((*list)[0].directory);
     EXPECT_TRUE((*list)[2].store);

@@ -20,8 +20,7 @@ public:
     ~TempTree()
     {
         std::error_code ec;
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(m_root, ec);
     }
     TempTree(const TempTree&) = delete;

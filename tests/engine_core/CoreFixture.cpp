@@ -6,71 +6,82 @@
 
 namespace coretest {
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "engine-core-XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  m_path = buf.data();
+TempDir::TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "engine-core-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = buf.data();
 }
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
-  for (auto& e : std::filesystem::recursive_directory_iterator(m_path, ec))
-    std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, ec);
-  std::filesystem::remove_all(m_path, ec);
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, ec);
+    for (auto& e : std::filesystem::recursive_directory_iterator(m_path, ec))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(m_path, ec);
 }
 
-void AddFixtureTypes(engine::Db& db) {
-  engine::WriteScope ws(db);
-  db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, 3, ?)", kPoint, "Point", 12);
-  db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, 3, ?)", kRecord, "Record", 24);
-  db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, 3, ?)", kBig, "Big", 1000);
-  ws.Commit();
+void AddFixtureTypes(engine::Db& db)
+{
+    engine::WriteScope ws(db);
+    db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, 3, ?)", kPoint, "Point", 12);
+    db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, 3, ?)", kRecord, "Record", 24);
+    db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, 3, ?)", kBig, "Big", 1000);
+    ws.Commit();
 }
 
-std::string DumpAddressSpace(engine::Db& db) {
-  std::ostringstream out;
-  const char* queries[] = {
-      "SELECT seg, name, hwm FROM segment ORDER BY seg",
-      "SELECT seg, pageno, first_block, hex(bytes) FROM page ORDER BY seg, pageno",
-      "SELECT seg, off, size FROM free_block ORDER BY seg, off",
-      "SELECT seg, type_id, singles, arrays, slots, unnamed_bytes FROM type_usage ORDER BY seg, type_id",
-  };
-  for (const char* q : queries) {
-    engine::Statement s = db.Prepare(q);
-    const int cols = sqlite3_column_count(s.Handle());
-    while (s.Step()) {
-      for (int c = 0; c < cols; ++c) out << s.Text(c) << '|';
-      out << '\n';
+std::string DumpAddressSpace(engine::Db& db)
+{
+    std::ostringstream out;
+    const char* queries[] = {
+        "SELECT seg, name, hwm FROM segment ORDER BY seg",
+        "SELECT seg, pageno, first_block, hex(bytes) FROM page ORDER BY seg, pageno",
+        "SELECT seg, off, size FROM free_block ORDER BY seg, off",
+        "SELECT seg, type_id, singles, arrays, slots, unnamed_bytes FROM type_usage ORDER BY seg, type_id",
+    };
+    for (const char* q : queries) {
+        engine::Statement s = db.Prepare(q);
+        const int cols = sqlite3_column_count(s.Handle());
+        while (s.Step()) {
+            for (int c = 0; c < cols; ++c)
+                out << s.Text(c) << '|';
+            out << '\n';
+        }
+        out << "--\n";
     }
-    out << "--\n";
-  }
-  return out.str();
+    return out.str();
 }
 
-::testing::AssertionResult Consistent(engine::Db& db) {
-  std::vector<std::string> problems;
-  if (engine::CheckInvariants(db, &problems)) return ::testing::AssertionSuccess();
-  auto r = ::testing::AssertionFailure();
-  for (auto& p : problems) r << p << "\n";
-  return r;
+::testing::AssertionResult Consistent(engine::Db& db)
+{
+    std::vector<std::string> problems;
+    if (engine::CheckInvariants(db, &problems))
+        return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure();
+    for (auto& p : problems)
+        r << p << "\n";
+    return r;
 }
 
-void StoreTest::SetUp() {
-  StoreRuntime::g_errorStream.SetEcho(false);
-  engine::CreateOptions options;
-  options.pageSize = 512;
-  db = engine::Db::Create(dir.File("t.store"), options);
-  AddFixtureTypes(*db);
-  one = H().CreateSegment("One");
-  two = H().CreateSegment("Two");
+void StoreTest::SetUp()
+{
+    StoreRuntime::g_errorStream.SetEcho(false);
+    engine::CreateOptions options;
+    options.pageSize = 512;
+    db = engine::Db::Create(dir.File("t.store"), options);
+    AddFixtureTypes(*db);
+    one = H().CreateSegment("One");
+    two = H().CreateSegment("Two");
 }
 
-void StoreTest::TearDown() {
-  engine::FaultInjection::Disarm();
-  db.reset();
+void StoreTest::TearDown()
+{
+    engine::FaultInjection::Disarm();
+    db.reset();
 }
 
-}  // namespace coretest
+} // namespace coretest

@@ -17,20 +17,20 @@ namespace coretest {
 
 // A directory under $TMPDIR removed with everything in it.
 class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
 
- private:
-  std::string m_path;
+private:
+    std::string m_path;
 };
 
 // Type ids of the fixture's classes.
-inline constexpr std::uint32_t kPoint = 64;   // 12 bytes
-inline constexpr std::uint32_t kRecord = 65;  // 24 bytes
-inline constexpr std::uint32_t kBig = 66;     // 1000 bytes
+inline constexpr std::uint32_t kPoint = 64;  // 12 bytes
+inline constexpr std::uint32_t kRecord = 65; // 24 bytes
+inline constexpr std::uint32_t kBig = 66;    // 1000 bytes
 
 // Adds the fixture classes to a store's type table and makes segments "One" and "Two".
 void AddFixtureTypes(engine::Db& db);
@@ -43,31 +43,32 @@ std::string DumpAddressSpace(engine::Db& db);
 
 // Runs the code and expects a StoreException with the code; returns its message.
 template <class F>
-std::string ExpectStoreError(int code, F&& body) {
-  try {
-    body();
-  } catch (StoreException* e) {
-    const int got = e->GetCode();
-    const std::string message = engine::ToUtf8(e->GetMessage());
-    e->Delete();
-    EXPECT_EQ(got, code) << message;
-    return message;
-  }
-  ADD_FAILURE() << "no StoreException, expected code " << code;
-  return {};
+std::string ExpectStoreError(int code, F&& body)
+{
+    try {
+        body();
+    } catch (StoreException* e) {
+        const int got = e->GetCode();
+        const std::string message = engine::ToUtf8(e->GetMessage());
+        e->Delete();
+        EXPECT_EQ(got, code) << message;
+        return message;
+    }
+    ADD_FAILURE() << "no StoreException, expected code " << code;
+    return {};
 }
 
 // Each test gets a fresh store in a private directory, on page size 512 so that blocks span
 // pages, with the error stream kept in memory.
 class StoreTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  engine::Heap& H() { return engine::Heap::Of(*db); }
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    engine::Heap& H() { return engine::Heap::Of(*db); }
 
-  TempDir dir;
-  std::unique_ptr<engine::Db> db;
-  std::uint32_t one = 0, two = 0;
+    TempDir dir;
+    std::unique_ptr<engine::Db> db;
+    std::uint32_t one = 0, two = 0;
 };
 
-}  // namespace coretest
+} // namespace coretest

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  StoreProgramGuard guard;
-  StoreRuntime::Initialize();
-  StoreRuntime::g_errorStream.SetEcho(false);
-  return RUN_ALL_TESTS();
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    StoreProgramGuard guard;
+    StoreRuntime::Initialize();
+    StoreRuntime::g_errorStream.SetEcho(false);
+    return RUN_ALL_TESTS();
 }

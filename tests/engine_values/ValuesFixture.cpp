@@ -3,8 +3,14 @@
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreCollection.h>
 
-CString T(const std::string& s) { return engine::FromUtf8(s); }
-std::string U8(const CString& s) { return engine::ToUtf8(s); }
+CString T(const std::string& s)
+{
+    return engine::FromUtf8(s);
+}
+std::string U8(const CString& s)
+{
+    return engine::ToUtf8(s);
+}
 
 const char* const ValuesTest::kSchema = R"(
 compound Country { char code[3] marked; } values 1 DE, 2 FR, 3 US
@@ -28,49 +34,59 @@ link friends Person.friends secondary;
 link log Company.log;
 )";
 
-void ValuesTest::SetUp() {
-  engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());
-  try {
-    StoreDictionary d;
-    d.DeclareTypes(T(kSchema));
-  } catch (StoreException* e) {
-    ADD_FAILURE() << U8(e->GetMessage());
-    e->Delete();
-  }
-  engine::Heap& heap = engine::Heap::Of(Db());
-  heap.CreateSegment("People");
-  heap.CreateSegment("Companies");
-  heap.CreateSegment("Readings");
-  Types().Invalidate();
+void ValuesTest::SetUp()
+{
+    engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());
+    try {
+        StoreDictionary d;
+        d.DeclareTypes(T(kSchema));
+    } catch (StoreException* e) {
+        ADD_FAILURE() << U8(e->GetMessage());
+        e->Delete();
+    }
+    engine::Heap& heap = engine::Heap::Of(Db());
+    heap.CreateSegment("People");
+    heap.CreateSegment("Companies");
+    heap.CreateSegment("Readings");
+    Types().Invalidate();
 }
 
-void ValuesTest::TearDown() { engine::Db::SetMemoryWorkspace(nullptr); }
-
-StoreKey ValuesTest::Person(const char* first, const char* last, const char* cls) {
-  StoreKey p = New(cls);
-  engine::ValueWriter::SetText(Db(), p, "first", first);
-  engine::ValueWriter::SetText(Db(), p, "last", last);
-  return p;
+void ValuesTest::TearDown()
+{
+    engine::Db::SetMemoryWorkspace(nullptr);
 }
 
-void ValuesTest::Entry(const char* name, StoreKey key, const char* type) {
-  Db().Run("INSERT INTO root(name, form, value_key, type_name) VALUES (?, 1, ?, ?)", name,
-           static_cast<std::int64_t>(key), type);
-  engine::DropLabelCache(Db());
+StoreKey ValuesTest::Person(const char* first, const char* last, const char* cls)
+{
+    StoreKey p = New(cls);
+    engine::ValueWriter::SetText(Db(), p, "first", first);
+    engine::ValueWriter::SetText(Db(), p, "last", last);
+    return p;
 }
 
-void ValuesTest::Format(const char* cls, const char* member, int mask, const char* text) {
-  const StoreTypeInfo* t = Types().Resolve(cls);
-  ASSERT_TRUE(t);
-  Db().Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND name = ?", mask, text, t->Id(), member);
-  Types().Invalidate();
-  engine::DropLabelCache(Db());
+void ValuesTest::Entry(const char* name, StoreKey key, const char* type)
+{
+    Db().Run("INSERT INTO root(name, form, value_key, type_name) VALUES (?, 1, ?, ?)", name,
+             static_cast<std::int64_t>(key), type);
+    engine::DropLabelCache(Db());
 }
 
-StoreKey ValuesTest::Collection(const char* type, const std::vector<StoreKey>& elements, std::uint32_t segment) {
-  const StoreTypeInfo* t = Types().ForText(type);
-  EXPECT_TRUE(t && t->Id()) << type;
-  StoreKey c = engine::StoredCollections::Create(Db(), segment, t->Id());
-  if (!elements.empty()) engine::StoredCollections::AppendAll(Db(), c, elements.data(), elements.size());
-  return c;
+void ValuesTest::Format(const char* cls, const char* member, int mask, const char* text)
+{
+    const StoreTypeInfo* t = Types().Resolve(cls);
+    ASSERT_TRUE(t);
+    Db().Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND name = ?", mask, text, t->Id(),
+             member);
+    Types().Invalidate();
+    engine::DropLabelCache(Db());
+}
+
+StoreKey ValuesTest::Collection(const char* type, const std::vector<StoreKey>& elements, std::uint32_t segment)
+{
+    const StoreTypeInfo* t = Types().ForText(type);
+    EXPECT_TRUE(t && t->Id()) << type;
+    StoreKey c = engine::StoredCollections::Create(Db(), segment, t->Id());
+    if (!elements.empty())
+        engine::StoredCollections::AppendAll(Db(), c, elements.data(), elements.size());
+    return c;
 }

@@ -43,12 +43,9 @@ public:
     CFont* GetAppFont(int nIndex) override
     {
         switch (nIndex) {
-        case AppFonts::kFontForm:
-            return &TestFont(400);
-        case AppFonts::kFontFormBold:
-            return &TestFont(700);
-        default:
-            return nullptr;
+        case AppFonts::kFontForm: return &TestFont(400);
+        case AppFonts::kFontFormBold: return &TestFont(700);
+        default: return nullptr;
         }
     }
     HICON GetNamedPicture(const CString&, const CString*) override { return nullptr; }
@@ -67,21 +64,16 @@ CFontsStandIn s_fonts;
 
 CFakePanel::CFakePanel(CWnd* pForm, const CString& className, const CString& entryName, const CString& valuePath,
                        int nHeight, int nControlWidth, BOOL bSecondary, const CString& value)
-    : CEntryPanel(bSecondary, u"probe", className, entryName, u"", valuePath, nullptr, pForm),
-      m_nHeight(nHeight),
-      m_nWidth(nControlWidth),
-      m_strValue(value)
-{
-}
+    : CEntryPanel(bSecondary, u"probe", className, entryName, u"", valuePath, nullptr, pForm), m_nHeight(nHeight),
+      m_nWidth(nControlWidth), m_strValue(value)
+{}
 
 CFakePanel::CFakePanel(CWnd* pForm, const CString& objectName, const CString& className, const CString& entryName,
                        const CString& typeText, const CString& valuePath, StoreValueRef* pObject, int nHeight,
                        int nControlWidth)
-    : CEntryPanel(FALSE, objectName, className, entryName, typeText, valuePath, pObject, pForm),
-      m_nHeight(nHeight),
+    : CEntryPanel(FALSE, objectName, className, entryName, typeText, valuePath, pObject, pForm), m_nHeight(nHeight),
       m_nWidth(nControlWidth)
-{
-}
+{}
 
 void CFakePanel::LoadValue()
 {

@@ -22,8 +22,8 @@
 // edit with a value text; it records reloads and the commands it is asked for.
 class CFakePanel : public CEntryPanel {
 public:
-    CFakePanel(CWnd* pForm, const CString& className, const CString& entryName, const CString& valuePath,
-               int nHeight, int nControlWidth, BOOL bSecondary, const CString& value);
+    CFakePanel(CWnd* pForm, const CString& className, const CString& entryName, const CString& valuePath, int nHeight,
+               int nControlWidth, BOOL bSecondary, const CString& value);
     // A panel of a stored object's entry whose value text is read from the store.
     CFakePanel(CWnd* pForm, const CString& objectName, const CString& className, const CString& entryName,
                const CString& typeText, const CString& valuePath, StoreValueRef* pObject, int nHeight,
@@ -98,5 +98,4 @@ protected:
     static std::vector<int> Visible(CObjectFormDlg* pForm);
     // A click on the centre of an arrow of the form, through the form's mouse message.
     static void ClickArrow(CObjectFormDlg* pForm, bool bNext);
-
 };

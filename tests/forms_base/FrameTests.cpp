@@ -111,7 +111,7 @@ TEST_F(FormsBaseTest, CancelClosesTheFrameAndFreesTheForm)
     CFakeFormFrame* pFrame = OpenForm({{30, 100}, {30, 100}});
     ASSERT_NE(pFrame, nullptr);
     HWND hPanel = Panel(Form(pFrame), 1)->GetSafeHwnd();
-    const HWND hFrame = pFrame->GetSafeHwnd();  // the frame deletes itself: only its handle is asked after
+    const HWND hFrame = pFrame->GetSafeHwnd(); // the frame deletes itself: only its handle is asked after
     Form(pFrame)->SendMessage(WM_COMMAND, IDCANCEL);
     platform::test::PumpUntilIdle();
     EXPECT_FALSE(::IsWindow(hFrame));

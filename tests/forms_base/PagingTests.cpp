@@ -269,7 +269,8 @@ TEST_F(FormsBaseTest, ArrowCursorsShowOnlyOverShownArrows)
         arrow.GetWindowRect(&rc);
         ::SetCursorPos(rc.CenterPoint().x, rc.CenterPoint().y);
         ::SetCursor(nullptr);
-        const LRESULT handled = pForm->SendMessage(WM_SETCURSOR, WPARAM(pForm->GetSafeHwnd()), MAKELPARAM(HTCLIENT, message));
+        const LRESULT handled =
+            pForm->SendMessage(WM_SETCURSOR, WPARAM(pForm->GetSafeHwnd()), MAKELPARAM(HTCLIENT, message));
         return std::make_pair(handled, ::GetCursor());
     };
     EXPECT_EQ(over(pForm->m_wndPrevArrow, WM_MOUSEMOVE), std::make_pair(LRESULT(TRUE), hPrev));

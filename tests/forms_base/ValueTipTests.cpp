@@ -9,10 +9,10 @@ TEST(ValueTipRules, FlipsToTheLeftOnlyPastTheRightLimit)
     struct Case {
         int x, w, side, limit, expected;
     } cases[] = {
-        {900, 150, 16, 1024, 722},                         // 900 - (150 + 16 + 12)
-        {900, 150, 16, CValueTip::kNoRightLimit, 900},     // never flips
-        {800, 150, 16, 1024, 800},                         // 950 fits
-        {874, 150, 16, 1024, 874},                         // exactly at the limit: no flip
+        {900, 150, 16, 1024, 722},                     // 900 - (150 + 16 + 12)
+        {900, 150, 16, CValueTip::kNoRightLimit, 900}, // never flips
+        {800, 150, 16, 1024, 800},                     // 950 fits
+        {874, 150, 16, 1024, 874},                     // exactly at the limit: no flip
         {875, 150, 0, 1024, 875 - 162},
     };
     for (const Case& c : cases)
@@ -171,9 +171,9 @@ TEST_F(FormsBaseTest, AFaceThatGoesOutOfOrderLeavesTheOthersCurrentInTurn)
     auto pFirst = std::make_unique<CFontFace>(&first);
     auto pSecond = std::make_unique<CFontFace>(&second);
     EXPECT_EQ(CValueTip::GetDefaultFont(), &second);
-    pFirst.reset();  // the earlier one goes first: the later one stays current
+    pFirst.reset(); // the earlier one goes first: the later one stays current
     EXPECT_EQ(CAppServices::Get(), pSecond.get());
     EXPECT_EQ(CValueTip::GetDefaultFont(), &second);
-    pSecond.reset();  // and the one before both is current again, never the one that went
+    pSecond.reset(); // and the one before both is current again, never the one that went
     EXPECT_EQ(CAppServices::Get(), pBefore);
 }

@@ -395,9 +395,8 @@ TEST_F(StoredFormTest, NoFormWithoutAConnection)
     StoreValueRef object(ObjectKey(u"Person"));
     CStoreConnection* pSession = g_session;
     g_session = nullptr;
-    const CString message = ThrownText<CObjectFormException>([&] {
-        CStoredFormFrame frame(m_pMain, u"Person", u"Person", &object, u"Dictionary");
-    });
+    const CString message = ThrownText<CObjectFormException>(
+        [&] { CStoredFormFrame frame(m_pMain, u"Person", u"Person", &object, u"Dictionary"); });
     g_session = pSession;
     EXPECT_EQ(message, platform::res::LoadText(IDS_SFORM_NO_CONNECTION));
 }

@@ -16,10 +16,8 @@ TEST_F(StoredFormTest, RenderDemoForms)
         bool showAll;
     };
     const Case cases[] = {
-        {u"Person", 0, "form-person.png", false},
-        {u"Person", 1, "form-person-all.png", true},
-        {u"Employee", 1, "form-employee-all.png", true},
-        {u"Company", 0, "form-company-all.png", true},
+        {u"Person", 0, "form-person.png", false},        {u"Person", 1, "form-person-all.png", true},
+        {u"Employee", 1, "form-employee-all.png", true}, {u"Company", 0, "form-company-all.png", true},
         {u"Sensor", 0, "form-sensor.png", false},
     };
     for (const Case& c : cases) {

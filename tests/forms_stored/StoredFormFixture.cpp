@@ -81,12 +81,9 @@ public:
     CFont* GetAppFont(int nIndex) override
     {
         switch (nIndex) {
-        case AppFonts::kFontForm:
-            return &TestFont(400);
-        case AppFonts::kFontFormBold:
-            return &TestFont(700);
-        default:
-            return nullptr;
+        case AppFonts::kFontForm: return &TestFont(400);
+        case AppFonts::kFontFormBold: return &TestFont(700);
+        default: return nullptr;
         }
     }
     HICON GetNamedPicture(const CString&, const CString*) override
@@ -99,15 +96,15 @@ public:
     void OpenObject(CString strName, StoreValueRef* pLocated, CString& strClass, CWnd* pContextFrame,
                     StoreValueRef* pContextObject, CString strEntry) override
     {
-        Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, strClass, pContextFrame, pContextObject,
-                                 strEntry, TRUE});
+        Calls().opens.push_back(
+            {strName, pLocated ? pLocated->GetKey() : 0, strClass, pContextFrame, pContextObject, strEntry, TRUE});
         OpenFormFrame(strName, pLocated, strClass);
     }
     void ShowObjectForm(CString strName, StoreValueRef* pLocated, CWnd* pContextFrame, StoreValueRef* pContextObject,
                         CString strEntry) override
     {
-        Calls().opens.push_back({strName, pLocated ? pLocated->GetKey() : 0, CString(), pContextFrame, pContextObject,
-                                 strEntry, FALSE});
+        Calls().opens.push_back(
+            {strName, pLocated ? pLocated->GetKey() : 0, CString(), pContextFrame, pContextObject, strEntry, FALSE});
         CString type;
         g_session->GetObjectAccess().GetTypeName(pLocated, type);
         OpenFormFrame(strName, pLocated, type);

@@ -30,7 +30,7 @@ struct ServiceCalls {
         CWnd* frame = nullptr;
         StoreValueRef* context = nullptr;
         CString entry;
-        BOOL known = FALSE;  // OpenObject (a class was given), else ShowObjectForm
+        BOOL known = FALSE; // OpenObject (a class was given), else ShowObjectForm
     };
     std::vector<Open> opens;
     std::vector<CString> formMenus;
@@ -69,7 +69,6 @@ protected:
     static std::vector<CString> Entries(CObjectFormDlg* pForm);
     static std::vector<CString> VisibleEntries(CObjectFormDlg* pForm);
     static int FrameCount(CMDIFrameWnd* pMain);
-
 };
 
 // The stand-in's open operation (used by the label's OpenObject and ShowObjectForm).

@@ -189,8 +189,7 @@ TEST_F(StoredFormTest, ReferenceLabelCommandsAndMenus)
 TEST_F(StoredFormTest, ReferenceLabelOutsideAFormOpensWithoutContext)
 {
     CRefLabel label;
-    ASSERT_TRUE(label.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 200, 35), m_pMain,
-                             101));
+    ASSERT_TRUE(label.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 200, 35), m_pMain, 101));
     const StoreKey company = ObjectKey(u"Company");
     label.SetReference(new StoreValueRef(company));
     label.SetTarget(u"Dictionary", nullptr, nullptr, nullptr, u"", CString(), nullptr);
@@ -208,8 +207,7 @@ TEST_F(StoredFormTest, ReferenceLabelOutsideAFormOpensWithoutContext)
 TEST_F(StoredFormTest, ReferenceLabelTipAndCursor)
 {
     CRefLabel label;
-    ASSERT_TRUE(label.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 110, 35), m_pMain,
-                             101));
+    ASSERT_TRUE(label.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(10, 10, 110, 35), m_pMain, 101));
     label.SetWindowText(u"a text that is much wider than the label that shows it");
     ASSERT_GT(label.GetTextWidth(), 100);
 
@@ -252,8 +250,8 @@ TEST_F(StoredFormTest, OwnedObjectPanelNamesItsObject)
     CStoredFormFrame* pFrame = Open(ObjectKey(u"Person"), u"Person");
     ASSERT_NE(pFrame, nullptr);
     CObjectFormDlg* pForm = pFrame->m_pForm;
-    auto* pPanel = new CTextEntryPanel0(0, u"Dictionary", u"Person", u"photo", u"Photo", CString(),
-                                        pFrame->m_pObjectRef, pForm);
+    auto* pPanel =
+        new CTextEntryPanel0(0, u"Dictionary", u"Person", u"photo", u"Photo", CString(), pFrame->m_pObjectRef, pForm);
     pForm->AddPanel(pPanel);
     ASSERT_TRUE(pPanel->Create(CEntryPanel::IDD, pForm));
     pPanel->Reload();

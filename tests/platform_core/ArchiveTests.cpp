@@ -27,7 +27,9 @@ Bytes Store(const std::function<void(CArchive&)>& write)
 
 // A memory file over a copy of the bytes, for loading.
 struct Loaded {
-    explicit Loaded(Bytes b) : bytes(std::move(b)), file(bytes.data(), static_cast<UINT>(bytes.size())), ar(&file, CArchive::load) {}
+    explicit Loaded(Bytes b)
+        : bytes(std::move(b)), file(bytes.data(), static_cast<UINT>(bytes.size())), ar(&file, CArchive::load)
+    {}
     Bytes bytes;
     CMemFile file;
     CArchive ar;
@@ -87,8 +89,7 @@ TEST(ArchiveString, AnsiLengthPrefixesAtTheirBoundaries)
 TEST(ArchiveString, WideFormRoundTrips)
 {
     const CString shortText(u"\u65E5\u672C"); // not in the ANSI code page
-    EXPECT_EQ(Store([&](CArchive& ar) { ar << shortText; }),
-              (Bytes{0xFF, 0xFE, 0xFF, 0x02, 0xE5, 0x65, 0x2C, 0x67}));
+    EXPECT_EQ(Store([&](CArchive& ar) { ar << shortText; }), (Bytes{0xFF, 0xFE, 0xFF, 0x02, 0xE5, 0x65, 0x2C, 0x67}));
 
     const CString longText = CString(u'\u03A9', 300) + CString(u"\U0001F600") + CString(u"ascii");
     const Bytes b = Store([&](CArchive& ar) { ar << longText << CString(u"after"); });
@@ -166,7 +167,7 @@ private:
 
 TEST(ArchiveString, LengthsAboveTheLimitAreRejectedEvenWhenTheFileIsLarger)
 {
-    const Bytes justAbove{0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x10}; // 256 MiB + 1
+    const Bytes justAbove{0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x10};                   // 256 MiB + 1
     const Bytes wideAbove{0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x08}; // 128 Mi units + 1
     for (const Bytes& b : {justAbove, wideAbove}) {
         CHugeFile file(b);
@@ -193,7 +194,8 @@ TEST(ArchiveScalars, ByteImages)
         {"DWORD", [](CArchive& ar) { ar << DWORD(0x12345678); }, {0x78, 0x56, 0x34, 0x12}},
         {"long", [](CArchive& ar) { ar << -3L; }, {0xFD, 0xFF, 0xFF, 0xFF}},
         {"unsigned long", [](CArchive& ar) { ar << 0xFFFFFFFFul; }, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"LONGLONG", [](CArchive& ar) { ar << LONGLONG(0x0102030405060708); },
+        {"LONGLONG",
+         [](CArchive& ar) { ar << LONGLONG(0x0102030405060708); },
          {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
         {"float", [](CArchive& ar) { ar << 1.0f; }, {0x00, 0x00, 0x80, 0x3F}},
         {"double", [](CArchive& ar) { ar << -2.0; }, {0, 0, 0, 0, 0, 0, 0x00, 0xC0}},

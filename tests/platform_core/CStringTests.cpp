@@ -208,7 +208,8 @@ TEST(CStringOps, CompareSearchAndEdit)
     CString sharp(u"stra\u00DFe");
     EXPECT_EQ(sharp.MakeUpper().GetLength(), 6); // case changes keep every position
     EXPECT_EQ(sharp, CString(u"STRA\u00DFE"));
-    EXPECT_EQ(U8(sharp.MakeLower()), "stra\xc3\x9f" "e");
+    EXPECT_EQ(U8(sharp.MakeLower()), "stra\xc3\x9f"
+                                     "e");
 
     CString t(u"  \t xx--yy--  ");
     EXPECT_EQ(U8(CString(t).Trim()), "xx--yy--");
@@ -239,25 +240,15 @@ struct IntScanCase {
 TEST(Scan, IntegersTable)
 {
     const IntScanCase cases[] = {
-        {u"42", u"%d", 1, 42},
-        {u"  -17", u"%d", 1, -17},
-        {u"+8", u"%d", 1, 8},
-        {u"0x1F", u"%x", 1, 31},
-        {u"1f", u"%x", 1, 31},
-        {u"017", u"%i", 1, 15},
-        {u"0x10", u"%i", 1, 16},
-        {u"12345", u"%3d", 1, 123},
-        {u"abc", u"%d", 0, -1},
-        {u"", u"%d", -1, -1},
-        {u"   ", u"%d", -1, -1},
-        {u"v=9", u"v=%d", 1, 9},
-        {u"w=9", u"v=%d", 0, -1},
-        {u"7", u"%ld", 1, 7},
-        {u"12", u"%o", 1, 10},
+        {u"42", u"%d", 1, 42},    {u"  -17", u"%d", 1, -17}, {u"+8", u"%d", 1, 8},    {u"0x1F", u"%x", 1, 31},
+        {u"1f", u"%x", 1, 31},    {u"017", u"%i", 1, 15},    {u"0x10", u"%i", 1, 16}, {u"12345", u"%3d", 1, 123},
+        {u"abc", u"%d", 0, -1},   {u"", u"%d", -1, -1},      {u"   ", u"%d", -1, -1}, {u"v=9", u"v=%d", 1, 9},
+        {u"w=9", u"v=%d", 0, -1}, {u"7", u"%ld", 1, 7},      {u"12", u"%o", 1, 10},
     };
     for (const auto& c : cases) {
         int v = -1;
-        EXPECT_EQ(_stscanf(c.text, c.fmt, &v), c.result) << CString(c.text).ToUtf8() << " / " << CString(c.fmt).ToUtf8();
+        EXPECT_EQ(_stscanf(c.text, c.fmt, &v), c.result)
+            << CString(c.text).ToUtf8() << " / " << CString(c.fmt).ToUtf8();
         EXPECT_EQ(v, c.value) << CString(c.text).ToUtf8() << " / " << CString(c.fmt).ToUtf8();
     }
 }

@@ -89,14 +89,17 @@ TEST(RuntimeClass, CreationByName)
 TEST(Exceptions, CatchMacrosSeeThrownPointers)
 {
     int reached = 0;
-    TRY {
+    TRY
+    {
         AfxThrowFileException(CFileException::accessDenied, 13, u"data.bin");
     }
-    CATCH(CArchiveException, e) {
+    CATCH(CArchiveException, e)
+    {
         reached = 1;
         e->Delete();
     }
-    AND_CATCH(CFileException, e) {
+    AND_CATCH(CFileException, e)
+    {
         reached = 2;
         EXPECT_EQ(e->m_cause, CFileException::accessDenied);
         EXPECT_EQ(e->m_lOsError, 13);
@@ -108,10 +111,12 @@ TEST(Exceptions, CatchMacrosSeeThrownPointers)
 
     CException* caught = nullptr;
     try {
-        TRY {
+        TRY
+        {
             AfxThrowUserException();
         }
-        CATCH(CUserException, e) {
+        CATCH(CUserException, e)
+        {
             THROW_LAST();
         }
         END_CATCH

@@ -144,8 +144,8 @@ TEST(GlobalMemory, MoveableBlocksAreThirtyTwoBitHandles)
     EXPECT_EQ(GlobalSize(h), 16u);
     BYTE* p = static_cast<BYTE*>(GlobalLock(h));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p[15], 0); // zero-initialised
-    EXPECT_EQ(GlobalLock(h), p); // stable address, two locks
+    EXPECT_EQ(p[15], 0);                              // zero-initialised
+    EXPECT_EQ(GlobalLock(h), p);                      // stable address, two locks
     EXPECT_EQ(GlobalReAlloc(h, 1 << 20, 0), nullptr); // locked: cannot move
     EXPECT_TRUE(GlobalUnlock(h));
     EXPECT_FALSE(GlobalUnlock(h));
@@ -395,7 +395,8 @@ TEST(TempFiles, StaleFoldersOfEndedProcessesAreRemoved)
     EXPECT_EQ(platform::RemoveStaleTempDirectories(CString::FromQString(parent.path())), 1);
     struct stat st;
     EXPECT_NE(::lstat(dead.c_str(), &st), 0);
-    for (const std::string& kept : {live, unmarked, other, target, base + "/storedesk-link01", base + "/storedesk-file01"})
+    for (const std::string& kept :
+         {live, unmarked, other, target, base + "/storedesk-link01", base + "/storedesk-file01"})
         EXPECT_EQ(::lstat(kept.c_str(), &st), 0) << kept;
     EXPECT_EQ(::lstat((target + "/left-over.bmp").c_str(), &st), 0) << "a link is never followed";
     ::close(held);
@@ -424,7 +425,8 @@ TEST(TempFiles, TheFolderOfAKilledProcessGoesAndOursStays)
     EXPECT_GE(platform::RemoveStaleTempDirectories(CString()), 1);
     EXPECT_NE(::stat(childDir.c_str(), &st), 0);
     EXPECT_EQ(::stat(ours.ToUtf8().c_str(), &st), 0) << "ours is locked while we run";
-    EXPECT_TRUE(QFile::exists(ours.ToQString() + QStringLiteral("/") + QString::fromLatin1(platform::kPrivateTempOwnerFile)));
+    EXPECT_TRUE(
+        QFile::exists(ours.ToQString() + QStringLiteral("/") + QString::fromLatin1(platform::kPrivateTempOwnerFile)));
 }
 #endif
 

@@ -5,8 +5,7 @@
 
 namespace {
 
-class DispatchCall : public ::testing::Test
-{
+class DispatchCall : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -36,7 +35,10 @@ TEST_F(DispatchCall, BoolArgumentsAreSentAsMinusOneAndResultsAreTrueForAnyNonZer
     EXPECT_EQ(Last().args[1].boolVal, VARIANT_TRUE);
     EXPECT_EQ(Last().args[2].boolVal, VARIANT_FALSE);
 
-    struct { COleVariant answer; BOOL expected; } cases[] = {
+    struct {
+        COleVariant answer;
+        BOOL expected;
+    } cases[] = {
         {COleVariant(LONG(-1), VT_BOOL), TRUE},
         {COleVariant(LONG(0), VT_BOOL), FALSE},
         {COleVariant(LONG(2)), TRUE}, // a non-boolean answer converts by value
@@ -53,7 +55,11 @@ TEST_F(DispatchCall, BoolArgumentsAreSentAsMinusOneAndResultsAreTrueForAnyNonZer
 TEST_F(DispatchCall, IntegersAreNarrowedWithRangeChecks)
 {
     fake->Returns(3, COleVariant());
-    struct { long long value; const char* tokens; HRESULT expected; } cases[] = {
+    struct {
+        long long value;
+        const char* tokens;
+        HRESULT expected;
+    } cases[] = {
         {32767, VTS_I2, S_OK},
         {-32768, VTS_I2, S_OK},
         {32768, VTS_I2, DISP_E_OVERFLOW},
@@ -168,8 +174,7 @@ TEST_F(DispatchCall, ByReferenceArgumentsAreWrittenBack)
 
 TEST_F(DispatchCall, UnknownMemberAndDispatchErrorsThrowTheirExceptions)
 {
-    EXPECT_EQ(OleErrorOf([&] { driver.InvokeHelper(999, DISPATCH_METHOD, VT_EMPTY, nullptr); }),
-              DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(OleErrorOf([&] { driver.InvokeHelper(999, DISPATCH_METHOD, VT_EMPTY, nullptr); }), DISP_E_MEMBERNOTFOUND);
 
     fake->Handles(11, [](DISPPARAMS*, VARIANT*, EXCEPINFO* info) {
         return platform::FillException(info, 42, CString(u"cannot play"), CString(u"player"), 7);

@@ -7,11 +7,9 @@
 #include <map>
 #include <vector>
 
-class FakeDispatch : public platform::DispatchObject
-{
+class FakeDispatch : public platform::DispatchObject {
 public:
-    struct Call
-    {
+    struct Call {
         DISPID id;
         WORD flags;
         std::vector<COleVariant> args; // copies of what arrived, by-reference ones read through
@@ -54,7 +52,7 @@ private:
 };
 
 // The status code of the COleException a call throws; S_OK when it throws none.
-template<class F>
+template <class F>
 HRESULT OleErrorOf(F&& f)
 {
     try {

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 // This executable has no window layer; a bare command-target root stands in for it.
-class CCmdTarget
-{
+class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
     PLATFORM_EVENTSINK_ROOT()
@@ -15,8 +14,7 @@ namespace {
 
 const CLSID kClsid = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
 
-class FakeControl : public platform::OleControl
-{
+class FakeControl : public platform::OleControl {
 public:
     FakeControl() : m_disp(FakeDispatch::New()) {}
     ~FakeControl() override { m_disp->Release(); }
@@ -27,8 +25,7 @@ private:
     FakeDispatch* m_disp;
 };
 
-class Registry : public ::testing::Test
-{
+class Registry : public ::testing::Test {
 protected:
     void TearDown() override { platform::ControlRegistry::Clear(); }
 };
@@ -71,8 +68,7 @@ TEST_F(Registry, KnownClsidsCreateInstancesUnknownOnesNothing)
 
 std::vector<std::string> g_log;
 
-class Wrapper : public CCmdTarget
-{
+class Wrapper : public CCmdTarget {
 public:
     BOOL consume = FALSE;
     BOOL OnClickReflect()
@@ -91,8 +87,7 @@ BEGIN_EVENTSINK_MAP(Wrapper, CCmdTarget)
     ON_EVENT_REFLECT(Wrapper, -600, OnClickReflect, VTS_NONE)
 END_EVENTSINK_MAP()
 
-class BasePanel : public CCmdTarget
-{
+class BasePanel : public CCmdTarget {
 public:
     void OnReady() { g_log.push_back("base ready"); }
     void OnClick() { g_log.push_back("base click"); }
@@ -104,8 +99,7 @@ BEGIN_EVENTSINK_MAP(BasePanel, CCmdTarget)
     ON_EVENT(BasePanel, 102, -600, OnClick, VTS_NONE)
 END_EVENTSINK_MAP()
 
-class MediaPanel : public BasePanel
-{
+class MediaPanel : public BasePanel {
 public:
     void OnReady() { g_log.push_back("derived ready"); }
     void OnOtherReady() { g_log.push_back("other control ready"); }
@@ -124,8 +118,7 @@ BEGIN_EVENTSINK_MAP(MediaPanel, BasePanel)
     ON_EVENT(MediaPanel, 102, 999, OnError, VTS_I2 VTS_BSTR VTS_BSTR VTS_PBOOL)
 END_EVENTSINK_MAP()
 
-class Site : public platform::ControlSite
-{
+class Site : public platform::ControlSite {
 public:
     Site(CCmdTarget* wrapper, CCmdTarget* parent, UINT id) : m_wrapper(wrapper), m_parent(parent), m_id(id) {}
     void OnFireEvent(DISPID dispid, DISPPARAMS* params) override
@@ -140,8 +133,7 @@ private:
     UINT m_id;
 };
 
-class EventSink : public ::testing::Test
-{
+class EventSink : public ::testing::Test {
 protected:
     void SetUp() override { g_log.clear(); }
     Wrapper wrapper;
@@ -181,8 +173,8 @@ TEST_F(EventSink, ArgumentsThatDoNotMatchTheEntryAreRefused)
     EXPECT_EQ(OleErrorOf([&] { platform::FireEvent(&site, 999, VTS_I2, short(3)); }), DISP_E_BADPARAMCOUNT);
     BOOL cancel = FALSE;
     EXPECT_EQ(OleErrorOf([&] {
-                  platform::FireEvent(&site, 999, VTS_I4 VTS_BSTR VTS_BSTR VTS_PBOOL, 3, CString(u"a"),
-                                      CString(u"b"), &cancel);
+                  platform::FireEvent(&site, 999, VTS_I4 VTS_BSTR VTS_BSTR VTS_PBOOL, 3, CString(u"a"), CString(u"b"),
+                                      &cancel);
               }),
               DISP_E_TYPEMISMATCH);
     EXPECT_TRUE(g_log.empty());

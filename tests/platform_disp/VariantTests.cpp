@@ -45,8 +45,7 @@ TEST(Bstr, LengthIsKeptAndEmbeddedNulsSurvive)
 
 TEST(Variant, ChangeTypeTable)
 {
-    struct Case
-    {
+    struct Case {
         COleVariant from;
         VARTYPE to;
         HRESULT hr;
@@ -56,7 +55,7 @@ TEST(Variant, ChangeTypeTable)
     const Case cases[] = {
         {COleVariant(LONG(70000)), VT_I2, DISP_E_OVERFLOW, {}},
         {COleVariant(LONG(-5)), VT_I2, S_OK, COleVariant(short(-5))},
-        {COleVariant(2.5), VT_I4, S_OK, COleVariant(LONG(2))},  // half to even
+        {COleVariant(2.5), VT_I4, S_OK, COleVariant(LONG(2))}, // half to even
         {COleVariant(3.5), VT_I4, S_OK, COleVariant(LONG(4))},
         {COleVariant(1e10), VT_I4, DISP_E_OVERFLOW, {}},
         {COleVariant(1e300), VT_R4, DISP_E_OVERFLOW, {}},

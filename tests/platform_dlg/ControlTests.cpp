@@ -15,8 +15,7 @@
 
 namespace {
 
-class Controls : public DialogTest
-{
+class Controls : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -29,7 +28,7 @@ protected:
         dlg.DestroyWindow();
         DialogTest::TearDown();
     }
-    template<class T>
+    template <class T>
     T* Item(int id)
     {
         return static_cast<T*>(dlg.GetDlgItem(id));
@@ -104,8 +103,7 @@ TEST_F(Controls, ScrollInfoPageLimitsThePosition)
 
 TEST_F(Controls, ComboSortsFindsAndNotifiesOnlyUserChanges)
 {
-    struct Sink : RecordingDialog
-    {
+    struct Sink : RecordingDialog {
         using RecordingDialog::RecordingDialog;
         int selChanges = 0;
         BOOL OnCommand(WPARAM w, LPARAM l) override
@@ -122,13 +120,16 @@ TEST_F(Controls, ComboSortsFindsAndNotifiesOnlyUserChanges)
     CString first;
     combo->GetLBText(0, first);
     EXPECT_EQ(first, CString(u"Apple")); // CBS_SORT, case-insensitive
-    struct { int after; const char16_t* text; bool exact; int found; } finds[] = {
-        {-1, u"AP", false, 0},     // prefix, any case
-        {0, u"ap", false, 1},      // after index 0
-        {1, u"ap", false, 0},      // wraps
-        {-1, u"Pear", true, 3},
-        {-1, u"pea", true, CB_ERR},
-        {-1, u"zzz", false, CB_ERR},
+    struct {
+        int after;
+        const char16_t* text;
+        bool exact;
+        int found;
+    } finds[] = {
+        {-1, u"AP", false, 0}, // prefix, any case
+        {0, u"ap", false, 1},  // after index 0
+        {1, u"ap", false, 0},  // wraps
+        {-1, u"Pear", true, 3}, {-1, u"pea", true, CB_ERR}, {-1, u"zzz", false, CB_ERR},
     };
     for (auto f : finds)
         EXPECT_EQ(f.exact ? combo->FindStringExact(f.after, f.text) : combo->FindString(f.after, f.text), f.found);
@@ -138,7 +139,7 @@ TEST_F(Controls, ComboSortsFindsAndNotifiesOnlyUserChanges)
     EXPECT_EQ(combo->GetCurSel(), 2); // no match leaves the selection
     combo->SetItemData(2, 0xABCDEF);
     EXPECT_EQ(combo->GetItemData(2), DWORD_PTR(0xABCDEF));
-    EXPECT_EQ(sink.selChanges, 0);     // the program's changes are not notified
+    EXPECT_EQ(sink.selChanges, 0); // the program's changes are not notified
 
     auto* q = dynamic_cast<QComboBox*>(platform::detail::WidgetOf(combo->GetSafeHwnd()));
     ASSERT_NE(q, nullptr);
@@ -156,7 +157,10 @@ TEST_F(Controls, ProgressRangeStepAndWrap)
     p->GetRange(lo, hi);
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 100);
-    struct { int pos; int expectAfterStep; } steps[] = {{0, 10}, {85, 95}, {95, 0}, {100, 0}};
+    struct {
+        int pos;
+        int expectAfterStep;
+    } steps[] = {{0, 10}, {85, 95}, {95, 0}, {100, 0}};
     for (auto s : steps) {
         p->SetPos(s.pos);
         EXPECT_EQ(p->StepIt(), s.pos); // answers the previous position
@@ -226,15 +230,17 @@ TEST_F(Controls, AutoRadiosStayInsideTheirGroupAndExchangeAnIndex)
 
 namespace {
 
-enum : UINT { IDD_OWNERDRAW = 9106, IDC_PAINTED = 1030 };
+enum : UINT {
+    IDD_OWNERDRAW = 9106,
+    IDC_PAINTED = 1030
+};
 
 const DlgItem kOwnerDraw[] = {
     {Ctl::Button, IDC_PAINTED, u"Painted", 7, 7, 60, 20, BS_OWNERDRAW | WS_TABSTOP},
 };
 
 // Draws the owner-drawn button red, or blue while it is pressed.
-class PaintingOwner : public RecordingDialog
-{
+class PaintingOwner : public RecordingDialog {
 public:
     PaintingOwner() : RecordingDialog(IDD_OWNERDRAW) {}
     std::vector<DRAWITEMSTRUCT> draws;
@@ -304,8 +310,7 @@ TEST_F(Controls, StaticShowsItsIconAndKeepsItsTextWithTheMnemonic)
 namespace {
 
 // An event-sink map on a dialog of the window layer (the parent of a hosted control).
-class MediaPanel : public CDialog
-{
+class MediaPanel : public CDialog {
 public:
     MediaPanel() : CDialog(IDD_FORM) {}
     std::vector<int> seen;
@@ -323,8 +328,7 @@ BEGIN_EVENTSINK_MAP(MediaPanel, CDialog)
     ON_EVENT(MediaPanel, 102, 999, OnError, VTS_I2 VTS_BSTR VTS_BSTR VTS_PBOOL)
 END_EVENTSINK_MAP()
 
-class PanelSite : public platform::ControlSite
-{
+class PanelSite : public platform::ControlSite {
 public:
     explicit PanelSite(MediaPanel* p) : m_panel(p) {}
     void OnFireEvent(DISPID dispid, DISPPARAMS* params) override
@@ -352,10 +356,21 @@ TEST(EventSinkOnWindows, PanelEntriesRunForTheirControl)
 
 namespace {
 
-enum : UINT { IDB_UP = 9201, IDB_DOWN = 9202, IDD_BITMAPS = 9107, IDC_BITMAP = 1040 };
+enum : UINT {
+    IDB_UP = 9201,
+    IDB_DOWN = 9202,
+    IDD_BITMAPS = 9107,
+    IDC_BITMAP = 1040
+};
 
-void DrawGreen(CDC* dc, int cx, int cy) { dc->FillSolidRect(0, 0, cx, cy, RGB(0, 160, 0)); }
-void DrawYellow(CDC* dc, int cx, int cy) { dc->FillSolidRect(0, 0, cx, cy, RGB(255, 255, 0)); }
+void DrawGreen(CDC* dc, int cx, int cy)
+{
+    dc->FillSolidRect(0, 0, cx, cy, RGB(0, 160, 0));
+}
+void DrawYellow(CDC* dc, int cx, int cy)
+{
+    dc->FillSolidRect(0, 0, cx, cy, RGB(255, 255, 0));
+}
 
 const DlgItem kBitmaps[] = {
     {Ctl::Button, IDC_BITMAP, u"", 7, 7, 10, 10, BS_OWNERDRAW | WS_TABSTOP},

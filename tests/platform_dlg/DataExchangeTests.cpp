@@ -8,8 +8,7 @@
 
 namespace {
 
-class FormDialog : public CDialog
-{
+class FormDialog : public CDialog {
 public:
     FormDialog() : CDialog(IDD_FORM) {}
     CString m_name = CString(u"first");
@@ -29,14 +28,13 @@ public:
     }
 };
 
-class DataExchange : public DialogTest
-{
+class DataExchange : public DialogTest {
 protected:
     void SetUp() override
     {
         DialogTest::SetUp();
         ASSERT_TRUE(dlg.Create(IDD_FORM)); // OnInitDialog: UpdateData(FALSE)
-        dlg.ShowWindow(SW_SHOW);            // focus needs a shown, active window
+        dlg.ShowWindow(SW_SHOW);           // focus needs a shown, active window
         platform::ActivateDialog(&dlg);
     }
     void TearDown() override
@@ -64,22 +62,21 @@ TEST_F(DataExchange, LoadingShowsTheMembers)
 
 TEST_F(DataExchange, SavingParsesOrFailsOnTheControlThatIsWrong)
 {
-    struct Case
-    {
+    struct Case {
         const char16_t* count;
         const char16_t* ratio;
         bool ok;
-        int failingControl;   // gets the focus and a full selection
-        const char* message;  // a fragment of the box, empty when none
+        int failingControl;  // gets the focus and a full selection
+        const char* message; // a fragment of the box, empty when none
     };
     const Case cases[] = {
         {u"7", u"1.25", true, 0, ""},
-        {u" 8 ", u"-2", true, 0, ""},          // blanks around a number are fine
+        {u" 8 ", u"-2", true, 0, ""}, // blanks around a number are fine
         {u"abc", u"1", false, IDC_COUNT, "whole number"},
         {u"99999999999", u"1", false, IDC_COUNT, "whole number"}, // does not fit an int
         {u"", u"1", false, IDC_COUNT, "whole number"},
         {u"3", u"1,5", false, IDC_RATIO, "number"},
-        {u"11", u"1", false, IDC_COUNT, "from 1 to 10"},           // DDV range with its bounds
+        {u"11", u"1", false, IDC_COUNT, "from 1 to 10"}, // DDV range with its bounds
         {u"0", u"1", false, IDC_COUNT, "from 1 to 10"},
     };
     m_boxes->Answer(QStringLiteral("number"), IDOK);
@@ -110,7 +107,7 @@ TEST_F(DataExchange, SavingParsesOrFailsOnTheControlThatIsWrong)
     dlg.SetDlgItemText(IDC_RATIO, u"x");
     dlg.m_count = 5;
     EXPECT_FALSE(dlg.UpdateData(TRUE));
-    EXPECT_EQ(dlg.m_count, 9);       // exchanged before the failing control
+    EXPECT_EQ(dlg.m_count, 9); // exchanged before the failing control
     EXPECT_DOUBLE_EQ(dlg.m_ratio, 0.5);
 }
 
@@ -166,10 +163,14 @@ TEST_F(DialogTest, ComboStringsExchangeByPrefixOrExactly)
     auto* combo = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_CHOICE));
     for (const char16_t* s : {u"Documents", u"Pictures", u"Archives"})
         combo->AddString(s);
-    struct { const char16_t* value; bool exact; int selected; } cases[] = {
-        {u"pic", false, 2},       // prefix, any case: "Pictures"
-        {u"documents", true, 1},  // exact, any case
-        {u"doc", true, 1},        // no exact match: the selection stays
+    struct {
+        const char16_t* value;
+        bool exact;
+        int selected;
+    } cases[] = {
+        {u"pic", false, 2},      // prefix, any case: "Pictures"
+        {u"documents", true, 1}, // exact, any case
+        {u"doc", true, 1},       // no exact match: the selection stays
         {u"zzz", false, 1},
     };
     for (auto c : cases) {
@@ -193,8 +194,7 @@ TEST_F(DialogTest, ComboStringsExchangeByPrefixOrExactly)
 
 // A handler that throws inside a control's Qt signal: the exception is caught at the boundary
 // and the program goes on; nothing crosses Qt's event dispatch.
-class ThrowingDialog : public RecordingDialog
-{
+class ThrowingDialog : public RecordingDialog {
 public:
     ThrowingDialog() : RecordingDialog(IDD_FORM) {}
     int calls = 0;
@@ -202,7 +202,7 @@ public:
     {
         ++calls;
         if (calls == 1)
-            AfxThrowUserException(); // silent
+            AfxThrowUserException();     // silent
         AfxThrowNotSupportedException(); // reported
     }
     BOOL OnCommand(WPARAM w, LPARAM l) override { return CDialog::OnCommand(w, l); }
@@ -218,12 +218,13 @@ TEST_F(DialogTest, ExceptionsFromHandlersOfControlSignalsAreCaught)
     ThrowingDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_FORM));
     dlg.ShowWindow(SW_SHOW);
-    auto* button = dynamic_cast<QAbstractButton*>(platform::detail::WidgetOf(dlg.GetDlgItem(IDC_APPLY_BUTTON)->GetSafeHwnd()));
+    auto* button =
+        dynamic_cast<QAbstractButton*>(platform::detail::WidgetOf(dlg.GetDlgItem(IDC_APPLY_BUTTON)->GetSafeHwnd()));
     ASSERT_NE(button, nullptr);
     m_boxes->Answer(QString(), IDOK);
     button->click();
     EXPECT_EQ(m_boxes->Count(), 0u); // a user exception is silent
-    button->click(); // reported by the window layer's boundary
+    button->click();                 // reported by the window layer's boundary
     EXPECT_EQ(dlg.calls, 2);
     EXPECT_TRUE(dlg.IsWindowVisible());
     dlg.DestroyWindow();

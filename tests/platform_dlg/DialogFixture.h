@@ -37,17 +37,15 @@ void RegisterTestDialogs();
 
 // A modeless dialog that records the commands it receives and the scroll messages from its
 // controls; OnOK/OnCancel destroy nothing (the test does).
-class RecordingDialog : public CDialog
-{
+class RecordingDialog : public CDialog {
 public:
     explicit RecordingDialog(UINT id) : CDialog(id) {}
-    struct Scroll
-    {
+    struct Scroll {
         UINT message;
         UINT code;
         UINT pos;
     };
-    std::vector<UINT> commands;      // ids of WM_COMMAND with BN_CLICKED
+    std::vector<UINT> commands; // ids of WM_COMMAND with BN_CLICKED
     std::vector<Scroll> scrolls;
     std::function<void(const Scroll&)> onScroll;
 
@@ -72,8 +70,7 @@ public:
     }
 };
 
-class DialogTest : public dlgtest::Fixture
-{
+class DialogTest : public dlgtest::Fixture {
 protected:
     void SetUp() override
     {

@@ -18,8 +18,7 @@ namespace dlgtest {
 
 // Answers message boxes by text fragment (first rule wins) and records every box; a box no
 // rule answers fails the test and answers IDCANCEL.
-class MessageBoxes
-{
+class MessageBoxes {
 public:
     MessageBoxes();
     ~MessageBoxes();
@@ -33,11 +32,9 @@ private:
     platform::MessageBoxHook m_previous;
 };
 
-class HelpCalls
-{
+class HelpCalls {
 public:
-    struct Call
-    {
+    struct Call {
         DWORD_PTR data;
         UINT command;
     };
@@ -54,8 +51,7 @@ void PumpUntilIdle();
 QImage Grab(CWnd* pWnd);
 
 // Every window a test leaves is a failure (and is destroyed).
-class Fixture : public ::testing::Test
-{
+class Fixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

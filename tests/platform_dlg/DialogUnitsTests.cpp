@@ -35,11 +35,14 @@ TEST(DialogUnits, BaseUnitsOfThePinnedDialogFont)
     EXPECT_EQ(base.cx, 7);
     EXPECT_EQ(base.cy, 13);
 
-    struct { RECT dlu; RECT px; } cases[] = {
-        {{0, 0, 4, 8}, {0, 0, 7, 13}},             // one base unit each way
-        {{7, 7, 57, 21}, {12, 11, 100, 34}},       // 12.25, 11.375, 99.75, 34.125
-        {{2, 4, 6, 12}, {4, 7, 11, 20}},           // 3.5 -> 4 and 6.5 -> 7: halves round up
-        {{0, 0, 220, 79}, {0, 0, 385, 128}},       // a whole dialog
+    struct {
+        RECT dlu;
+        RECT px;
+    } cases[] = {
+        {{0, 0, 4, 8}, {0, 0, 7, 13}},       // one base unit each way
+        {{7, 7, 57, 21}, {12, 11, 100, 34}}, // 12.25, 11.375, 99.75, 34.125
+        {{2, 4, 6, 12}, {4, 7, 11, 20}},     // 3.5 -> 4 and 6.5 -> 7: halves round up
+        {{0, 0, 220, 79}, {0, 0, 385, 128}}, // a whole dialog
     };
     for (const auto& c : cases) {
         RECT r = c.dlu;
@@ -110,7 +113,10 @@ TEST_F(DialogTest, ModelessDialogOnlyHidesOnOkCancelAndClose)
     CDialog dlg(IDD_FORM);
     ASSERT_TRUE(dlg.Create(IDD_FORM));
     dlg.ShowWindow(SW_SHOW);
-    struct { UINT message; WPARAM wParam; } cases[] = {{WM_COMMAND, IDOK}, {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
+    struct {
+        UINT message;
+        WPARAM wParam;
+    } cases[] = {{WM_COMMAND, IDOK}, {WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
     for (auto c : cases) {
         dlg.ShowWindow(SW_SHOW);
         dlg.SendMessage(c.message, c.wParam);

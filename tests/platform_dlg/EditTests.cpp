@@ -21,20 +21,26 @@ TEST(EditPositions, TableOfPositionsLinesAndClamping)
     const EditLineMap map = EditLineMap::FromText(kText);
     ASSERT_EQ(map.LineCount(), 4);
     EXPECT_EQ(map.TextLength(), 13);
-    struct { int line; int index; } starts[] = {{0, 0}, {1, 4}, {2, 8}, {3, 10}, {4, -1}, {-1, -1}};
+    struct {
+        int line;
+        int index;
+    } starts[] = {{0, 0}, {1, 4}, {2, 8}, {3, 10}, {4, -1}, {-1, -1}};
     for (auto c : starts)
         EXPECT_EQ(map.LineIndex(c.line), c.index) << "line " << c.line;
 
-    struct { int pos; int line; int column; int back; } cases[] = {
-        {0, 0, 0, 0},
-        {2, 0, 2, 2},   // at the end of "ab"
-        {3, 0, 2, 2},   // between CR and LF: clamps to the line end
-        {4, 1, 0, 4},   // first of the next line
-        {8, 2, 0, 8},   // the empty line
-        {9, 2, 0, 8},   // inside the empty line's pair
-        {12, 3, 2, 12},
-        {13, 3, 3, 13}, // the end of the text
-        {99, 3, 3, 13}, // past the end
+    struct {
+        int pos;
+        int line;
+        int column;
+        int back;
+    } cases[] = {
+        {0, 0, 0, 0},   {2, 0, 2, 2},   // at the end of "ab"
+        {3, 0, 2, 2},                   // between CR and LF: clamps to the line end
+        {4, 1, 0, 4},                   // first of the next line
+        {8, 2, 0, 8},                   // the empty line
+        {9, 2, 0, 8},                   // inside the empty line's pair
+        {12, 3, 2, 12}, {13, 3, 3, 13}, // the end of the text
+        {99, 3, 3, 13},                 // past the end
         {-5, 0, 0, 0},
     };
     for (auto c : cases) {
@@ -56,8 +62,7 @@ TEST(EditPositions, OnlyCrLfBreaksLines)
     EXPECT_EQ(EditLineMap::JoinText(parts), CString(u"a\rb\nc\r\n\r\n"));
 }
 
-class MultiLineEdit : public DialogTest
-{
+class MultiLineEdit : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -161,8 +166,7 @@ TEST_F(MultiLineEdit, LimitStopsTypingButNotTheProgram)
 }
 
 // An edit whose owner decides what may be pasted (as the byte editors do).
-class GuardedEdit : public CEdit
-{
+class GuardedEdit : public CEdit {
 public:
     int pastes = 0;
     afx_msg LRESULT OnPaste(WPARAM, LPARAM)
@@ -206,8 +210,7 @@ TEST_F(MultiLineEdit, ClipboardKeysGoThroughTheClipboardMessages)
 
 TEST_F(MultiLineEdit, ChangeNotificationsFollowTheirRules)
 {
-    struct Sink : RecordingDialog
-    {
+    struct Sink : RecordingDialog {
         using RecordingDialog::RecordingDialog;
         std::vector<std::pair<int, int>> changes;
         BOOL OnCommand(WPARAM w, LPARAM l) override

@@ -9,8 +9,7 @@
 namespace {
 
 // An edit that wants every key (as the system's Return-taking edits do).
-class EnterEdit : public CEdit
-{
+class EnterEdit : public CEdit {
 public:
     afx_msg UINT OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTCHARS; }
     DECLARE_MESSAGE_MAP()
@@ -30,8 +29,7 @@ MSG KeyDown(CWnd* target, UINT vk)
     return m;
 }
 
-class Navigation : public DialogTest
-{
+class Navigation : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -61,8 +59,7 @@ protected:
 
 TEST_F(Navigation, ReturnEscapeAndTabByWhatTheFocusControlWants)
 {
-    struct Case
-    {
+    struct Case {
         int from;
         UINT vk;
         BOOL used;
@@ -70,14 +67,14 @@ TEST_F(Navigation, ReturnEscapeAndTabByWhatTheFocusControlWants)
         int focusAfter; // 0: unchanged
     };
     const Case cases[] = {
-        {IDC_NAME, VK_RETURN, TRUE, {IDOK}, 0},            // the default button
-        {IDC_NAME, VK_ESCAPE, TRUE, {IDCANCEL}, 0},        // even with Cancel hidden
+        {IDC_NAME, VK_RETURN, TRUE, {IDOK}, 0},     // the default button
+        {IDC_NAME, VK_ESCAPE, TRUE, {IDCANCEL}, 0}, // even with Cancel hidden
         {IDC_NAME, VK_TAB, TRUE, {}, IDC_COUNT},
         {IDC_APPLY_BUTTON, VK_RETURN, TRUE, {IDC_APPLY_BUTTON}, 0}, // a focused push button is pressed
-        {IDOK, VK_TAB, TRUE, {}, IDC_NAME},                // wraps past the hidden Cancel
-        {IDC_NOTES, VK_RETURN, FALSE, {}, 0},              // ES_WANTRETURN keeps Return
-        {IDC_NOTES, VK_TAB, TRUE, {}, IDC_CHECK},          // ... but not Tab
-        {IDC_NAME, VK_LEFT, FALSE, {}, 0},                 // edits keep their arrows
+        {IDOK, VK_TAB, TRUE, {}, IDC_NAME},                         // wraps past the hidden Cancel
+        {IDC_NOTES, VK_RETURN, FALSE, {}, 0},                       // ES_WANTRETURN keeps Return
+        {IDC_NOTES, VK_TAB, TRUE, {}, IDC_CHECK},                   // ... but not Tab
+        {IDC_NAME, VK_LEFT, FALSE, {}, 0},                          // edits keep their arrows
     };
     for (const Case& c : cases) {
         dlg.commands.clear();
@@ -143,8 +140,7 @@ TEST_F(Navigation, RealKeysReachTheDialogManagerThroughTheBridge)
 
 namespace {
 
-class GroupNavigation : public DialogTest
-{
+class GroupNavigation : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -172,7 +168,11 @@ protected:
 TEST_F(GroupNavigation, ArrowsMoveWithinTheGroupAndCheckAutoRadios)
 {
     dlg.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, IDC_RADIO1);
-    struct { int from; UINT vk; int to; } cases[] = {
+    struct {
+        int from;
+        UINT vk;
+        int to;
+    } cases[] = {
         {IDC_RADIO1, VK_DOWN, IDC_RADIO2},
         {IDC_RADIO2, VK_RIGHT, IDC_RADIO3},
         {IDC_RADIO3, VK_DOWN, IDC_RADIO1}, // wraps inside the group, never into the check box

@@ -48,8 +48,7 @@ void RegisterNestedDialogs()
 
 // A child dialog that records the commands (id and code; the edits' focus and change
 // notifications left aside) and the left button.
-class Recorder : public CDialog
-{
+class Recorder : public CDialog {
 public:
     explicit Recorder(UINT id) : CDialog(id) {}
     std::vector<std::pair<UINT, UINT>> commands;
@@ -91,8 +90,7 @@ POINT CentreOf(CWnd* pWnd)
 }
 
 // A plain window (no dialog) holds a child dialog with two panels, as a frame holds a form.
-class NestedDialogs : public DialogTest
-{
+class NestedDialogs : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -202,8 +200,7 @@ TEST_F(NestedDialogs, PanelOfATopLevelDialogStillLeavesTheKeysToIt)
     outer.DestroyWindow();
 }
 
-class Statics : public DialogTest
-{
+class Statics : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -252,8 +249,9 @@ TEST_F(Statics, AStaticWithNotifyKeepsItsClicksAndSendsItsNotifications)
     dlg.commands.clear();
     MouseAt(at, true);
     dlgtest::PumpUntilIdle();
-    EXPECT_NE(std::find(dlg.commands.begin(), dlg.commands.end(), std::make_pair(UINT(IDC_NOTIFY_ICON), UINT(STN_DBLCLK))),
-              dlg.commands.end());
+    EXPECT_NE(
+        std::find(dlg.commands.begin(), dlg.commands.end(), std::make_pair(UINT(IDC_NOTIFY_ICON), UINT(STN_DBLCLK))),
+        dlg.commands.end());
     EXPECT_TRUE(dlg.clicks.empty());
 }
 

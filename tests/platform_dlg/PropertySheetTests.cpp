@@ -9,8 +9,7 @@ namespace {
 
 std::vector<std::string> g_log;
 
-class LoggingPage : public CPropertyPage
-{
+class LoggingPage : public CPropertyPage {
 public:
     LoggingPage(UINT id, const char* name) : CPropertyPage(id), m_name(name) {}
     BOOL refuseApply = FALSE;
@@ -46,8 +45,7 @@ private:
     std::string m_name;
 };
 
-class Sheet : public DialogTest
-{
+class Sheet : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -173,7 +171,7 @@ TEST_F(Sheet, NoApplyFlagAndModelessSheetsWithoutButtons)
     });
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 
-    LoggingPage p(IDD_PAGE_B, "P");  // made first, so it outlives the sheet that holds it
+    LoggingPage p(IDD_PAGE_B, "P"); // made first, so it outlives the sheet that holds it
     CPropertySheet modeless(u"Modeless");
     modeless.AddPage(&p);
     ASSERT_TRUE(modeless.Create());

@@ -11,18 +11,18 @@ std::vector<std::string>& Calls()
 void RegisterTestResources()
 {
     PLATFORM_MENU(IDR_T_MAIN,
-                  POPUP(u"&File", ITEM(u"&New", ID_FILE_NEW), SEPARATOR, ITEM(u"Recent File", ID_FILE_MRU_FILE1, MF_GRAYED),
-                        SEPARATOR, ITEM(u"E&xit", ID_APP_EXIT)),
+                  POPUP(u"&File", ITEM(u"&New", ID_FILE_NEW), SEPARATOR,
+                        ITEM(u"Recent File", ID_FILE_MRU_FILE1, MF_GRAYED), SEPARATOR, ITEM(u"E&xit", ID_APP_EXIT)),
                   POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE), ITEM(u"&App", ID_T_APP)));
-    PLATFORM_MENU(IDR_T_DOC_A,
-                  POPUP(u"&File", ITEM(u"&Close", ID_FILE_CLOSE)),
+    PLATFORM_MENU(IDR_T_DOC_A, POPUP(u"&File", ITEM(u"&Close", ID_FILE_CLOSE)),
                   POPUP(u"Doc &A", ITEM(u"View", ID_T_VIEW), ITEM(u"Doc", ID_T_DOC), ITEM(u"Child", ID_T_CHILD),
                         ITEM(u"Main", ID_T_MAIN), ITEM(u"App", ID_T_APP), ITEM(u"Nobody", ID_T_NONE),
                         ITEM(u"Off", ID_T_OFF), SEPARATOR, POPUP(u"More", ITEM(u"Both", ID_T_BOTH))),
                   POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE), ITEM(u"&Tile", ID_WINDOW_TILE_HORZ)));
     PLATFORM_MENU(IDR_T_DOC_B, POPUP(u"Doc &B", ITEM(u"View", ID_T_VIEW)),
                   POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
-    PLATFORM_ACCEL(IDR_T_MAIN, {{VK_F2, FVIRTKEY, ID_T_OFF}, {VK_F3, FVIRTKEY, ID_T_APP}, {'K', FVIRTKEY | FCONTROL, ID_T_MAIN}});
+    PLATFORM_ACCEL(IDR_T_MAIN,
+                   {{VK_F2, FVIRTKEY, ID_T_OFF}, {VK_F3, FVIRTKEY, ID_T_APP}, {'K', FVIRTKEY | FCONTROL, ID_T_MAIN}});
     PLATFORM_STRINGS({
         {IDR_T_MAIN, u"Frame Test"},
         {IDR_T_DOC_A, u"\nSheet\nSheet\nSheet files (*.sht)\n.sht\n\n"},
@@ -37,7 +37,10 @@ BEGIN_MESSAGE_MAP(CTestDoc, CDocument)
     ON_COMMAND(ID_T_BOTH, OnBoth)
 END_MESSAGE_MAP()
 
-CTestDoc::~CTestDoc() { Calls().push_back("doc deleted"); }
+CTestDoc::~CTestDoc()
+{
+    Calls().push_back("doc deleted");
+}
 
 void CTestDoc::Serialize(CArchive& ar)
 {
@@ -86,8 +89,10 @@ void MdiFixture::SetUp()
     m_app->m_pMainWnd = m_main;
     m_main->MoveWindow(0, 0, 640, 480);
     m_main->ShowWindow(SW_SHOW);
-    m_tA = new CMultiDocTemplate(IDR_T_DOC_A, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTestView));
-    m_tB = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDocB), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTestView));
+    m_tA = new CMultiDocTemplate(IDR_T_DOC_A, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                 RUNTIME_CLASS(CTestView));
+    m_tB = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDocB), RUNTIME_CLASS(CTestChild),
+                                 RUNTIME_CLASS(CTestView));
     platform::DocManager::Get().AddDocTemplate(m_tA);
     platform::DocManager::Get().AddDocTemplate(m_tB);
 }

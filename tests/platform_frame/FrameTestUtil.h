@@ -26,7 +26,11 @@ enum : UINT {
     ID_T_TEMPLATE_MENU_B = 34011,
 };
 
-enum : UINT { IDR_T_MAIN = 3200, IDR_T_DOC_A = 3201, IDR_T_DOC_B = 3202 };
+enum : UINT {
+    IDR_T_MAIN = 3200,
+    IDR_T_DOC_A = 3201,
+    IDR_T_DOC_B = 3202
+};
 
 std::vector<std::string>& Calls();
 void RegisterTestResources();

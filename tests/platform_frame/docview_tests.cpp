@@ -103,7 +103,9 @@ TEST_F(DocTest, SavedFilesOpenAgainAndAFailedSaveLeavesTheOldFile)
     auto* again = static_cast<CTestDoc*>(platform::DocManager::Get().OpenDocumentFile(CString::FromQString(path)));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_strContent, CString(u"first contents"));
-    EXPECT_EQ(platform::DocManager::Get().OpenDocumentFile(CString::FromQString(dir.filePath(QStringLiteral("./one.sht")))), again);
+    EXPECT_EQ(
+        platform::DocManager::Get().OpenDocumentFile(CString::FromQString(dir.filePath(QStringLiteral("./one.sht")))),
+        again);
 
     // A foreign file is refused and leaves nothing open.
     QString bad = dir.filePath(QStringLiteral("bad.sht"));
@@ -167,7 +169,10 @@ TEST_F(DocTest, RecentFilesMoveToTheFrontRoundTripAndFillTheMenu)
 
 namespace {
 
-enum : UINT { IDD_T_FORM = 3203, IDC_T_NAME = 3110 };
+enum : UINT {
+    IDD_T_FORM = 3203,
+    IDC_T_NAME = 3110
+};
 
 class CTestForm : public CFormView {
     DECLARE_DYNCREATE(CTestForm)
@@ -203,7 +208,8 @@ const platform::res::DlgItem kForm[] = {
 TEST_F(DocTest, FormViewsHoldTheTemplatesControlsAndExchangeData)
 {
     PLATFORM_DIALOG(IDD_T_FORM, u"", WS_CHILD, 0, 0, 150, 40, kForm);
-    auto* t = new CMultiDocTemplate(IDR_T_DOC_A, RUNTIME_CLASS(CContentDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CTestForm));
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_A, RUNTIME_CLASS(CContentDoc), RUNTIME_CLASS(CTestChild),
+                                    RUNTIME_CLASS(CTestForm));
     platform::DocManager::Get().AddDocTemplate(t);
     CDocument* doc = t->OpenDocumentFile(nullptr);
     ASSERT_NE(doc, nullptr);
@@ -231,7 +237,8 @@ IMPLEMENT_DYNCREATE(CMissingForm, CFormView)
 
 TEST_F(DocTest, AFormViewWithoutItsTemplateFailsWithoutAFrameOrDocumentLeft)
 {
-    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CMissingForm));
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                    RUNTIME_CLASS(CMissingForm));
     platform::DocManager::Get().AddDocTemplate(t);
     Calls().clear();
     EXPECT_EQ(t->OpenDocumentFile(nullptr), nullptr);
@@ -292,7 +299,8 @@ TEST_F(DocTest, PrintingRunsThePageLoopUntilAViewEndsItAndCancelPrintsNothing)
         p->setOutputFileName(pdf);
         return p;
     });
-    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CPrintView));
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                    RUNTIME_CLASS(CPrintView));
     platform::DocManager::Get().AddDocTemplate(t);
     CDocument* doc = t->OpenDocumentFile(nullptr);
     auto* view = dynamic_cast<CPrintView*>(FirstView(doc));
@@ -317,7 +325,8 @@ TEST_F(DocTest, PrintingRunsThePageLoopUntilAViewEndsItAndCancelPrintsNothing)
 
 TEST_F(DocTest, PrintPreviewRunsThePageLoopInPreviewModeWithoutTheDialog)
 {
-    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild), RUNTIME_CLASS(CPrintView));
+    auto* t = new CMultiDocTemplate(IDR_T_DOC_B, RUNTIME_CLASS(CTestDoc), RUNTIME_CLASS(CTestChild),
+                                    RUNTIME_CLASS(CPrintView));
     platform::DocManager::Get().AddDocTemplate(t);
     CDocument* doc = t->OpenDocumentFile(nullptr);
     auto* view = dynamic_cast<CPrintView*>(FirstView(doc));

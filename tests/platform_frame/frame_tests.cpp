@@ -27,9 +27,9 @@ TEST_F(FrameTest, CommandsRouteViewDocumentChildMainThenApplication)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {ID_T_VIEW, {"view"}},   {ID_T_DOC, {"doc"}}, {ID_T_CHILD, {"child"}}, {ID_T_MAIN, {"main"}},
-        {ID_T_APP, {"app"}},     {ID_T_BOTH, {"view"}}, // the view comes before its document
-        {ID_T_NONE, {}},         {ID_T_OFF, {}},        // disabled by the main frame's update handler
+        {ID_T_VIEW, {"view"}}, {ID_T_DOC, {"doc"}}, {ID_T_CHILD, {"child"}},
+        {ID_T_MAIN, {"main"}}, {ID_T_APP, {"app"}}, {ID_T_BOTH, {"view"}}, // the view comes before its document
+        {ID_T_NONE, {}},       {ID_T_OFF, {}}, // disabled by the main frame's update handler
     };
     for (const Case& c : cases) {
         Calls().clear();
@@ -55,7 +55,7 @@ TEST_F(FrameTest, PopupUpdateDisablesItemsWithoutHandlers)
         UINT id;
         bool enabled;
     };
-    const Case cases[] = {{ID_T_VIEW, true}, {ID_T_DOC, true}, {ID_T_CHILD, true}, {ID_T_MAIN, true},
+    const Case cases[] = {{ID_T_VIEW, true}, {ID_T_DOC, true},   {ID_T_CHILD, true}, {ID_T_MAIN, true},
                           {ID_T_APP, true},  {ID_T_NONE, false}, {ID_T_OFF, false}};
     for (const Case& c : cases)
         EXPECT_EQ((popup->GetMenuState(c.id, MF_BYCOMMAND) & MF_GRAYED) == 0, c.enabled) << "item " << c.id;
@@ -147,7 +147,8 @@ TEST_F(FrameTest, ChildTitlesNumberTheFramesOfOneDocument)
 TEST_F(FrameTest, AChildsTitleBarFollowsItsStyleAndShowsItsIcon)
 {
     auto* fixed = new CMDIChildWnd; // a frame deletes itself when destroyed
-    ASSERT_TRUE(fixed->Create(nullptr, u"Fixed", WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CFrameWnd::rectDefault, m_main));
+    ASSERT_TRUE(fixed->Create(nullptr, u"Fixed", WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                              CFrameWnd::rectDefault, m_main));
     QWidget* sub = platform::detail::WidgetOf(fixed->m_hWnd);
     ASSERT_NE(sub, nullptr);
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -38,11 +38,11 @@ TEST_F(SplitterTest, ColumnsFollowTheIdealAndMinimumRule)
         std::vector<std::pair<int, int>> spans; // (pos, size), size 0 = hidden
     };
     const Case cases[] = {
-        {100, 10, 50, 10, 10, {{0, 100}, {106, 50}, {162, 138}}},  // all shown, bars between
-        {5, 10, 50, 10, 10, {{0, 0}, {0, 50}, {56, 244}}},          // ideal below minimum: hidden, no bar
-        {100, 10, 150, 10, 60, {{0, 100}, {106, 194}, {0, 0}}},     // last below minimum: the one before reaches the end
-        {0, 0, 0, 0, 0, {{0, 0}, {0, 0}, {0, 300}}},                // only the last
-        {400, 0, 50, 0, 10, {{0, 300}, {0, 0}, {0, 0}}},            // the first fills everything
+        {100, 10, 50, 10, 10, {{0, 100}, {106, 50}, {162, 138}}}, // all shown, bars between
+        {5, 10, 50, 10, 10, {{0, 0}, {0, 50}, {56, 244}}},        // ideal below minimum: hidden, no bar
+        {100, 10, 150, 10, 60, {{0, 100}, {106, 194}, {0, 0}}},   // last below minimum: the one before reaches the end
+        {0, 0, 0, 0, 0, {{0, 0}, {0, 0}, {0, 300}}},              // only the last
+        {400, 0, 50, 0, 10, {{0, 300}, {0, 0}, {0, 0}}},          // the first fills everything
     };
     for (const Case& c : cases) {
         m_split.SetColumnInfo(0, c.ideal0, c.min0);

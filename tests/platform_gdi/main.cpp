@@ -9,14 +9,15 @@
 
 void RegisterDrawingTestImages();
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  QApplication::setStyle(QStringLiteral("Fusion"));
-  platform::ApplyClassicPalette();
-  RegisterDrawingTestImages();
-  ::testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  CGdiObject::DeleteTempMap();  // what the application's idle time does
-  return result;
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    platform::ApplyClassicPalette();
+    RegisterDrawingTestImages();
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    CGdiObject::DeleteTempMap(); // what the application's idle time does
+    return result;
 }

@@ -13,272 +13,299 @@
 
 using gditest::ImageDC;
 
-TEST(Regions, PolygonHitTestsFollowTheFillMode) {
-  // A pentagram: its centre is inside under WINDING and outside under ALTERNATE.
-  const POINT star[] = {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
-  struct Case {
-    int mode;
-    POINT p;
-    BOOL inside;
-  } cases[] = {
-      {ALTERNATE, {50, 50}, FALSE}, {WINDING, {50, 50}, TRUE},   {ALTERNATE, {50, 10}, TRUE},
-      {WINDING, {50, 10}, TRUE},    {ALTERNATE, {5, 80}, FALSE}, {WINDING, {99, 99}, FALSE},
-  };
-  for (const Case& c : cases) {
+TEST(Regions, PolygonHitTestsFollowTheFillMode)
+{
+    // A pentagram: its centre is inside under WINDING and outside under ALTERNATE.
+    const POINT star[] = {{50, 0}, {79, 90}, {2, 35}, {98, 35}, {21, 90}};
+    struct Case {
+        int mode;
+        POINT p;
+        BOOL inside;
+    } cases[] = {
+        {ALTERNATE, {50, 50}, FALSE}, {WINDING, {50, 50}, TRUE},   {ALTERNATE, {50, 10}, TRUE},
+        {WINDING, {50, 10}, TRUE},    {ALTERNATE, {5, 80}, FALSE}, {WINDING, {99, 99}, FALSE},
+    };
+    for (const Case& c : cases) {
+        CRgn rgn;
+        ASSERT_TRUE(rgn.CreatePolygonRgn(star, 5, c.mode));
+        EXPECT_EQ(rgn.PtInRegion(c.p), c.inside) << c.mode << " " << c.p.x << "," << c.p.y;
+    }
+}
+
+TEST(Regions, CombineAndBoxes)
+{
+    CRgn a, b, out;
+    a.CreateRectRgn(0, 0, 10, 10);
+    b.CreateRectRgn(5, 5, 15, 15);
+    out.CreateRectRgn(0, 0, 0, 0);
+    struct Case {
+        int mode;
+        int result;
+        RECT box;
+        POINT in, out;
+    } cases[] = {
+        {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}, {7, 7}, {2, 2}},
+        {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}, {12, 12}, {12, 2}},
+        {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}, {2, 2}, {7, 7}},
+        {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, {2, 2}, {7, 7}},
+        {RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}, {9, 9}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(out.CombineRgn(&a, &b, c.mode), c.result);
+        CRect box;
+        EXPECT_EQ(out.GetRgnBox(&box), c.result);
+        EXPECT_EQ(box, CRect(c.box));
+        EXPECT_TRUE(out.PtInRegion(c.in));
+        EXPECT_FALSE(out.PtInRegion(c.out));
+    }
+    CRgn none;
+    none.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(out.CombineRgn(&a, &none, RGN_AND), NULLREGION);
+    const RECT probe{8, 8, 12, 12};
+    EXPECT_TRUE(b.RectInRegion(&probe));
+    b.OffsetRgn(20, 0);
+    EXPECT_FALSE(b.RectInRegion(&probe));
+}
+
+TEST(Regions, FillRgnUsesLogicalCoordinates)
+{
+    ImageDC t(20, 20, 0xFF000000);
+    t.dc.SetViewportOrg(5, 5);
     CRgn rgn;
-    ASSERT_TRUE(rgn.CreatePolygonRgn(star, 5, c.mode));
-    EXPECT_EQ(rgn.PtInRegion(c.p), c.inside) << c.mode << " " << c.p.x << "," << c.p.y;
-  }
-}
-
-TEST(Regions, CombineAndBoxes) {
-  CRgn a, b, out;
-  a.CreateRectRgn(0, 0, 10, 10);
-  b.CreateRectRgn(5, 5, 15, 15);
-  out.CreateRectRgn(0, 0, 0, 0);
-  struct Case {
-    int mode;
-    int result;
-    RECT box;
-    POINT in, out;
-  } cases[] = {
-      {RGN_AND, SIMPLEREGION, {5, 5, 10, 10}, {7, 7}, {2, 2}},
-      {RGN_OR, COMPLEXREGION, {0, 0, 15, 15}, {12, 12}, {12, 2}},
-      {RGN_XOR, COMPLEXREGION, {0, 0, 15, 15}, {2, 2}, {7, 7}},
-      {RGN_DIFF, COMPLEXREGION, {0, 0, 10, 10}, {2, 2}, {7, 7}},
-      {RGN_COPY, SIMPLEREGION, {0, 0, 10, 10}, {9, 9}, {10, 10}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
-    EXPECT_EQ(out.CombineRgn(&a, &b, c.mode), c.result);
-    CRect box;
-    EXPECT_EQ(out.GetRgnBox(&box), c.result);
-    EXPECT_EQ(box, CRect(c.box));
-    EXPECT_TRUE(out.PtInRegion(c.in));
-    EXPECT_FALSE(out.PtInRegion(c.out));
-  }
-  CRgn none;
-  none.CreateRectRgn(0, 0, 0, 0);
-  EXPECT_EQ(out.CombineRgn(&a, &none, RGN_AND), NULLREGION);
-  const RECT probe{8, 8, 12, 12};
-  EXPECT_TRUE(b.RectInRegion(&probe));
-  b.OffsetRgn(20, 0);
-  EXPECT_FALSE(b.RectInRegion(&probe));
-}
-
-TEST(Regions, FillRgnUsesLogicalCoordinates) {
-  ImageDC t(20, 20, 0xFF000000);
-  t.dc.SetViewportOrg(5, 5);
-  CRgn rgn;
-  rgn.CreateRectRgn(0, 0, 3, 3);
-  CBrush white(RGB(255, 255, 255));
-  t.dc.FillRgn(&rgn, &white);
-  EXPECT_EQ(t.At(5, 5), 0xFFFFFFu);
-  EXPECT_EQ(t.At(7, 7), 0xFFFFFFu);
-  EXPECT_EQ(t.At(8, 8), 0u);
-  EXPECT_EQ(t.At(0, 0), 0u);
+    rgn.CreateRectRgn(0, 0, 3, 3);
+    CBrush white(RGB(255, 255, 255));
+    t.dc.FillRgn(&rgn, &white);
+    EXPECT_EQ(t.At(5, 5), 0xFFFFFFu);
+    EXPECT_EQ(t.At(7, 7), 0xFFFFFFu);
+    EXPECT_EQ(t.At(8, 8), 0u);
+    EXPECT_EQ(t.At(0, 0), 0u);
 }
 
 namespace {
 
-BITMAPINFOHEADER GoodHeader() {
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = 4;
-  h.biHeight = 2;
-  h.biPlanes = 1;
-  h.biBitCount = 24;
-  h.biCompression = BI_RGB;
-  return h;
+BITMAPINFOHEADER GoodHeader()
+{
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = 4;
+    h.biHeight = 2;
+    h.biPlanes = 1;
+    h.biBitCount = 24;
+    h.biCompression = BI_RGB;
+    return h;
 }
 
-}  // namespace
+} // namespace
 
-TEST(Dibs, HeaderValidation) {
-  using platform::DibError;
-  struct Case {
-    const char* name;
-    void (*edit)(BITMAPINFOHEADER&);
-    DibError expected;
-  } cases[] = {
-      {"valid", [](BITMAPINFOHEADER&) {}, DibError::None},
-      {"top-down", [](BITMAPINFOHEADER& h) { h.biHeight = -2; }, DibError::None},
-      {"width 0", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }, DibError::Width},
-      {"negative width", [](BITMAPINFOHEADER& h) { h.biWidth = -4; }, DibError::Width},
-      {"width 32769", [](BITMAPINFOHEADER& h) { h.biWidth = 32769; }, DibError::Width},
-      {"height 0", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }, DibError::Height},
-      {"height -32769", [](BITMAPINFOHEADER& h) { h.biHeight = -32769; }, DibError::Height},
-      {"planes 2", [](BITMAPINFOHEADER& h) { h.biPlanes = 2; }, DibError::Planes},
-      {"3 bpp", [](BITMAPINFOHEADER& h) { h.biBitCount = 3; }, DibError::BitCount},
-      {"0 bpp", [](BITMAPINFOHEADER& h) { h.biBitCount = 0; }, DibError::BitCount},
-      {"RLE8", [](BITMAPINFOHEADER& h) { h.biBitCount = 8; h.biCompression = BI_RLE8; }, DibError::Compression},
-      {"bitfields at 24 bpp", [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }, DibError::Compression},
-      {"header size 12", [](BITMAPINFOHEADER& h) { h.biSize = 12; }, DibError::HeaderSize},
-      {"header size 0", [](BITMAPINFOHEADER& h) { h.biSize = 0; }, DibError::HeaderSize},
-      {"image size short", [](BITMAPINFOHEADER& h) { h.biSizeImage = 23; }, DibError::ImageSize},
-      {"image size exact", [](BITMAPINFOHEADER& h) { h.biSizeImage = 24; }, DibError::None},
-      {"too many colours", [](BITMAPINFOHEADER& h) { h.biBitCount = 4; h.biClrUsed = 17; }, DibError::ColorCount},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+TEST(Dibs, HeaderValidation)
+{
+    using platform::DibError;
+    struct Case {
+        const char* name;
+        void (*edit)(BITMAPINFOHEADER&);
+        DibError expected;
+    } cases[] = {
+        {"valid", [](BITMAPINFOHEADER&) {}, DibError::None},
+        {"top-down", [](BITMAPINFOHEADER& h) { h.biHeight = -2; }, DibError::None},
+        {"width 0", [](BITMAPINFOHEADER& h) { h.biWidth = 0; }, DibError::Width},
+        {"negative width", [](BITMAPINFOHEADER& h) { h.biWidth = -4; }, DibError::Width},
+        {"width 32769", [](BITMAPINFOHEADER& h) { h.biWidth = 32769; }, DibError::Width},
+        {"height 0", [](BITMAPINFOHEADER& h) { h.biHeight = 0; }, DibError::Height},
+        {"height -32769", [](BITMAPINFOHEADER& h) { h.biHeight = -32769; }, DibError::Height},
+        {"planes 2", [](BITMAPINFOHEADER& h) { h.biPlanes = 2; }, DibError::Planes},
+        {"3 bpp", [](BITMAPINFOHEADER& h) { h.biBitCount = 3; }, DibError::BitCount},
+        {"0 bpp", [](BITMAPINFOHEADER& h) { h.biBitCount = 0; }, DibError::BitCount},
+        {"RLE8",
+         [](BITMAPINFOHEADER& h) {
+             h.biBitCount = 8;
+             h.biCompression = BI_RLE8;
+         },
+         DibError::Compression},
+        {"bitfields at 24 bpp", [](BITMAPINFOHEADER& h) { h.biCompression = BI_BITFIELDS; }, DibError::Compression},
+        {"header size 12", [](BITMAPINFOHEADER& h) { h.biSize = 12; }, DibError::HeaderSize},
+        {"header size 0", [](BITMAPINFOHEADER& h) { h.biSize = 0; }, DibError::HeaderSize},
+        {"image size short", [](BITMAPINFOHEADER& h) { h.biSizeImage = 23; }, DibError::ImageSize},
+        {"image size exact", [](BITMAPINFOHEADER& h) { h.biSizeImage = 24; }, DibError::None},
+        {"too many colours",
+         [](BITMAPINFOHEADER& h) {
+             h.biBitCount = 4;
+             h.biClrUsed = 17;
+         },
+         DibError::ColorCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BITMAPINFOHEADER h = GoodHeader();
+        c.edit(h);
+        std::vector<uint8_t> buf(sizeof h + 64 * 4, 0);
+        std::memcpy(buf.data(), &h, sizeof h);
+        platform::DibInfo info;
+        EXPECT_EQ(platform::ParseDibHeader(buf.data(), buf.size(), &info), c.expected);
+        // DrawDibDraw refuses exactly what the parser refuses.
+        ImageDC t(8, 8);
+        HDRAWDIB dd = DrawDibOpen();
+        std::vector<uint8_t> bits(4096, 0);
+        EXPECT_EQ(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, reinterpret_cast<BITMAPINFOHEADER*>(buf.data()), bits.data(), 0,
+                              0, -1, -1, 0) != FALSE,
+                  c.expected == platform::DibError::None);
+        DrawDibClose(dd);
+    }
+}
+
+TEST(Dibs, ColourTableTooShortForTheBufferIsRefused)
+{
     BITMAPINFOHEADER h = GoodHeader();
-    c.edit(h);
-    std::vector<uint8_t> buf(sizeof h + 64 * 4, 0);
-    std::memcpy(buf.data(), &h, sizeof h);
+    h.biBitCount = 8; // 256 colours declared by default: 1024 bytes of table
     platform::DibInfo info;
-    EXPECT_EQ(platform::ParseDibHeader(buf.data(), buf.size(), &info), c.expected);
-    // DrawDibDraw refuses exactly what the parser refuses.
+    EXPECT_EQ(platform::ParseDibHeader(&h, sizeof h + 100, &info), platform::DibError::BufferTooShort);
+}
+
+TEST(Dibs, DrawDibDrawsBottomUpRowsWithAPalette)
+{
+    // 2x2, 8 bpp, two colours; bottom-up: the first row in memory is the bottom row.
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colours[2];
+    } info{};
+    info.h = GoodHeader();
+    info.h.biWidth = 2;
+    info.h.biBitCount = 8;
+    info.h.biClrUsed = 2;
+    info.colours[0] = RGBQUAD{0, 0, 255, 0}; // red
+    info.colours[1] = RGBQUAD{255, 0, 0, 0}; // blue
+    const uint8_t bits[8] = {0, 1, 0, 0, 1, 1, 0, 0};
+    ImageDC t(8, 8, 0xFF000000);
+    HDRAWDIB dd = DrawDibOpen();
+    ASSERT_TRUE(DrawDibDraw(dd, t.dc, 1, 1, 4, 4, &info.h, const_cast<uint8_t*>(bits), 0, 0, -1, -1, 0));
+    DrawDibClose(dd);
+    EXPECT_EQ(t.At(1, 1), 0x0000FFu); // top row: blue, blue
+    EXPECT_EQ(t.At(4, 2), 0x0000FFu);
+    EXPECT_EQ(t.At(1, 3), 0xFF0000u); // bottom row: red, blue (stretched 2x)
+    EXPECT_EQ(t.At(3, 4), 0x0000FFu);
+    EXPECT_EQ(t.At(5, 5), 0u);
+}
+
+TEST(Dibs, SectionBitsAreReadAtEachBlitAndDrawingWritesBack)
+{
+    struct {
+        BITMAPINFOHEADER h;
+    } info{GoodHeader()};
+    info.h.biBitCount = 32;
+    info.h.biHeight = -2; // top-down
+    void* bits = nullptr;
+    HBITMAP section =
+        CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(bits, nullptr);
+    auto* px = static_cast<uint32_t*>(bits);
+    CDC mem;
+    mem.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = mem.SelectObject(section);
+    ImageDC t(4, 2);
+    px[0] = 0x00FF0000; // red, written after selection
+    t.dc.BitBlt(0, 0, 4, 2, &mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(t.At(0, 0), 0xFF0000u);
+    px[1] = 0x0000FF00;
+    t.dc.BitBlt(0, 0, 4, 2, &mem, 0, 0, SRCCOPY);
+    EXPECT_EQ(t.At(1, 0), 0x00FF00u) << "no stale copy of the bits";
+    mem.SetPixel(3, 1, RGB(0, 0, 255));
+    mem.FlushDevice();
+    EXPECT_EQ(px[4 + 3] & 0xFFFFFF, 0x0000FFu);
+    DIBSECTION ds{};
+    EXPECT_EQ(GetObject(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
+    EXPECT_EQ(ds.dsBm.bmBits, bits);
+    EXPECT_EQ(ds.dsBmih.biBitCount, 32);
+    mem.SelectObject(old);
+    DeleteObject(section);
+    // RLE sections do not exist.
+    info.h.biBitCount = 8;
+    info.h.biCompression = BI_RLE8;
+    EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0),
+              nullptr);
+}
+
+TEST(Dibs, PalettePictureFromTheResourcesIsAnIndexedDib)
+{
+    const std::vector<uint8_t> dib = platform::ResourcePackedDib(9001);
+    ASSERT_FALSE(dib.empty());
+    platform::DibInfo info;
+    ASSERT_EQ(platform::ParseDibHeader(dib.data(), dib.size(), &info), platform::DibError::None);
+    EXPECT_EQ(info.bitCount, 8);
+    EXPECT_EQ(info.width, 8);
+    EXPECT_EQ(info.height, 4);
+    EXPECT_GE(info.colors.size(), 2u);
+    EXPECT_LE(info.colors.size(), 256u);
+    // Drawn through DrawDib it shows the artwork: left half red, right half blue.
+    ImageDC t(8, 4, 0xFF000000);
+    HDRAWDIB dd = DrawDibOpen();
+    ASSERT_TRUE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1,
+                            reinterpret_cast<BITMAPINFOHEADER*>(const_cast<uint8_t*>(dib.data())), nullptr, 0, 0, -1,
+                            -1, 0));
+    DrawDibClose(dd);
+    EXPECT_EQ(t.At(1, 1), 0xFF0000u);
+    EXPECT_EQ(t.At(6, 2), 0x0000FFu);
+    // The bitmap keeps its table.
+    CBitmap bm;
+    ASSERT_TRUE(bm.LoadBitmap(9001));
+    BITMAP b{};
+    bm.GetBitmap(&b);
+    EXPECT_EQ(b.bmBitsPixel, 8);
+}
+
+TEST(Dibs, UnknownResourcesLoadNothing)
+{
+    CBitmap bm;
+    EXPECT_FALSE(bm.LoadBitmap(424242));
+    EXPECT_TRUE(platform::ResourcePackedDib(424242).empty());
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(424242)), nullptr);
+    EXPECT_NE(LoadIcon(nullptr, MAKEINTRESOURCE(32516)), nullptr) << "a standard icon";
+}
+
+TEST(Dibs, BitmapResourcesAsPackedDibs)
+{
+    HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(9002), RT_BITMAP);
+    ASSERT_NE(res, nullptr);
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), RT_BITMAP), res);
+    const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, res)));
+    ASSERT_NE(bytes, nullptr);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, bytes, sizeof h);
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(h.biWidth, 8);
+    EXPECT_EQ(SizeofResource(nullptr, res), 40u + 4u * 24u); // 4 rows of 8 pixels * 3 bytes
+    // Bottom-up: the last row in the file is the top row; its first pixel is red (BGR order).
+    const uint8_t* top = bytes + 40 + 3 * 24;
+    EXPECT_EQ(top[2], 255);
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), MAKEINTRESOURCE(3)), nullptr);
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(424242), RT_BITMAP), nullptr);
+}
+
+TEST(Dibs, DibsInGlobalBlocksAreBoundedByTheBlock)
+{
+    // A header that declares more colour table or pixels than its block holds is refused.
+    BITMAPINFOHEADER h = GoodHeader();
+    h.biBitCount = 8;
+    h.biClrUsed = 0; // 256 colours: 1024 bytes of table
+    HGLOBAL shortTable = GlobalAlloc(GPTR, sizeof h + 16);
+    std::memcpy(shortTable, &h, sizeof h);
+    void* bits = nullptr;
+    EXPECT_EQ(CreateDIBSection(nullptr, static_cast<BITMAPINFO*>(shortTable), DIB_RGB_COLORS, &bits, nullptr, 0),
+              nullptr);
+    h.biClrUsed = 2;
+    HGLOBAL shortBits = GlobalAlloc(GPTR, sizeof h + 8 + 4); // header, table, 4 of 8 pixel bytes
+    std::memcpy(shortBits, &h, sizeof h);
     ImageDC t(8, 8);
     HDRAWDIB dd = DrawDibOpen();
-    std::vector<uint8_t> bits(4096, 0);
-    EXPECT_EQ(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, reinterpret_cast<BITMAPINFOHEADER*>(buf.data()), bits.data(), 0, 0, -1,
-                          -1, 0) != FALSE,
-              c.expected == platform::DibError::None);
+    EXPECT_FALSE(
+        DrawDibDraw(dd, t.dc, 0, 0, -1, -1, static_cast<BITMAPINFOHEADER*>(shortBits), nullptr, 0, 0, -1, -1, 0));
+    HGLOBAL whole = GlobalAlloc(GPTR, sizeof h + 8 + 8);
+    std::memcpy(whole, &h, sizeof h);
+    EXPECT_TRUE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, static_cast<BITMAPINFOHEADER*>(whole), nullptr, 0, 0, -1, -1, 0));
     DrawDibClose(dd);
-  }
-}
-
-TEST(Dibs, ColourTableTooShortForTheBufferIsRefused) {
-  BITMAPINFOHEADER h = GoodHeader();
-  h.biBitCount = 8;  // 256 colours declared by default: 1024 bytes of table
-  platform::DibInfo info;
-  EXPECT_EQ(platform::ParseDibHeader(&h, sizeof h + 100, &info), platform::DibError::BufferTooShort);
-}
-
-TEST(Dibs, DrawDibDrawsBottomUpRowsWithAPalette) {
-  // 2x2, 8 bpp, two colours; bottom-up: the first row in memory is the bottom row.
-  struct {
-    BITMAPINFOHEADER h;
-    RGBQUAD colours[2];
-  } info{};
-  info.h = GoodHeader();
-  info.h.biWidth = 2;
-  info.h.biBitCount = 8;
-  info.h.biClrUsed = 2;
-  info.colours[0] = RGBQUAD{0, 0, 255, 0};  // red
-  info.colours[1] = RGBQUAD{255, 0, 0, 0};  // blue
-  const uint8_t bits[8] = {0, 1, 0, 0, 1, 1, 0, 0};
-  ImageDC t(8, 8, 0xFF000000);
-  HDRAWDIB dd = DrawDibOpen();
-  ASSERT_TRUE(DrawDibDraw(dd, t.dc, 1, 1, 4, 4, &info.h, const_cast<uint8_t*>(bits), 0, 0, -1, -1, 0));
-  DrawDibClose(dd);
-  EXPECT_EQ(t.At(1, 1), 0x0000FFu);  // top row: blue, blue
-  EXPECT_EQ(t.At(4, 2), 0x0000FFu);
-  EXPECT_EQ(t.At(1, 3), 0xFF0000u);  // bottom row: red, blue (stretched 2x)
-  EXPECT_EQ(t.At(3, 4), 0x0000FFu);
-  EXPECT_EQ(t.At(5, 5), 0u);
-}
-
-TEST(Dibs, SectionBitsAreReadAtEachBlitAndDrawingWritesBack) {
-  struct {
-    BITMAPINFOHEADER h;
-  } info{GoodHeader()};
-  info.h.biBitCount = 32;
-  info.h.biHeight = -2;  // top-down
-  void* bits = nullptr;
-  HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
-  ASSERT_NE(section, nullptr);
-  ASSERT_NE(bits, nullptr);
-  auto* px = static_cast<uint32_t*>(bits);
-  CDC mem;
-  mem.CreateCompatibleDC(nullptr);
-  HGDIOBJ old = mem.SelectObject(section);
-  ImageDC t(4, 2);
-  px[0] = 0x00FF0000;  // red, written after selection
-  t.dc.BitBlt(0, 0, 4, 2, &mem, 0, 0, SRCCOPY);
-  EXPECT_EQ(t.At(0, 0), 0xFF0000u);
-  px[1] = 0x0000FF00;
-  t.dc.BitBlt(0, 0, 4, 2, &mem, 0, 0, SRCCOPY);
-  EXPECT_EQ(t.At(1, 0), 0x00FF00u) << "no stale copy of the bits";
-  mem.SetPixel(3, 1, RGB(0, 0, 255));
-  mem.FlushDevice();
-  EXPECT_EQ(px[4 + 3] & 0xFFFFFF, 0x0000FFu);
-  DIBSECTION ds{};
-  EXPECT_EQ(GetObject(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
-  EXPECT_EQ(ds.dsBm.bmBits, bits);
-  EXPECT_EQ(ds.dsBmih.biBitCount, 32);
-  mem.SelectObject(old);
-  DeleteObject(section);
-  // RLE sections do not exist.
-  info.h.biBitCount = 8;
-  info.h.biCompression = BI_RLE8;
-  EXPECT_EQ(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
-}
-
-TEST(Dibs, PalettePictureFromTheResourcesIsAnIndexedDib) {
-  const std::vector<uint8_t> dib = platform::ResourcePackedDib(9001);
-  ASSERT_FALSE(dib.empty());
-  platform::DibInfo info;
-  ASSERT_EQ(platform::ParseDibHeader(dib.data(), dib.size(), &info), platform::DibError::None);
-  EXPECT_EQ(info.bitCount, 8);
-  EXPECT_EQ(info.width, 8);
-  EXPECT_EQ(info.height, 4);
-  EXPECT_GE(info.colors.size(), 2u);
-  EXPECT_LE(info.colors.size(), 256u);
-  // Drawn through DrawDib it shows the artwork: left half red, right half blue.
-  ImageDC t(8, 4, 0xFF000000);
-  HDRAWDIB dd = DrawDibOpen();
-  ASSERT_TRUE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, reinterpret_cast<BITMAPINFOHEADER*>(const_cast<uint8_t*>(dib.data())),
-                          nullptr, 0, 0, -1, -1, 0));
-  DrawDibClose(dd);
-  EXPECT_EQ(t.At(1, 1), 0xFF0000u);
-  EXPECT_EQ(t.At(6, 2), 0x0000FFu);
-  // The bitmap keeps its table.
-  CBitmap bm;
-  ASSERT_TRUE(bm.LoadBitmap(9001));
-  BITMAP b{};
-  bm.GetBitmap(&b);
-  EXPECT_EQ(b.bmBitsPixel, 8);
-}
-
-TEST(Dibs, UnknownResourcesLoadNothing) {
-  CBitmap bm;
-  EXPECT_FALSE(bm.LoadBitmap(424242));
-  EXPECT_TRUE(platform::ResourcePackedDib(424242).empty());
-  EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(424242)), nullptr);
-  EXPECT_NE(LoadIcon(nullptr, MAKEINTRESOURCE(32516)), nullptr) << "a standard icon";
-}
-
-TEST(Dibs, BitmapResourcesAsPackedDibs) {
-  HRSRC res = FindResource(nullptr, MAKEINTRESOURCE(9002), RT_BITMAP);
-  ASSERT_NE(res, nullptr);
-  EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), RT_BITMAP), res);
-  const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, res)));
-  ASSERT_NE(bytes, nullptr);
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, bytes, sizeof h);
-  EXPECT_EQ(h.biSize, 40u);
-  EXPECT_EQ(h.biBitCount, 24);
-  EXPECT_EQ(h.biWidth, 8);
-  EXPECT_EQ(SizeofResource(nullptr, res), 40u + 4u * 24u);  // 4 rows of 8 pixels * 3 bytes
-  // Bottom-up: the last row in the file is the top row; its first pixel is red (BGR order).
-  const uint8_t* top = bytes + 40 + 3 * 24;
-  EXPECT_EQ(top[2], 255);
-  EXPECT_EQ(top[0], 0);
-  EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(9002), MAKEINTRESOURCE(3)), nullptr);
-  EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(424242), RT_BITMAP), nullptr);
-}
-
-TEST(Dibs, DibsInGlobalBlocksAreBoundedByTheBlock) {
-  // A header that declares more colour table or pixels than its block holds is refused.
-  BITMAPINFOHEADER h = GoodHeader();
-  h.biBitCount = 8;
-  h.biClrUsed = 0;  // 256 colours: 1024 bytes of table
-  HGLOBAL shortTable = GlobalAlloc(GPTR, sizeof h + 16);
-  std::memcpy(shortTable, &h, sizeof h);
-  void* bits = nullptr;
-  EXPECT_EQ(CreateDIBSection(nullptr, static_cast<BITMAPINFO*>(shortTable), DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
-  h.biClrUsed = 2;
-  HGLOBAL shortBits = GlobalAlloc(GPTR, sizeof h + 8 + 4);  // header, table, 4 of 8 pixel bytes
-  std::memcpy(shortBits, &h, sizeof h);
-  ImageDC t(8, 8);
-  HDRAWDIB dd = DrawDibOpen();
-  EXPECT_FALSE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, static_cast<BITMAPINFOHEADER*>(shortBits), nullptr, 0, 0, -1, -1, 0));
-  HGLOBAL whole = GlobalAlloc(GPTR, sizeof h + 8 + 8);
-  std::memcpy(whole, &h, sizeof h);
-  EXPECT_TRUE(DrawDibDraw(dd, t.dc, 0, 0, -1, -1, static_cast<BITMAPINFOHEADER*>(whole), nullptr, 0, 0, -1, -1, 0));
-  DrawDibClose(dd);
-  GlobalFree(shortTable);
-  GlobalFree(shortBits);
-  GlobalFree(whole);
+    GlobalFree(shortTable);
+    GlobalFree(shortBits);
+    GlobalFree(whole);
 }

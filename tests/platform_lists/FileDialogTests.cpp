@@ -15,8 +15,7 @@ using FileDialogTest = platform::test::AppFixture;
 
 TEST_F(FileDialogTest, TheChosenPathReadsBackInItsParts)
 {
-    struct Case
-    {
+    struct Case {
         BOOL open;
         LPCTSTR defExt;
         LPCTSTR answer;
@@ -29,7 +28,8 @@ TEST_F(FileDialogTest, TheChosenPathReadsBackInItsParts)
         WORD extension;
     };
     const Case cases[] = {
-        {TRUE, nullptr, u"/srv/data/report.txt", u"/srv/data/report.txt", u"report.txt", u"txt", u"report", u"/srv/data", 10, 17},
+        {TRUE, nullptr, u"/srv/data/report.txt", u"/srv/data/report.txt", u"report.txt", u"txt", u"report",
+         u"/srv/data", 10, 17},
         {FALSE, u"sdk", u"/srv/store", u"/srv/store.sdk", u"store.sdk", u"sdk", u"store", u"/srv", 5, 11},
         {FALSE, u"sdk", u"/srv/store.old", u"/srv/store.old", u"store.old", u"old", u"store", u"/srv", 5, 11},
         {TRUE, nullptr, u"/srv/a.b.c", u"/srv/a.b.c", u"a.b.c", u"c", u"a.b", u"/srv", 5, 9},
@@ -39,7 +39,8 @@ TEST_F(FileDialogTest, TheChosenPathReadsBackInItsParts)
         SCOPED_TRACE(testing::Message() << CString(c.answer).ToQString().toStdString());
         platform::test::FileDialogScript script;
         script.Answer(c.answer);
-        CFileDialog dlg(c.open, c.defExt, u"start.txt", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, u"Stores|*.sdk;*.sdx|All|*.*||");
+        CFileDialog dlg(c.open, c.defExt, u"start.txt", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                        u"Stores|*.sdk;*.sdx|All|*.*||");
         ASSERT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(dlg.GetPathName(), CString(c.path));
         EXPECT_EQ(dlg.GetFileName(), CString(c.name));
@@ -92,8 +93,7 @@ const DlgItem kOldOpen[] = {
     {Ctl::Button, 1040, u"&Read only", 208, 68, 50, 12, BS_AUTOCHECKBOX | WS_TABSTOP},
 };
 
-struct HookLog
-{
+struct HookLog {
     std::vector<UINT> messages;
     LPARAM initParam = 0;
     int filesAtInit = -1;
@@ -129,7 +129,8 @@ CString Files(CWnd* dlg)
 
 TEST_F(FileDialogTest, OldStyleEngineFillsItsControlsAndCallsTheHookFirst)
 {
-    PLATFORM_DIALOG(IDD_OLD_OPEN, u"Open", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 264, 134, kOldOpen);
+    PLATFORM_DIALOG(IDD_OLD_OPEN, u"Open", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 264, 134,
+                    kOldOpen);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"b.sdk", "a.sdk", "notes.txt"}) {

@@ -25,8 +25,7 @@ void PumpPaints(HWND h)
     }
 }
 
-class ListBoxTest : public platform::test::AppFixture
-{
+class ListBoxTest : public platform::test::AppFixture {
 protected:
     void SetUp() override
     {
@@ -54,8 +53,7 @@ protected:
 
 // ---- the owner-draw protocol ----------------------------------------------------------------
 
-struct OrderCase
-{
+struct OrderCase {
     const char* name;
     DWORD style;
     std::vector<DWORD_PTR> before; // added (and painted) before the log is cleared
@@ -69,20 +67,60 @@ TEST_F(ListBoxTest, OwnerDrawCallsComeInTheFrameworkOrder)
     const DWORD fixed = LBS_OWNERDRAWFIXED;
     const DWORD sorted = LBS_OWNERDRAWFIXED | LBS_SORT;
     const std::vector<OrderCase> cases = {
-        {"variable insert measures the new item", LBS_OWNERDRAWVARIABLE, {1}, [](RecordingList& l) { return l.InsertString(0, reinterpret_cast<LPCTSTR>(7)); }, 0,
+        {"variable insert measures the new item",
+         LBS_OWNERDRAWVARIABLE,
+         {1},
+         [](RecordingList& l) { return l.InsertString(0, reinterpret_cast<LPCTSTR>(7)); },
+         0,
          "measure 0 7"},
         {"fixed insert asks nothing", fixed, {1}, [](RecordingList& l) { return l.Add(7); }, 1, ""},
-        {"sorted insert searches by halves", sorted, {10, 30}, [](RecordingList& l) { return l.Add(20); }, 1,
+        {"sorted insert searches by halves",
+         sorted,
+         {10, 30},
+         [](RecordingList& l) { return l.Add(20); },
+         1,
          "compare -1:20 1:30, compare -1:20 0:10"},
-        {"equal items: the new one goes after", sorted, {10, 20}, [](RecordingList& l) { return l.Add(20); }, 2,
+        {"equal items: the new one goes after",
+         sorted,
+         {10, 20},
+         [](RecordingList& l) { return l.Add(20); },
+         2,
          "compare -1:20 1:20"},
-        {"insert string does not sort", sorted, {10, 30}, [](RecordingList& l) { return l.InsertString(0, reinterpret_cast<LPCTSTR>(40)); }, 0, ""},
-        {"delete reports the item first", fixed, {10, 20, 30}, [](RecordingList& l) { return l.DeleteString(1); }, 2, "delete 1 20"},
-        {"reset deletes in index order", fixed, {10, 20, 30}, [](RecordingList& l) { l.ResetContent(); return l.GetCount(); }, 0,
+        {"insert string does not sort",
+         sorted,
+         {10, 30},
+         [](RecordingList& l) { return l.InsertString(0, reinterpret_cast<LPCTSTR>(40)); },
+         0,
+         ""},
+        {"delete reports the item first",
+         fixed,
+         {10, 20, 30},
+         [](RecordingList& l) { return l.DeleteString(1); },
+         2,
+         "delete 1 20"},
+        {"reset deletes in index order",
+         fixed,
+         {10, 20, 30},
+         [](RecordingList& l) {
+             l.ResetContent();
+             return l.GetCount();
+         },
+         0,
          "delete 0 10, delete 1 20, delete 2 30"},
-        {"destruction deletes every item", fixed, {10, 20}, [](RecordingList& l) { return l.DestroyWindow(); }, TRUE,
+        {"destruction deletes every item",
+         fixed,
+         {10, 20},
+         [](RecordingList& l) { return l.DestroyWindow(); },
+         TRUE,
          "delete 0 10, delete 1 20"},
-        {"selection draws at once", fixed, {10, 20, 30}, [](RecordingList& l) { l.SetCurSel(0); return l.SetCurSel(2); }, 2,
+        {"selection draws at once",
+         fixed,
+         {10, 20, 30},
+         [](RecordingList& l) {
+             l.SetCurSel(0);
+             return l.SetCurSel(2);
+         },
+         2,
          "draw 0 S+, draw 0 S, draw 2 S+"},
         {"a bad index asks nothing", fixed, {10}, [](RecordingList& l) { return l.DeleteString(5); }, LB_ERR, ""},
     };
@@ -174,8 +212,7 @@ TEST_F(ListBoxTest, PagingInsideDrawItemStopsThePassAndConverges)
 
 TEST_F(ListBoxTest, TopIndexIsClampedSoTheLastPageStaysFull)
 {
-    struct Case
-    {
+    struct Case {
         int height; // client height
         int request;
         int result;
@@ -183,7 +220,7 @@ TEST_F(ListBoxTest, TopIndexIsClampedSoTheLastPageStaysFull)
     };
     const Case cases[] = {
         {100, 3, LB_OKAY, 3}, {100, 7, LB_OKAY, 5}, {100, 9, LB_OKAY, 5}, {110, 9, LB_OKAY, 5},
-        {100, 10, LB_ERR, 0}, {100, -1, LB_ERR, 0}, {30, 9, LB_OKAY, 9}, {400, 4, LB_OKAY, 0},
+        {100, 10, LB_ERR, 0}, {100, -1, LB_ERR, 0}, {30, 9, LB_OKAY, 9},  {400, 4, LB_OKAY, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.height << " request " << c.request);
@@ -334,8 +371,7 @@ TEST_F(ListBoxTest, ExtendedSelectionByKeysWithShiftAndControl)
 
 TEST_F(ListBoxTest, TheOwnerSeesKeysFirstWithWantKeyboardInput)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<LRESULT(UINT, int)> answer; // empty: the owner does not handle the message
         int selected;
@@ -371,8 +407,7 @@ TEST_F(ListBoxTest, TheOwnerSeesKeysFirstWithWantKeyboardInput)
 
 TEST_F(ListBoxTest, ItemFromPointAnswersTheNearestItemAndWhetherItIsOutside)
 {
-    struct Case
-    {
+    struct Case {
         int count;
         int top;
         CPoint pt;
@@ -380,9 +415,8 @@ TEST_F(ListBoxTest, ItemFromPointAnswersTheNearestItemAndWhetherItIsOutside)
         BOOL outside;
     };
     const Case cases[] = {
-        {10, 2, {5, 5}, 2, FALSE},   {10, 2, {5, 45}, 4, FALSE}, {10, 2, {5, 99}, 6, FALSE},
-        {10, 2, {5, -3}, 2, TRUE},   {10, 2, {250, 5}, 2, TRUE}, {3, 0, {5, 70}, 2, TRUE},
-        {0, 0, {5, 5}, 0, TRUE},
+        {10, 2, {5, 5}, 2, FALSE},  {10, 2, {5, 45}, 4, FALSE}, {10, 2, {5, 99}, 6, FALSE}, {10, 2, {5, -3}, 2, TRUE},
+        {10, 2, {250, 5}, 2, TRUE}, {3, 0, {5, 70}, 2, TRUE},   {0, 0, {5, 5}, 0, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " items, point " << c.pt.x << "," << c.pt.y);
@@ -405,15 +439,14 @@ TEST_F(ListBoxTest, StringListsSortCaseInsensitivelyAndSearchByPrefix)
     CString text;
     strings.GetText(1, text);
     EXPECT_EQ(text, CString(u"alpha")) << "an equal string goes after the one in the list";
-    struct Case
-    {
+    struct Case {
         int start;
         LPCTSTR find;
         bool exact;
         int index;
     };
     const Case cases[] = {
-        {-1, u"AL", false, 0}, {0, u"al", false, 1}, {1, u"al", false, 0}, {-1, u"BETA", true, 2},
+        {-1, u"AL", false, 0},      {0, u"al", false, 1},      {1, u"al", false, 0}, {-1, u"BETA", true, 2},
         {-1, u"bet", true, LB_ERR}, {-1, u"z", false, LB_ERR}, {3, u"g", false, 3},
     };
     for (const Case& c : cases) {

@@ -13,11 +13,9 @@
 namespace listtest {
 
 // A visible top-level window; WM_COMMAND and WM_NOTIFY from children are recorded.
-class Host : public CWnd
-{
+class Host : public CWnd {
 public:
-    struct Command
-    {
+    struct Command {
         UINT id;
         UINT code;
     };
@@ -64,8 +62,7 @@ protected:
 
 // Logs "measure id data", "compare id1:data1 id2:data2", "delete id data" and
 // "draw id action state" (action E/S/F, state + selected, f focus).
-class RecordingList : public CListBox
-{
+class RecordingList : public CListBox {
 public:
     std::vector<std::string> log;
     int fixedHeight = 20;
@@ -97,8 +94,8 @@ public:
     }
     int CompareItem(LPCOMPAREITEMSTRUCT c) override
     {
-        log.push_back("compare " + std::to_string(static_cast<int>(c->itemID1)) + ":" + std::to_string(c->itemData1) + " " +
-                      std::to_string(static_cast<int>(c->itemID2)) + ":" + std::to_string(c->itemData2));
+        log.push_back("compare " + std::to_string(static_cast<int>(c->itemID1)) + ":" + std::to_string(c->itemData1) +
+                      " " + std::to_string(static_cast<int>(c->itemID2)) + ":" + std::to_string(c->itemData2));
         return c->itemData1 < c->itemData2 ? -1 : c->itemData1 > c->itemData2 ? 1 : 0;
     }
     void DeleteItem(LPDELETEITEMSTRUCT d) override

@@ -3,8 +3,7 @@
 
 namespace {
 
-class TipTest : public platform::test::AppFixture
-{
+class TipTest : public platform::test::AppFixture {
 protected:
     void TearDown() override
     {

@@ -13,8 +13,7 @@ using namespace listtest;
 
 namespace {
 
-class TreeTest : public platform::test::AppFixture
-{
+class TreeTest : public platform::test::AppFixture {
 protected:
     void SetUp() override
     {
@@ -82,8 +81,7 @@ protected:
             ++n;
         return n;
     }
-    struct Event
-    {
+    struct Event {
         UINT code;
         UINT action;
         HTREEITEM item;
@@ -154,7 +152,8 @@ TEST_F(TreeTest, ExpandingTheFirstTimeInsertsTheChildren)
     EXPECT_EQ(Children(folder), 3);
     EXPECT_EQ(tree.GetItemState(folder, TVIS_EXPANDED | TVIS_EXPANDEDONCE), UINT(TVIS_EXPANDED | TVIS_EXPANDEDONCE));
     CRect rc;
-    EXPECT_TRUE(tree.GetItemRect(tree.GetChildItem(folder), &rc, TRUE)) << "children inserted while expanding show at once";
+    EXPECT_TRUE(tree.GetItemRect(tree.GetChildItem(folder), &rc, TRUE))
+        << "children inserted while expanding show at once";
     EXPECT_EQ(tree.GetNextVisibleItem(folder), tree.GetChildItem(folder));
 
     EXPECT_TRUE(tree.Expand(folder, TVE_COLLAPSE));
@@ -178,8 +177,7 @@ TEST_F(TreeTest, ExpandingTheFirstTimeInsertsTheChildren)
 
 TEST_F(TreeTest, EveryWayOfExpandingCanBeCancelled)
 {
-    struct Way
-    {
+    struct Way {
         const char* name;
         std::function<void(CTreeCtrl&, HTREEITEM)> act;
     };
@@ -190,23 +188,28 @@ TEST_F(TreeTest, EveryWayOfExpandingCanBeCancelled)
     };
     const Way ways[] = {
         {"Expand", [](CTreeCtrl& t, HTREEITEM h) { t.Expand(h, TVE_EXPAND); }},
-        {"button click", [&](CTreeCtrl& t, HTREEITEM h) {
+        {"button click",
+         [&](CTreeCtrl& t, HTREEITEM h) {
              CRect rc = centre(t, h);
              platform::test::Click(t, CPoint(rc.left - 8, rc.CenterPoint().y));
          }},
-        {"double click", [&](CTreeCtrl& t, HTREEITEM h) {
+        {"double click",
+         [&](CTreeCtrl& t, HTREEITEM h) {
              CRect rc = centre(t, h);
              platform::test::DoubleClick(t, CPoint(rc.left + 4, rc.CenterPoint().y));
          }},
-        {"right arrow", [](CTreeCtrl& t, HTREEITEM h) {
+        {"right arrow",
+         [](CTreeCtrl& t, HTREEITEM h) {
              t.SelectItem(h);
              platform::test::Key(t, VK_RIGHT);
          }},
-        {"plus typed", [](CTreeCtrl& t, HTREEITEM h) {
+        {"plus typed",
+         [](CTreeCtrl& t, HTREEITEM h) {
              t.SelectItem(h);
              platform::test::Type(t, QStringLiteral("+"));
          }},
-        {"plus on the keypad", [](CTreeCtrl& t, HTREEITEM h) {
+        {"plus on the keypad",
+         [](CTreeCtrl& t, HTREEITEM h) {
              t.SelectItem(h);
              t.SendMessage(WM_KEYDOWN, VK_ADD, 1);
          }},
@@ -276,12 +279,12 @@ TEST_F(TreeTest, KeysMoveTheSelectionThroughTheControl)
     tree.SelectItem(items[0]);
     tree.SetFocus();
     events.clear();
-    struct Step
-    {
+    struct Step {
         UINT vk;
         HTREEITEM selected;
     };
-    const Step steps[] = {{VK_DOWN, items[1]}, {VK_END, items[3]}, {VK_UP, items[2]}, {VK_HOME, items[0]}, {VK_UP, items[0]}};
+    const Step steps[] = {
+        {VK_DOWN, items[1]}, {VK_END, items[3]}, {VK_UP, items[2]}, {VK_HOME, items[0]}, {VK_UP, items[0]}};
     for (const Step& s : steps) {
         platform::test::Key(tree, s.vk);
         EXPECT_EQ(tree.GetSelectedItem(), s.selected) << "key " << s.vk;
@@ -326,8 +329,7 @@ TEST_F(TreeTest, HitTestFlagsNameThePartUnderThePoint)
     CRect client;
     tree.GetClientRect(&client);
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         CPoint pt;
         UINT flags;

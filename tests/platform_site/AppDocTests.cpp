@@ -13,8 +13,10 @@ TEST_F(AppDocumentsTest, TemplatesAndRecentFilesGoToTheDocumentManager)
 {
     CWinApp app(u"SiteTest");
     app.LoadStdProfileSettings(2); // may come before the document classes are in use
-    auto* first = new CMultiDocTemplate(3301, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView));
-    auto* second = new CSingleDocTemplate(3302, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CView));
+    auto* first =
+        new CMultiDocTemplate(3301, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView));
+    auto* second =
+        new CSingleDocTemplate(3302, RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CView));
     app.AddDocTemplate(first);
     app.AddDocTemplate(second);
 

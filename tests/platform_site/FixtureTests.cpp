@@ -15,14 +15,16 @@ namespace {
 using platform::res::Ctl;
 using platform::res::DlgItem;
 
-enum : UINT { IDD_PLAIN = 9301, IDC_PLAIN_TEXT = 1001 };
+enum : UINT {
+    IDD_PLAIN = 9301,
+    IDC_PLAIN_TEXT = 1001
+};
 
 const DlgItem kPlain[] = {
     {Ctl::Static, IDC_PLAIN_TEXT, u"Plain", 7, 7, 60, 8, SS_LEFT},
 };
 
-class ModalFixtureTest : public platform::test::AppFixture
-{
+class ModalFixtureTest : public platform::test::AppFixture {
 protected:
     void SetUp() override
     {
@@ -64,7 +66,8 @@ TEST_F(ModalFixtureTest, OwnerReportsDisabledWhileTheDialogRunsWithoutGreyingIt)
     for (const BOOL ownerDisabledBefore : {FALSE, TRUE}) {
         SCOPED_TRACE(ownerDisabledBefore);
         CWnd owner;
-        ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+        ASSERT_TRUE(
+            owner.CreateEx(0, nullptr, u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
         owner.EnableWindow(!ownerDisabledBefore);
         BOOL ownerEnabled = TRUE, dialogEnabled = FALSE, dialogWidgetEnabled = FALSE;
         m_dialogs->OnModal(IDD_PLAIN, [&](CWnd* dlg) {

@@ -52,8 +52,8 @@ TEST(GlobalHandleOfAddress, BitmapBitsInAMoveableBlockAreReadWithinTheBlock)
         HGLOBAL h = GlobalAlloc(GHND, blockBytes);
         ASSERT_NE(h, nullptr);
         const void* bits = GlobalLock(h);
-        HBITMAP bmp = CreateDIBitmap(nullptr, &bih, CBM_INIT, bits, reinterpret_cast<const BITMAPINFO*>(&bih),
-                                     DIB_RGB_COLORS);
+        HBITMAP bmp =
+            CreateDIBitmap(nullptr, &bih, CBM_INIT, bits, reinterpret_cast<const BITMAPINFO*>(&bih), DIB_RGB_COLORS);
         EXPECT_EQ(bmp != nullptr, blockBytes >= imageBytes); // a short block is refused, not overread
         if (bmp)
             DeleteObject(bmp);

@@ -16,14 +16,16 @@ namespace {
 const CLSID kGaugeClsid = {0x5a17e001, 0x0c3b, 0x4f2a, {0x9d, 0x11, 0x27, 0x45, 0x60, 0x8e, 0x13, 0x02}};
 const CLSID kUnknownClsid = {0x5a17e0ff, 0x0c3b, 0x4f2a, {0x9d, 0x11, 0x27, 0x45, 0x60, 0x8e, 0x13, 0x02}};
 
-enum : DISPID { DISPID_VALUE_PROP = 1, DISPID_ADD = 2, DISPID_CHANGED = 10 };
+enum : DISPID {
+    DISPID_VALUE_PROP = 1,
+    DISPID_ADD = 2,
+    DISPID_CHANGED = 10
+};
 
 // A control with one property (Value), one method (Add, returns the new value) and one
 // event (Changed(value), fired whenever the value changes).
-class Gauge : public platform::OleControl
-{
-    class Disp : public platform::DispatchObject
-    {
+class Gauge : public platform::OleControl {
+    class Disp : public platform::DispatchObject {
     public:
         explicit Disp(Gauge* g) : m_gauge(g) {}
         HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*) override
@@ -76,8 +78,7 @@ private:
 
 // The wrapper class of the control: its reflect entry sees values first and ends the event
 // for negative ones.
-class CGaugeWnd : public CWnd
-{
+class CGaugeWnd : public CWnd {
 public:
     std::vector<long> reflected;
     BOOL OnChangedReflect(long v)
@@ -92,10 +93,12 @@ BEGIN_EVENTSINK_MAP(CGaugeWnd, CWnd)
     ON_EVENT_REFLECT(CGaugeWnd, DISPID_CHANGED, OnChangedReflect, VTS_I4)
 END_EVENTSINK_MAP()
 
-enum : UINT { IDC_GAUGE = 201, IDD_GAUGES = 9310 };
+enum : UINT {
+    IDC_GAUGE = 201,
+    IDD_GAUGES = 9310
+};
 
-class CPanelWnd : public CWnd
-{
+class CPanelWnd : public CWnd {
 public:
     std::vector<long> changes;
     void OnGaugeChanged(long v) { changes.push_back(v); }
@@ -106,8 +109,7 @@ BEGIN_EVENTSINK_MAP(CPanelWnd, CWnd)
     ON_EVENT(CPanelWnd, IDC_GAUGE, DISPID_CHANGED, OnGaugeChanged, VTS_I4)
 END_EVENTSINK_MAP()
 
-class SiteTest : public platform::test::AppFixture
-{
+class SiteTest : public platform::test::AppFixture {
 protected:
     void SetUp() override
     {
@@ -207,8 +209,7 @@ TEST_F(SiteTest, UnknownControlsFailCleanly)
 }
 
 // A dialog that hosts a gauge from its template and listens to it.
-class GaugeDialog : public CDialog
-{
+class GaugeDialog : public CDialog {
 public:
     GaugeDialog() : CDialog(IDD_GAUGES) {}
     std::vector<long> changes;

@@ -46,12 +46,17 @@ inline LPCTSTR EditClass()
         platform::WndClass c;
         c.name = u"TestEdit";
         c.painted = false;
-        c.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* { return new Bridged<QLineEdit>(h, parent); };
+        c.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
+            return new Bridged<QLineEdit>(h, parent);
+        };
         platform::RegisterWndClass(c);
     }
     return u"TestEdit";
 }
 
-inline QLineEdit* EditWidget(CWnd* w) { return qobject_cast<QLineEdit*>(platform::detail::WidgetOf(w->m_hWnd)); }
+inline QLineEdit* EditWidget(CWnd* w)
+{
+    return qobject_cast<QLineEdit*>(platform::detail::WidgetOf(w->m_hWnd));
+}
 
 } // namespace wndtest

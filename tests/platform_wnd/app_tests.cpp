@@ -44,7 +44,7 @@ TEST_F(WndApp, ProfileGoesToAnIniFileUnderTheRegistryKeyAndRoundTrips)
     EXPECT_EQ(again.GetProfileInt(u"Settings", u"Zoom", 100), 150u);
     EXPECT_EQ(again.GetProfileString(u"Settings", u"Last").ToQString(), QStringLiteral("store one"));
     EXPECT_EQ(again.GetProfileInt(u"Settings", u"Missing", 7), 7u);
-    EXPECT_EQ(again.GetProfileInt(u"Settings", u"Bad", 7), 7u);  // not a number: the default
+    EXPECT_EQ(again.GetProfileInt(u"Settings", u"Bad", 7), 7u); // not a number: the default
     EXPECT_EQ(again.GetProfileString(u"Other", u"None", u"dflt").ToQString(), QStringLiteral("dflt"));
     LPBYTE data = nullptr;
     UINT n = 0;
@@ -245,7 +245,10 @@ public:
     }
     afx_msg void OnWindowPosChanged(WINDOWPOS*) { seen.push_back("changed"); }
     afx_msg void OnMove(int x, int y) { seen.push_back("move:" + std::to_string(x) + "," + std::to_string(y)); }
-    afx_msg void OnSize(UINT, int cx, int cy) { seen.push_back("size:" + std::to_string(cx) + "x" + std::to_string(cy)); }
+    afx_msg void OnSize(UINT, int cx, int cy)
+    {
+        seen.push_back("size:" + std::to_string(cx) + "x" + std::to_string(cy));
+    }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -293,7 +296,8 @@ TEST_F(WndApp, AClientWidgetInsideTheWindowCarriesTheClientArea)
     };
     platform::RegisterWndClass(cls);
     CWnd frame;
-    ASSERT_TRUE(frame.CreateEx(0, u"TestFrameLike", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr));
+    ASSERT_TRUE(
+        frame.CreateEx(0, u"TestFrameLike", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr));
     QWidget* central = platform::detail::WidgetOf(frame.m_hWnd)->findChild<QWidget*>();
     ASSERT_NE(central, nullptr);
     platform::SetClientWidget(frame.m_hWnd, central);
@@ -325,8 +329,10 @@ TEST_F(WndApp, TheMessageBoxFollowsItsFlags)
         QMessageBox::Icon icon;
         int buttons;
     } cases[] = {
-        {"yes/no/cancel, No pressed", MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question, 3},
-        {"ok/cancel, Escape", MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::NoButton, IDCANCEL, QMessageBox::Warning, 2},
+        {"yes/no/cancel, No pressed", MB_YESNOCANCEL | MB_ICONQUESTION, QMessageBox::No, IDNO, QMessageBox::Question,
+         3},
+        {"ok/cancel, Escape", MB_OKCANCEL | MB_ICONEXCLAMATION, QMessageBox::NoButton, IDCANCEL, QMessageBox::Warning,
+         2},
         {"yes/no, Escape gives No", MB_YESNO | MB_ICONHAND, QMessageBox::NoButton, IDNO, QMessageBox::Critical, 2},
         {"ok, information", MB_OK | MB_ICONINFORMATION, QMessageBox::NoButton, IDOK, QMessageBox::Information, 1},
         {"retry/cancel, no icon", MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY, QMessageBox::NoIcon, 2},
@@ -436,7 +442,7 @@ TEST_F(WndApp, TreeQueriesAndVisibility)
     EXPECT_TRUE(a1.IsWindowVisible());
     EXPECT_FALSE(never.IsWindowVisible());
     EXPECT_TRUE(platform::detail::WidgetOf(never.m_hWnd)->isHidden()); // it does not appear with its parent
-    platform::detail::WidgetOf(b.m_hWnd)->hide();                          // Qt hides it itself
+    platform::detail::WidgetOf(b.m_hWnd)->hide();                      // Qt hides it itself
     EXPECT_FALSE(b.GetStyle() & WS_VISIBLE);
     EXPECT_TRUE(top.ShowWindow(SW_HIDE));
     EXPECT_EQ(wndtest::Join(top.shows), "show hide");

@@ -64,7 +64,8 @@ TEST_F(WndDestruction, DestroyGoesParentFirstAndNcDestroyChildrenFirst)
     QPointer<QWidget> topWidget = platform::detail::WidgetOf(top.m_hWnd);
     QPointer<QWidget> childWidget = platform::detail::WidgetOf(a1.m_hWnd);
     EXPECT_TRUE(top.DestroyWindow());
-    EXPECT_EQ(wndtest::Join(Log()), "destroy:top destroy:a destroy:a1 destroy:b ncdestroy:b ncdestroy:a1 ncdestroy:a ncdestroy:top");
+    EXPECT_EQ(wndtest::Join(Log()),
+              "destroy:top destroy:a destroy:a1 destroy:b ncdestroy:b ncdestroy:a1 ncdestroy:a ncdestroy:top");
     for (HWND h : handles) {
         EXPECT_FALSE(::IsWindow(h));
         EXPECT_EQ(CWnd::FromHandle(h), nullptr);
@@ -175,8 +176,8 @@ TEST_F(WndDestruction, CloseAllWalksTheRegistryWhileWindowsRemoveThemselvesAndOt
     EXPECT_TRUE(Registry().IsEmpty());
     for (auto& x : w)
         EXPECT_EQ(x.m_hWnd, nullptr);
-    EXPECT_EQ(wndtest::Join(Log()),
-              "close:w0 destroy:w1 ncdestroy:w1 destroy:w0 ncdestroy:w0 close:w2 destroy:w2 ncdestroy:w2 close:w3 destroy:w3 ncdestroy:w3");
+    EXPECT_EQ(wndtest::Join(Log()), "close:w0 destroy:w1 ncdestroy:w1 destroy:w0 ncdestroy:w0 close:w2 destroy:w2 "
+                                    "ncdestroy:w2 close:w3 destroy:w3 ncdestroy:w3");
 }
 
 TEST_F(WndDestruction, OwnedWindowsAndTimersGoWithTheirWindow)

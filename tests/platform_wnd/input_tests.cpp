@@ -26,15 +26,12 @@ protected:
 class CInput : public CWnd {
 public:
     std::string name;
-    afx_msg void OnSetFocus(CWnd* old)
+    afx_msg void OnSetFocus(CWnd* old) { Log().push_back(name + ":setfocus(" + NameOf(old) + ")"); }
+    afx_msg void OnKillFocus(CWnd* next) { Log().push_back(name + ":killfocus(" + NameOf(next) + ")"); }
+    afx_msg void OnLButtonDown(UINT, CPoint p)
     {
-        Log().push_back(name + ":setfocus(" + NameOf(old) + ")");
+        Log().push_back(name + ":down(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")");
     }
-    afx_msg void OnKillFocus(CWnd* next)
-    {
-        Log().push_back(name + ":killfocus(" + NameOf(next) + ")");
-    }
-    afx_msg void OnLButtonDown(UINT, CPoint p) { Log().push_back(name + ":down(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")"); }
     afx_msg void OnLButtonDblClk(UINT, CPoint) { Log().push_back(name + ":dblclk"); }
     afx_msg void OnCaptureChanged(CWnd* w) { Log().push_back(name + ":capturechanged(" + NameOf(w) + ")"); }
     static std::string NameOf(CWnd* w)
@@ -151,7 +148,8 @@ public:
     bool follow = false; // SetScrollPos to what the user asked for
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar*)
     {
-        Log().push_back("v" + std::to_string(code) + (code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? ":" + std::to_string(pos) : ""));
+        Log().push_back("v" + std::to_string(code) +
+                        (code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? ":" + std::to_string(pos) : ""));
         if (!follow)
             return;
         int now = GetScrollPos(SB_VERT);
@@ -167,7 +165,10 @@ BEGIN_MESSAGE_MAP(CScroller, CWnd)
     ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
-QScrollBar* VBar(CWnd* w) { return platform::detail::Entry(w->m_hWnd)->bars[SB_VERT].bar; }
+QScrollBar* VBar(CWnd* w)
+{
+    return platform::detail::Entry(w->m_hWnd)->bars[SB_VERT].bar;
+}
 
 TEST_F(WndInput, AWindowBarNeverMovesByItself)
 {
@@ -191,8 +192,8 @@ TEST_F(WndInput, AWindowBarNeverMovesByItself)
         bar->setSliderDown(true);
         bar->setSliderPosition(40);
         EXPECT_EQ(bar->sliderPosition(), 40);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(bar->mapToGlobal(QPoint(1, 1))), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(bar->mapToGlobal(QPoint(1, 1))),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(bar, &release);
         bar->setSliderDown(false);
         PumpUntilIdle();
@@ -220,9 +221,15 @@ TEST_F(WndInput, AWindowBarTakesRoomOnlyWhileThereIsSomethingToScroll)
         bool enabled;
     } cases[] = {
         {"empty range hides", {sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0}, false, false},
-        {"a page that covers the range hides", {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 9, 10, 0, 0}, false, false},
+        {"a page that covers the range hides",
+         {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 9, 10, 0, 0},
+         false,
+         false},
         {"a range to scroll shows", {sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 99, 10, 0, 0}, true, true},
-        {"empty range with SIF_DISABLENOSCROLL: shown disabled", {sizeof(SCROLLINFO), SIF_RANGE | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0}, true, false},
+        {"empty range with SIF_DISABLENOSCROLL: shown disabled",
+         {sizeof(SCROLLINFO), SIF_RANGE | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0},
+         true,
+         false},
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.name);

@@ -59,8 +59,8 @@ struct KeyCase {
     const char* name;
     bool passDown;
     bool passChar;
-    UINT vk;            // 0: type "a"
-    const char* text;   // the edit's text afterwards ("ab" before, caret at the end)
+    UINT vk;          // 0: type "a"
+    const char* text; // the edit's text afterwards ("ab" before, caret at the end)
     int cursor;
     const char* seen;
 };
@@ -128,7 +128,11 @@ BEGIN_MESSAGE_MAP(CTracker, CWnd)
 END_MESSAGE_MAP()
 
 // A drag loop as the program writes them: ends on button-up (commit), Escape (cancel) or quit.
-enum class LoopEnd { Commit, Cancel, Quit };
+enum class LoopEnd {
+    Commit,
+    Cancel,
+    Quit
+};
 LoopEnd RunDragLoop(CWnd* w, int* quitCode, int* moves)
 {
     w->SetCapture();
@@ -171,7 +175,8 @@ TEST_F(WndMessages, LocalLoopQueuesInputAndEndsOnCommitCancelOrQuit)
         QTimer::singleShot(0, [h, end] {
             QWidget* w = platform::detail::ClientWidgetOf(h);
             for (QPoint p : {QPoint(10, 10), QPoint(20, 20)}) {
-                QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
                 QApplication::sendEvent(w, &move);
             }
             if (end == LoopEnd::Commit)
@@ -252,7 +257,8 @@ TEST_F(WndMessages, PreTranslateRunsFromTheTargetUpToTheApplication)
         middle.name = "middle";
         inner.name = "inner";
         middle.eat = std::string(c.eater) == "middle";
-        ASSERT_TRUE(outer.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
+        ASSERT_TRUE(
+            outer.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr));
         ASSERT_TRUE(middle.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 150), &outer, 1));
         ASSERT_TRUE(inner.Create(nullptr, u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), &middle, 2));
         inner.SetFocus();
@@ -456,7 +462,8 @@ TEST_F(WndMessages, ReflectionReachesTheControlFirstAndExEntriesMayPassItOn)
         LRESULT result;
     } cases[] = {
         {"plain reflect ends it", 0, "control:command control:notify", 1},
-        {"_EX FALSE: the parent runs after and its answer stands", 1, "control:command parent:command control:notify parent:notify", 2},
+        {"_EX FALSE: the parent runs after and its answer stands", 1,
+         "control:command parent:command control:notify parent:notify", 2},
         {"_EX TRUE ends it", 2, "control:command control:notify", 1},
         {"control without an object: the parent only", 3, "parent:command parent:notify", 2},
     };
@@ -646,7 +653,8 @@ TEST_F(WndMessages, ExceptionsStopAtTheMessageBoundary)
         EXPECT_EQ(app.wndProcExceptions, c.appReports);
         ASSERT_EQ(boxes.Count(), c.boxes);
         if (c.boxes) {
-            EXPECT_TRUE(boxes.Boxes()[0].text.ToQString().contains(QString::fromUtf8(c.boxFragment), Qt::CaseInsensitive))
+            EXPECT_TRUE(
+                boxes.Boxes()[0].text.ToQString().contains(QString::fromUtf8(c.boxFragment), Qt::CaseInsensitive))
                 << boxes.Boxes()[0].text.ToQString().toStdString();
         }
         EXPECT_TRUE(::IsWindow(w.m_hWnd)); // the window lives on

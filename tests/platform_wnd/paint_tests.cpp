@@ -71,7 +71,10 @@ BEGIN_MESSAGE_MAP(CPainted, CWnd)
     ON_MESSAGE(WM_USER + 5, OnPing)
 END_MESSAGE_MAP()
 
-QRgb Pixel(CWnd* w, int x, int y) { return BackBuffer(w).pixel(x, y) & 0xFFFFFF; }
+QRgb Pixel(CWnd* w, int x, int y)
+{
+    return BackBuffer(w).pixel(x, y) & 0xFFFFFF;
+}
 
 TEST_F(WndPaint, InvalidatingDuringAPassQueuesExactlyOneRepaint)
 {
@@ -189,8 +192,8 @@ TEST_F(WndPaint, APainterEndsWithEachMessageAndAHeldDCStillDraws)
 TEST_F(WndPaint, TheSquareBetweenTwoWindowScrollBarsHasTheFaceColour)
 {
     CPainted w;
-    ASSERT_TRUE(w.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 120, 90, nullptr,
-                           nullptr));
+    ASSERT_TRUE(
+        w.CreateEx(0, nullptr, u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 120, 90, nullptr, nullptr));
     w.UpdateWindow();
     const QImage shot = Grab(&w);
     const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
@@ -322,7 +325,8 @@ TEST_F(WndPaint, ResizingInvalidatesTheNewAreaOrAllWithTheRedrawStyles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPainted w;
-        ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(c.classStyle), u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
+        ASSERT_TRUE(
+            w.CreateEx(0, AfxRegisterWndClass(c.classStyle), u"", WS_OVERLAPPEDWINDOW, 0, 0, 80, 60, nullptr, nullptr));
         w.UpdateWindow();
         CRect none;
         EXPECT_FALSE(w.GetUpdateRect(&none));

@@ -22,7 +22,8 @@
 
 namespace {
 
-const COLORREF kColours[] = {RGB(200, 60, 60), RGB(60, 140, 60), RGB(50, 90, 190), RGB(220, 160, 30), RGB(130, 70, 160)};
+const COLORREF kColours[] = {RGB(200, 60, 60), RGB(60, 140, 60), RGB(50, 90, 190), RGB(220, 160, 30),
+                             RGB(130, 70, 160)};
 
 // ---- the document: a list of shapes ----
 class CDrawDoc : public CDocument {
@@ -200,8 +201,8 @@ protected:
     {
         if (CMDIFrameWnd::OnCreate(lpcs) == -1)
             return -1;
-        static const UINT buttons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_SAMPLE_ADD_SHAPE,
-                                       ID_SEPARATOR, ID_SAMPLE_ABOUT};
+        static const UINT buttons[] = {ID_FILE_NEW,         ID_FILE_OPEN, ID_FILE_SAVE,   ID_SEPARATOR,
+                                       ID_SAMPLE_ADD_SHAPE, ID_SEPARATOR, ID_SAMPLE_ABOUT};
         static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
         if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY) ||
             !m_wndToolBar.LoadBitmap(IDB_SAMPLE_TOOLBAR) || !m_wndToolBar.SetButtons(buttons, 7))
@@ -248,7 +249,10 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
-QImage GrabWindow(CWnd* pWnd) { return platform::detail::WidgetOf(pWnd->GetSafeHwnd())->grab().toImage(); }
+QImage GrabWindow(CWnd* pWnd)
+{
+    return platform::detail::WidgetOf(pWnd->GetSafeHwnd())->grab().toImage();
+}
 
 class CSampleApp : public CWinApp {
 public:

@@ -66,8 +66,12 @@ TEST_F(TransactionScopeTest, BodyOutcomesEndTheBracketWithoutRetry)
         {"aborts the transaction", [] { StoreTransaction::AbortCurrent(); }, TransactionScope::Ended, false},
         {"fails on the transaction's context", [] { g_session->LocateObject(StoreKey(0xDEAD)); },
          TransactionScope::Failed, false},
-        {"fails after aborting", [] { StoreTransaction::AbortCurrent(); WriteBlock(); }, TransactionScope::Failed,
-         false},
+        {"fails after aborting",
+         [] {
+             StoreTransaction::AbortCurrent();
+             WriteBlock();
+         },
+         TransactionScope::Failed, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,7 +83,8 @@ TEST_F(TransactionScopeTest, BodyOutcomesEndTheBracketWithoutRetry)
             ++runs;
             WriteBlock();
             c.end();
-        }), c.status);
+        }),
+                  c.status);
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(scope.GetAttempt(), 0);
         EXPECT_EQ(scope.Succeeded(), c.committed);
@@ -101,7 +106,8 @@ TEST_F(TransactionScopeTest, RetryableFailureRunsTheBodyAgainAndCommits)
         partial = 1;
         g_session->StoreNamedBlock(StoreBlock{4}, T("second"), T("Item"), T("n"));
         partial = 2;
-    }), TransactionScope::Committed);
+    }),
+              TransactionScope::Committed);
     EXPECT_TRUE(engine::FaultInjection::Fired());
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(partial, 2);
@@ -163,7 +169,8 @@ TEST_F(TransactionScopeTest, AnInnerBracketFailsAloneInsideAnOuterOne)
             g_session->StoreNamedBlock(StoreBlock{9}, T("inner"), T("Item"), T("n"));
             g_session->LocateObject(StoreKey(0xDEAD));
         });
-    }), TransactionScope::Committed);
+    }),
+              TransactionScope::Committed);
     EXPECT_EQ(inner, TransactionScope::Failed);
     EXPECT_TRUE(BlockWritten());
     EXPECT_FALSE(g_session->IsDefined(T("inner")));

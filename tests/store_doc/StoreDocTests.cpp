@@ -32,7 +32,10 @@
 namespace {
 
 int g_shutdowns = 0;
-void CountShutdown() { ++g_shutdowns; }
+void CountShutdown()
+{
+    ++g_shutdowns;
+}
 
 CString Text(UINT nID)
 {
@@ -41,7 +44,10 @@ CString Text(UINT nID)
     return text;
 }
 
-CString Cs(const std::string& s) { return CString::FromUtf8(s.c_str()); }
+CString Cs(const std::string& s)
+{
+    return CString::FromUtf8(s.c_str());
+}
 
 class StoreDocTest : public StoreDocFixture {
 protected:
@@ -464,13 +470,13 @@ TEST_F(StoreDocTest, KindResolution)
         int nDefaultAfter;
     };
     const Row rows[] = {
-        {u"People", 4, 2, 4, 2},                          // the override wins over the stored kind
-        {u"People", CStoreDoc::kNotSet, 1, 2, 1},         // stored kind
-        {u"Sensors", CStoreDoc::kNotSet, 1, 5, 1},        // stored kind 5
-        {u"Small", CStoreDoc::kNotSet, 3, 3, 3},          // nothing stored: the default
-        {u"Small", CStoreDoc::kNotSet, 0, 1, 1},          // default 0 is 1, also in the settings
-        {u"Small", CStoreDoc::kNotSet, 5, 5, 5},          // nested boxes allowed
-        {u"Big", CStoreDoc::kNotSet, 5, 3, 5},            // nested boxes barred
+        {u"People", 4, 2, 4, 2},                   // the override wins over the stored kind
+        {u"People", CStoreDoc::kNotSet, 1, 2, 1},  // stored kind
+        {u"Sensors", CStoreDoc::kNotSet, 1, 5, 1}, // stored kind 5
+        {u"Small", CStoreDoc::kNotSet, 3, 3, 3},   // nothing stored: the default
+        {u"Small", CStoreDoc::kNotSet, 0, 1, 1},   // default 0 is 1, also in the settings
+        {u"Small", CStoreDoc::kNotSet, 5, 5, 5},   // nested boxes allowed
+        {u"Big", CStoreDoc::kNotSet, 5, 3, 5},     // nested boxes barred
     };
     const CString strSaved = pDoc->m_strObjectName;
     for (const Row& row : rows) {

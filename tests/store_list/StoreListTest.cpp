@@ -27,8 +27,14 @@
 
 namespace {
 
-CString T(const char* s) { return CString::FromUtf8(s); }
-std::string U8(const CString& s) { return s.ToUtf8(); }
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+std::string U8(const CString& s)
+{
+    return s.ToUtf8();
+}
 
 CString Text(UINT nId)
 {
@@ -309,9 +315,9 @@ std::vector<int> InkColumns(const QImage& image, int x0, int x1, int y0, int y1)
 
 TEST_F(StoreListTest, ARightToLeftNameTurnsOnlyItselfAround)
 {
-    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";           // shalom
-    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";  // marhaba
-    const std::string mixed = hebrew + " 2";                                // a number after it
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";         // shalom
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7"; // marhaba
+    const std::string mixed = hebrew + " 2";                               // a number after it
     ASSERT_NE(OpenPrimary(DemoWithNames("demo-rtl.store", {hebrew, arabic, mixed})), nullptr);
     CStoreListBox* pList = List();
     ASSERT_NE(pList, nullptr);

@@ -44,8 +44,8 @@ public:
     CDiagramShapeList m_links;
     // An extent other than (-1, -1) is answered instead of the nodes' own.
     CSize m_fixedExtent{-1, -1};
-    std::vector<CPoint> m_feedback;  // every DrawDragFeedback point, in order
-    std::vector<CPoint> m_drops;     // every DropShape point
+    std::vector<CPoint> m_feedback; // every DrawDragFeedback point, in order
+    std::vector<CPoint> m_drops;    // every DropShape point
     int m_nDraws = 0;
 
     CBoxNode* AddBox(const CString& strName, CRect rc)

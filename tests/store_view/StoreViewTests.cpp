@@ -73,11 +73,11 @@ TEST(StoreViewRules, FitZoom)
         int current;
         int expected;
     } cases[] = {
-        {{1000, 500}, {600, 600}, 100, 60},   // the smaller of 60 and 120
-        {{1000, 500}, {30, 600}, 100, 5},     // a fit of 3 reads as 5
-        {{0, 0}, {600, 600}, 130, 130},       // an empty extent keeps the zoom
-        {{1000, 0}, {600, 600}, 75, 75},      // so does one empty side
-        {{200, 100}, {0, 0}, 100, 5},         // no client area: the smallest zoom
+        {{1000, 500}, {600, 600}, 100, 60}, // the smaller of 60 and 120
+        {{1000, 500}, {30, 600}, 100, 5},   // a fit of 3 reads as 5
+        {{0, 0}, {600, 600}, 130, 130},     // an empty extent keeps the zoom
+        {{1000, 0}, {600, 600}, 75, 75},    // so does one empty side
+        {{200, 100}, {0, 0}, 100, 5},       // no client area: the smallest zoom
         {{10, 10}, {32000, 32000}, 100, CStoreView::kMaxZoom},
     };
     for (const Case& c : cases)
@@ -115,7 +115,7 @@ TEST(SplitFrameRules, RatiosStayFiniteAndPanesAddUp)
     EXPECT_EQ(CSplitChildFrame::ClampRatio(-2.0), 0.0);
     EXPECT_EQ(CSplitChildFrame::ClampRatio(3.0), 3.0);
 
-    EXPECT_EQ(CSplitChildFrame::PaneRatio(300, 0), CSplitChildFrame::kMaxRatio);  // first pane dragged to zero
+    EXPECT_EQ(CSplitChildFrame::PaneRatio(300, 0), CSplitChildFrame::kMaxRatio); // first pane dragged to zero
     EXPECT_EQ(CSplitChildFrame::PaneRatio(0, 300), 0.0);
     EXPECT_EQ(CSplitChildFrame::PaneRatio(0, 0), 0.0);
     EXPECT_DOUBLE_EQ(CSplitChildFrame::PaneRatio(300, 100), 3.0);
@@ -459,7 +459,7 @@ TEST_F(StoreViewTest, TheDiagramServerViewIsAStoreViewInTheDiagramPane)
     ASSERT_EQ(pModel->m_drops.size(), 1u);
     EXPECT_EQ(pModel->m_drops[0], CPoint(100, 150));
 
-    m_pDoc->SetModifiedFlag(FALSE);  // closing asks for no save
+    m_pDoc->SetModifiedFlag(FALSE); // closing asks for no save
     pSecond->SendMessage(WM_CLOSE);
     PumpUntilIdle();
     EXPECT_EQ(m_pDoc->GetFrameCount(), 1);

@@ -110,9 +110,9 @@ TEST_F(AppFormTest, AFormThatShowsNothingEndsInItsMessageAndNoFrame)
     CString fragment = platform::res::LoadText(IDS_SFORM_NO_VALUE_PANEL);
     fragment = fragment.Left(fragment.Find(u"%"));
     m_boxes->Answer(fragment.ToQString(), IDOK);
-    EXPECT_EQ(App().OpenObjectForm(CStoreDoc::DefaultItemName(), CString(), CString(), pBob, nullptr, nullptr,
-                                   CString()),
-              nullptr);
+    EXPECT_EQ(
+        App().OpenObjectForm(CStoreDoc::DefaultItemName(), CString(), CString(), pBob, nullptr, nullptr, CString()),
+        nullptr);
     PumpUntilIdle();
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_TRUE(Forms().empty());
@@ -168,7 +168,7 @@ TEST_F(AppFormTest, ALongTextIsCutOnACharacterWithTheEllipsis)
 {
     std::string first;
     for (int i = 0; i < 500; ++i)
-        first += "\xE2\x82\xAC";  // 1500 bytes of three-byte characters
+        first += "\xE2\x82\xAC"; // 1500 bytes of three-byte characters
     CTextPanelBase* pFirst = OpenAliceNamed("demo-long.store", first);
     ASSERT_NE(pFirst, nullptr);
     // The panel shows the text as a label (60 characters), the title the object's label (its
@@ -197,8 +197,9 @@ TEST_F(AppFormTest, ALongTextIsCutOnACharacterWithTheEllipsis)
 TEST_F(AppFormTest, TextInOtherScriptsIsReadableInTheFormAsInTheList)
 {
     // alice's first name in Hebrew, Arabic and Greek, in a copy of the demo store
-    const CString strName = CString::FromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
-                                              "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1");
+    const CString strName =
+        CString::FromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+                          "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1");
     CTextPanelBase* pFirst = OpenAliceNamed("demo-scripts.store", strName.ToUtf8());
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->m_strShownText, strName);

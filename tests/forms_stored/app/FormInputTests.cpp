@@ -65,7 +65,10 @@ protected:
         PumpUntilIdle();
         return pFrame;
     }
-    static CStoredObjectForm* Form(CStoredFormFrame* pFrame) { return static_cast<CStoredObjectForm*>(pFrame->m_pForm); }
+    static CStoredObjectForm* Form(CStoredFormFrame* pFrame)
+    {
+        return static_cast<CStoredObjectForm*>(pFrame->m_pForm);
+    }
     // The text panels of the current page, top to bottom.
     static std::vector<CTextPanelBase*> ShownPanels(CObjectFormDlg* pForm)
     {
@@ -323,7 +326,9 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAre
     auto noteFor = [](int n) {
         CString count;
         count.Format(u"%d", n);
-        return n == 0 ? CString() : n == 1 ? CatalogueText(IDS_SFORM_UNBUILT_ONE) : CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
+        return n == 0   ? CString()
+               : n == 1 ? CatalogueText(IDS_SFORM_UNBUILT_ONE)
+                        : CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
     };
     CString shown;
     pForm->m_wndNote.GetWindowText(shown);
