@@ -81,7 +81,8 @@ int main(int argc, char** argv)
     try {
         const auto start = std::chrono::steady_clock::now();
         StoreDemo::Generate(out, options);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         std::printf("storedesk-demo: wrote %s (%u readings, seed %llu) in %lld ms\n", out.c_str(), options.readings,
                     static_cast<unsigned long long>(options.seed), static_cast<long long>(ms));
         if (check) {
