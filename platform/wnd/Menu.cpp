@@ -546,7 +546,8 @@ namespace {
 // keyboard path loses the popup of a menu whose items are rebuilt as it opens).
 class MenuBarMnemonics : public QObject {
 public:
-    explicit MenuBarMnemonics(QMenuBar* bar) : QObject(bar), m_bar(bar) {}
+    static constexpr const char* kName = "storedesk-menu-mnemonics";
+    explicit MenuBarMnemonics(QMenuBar* bar) : QObject(bar), m_bar(bar) { setObjectName(QLatin1String(kName)); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -574,7 +575,8 @@ void BuildMenuBar(QMenuBar* bar, HMENU hMenu, HWND owner)
 {
     if (!bar)
         return;
-    if (!bar->findChild<MenuBarMnemonics*>(QString(), Qt::FindDirectChildrenOnly))
+    // the filter has no meta-object of its own: it is found by its name, once per bar
+    if (!bar->findChild<QObject*>(QLatin1String(MenuBarMnemonics::kName), Qt::FindDirectChildrenOnly))
         bar->installEventFilter(new MenuBarMnemonics(bar));
     bar->clear();
     MenuNode* n = Node(hMenu);
