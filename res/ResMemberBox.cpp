@@ -19,7 +19,8 @@ void RegisterResources_MemberBox()
         {IDS_MBOX_SEP_5, u""},
         {IDS_MBOX_SEP_6, u"  "},
         {IDS_MBOX_SEP_7, u""},
-        {IDS_MBOX_NOT_PLACED, u"%1 boxes have no stored position, the first of them \"%2\"; they are placed at the top left."},
+        {IDS_MBOX_NOT_PLACED,
+         u"%1 boxes have no stored position, the first of them \"%2\"; they are placed at the top left."},
         {IDS_MBOX_NO_FROM_BOX, u"The link \"%1\" cannot be drawn: its class \"%2\" is not in the diagram."},
         {IDS_MBOX_NO_TO_BOX, u"The link \"%1\" cannot be drawn: its target class \"%2\" is not in the diagram."},
     });

@@ -15,8 +15,7 @@ CMemberBox* AsBox(CDiagramShape* pShape)
 
 CMemberBoxLink* AsLink(CDiagramShape* pShape)
 {
-    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CMemberBoxLink)) ? static_cast<CMemberBoxLink*>(pShape)
-                                                                       : nullptr;
+    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CMemberBoxLink)) ? static_cast<CMemberBoxLink*>(pShape) : nullptr;
 }
 
 CRoutedLink* AsRouted(CDiagramShape* pShape)

@@ -153,8 +153,8 @@ public:
     virtual void ReloadRoute() {}
     virtual CPen* CreateNormalPen() { return nullptr; }
     virtual CPen* CreatePickedPen() { return nullptr; }
-    virtual void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush,
-                          const RECT* pClip, int nPalette) = 0;
+    virtual void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
+                          int nPalette) = 0;
     virtual BOOL HitTest(POINT pt);
     virtual void MoveWithBox(CMemberBox* pBox, const CSize* pDelta) = 0;
     virtual void EndDrag(CMemberBoxList*, CMemberLinkList*, CDC*, CViewFonts*, const POINT&) { m_nDragPoint = 0; }

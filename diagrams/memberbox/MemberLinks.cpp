@@ -161,8 +161,9 @@ void CRoutedLink::SaveGeometry()
         return;
     int v[8] = {int(m_route[0].x), int(m_route[0].y), int(m_route[1].x), int(m_route[1].y),
                 int(m_route[2].x), int(m_route[2].y), int(m_route[3].x), int(m_route[3].y)};
-    StoreDictionary(m_strOwner).ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1], v[2],
-                                              v[3], v[4], v[5], v[6], v[7]);
+    StoreDictionary(m_strOwner)
+        .ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1], v[2], v[3], v[4], v[5],
+                       v[6], v[7]);
 }
 
 void CRoutedLink::Pick(CDC* pDC, CViewFonts* pFonts)
@@ -202,8 +203,9 @@ void CRoutedLink::ComputeRoute()
         p = CPoint(kNotPlaced, kNotPlaced);
     {
         int v[8] = {kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced};
-        if (StoreDictionary(m_strOwner).ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0],
-                                                      v[1], v[2], v[3], v[4], v[5], v[6], v[7])) {
+        if (StoreDictionary(m_strOwner)
+                .ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1], v[2], v[3], v[4],
+                               v[5], v[6], v[7])) {
             for (int i = 0; i < 4; ++i)
                 m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
             m_pFrom->GetMemberRowY(fromMember, &m_nFromBandBottom, &m_nFromBandTop);
@@ -267,8 +269,9 @@ void CRoutedLink::ReloadRoute()
     for (CPoint& p : m_route)
         p = CPoint(kNotPlaced, kNotPlaced);
     int v[8] = {kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced};
-    if (StoreDictionary(m_strOwner).ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1],
-                                                  v[2], v[3], v[4], v[5], v[6], v[7]))
+    if (StoreDictionary(m_strOwner)
+            .ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1], v[2], v[3], v[4], v[5],
+                           v[6], v[7]))
         for (int i = 0; i < 4; ++i)
             m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
     PlaceEndMarkers();
@@ -303,8 +306,7 @@ CPen* CRoutedLink::CreatePickedPen()
     return new CPen(PS_SOLID, m_bTwoWay ? 2 : 1, RGB(255, 0, 0));
 }
 
-void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT*,
-                           int)
+void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT*, int)
 {
     if (m_bRemoved)
         return;
@@ -498,8 +500,7 @@ CRoutedLink* CMemberLinkList::AddRoutedLink(CMemberBoxList* pBoxes, const CStrin
     return pLink;
 }
 
-CRoutedLink* CMemberLinkList::FindRoutedLink(const CString& strName, const CString& strFrom,
-                                             const CString& strTo) const
+CRoutedLink* CMemberLinkList::FindRoutedLink(const CString& strName, const CString& strFrom, const CString& strTo) const
 {
     CDiagramShape* p = m_list.FindLink(strName, strFrom, strTo);
     return p && p->IsKindOf(RUNTIME_CLASS(CRoutedLink)) ? static_cast<CRoutedLink*>(p) : nullptr;
