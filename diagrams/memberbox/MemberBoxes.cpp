@@ -408,35 +408,58 @@ void CMemberBoxList::PlaceUnplacedBoxes()
     auto unplaced = [](const CMemberBox* p) {
         return !p->m_bRemoved && p->m_ptPos.x == kNotPlaced && p->m_ptPos.y == kNotPlaced;
     };
-    // Below the upper box, in passes: a box below a box that is itself still unplaced waits
-    // for the pass after the one that placed its upper box.
-    for (BOOL bMoved = TRUE; bMoved;) {
-        bMoved = FALSE;
+    // The upper box of a box, when the dictionary names one that is among the boxes.
+    auto upperOf = [this](CMemberBox* pBox) -> CMemberBox* {
+        CString lower = pBox->m_strName, upper;
+        if (!StoreDictionary(m_strName).NextLinkedName(lower, upper) || upper.IsEmpty())
+            return nullptr;
+        CMemberBox* pUpper = FindByName(upper);
+        return pUpper == pBox ? nullptr : pUpper;
+    };
+    int nRowX = 5;
+    int nRowY = kNotPlaced;
+    for (;;) {
+        // Below the upper box, in passes: a box below a box placed in this drawing follows it.
+        for (BOOL bMoved = TRUE; bMoved;) {
+            bMoved = FALSE;
+            for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+                CMemberBox* pBox = m_list.GetNext(pos);
+                if (!unplaced(pBox) || !(pBox->m_bChosen || pBox->m_bRegistered))
+                    continue;
+                CMemberBox* pUpper = upperOf(pBox);
+                if (!pUpper || unplaced(pUpper))
+                    continue;
+                pBox->MoveTo(CPoint(pUpper->m_ptPos.x, pUpper->m_ptPos.y + pUpper->m_size.cy + kSpacingBelow));
+                bMoved = TRUE;
+            }
+        }
+        // The boxes left without an upper box (none, unknown, removed) go into a row of their own
+        // below the drawing, as top-level boxes; when only a cycle of upper boxes is left, its
+        // first box does. Then the passes run again for the boxes below them.
+        std::vector<CMemberBox*> top;
+        CMemberBox* pFirstLeft = nullptr;
         for (POSITION pos = m_list.GetHeadPosition(); pos;) {
             CMemberBox* pBox = m_list.GetNext(pos);
-            if (!unplaced(pBox) || !(pBox->m_bChosen || pBox->m_bRegistered))
+            if (!unplaced(pBox))
                 continue;
-            CString lower = pBox->m_strName, upper;
-            if (!StoreDictionary(m_strName).NextLinkedName(lower, upper) || upper.IsEmpty())
-                continue;
-            CMemberBox* pUpper = FindByName(upper);
-            if (!pUpper || pUpper == pBox || unplaced(pUpper))
-                continue;
-            pBox->MoveTo(CPoint(pUpper->m_ptPos.x, pUpper->m_ptPos.y + pUpper->m_size.cy + kSpacingBelow));
-            bMoved = TRUE;
+            if (!pFirstLeft)
+                pFirstLeft = pBox;
+            CMemberBox* pUpper = upperOf(pBox);
+            if (!pUpper || pUpper->m_bRemoved || !(pBox->m_bChosen || pBox->m_bRegistered))
+                top.push_back(pBox);
         }
-    }
-    // The boxes left (no upper box, an unknown one, or a cycle of them) go into a row of their
-    // own below the drawing, as top-level boxes.
-    ComputeExtent();
-    int x = 5;
-    const int y = m_sizeExtent.cy + 40;
-    for (POSITION pos = m_list.GetHeadPosition(); pos;) {
-        CMemberBox* pBox = m_list.GetNext(pos);
-        if (!unplaced(pBox))
-            continue;
-        pBox->MoveTo(CPoint(x, y));
-        x += pBox->m_size.cx + 20;
+        if (!pFirstLeft)
+            return;
+        if (top.empty())
+            top.push_back(pFirstLeft);
+        if (nRowY == kNotPlaced) {
+            ComputeExtent();
+            nRowY = m_sizeExtent.cy + 40;
+        }
+        for (CMemberBox* pBox : top) {
+            pBox->MoveTo(CPoint(nRowX, nRowY));
+            nRowX += pBox->m_size.cx + 20;
+        }
     }
 }
 

@@ -343,4 +343,47 @@ TEST_F(MemberBoxTest, RemovedBoxesAndLinksLeaveNoRecords)
         EXPECT_EQ(w[i], v[i]) << i;
 }
 
+TEST_F(MemberBoxTest, BoxesWithoutPositionsArePlacedBelowTheirUpperBoxOrInARowOfTheirOwn)
+{
+    ASSERT_NE(OpenDemo(3), nullptr);
+    // an item of its own: Employee below Person, Logo below Photo below Employee (a chain whose
+    // upper boxes are placed in the same drawing), Company with no upper box; none placed
+    const CString item = Cs("Unplaced boxes");
+    {
+        StoreDictionary dict(item);
+        for (const char* name : {"Logo", "Photo", "Employee", "Person", "Company"})
+            dict.StoreNode(Cs(name));
+        dict.SetDiagramByPair(Cs("Employee"), Cs("Person"));
+        dict.SetDiagramByPair(Cs("Photo"), Cs("Employee"));
+        dict.SetDiagramByPair(Cs("Logo"), Cs("Photo"));
+    }
+    CMemberBoxDiagram model(item, 3);
+    ASSERT_EQ(model.m_pBoxes->m_list.GetCount(), 5);
+    CRecordingDC dc;
+    CViewFonts fonts;
+    model.Draw(&dc, &fonts);
+    auto box = [&](const char* name) { return model.m_pBoxes->FindByName(Cs(name)); };
+    for (const char* name : {"Logo", "Photo", "Employee", "Person", "Company"}) {
+        ASSERT_NE(box(name), nullptr) << name;
+        EXPECT_NE(box(name)->m_ptPos.x, kNotPlaced) << name << " stays unplaced";
+    }
+    auto below = [&](const char* lower, const char* upper) {
+        const CMemberBox* u = box(upper);
+        EXPECT_EQ(box(lower)->m_ptPos, CPoint(u->m_ptPos.x, u->m_ptPos.y + u->m_size.cy + 100)) << lower;
+    };
+    below("Employee", "Person");
+    below("Photo", "Employee");
+    below("Logo", "Photo");
+    EXPECT_EQ(box("Person")->m_ptPos.y, box("Company")->m_ptPos.y) << "the top-level boxes share a row";
+
+    // a reload without stored positions: one message for all of them, naming the first
+    m_boxes->Answer(QStringLiteral("no stored position"), IDOK);
+    const size_t before = m_boxes->Count();
+    model.Relayout();
+    ASSERT_EQ(m_boxes->Count(), before + 1);
+    EXPECT_NE(m_boxes->Boxes().back().text.Find(u"5"), -1) << m_boxes->Boxes().back().text.ToUtf8();
+    EXPECT_NE(m_boxes->Boxes().back().text.Find(u"Logo"), -1) << m_boxes->Boxes().back().text.ToUtf8();
+    EXPECT_EQ(box("Company")->m_ptPos, CPoint(10, 10));
+}
+
 } // namespace
