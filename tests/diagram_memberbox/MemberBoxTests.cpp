@@ -3,6 +3,7 @@
 // position and route dragged and saved comes back after the store is closed and opened again.
 #include <platform/framework.h>
 #include <platform/testkit.h>
+#include <platform/gdi/Printing.h>
 
 #include <diagrams/memberbox/MemberBoxDiagram.h>
 #include <documents/StoreDoc.h>
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -384,6 +387,46 @@ TEST_F(MemberBoxTest, BoxesWithoutPositionsArePlacedBelowTheirUpperBoxOrInARowOf
     EXPECT_NE(m_boxes->Boxes().back().text.Find(u"5"), -1) << m_boxes->Boxes().back().text.ToUtf8();
     EXPECT_NE(m_boxes->Boxes().back().text.Find(u"Logo"), -1) << m_boxes->Boxes().back().text.ToUtf8();
     EXPECT_EQ(box("Company")->m_ptPos, CPoint(10, 10));
+}
+
+TEST_F(MemberBoxTest, PrintingTheDiagramWritesAPdfAndNothingToTheStore)
+{
+    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    ASSERT_NE(pDoc, nullptr);
+    CMemberBoxDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    platform::test::PumpUntilIdle();
+    // a box measured again at the printer's fonts keeps its size in the box only
+    pModel->m_pBoxes->FindByName(Cs("Person"))->m_size.cx = 0;
+    const CString key = g_strKindKeys[3];
+    CString person = Cs("Person");
+    int x = kNotPlaced, y = kNotPlaced;
+    ASSERT_TRUE(StoreDictionary(pModel->m_strName).GetStoredPosition(key, person, x, y));
+
+    QTemporaryDir dir;
+    const char* shots = std::getenv("STOREDESK_SHOTS");
+    const QString pdf =
+        (shots && *shots ? QString::fromUtf8(shots) : dir.path()) + QStringLiteral("/memberbox-demo.pdf");
+    QFile::remove(pdf);
+    platform::SetPrinterFactory([pdf]() {
+        auto p = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    platform::SetPrintDialogHook([](CPrintInfo*) { return TRUE; });
+    pView->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    platform::test::PumpUntilIdle();
+    platform::SetPrinterFactory(nullptr);
+    platform::SetPrintDialogHook(nullptr);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_GT(QFile(pdf).size(), 2000);
+    EXPECT_FALSE(pDoc->IsModified());
+    int x2 = kNotPlaced, y2 = kNotPlaced;
+    ASSERT_TRUE(StoreDictionary(pModel->m_strName).GetStoredPosition(key, person, x2, y2));
+    EXPECT_EQ(CPoint(x2, y2), CPoint(x, y));
 }
 
 } // namespace
