@@ -3,6 +3,7 @@
 
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/memberbox/MemberBoxDiagram.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/DocumentServices.h>
 #include <documents/StoreListView.h>
@@ -385,13 +386,15 @@ CString CStoreDoc::KindName(int nKind)
 BOOL CStoreDoc::IsKindBuilt(int nKind)
 {
     // the kinds NewContentModel builds
-    return nKind == 1;
+    return nKind == 1 || nKind == 3;
 }
 
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 {
     if (nKind == 1)
         return new CHierarchyDiagram(m_strObjectName, GetStoreView());
+    if (nKind == 3)
+        return new CMemberBoxDiagram(m_strObjectName, nKind);
     return nullptr;
 }
 

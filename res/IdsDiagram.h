@@ -11,3 +11,7 @@
 #define IDS_DIAGRAM_NOT_PLACED 24002
 // A stored item could not be shown as a diagram (%1 item name).
 #define IDS_DIAGRAM_CANNOT_BUILD 24003
+// A curve whose control points do not fit its degree (or of degree 0) cannot be drawn.
+#define IDS_DIAGRAM_BEZIER_REFUSED 24004
+// The work memory of a curve could not be had.
+#define IDS_DIAGRAM_BEZIER_NO_MEMORY 24005

@@ -64,6 +64,7 @@ void RegisterResources_storedesk()
     RegisterImages_shell();
     RegisterResources_Diagram();
     RegisterResources_Hierarchy();
+    RegisterResources_MemberBox();
     RegisterResources_StoreDoc();
     RegisterResources_StoreView();
     RegisterResources_StoreList();

@@ -447,6 +447,9 @@ protected:
     // next to related nodes, routes and extent are recomputed and the nodes drawn again. Then
     // the links; last, an extent of width 0 is computed again.
     void DrawPlaced(CPlacedDrawing& steps, CDC* pDC, CViewFonts* pFonts);
-    // The extent of the nodes not removed: right and bottom of the farthest one.
+
+public:
+    // The extent of the nodes not removed: right and bottom of the farthest one (also for a
+    // kind's node collection that keeps its own extent).
     static CSize NodesExtent(const CDiagramShapeList& nodes);
 };

@@ -373,9 +373,9 @@ TEST_F(RegistriesTest, MainFrameStaysOpenWhileThePrimaryRefusesToClose)
 TEST_F(RegistriesTest, OpenStoreByNameOpensThePrimaryInItsFrameAndRemembersIt)
 {
     const CString strPath = CString::FromUtf8(FixtureStores::Get().Demo().c_str());
-    // the demo store keeps a kind this version cannot draw: a box says so and the tree is shown
-    // (the large-store question is not asked for a kind that cannot be shown)
-    m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
+    // the demo store is large: the application offers the tree in place of its stored kind
+    // (member boxes), and the tree is taken
+    m_boxes->Answer(QStringLiteral("Show the hierarchy instead"), IDYES);
     A().OpenStoreByName(strPath);
     CStoreDoc* pDoc = A().m_pCurrentStoreDoc;
     ASSERT_NE(pDoc, nullptr);
@@ -421,7 +421,7 @@ TEST_F(RegistriesTest, BareStoreNameOnTheCommandLineOpensFromTheStoreFolder)
     std::error_code ec;
     std::filesystem::create_symlink(FixtureStores::Get().Demo(), folder / "demo.store", ec);
     A().m_strStorePath = CString::FromUtf8(folder.string().c_str());
-    m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
+    m_boxes->Answer(QStringLiteral("Show the hierarchy instead"), IDNO);
     A().m_nSessionOption = 1; // read-only access
     A().OpenStoreByName(CStoreApp::StoreNameFromCommandLine(u"demo"));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
@@ -690,7 +690,7 @@ namespace {
 // open in forms. The picture goes to STOREDESK_SHOTS when that names a folder.
 TEST_F(RegistriesTest, DemoStoreWithFormsRenders)
 {
-    m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
+    m_boxes->Answer(QStringLiteral("Show the hierarchy instead"), IDNO);
     A().OpenStoreByName(CString::FromUtf8(FixtureStores::Get().Demo().c_str()));
     ASSERT_NE(A().m_pCurrentStoreDoc, nullptr);
     platform::test::PumpUntilIdle();

@@ -10,6 +10,7 @@
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
 #include <store/StoreConnection.h>
 #include <tests/fixtures/FixtureStores.h>
@@ -499,7 +500,7 @@ TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
     CStoreView* pView = pDoc->GetStoreView();
     ASSERT_NE(pView, nullptr);
     m_boxes->Answer(QString(), IDNO);
-    for (int nKind : {2, 3, 4, 5, 9}) {
+    for (int nKind : {2, 4, 5, 9}) {
         SCOPED_TRACE(nKind);
         const size_t nBefore = m_boxes->Count();
         pDoc->m_nKindOverride = nKind;
@@ -517,28 +518,29 @@ TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
     EXPECT_EQ(CStoreDoc::KindName(9), CStoreDoc::KindName(5));
 }
 
-TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsNamedThenTheTreeShown)
+TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsShownAfterTheLargeStoreQuestion)
 {
     // the demo store keeps its default item as member boxes; with many objects the
-    // application first offers the tree (answered No here)
+    // application first offers the tree (answered No here), then the stored kind is shown
     m_boxes->Answer(QString(), IDNO);
     CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
     ASSERT_NE(pDoc, nullptr);
-    EXPECT_TRUE(BoxTexts().contains(CStoreDoc::KindName(3).ToQString())) << BoxTexts().toStdString();
-    EXPECT_EQ(pDoc->GetKind(), 1);
-    EXPECT_NE(pDoc->GetContent(), nullptr);
+    EXPECT_EQ(m_boxes->Count(), 1u) << BoxTexts().toStdString();
+    EXPECT_EQ(m_boxes->Boxes().front().helpId, UINT(HID_REG_KIND_LARGE)) << BoxTexts().toStdString();
+    EXPECT_EQ(pDoc->GetKind(), 3);
+    ASSERT_NE(pDoc->GetContent(), nullptr);
+    EXPECT_EQ(pDoc->GetContent()->m_nKind, 3);
 }
 
 TEST_F(StoreDocTest, ApplicationOpenReplacesThePrimaryAndItsConnection)
 {
-    // the large-store question answered No: the stored kind is named, then the tree shown
+    // the large-store question answered No: the stored kind is shown
     m_boxes->Answer(QString(), IDNO);
     App().OpenStoreByName(Cs(FixtureStores::Get().Demo()));
     CStoreDoc* pFirst = Primary();
     ASSERT_NE(pFirst, nullptr);
     ASSERT_NE(pFirst->GetContent(), nullptr);
-    EXPECT_EQ(pFirst->GetKind(), 1);
-    EXPECT_TRUE(BoxTexts().contains(CStoreDoc::KindName(3).ToQString())) << BoxTexts().toStdString();
+    EXPECT_EQ(pFirst->GetKind(), 3);
     CStoreConnection* pConnection = g_session;
     ASSERT_NE(pConnection, nullptr);
     EXPECT_TRUE(pFirst->OwnsConnection());
