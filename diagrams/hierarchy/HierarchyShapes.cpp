@@ -63,6 +63,8 @@ void CHierarchyNode::RemoveFromDiagram()
     m_bRemoved = TRUE;
     if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramValue(m_strName);
+    else if (m_pList && m_pList->m_pModel)
+        m_pList->m_pModel->NoteRemoved(m_strName);
     ForgetTreeItems();
     m_bPicked = FALSE;
 }
@@ -248,6 +250,8 @@ void CHierarchyNodeList::Remove(CHierarchyNode* pNode)
 {
     if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strBoundName).SetDiagramValueC(pNode->m_strName);
+    else if (m_pModel)
+        m_pModel->NoteRemoved(pNode->m_strName);
     if (POSITION pos = m_nodes.Find(pNode)) {
         m_nodes.RemoveAt(pos);
         delete pNode;

@@ -18,6 +18,7 @@
 #include <engine/dict/StoreDictionary.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <map>
@@ -510,6 +511,70 @@ TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
         PrimaryFrame()->MoveWindow(0, 0, 900, 560);
         platform::test::PumpUntilIdle();
         platform::test::Grab(AfxGetMainWnd()).save(QString::fromUtf8(dir + "/hierarchy_frame.png"));
+    }
+}
+
+TEST_F(HierarchyTest, RemovalOnAStoreThatCannotBeChangedLastsUntilTheReload)
+{
+    // a layout file of the tiny store's item, and the read-only store
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("tiny.item").toStdString();
+    {
+        CStoreDoc* pTiny = OpenTiny();
+        ASSERT_NE(pTiny, nullptr);
+        pTiny->m_bSaveToFile = TRUE;
+        ASSERT_TRUE(pTiny->OnSaveDocument(Cs(file.c_str())));
+        ClosePrimary();
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {{"read-only store", FixtureStores::Get().ReadOnly()}, {"layout file", file}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(OpenPrimary(c.path), nullptr);
+        ASSERT_FALSE(CDiagramContent::CanWriteStore());
+        const std::vector<std::string> before = Children(nullptr);
+        ASSERT_GE(before.size(), 2u);
+        const std::string first = before.front();
+
+        // the node goes, the root is filled again without it, and so is every later refill
+        CHierarchyDiagram* pModel = Model();
+        pModel->RemoveShape(pModel->NodeOf(Cs(first.c_str())));
+        EXPECT_FALSE(Has(Children(nullptr), first));
+        pModel->Rebuild();
+        EXPECT_FALSE(Has(Children(nullptr), first));
+        EXPECT_EQ(Children(nullptr).size(), before.size() - 1);
+        EXPECT_TRUE(pModel->NodeOf(Cs(first.c_str()))->m_bRemoved);
+
+        // the lower nodes of another node: gone from its expanded item, also after a rebuild
+        std::string upper;
+        for (const std::string& name : Children(nullptr)) {
+            Tree()->Expand(Item(name.c_str()), TVE_EXPAND);
+            CStringList lowers;
+            pModel->m_pLinks->LowerNames(pModel->NodeOf(Cs(name.c_str())), lowers);
+            if (!lowers.IsEmpty()) {
+                upper = name;
+                break;
+            }
+        }
+        if (!upper.empty()) {
+            CStringList lowers;
+            pModel->m_pLinks->LowerNames(pModel->NodeOf(Cs(upper.c_str())), lowers);
+            const std::string lower = U8(lowers.GetHead());
+            ASSERT_TRUE(Has(Children(Item(upper.c_str())), lower));
+            EXPECT_TRUE(pModel->RemoveRelatedNodes1(pModel->NodeOf(Cs(upper.c_str()))));
+            EXPECT_FALSE(Has(Children(Item(upper.c_str())), lower));
+            pModel->Rebuild();
+            Tree()->Expand(Item(upper.c_str()), TVE_EXPAND);
+            EXPECT_FALSE(Has(Children(Item(upper.c_str())), lower));
+        }
+
+        // reloaded, the document shows the stored drawing again
+        ClosePrimary();
+        ASSERT_NE(OpenPrimary(c.path), nullptr);
+        EXPECT_EQ(Children(nullptr), before);
+        ClosePrimary();
     }
 }
 
