@@ -177,6 +177,12 @@ BOOL CStoreListView::PreTranslateMessage(MSG* pMsg)
         OpenSelectedName();
         return TRUE;
     }
+    // Delete in the list deletes the selected name, as the list's delete command does.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && pMsg->hwnd == m_wndNames.GetSafeHwnd()) {
+        if (m_wndNames.GetCurSel() >= 0)
+            OnDeleteName();
+        return TRUE;
+    }
     return CView::PreTranslateMessage(pMsg);
 }
 
