@@ -200,8 +200,11 @@ CHierarchyNodeList::CHierarchyNodeList(CString strBoundName, BOOL bLoad) : m_str
     CStringList names;
     names.AddTail(LoadText(IDS_HIER_TOP_LEVEL_NAME));
     {
+        // The top-level names in the item's element order: the tree kind's layout records are
+        // tree states (top item, expanded), not positions, so they must not reorder the classes;
+        // they are asked under the key no kind writes, which holds no positions.
         StoreDictionary dict(m_strBoundName);
-        dict.FillDiagramByPairC(g_strKindKeys[1], names);
+        dict.FillDiagramByPairC(g_strKindKeys[0], names);
         dict.Finish();
     }
     try {

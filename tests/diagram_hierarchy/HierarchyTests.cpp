@@ -4,6 +4,7 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
+#include <app/MainFrame.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/StoreDoc.h>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -576,6 +579,59 @@ TEST_F(HierarchyTest, RemovalOnAStoreThatCannotBeChangedLastsUntilTheReload)
         EXPECT_EQ(Children(nullptr), before);
         ClosePrimary();
     }
+}
+
+TEST_F(HierarchyTest, SecondaryEntriesAreListedButNotShownAndTheOrderSurvivesAReopen)
+{
+    // a copy of the demo store, saved and opened again by the user
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath("demo.store").toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    const std::vector<std::string> order = Children(nullptr);
+    ASSERT_GE(order.size(), 5u);
+
+    // Company.employees is declared secondary (the other end of Person.employer): the node
+    // lists it, the tree leaves it out as it leaves out every secondary entry (both ends of a
+    // secondary link, inherited members), and an object form shows it only with Show All
+    Tree()->Expand(Item("Company"), TVE_EXPAND);
+    Tree()->Expand(Item("Person"), TVE_EXPAND);
+    CHierarchyNode* pCompany = Model()->NodeOf(Cs("Company"));
+    EXPECT_NE(pCompany->m_memberNames.Find(Cs("employees")), nullptr);
+    struct Case {
+        const char* cls;
+        const char* member;
+        bool shown;
+    } cases[] = {{"Company", "employees", false},
+                 {"Person", "employer", false},
+                 {"Company", "departments", true},
+                 {"Person", "mentor", true},
+                 {"Company", "name", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + "." + c.member);
+        bool bShown = false;
+        for (const std::string& text : Children(Item(c.cls)))
+            bShown = bShown || (text.size() > std::strlen(c.member) &&
+                                text.compare(text.size() - std::strlen(c.member), std::string::npos, c.member) == 0 &&
+                                text[text.size() - std::strlen(c.member) - 1] == ' ');
+        EXPECT_EQ(bShown, c.shown);
+        CString entryKey;
+        const int nPrimary =
+            StoreDictionaryAccess::OpenEntryDictionary(Model()->m_strName, Cs(c.cls), Cs(c.member), entryKey);
+        if (std::string(c.member) == "employees")
+            EXPECT_EQ(nPrimary, 0) << "a secondary panel of the form";
+    }
+
+    // saved with Ctrl+S and opened again: the classes in the same order
+    platform::test::PumpUntilIdle();
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'S', MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    ClosePrimary();
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    EXPECT_EQ(Children(nullptr), order);
+    ClosePrimary();
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    EXPECT_EQ(Children(nullptr), order);
 }
 
 } // namespace
