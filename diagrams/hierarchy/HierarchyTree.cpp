@@ -48,10 +48,10 @@ HICON NamedPictureOf(CAppServices* pApp, const CString& strName, const CString& 
     return pApp ? pApp->GetNamedPicture(strName, &strContext) : nullptr;
 }
 
-// The application's tree font: its list font.
+// The application's tree font: the first of its screen fonts.
 CFont* TreeFontOf(CAppServices* pApp)
 {
-    return pApp ? pApp->GetListFont() : nullptr;
+    return pApp ? pApp->GetAppFont(AppFonts::kFontTip) : nullptr;
 }
 
 } // namespace

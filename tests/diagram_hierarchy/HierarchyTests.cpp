@@ -590,6 +590,7 @@ TEST_F(HierarchyTest, SecondaryEntriesAreListedButNotShownAndTheOrderSurvivesARe
     ASSERT_NE(OpenPrimary(copy), nullptr);
     const std::vector<std::string> order = Children(nullptr);
     ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ(Tree()->GetFont(), App().GetAppFont(AppFonts::kFontTip)) << "the application's tree font";
 
     // Company.employees is declared secondary (the other end of Person.employer): the node
     // lists it, the tree leaves it out as it leaves out every secondary entry (both ends of a
