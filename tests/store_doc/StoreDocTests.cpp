@@ -4,6 +4,7 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
+#include <app/ChildComboBar.h>
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
 #include <diagrams/framework/DiagramContent.h>
@@ -645,6 +646,19 @@ TEST_F(StoreDocTest, SavingTheTreeShownInPlaceOfTheStoredKindKeepsThatKind)
     ASSERT_NE(OpenPrimary(copy, CStoreDoc::kNotSet), nullptr);
     ASSERT_GT(m_boxes->Count(), nBefore);
     EXPECT_EQ(m_boxes->Boxes().back().text, strKindLater);
+}
+
+TEST_F(StoreDocTest, AChildComboBarInTheProgramTakesTheApplicationsListFont)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CStoreView* pView = Primary()->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    CChildComboBar bar;
+    ASSERT_TRUE(bar.CreateBar(pView, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+    ASSERT_TRUE(bar.CreateCombo(nullptr));
+    ASSERT_NE(App().GetListFont(), nullptr);
+    EXPECT_EQ(bar.m_wndCombo.GetFont(), App().GetListFont());
+    bar.DestroyWindow();
 }
 
 } // namespace
