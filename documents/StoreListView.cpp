@@ -265,7 +265,7 @@ BOOL CStoreListView::DeleteName(const CString& strName)
     }
     const CString strQuestion =
         CatalogueText(IDS_STORELIST_DELETE_ASK1) + strName + CatalogueText(IDS_STORELIST_DELETE_ASK2);
-    if (AfxMessageBox(strQuestion, MB_YESNOCANCEL | MB_ICONQUESTION, kDeleteHelpId) != IDYES)
+    if (AfxMessageBox(strQuestion, MB_YESNOCANCEL, kDeleteHelpId) != IDYES)
         return FALSE;
 
     TransactionScope scope(u"RemoveNamedEntry", 2, "stored name not deleted (error %d)");

@@ -20,6 +20,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -108,6 +109,10 @@ TEST_F(StoreListTest, ListsEveryNamedEntryInDictionaryOrderWithItsColumns)
         shown.push_back(U8(pList->GetItem(i)->m_strName));
     EXPECT_EQ(shown, expected);
     ASSERT_GE(shown.size(), 10u);
+    // the names in alphabetical order, upper and lower case alike ("alice", "bob", "Empty slot")
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    })) << "sorted without regard to case";
 
     // A typed entry: name [#key], its form word and type name, the type's name.
     const CStoreListItem* pAlice = pList->GetItem(Find("alice"));
@@ -315,6 +320,7 @@ TEST_F(StoreListTest, TheDeleteKeyDeletesTheSelectedNameAndControlClickClearsThe
     ASSERT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(m_boxes->Boxes().back().text,
               Text(IDS_STORELIST_DELETE_ASK1) + T("bob") + Text(IDS_STORELIST_DELETE_ASK2));
+    EXPECT_EQ(m_boxes->Boxes().back().type, static_cast<UINT>(MB_YESNOCANCEL)) << "a plain question, help 869";
     EXPECT_EQ(pList->GetCount(), nRows);
 
     // Ctrl+click on the selected row clears the selection: Delete then asks nothing
