@@ -603,6 +603,9 @@ TEST_F(StoreViewTest, CtrlPPrintsTheTreeAsTextAndLinesAndLeavesTheWindowAsItIs)
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "Ctrl+P printed";
     const QByteArray data = file.readAll();
+    const QString kept = QDir(ShotDir()).filePath(QStringLiteral("tree.pdf"));
+    QFile::remove(kept);
+    QFile::copy(pdf, kept); // beside the pictures, for a person to open
     EXPECT_EQ(CountPdfPages(pdf), 1);
     EXPECT_TRUE(data.contains("/Font")) << "text drawn as text";
     EXPECT_TRUE(data.contains("/ToUnicode")) << "text that can be selected and copied";
