@@ -512,6 +512,20 @@ TEST_F(StoreViewTest, PaneDraggedToZeroKeepsFiniteRatios)
     EXPECT_EQ(cy0, 0);
 }
 
+TEST_F(StoreViewTest, ABarIsLockedUntilTheFirstUpdateAttachesIt)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CSplitChildFrame* pFrame = PrimaryFrame();
+    ASSERT_NE(pFrame, nullptr);
+    // a splitter made in the frame before any first update attached it: its bars are locked
+    CPaneSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(pFrame, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST + 7));
+    EXPECT_FALSE(splitter.m_bTrackingEnabled);
+    splitter.Attach(pFrame, CPaneSplitterWnd::kNotifySplitFrame);
+    EXPECT_EQ(splitter.m_bTrackingEnabled, App().CanModifyStore());
+    splitter.DestroyWindow();
+}
+
 TEST_F(StoreViewTest, ReadOnlyStoreShowsOnlyTheDiagramAndLocksTheBars)
 {
     App().m_bTuneConnection = 1;
