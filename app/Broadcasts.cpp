@@ -271,8 +271,11 @@ void CStoreApp::OnCloseObjectWindows()
     m_entryFrames.RemoveAll();
     m_inspectors.RemoveAll();
     m_pBrowseFrame = nullptr;
-    m_pCurrentStoreDoc->m_nLoadCursor = 0;
-    m_pCurrentStoreDoc->m_nLoadedCount = 0;
+    // Closing windows ends no load: the load cursor (a pending load) stays, and the running
+    // total of a load in progress stays what the status bar counts.
+    if (!m_pCurrentStoreDoc->IsLoadPending() && !m_pCurrentStoreDoc->IsLoading() &&
+        !m_pCurrentStoreDoc->IsLoadingNames())
+        m_pCurrentStoreDoc->m_nLoadedCount = 0;
     // The store documents bind their entries views to the default source here once the
     // entries view exists (further documents first, then the primary).
 }

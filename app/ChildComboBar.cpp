@@ -1,5 +1,6 @@
 #include <app/ChildComboBar.h>
 
+#include <entrylists/AppServices.h>
 #include <res/IdsMainFrame.h>
 
 IMPLEMENT_DYNAMIC(CChildComboBar, CToolBar)
@@ -22,7 +23,11 @@ BOOL CChildComboBar::ParentIsView() const
 
 CFont* CChildComboBar::ListFont() const
 {
-    return s_pfnListFont ? s_pfnListFont() : nullptr;
+    if (s_pfnListFont)
+        return s_pfnListFont();
+    // the application's list font
+    CAppServices* pApp = CAppServices::Get();
+    return pApp ? pApp->GetListFont() : nullptr;
 }
 
 BOOL CChildComboBar::CreateBar(CWnd* pParentWnd, DWORD dwStyle, UINT nID)

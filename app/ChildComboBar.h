@@ -40,7 +40,8 @@ public:
     CComboBox m_wndCombo;
     CSheetSettingTarget* m_pSheet = nullptr;
 
-    // The list font the bar gives its combo box (NULL: the box keeps its own).
+    // The list font the bar gives its combo box, for programs without the application (unset:
+    // the application's list font).
     static CFont* (*s_pfnListFont)();
 
 protected:

@@ -127,7 +127,8 @@ CDocument* CStoreApp::OpenDocumentFile(LPCTSTR lpszFileName)
     try {
         OpenStoreByName(lpszFileName);
     } catch (CException* e) {
-        e->Delete();
+        // every failure reaches the user: what the open did not report itself is shown here
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
         m_pCurrentStoreDoc = nullptr;
         return nullptr;
     }

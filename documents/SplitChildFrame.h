@@ -34,7 +34,7 @@ public:
 
     CWnd* m_pOwnerFrame = nullptr; // told when a bar drag ends
     int m_nNotifyMode = kNotifySplitFrame;
-    BOOL m_bTrackingEnabled = TRUE; // whether the bars may be dragged (set by Attach)
+    BOOL m_bTrackingEnabled = FALSE; // whether the bars may be dragged (set by Attach; locked before)
 
     // Stores the owner and the mode; the bars may be dragged from now on only when the
     // store may be changed at this moment.

@@ -411,7 +411,7 @@ void CStoreDoc::DeleteContentModel()
 
 void CStoreDoc::CreateContentModel(BOOL bRebuild)
 {
-    ResolveKind();
+    const int nResolved = ResolveKind();
     int nAsked = 0;
     // the question offers the tree in place of the stored kind: only while that kind can be
     // shown (a kind not built yet becomes the tree below, with a box of its own)
@@ -431,6 +431,9 @@ void CStoreDoc::CreateContentModel(BOOL bRebuild)
             m_nKind = 1;
             pModel = NewContentModel(1);
         }
+        // a kind shown in place of the item's own (the tree for a kind not built yet, or for a
+        // large store) is for this showing only: saving keeps the stored kind
+        pModel->m_bFallbackKind = m_nKind != nResolved;
         m_pContent = pModel;
     } catch (CException* e) {
         // a diagram exception or a store failure: its message, then passed on

@@ -177,6 +177,12 @@ BOOL CStoreListView::PreTranslateMessage(MSG* pMsg)
         OpenSelectedName();
         return TRUE;
     }
+    // Delete in the list deletes the selected name, as the list's delete command does.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE && pMsg->hwnd == m_wndNames.GetSafeHwnd()) {
+        if (m_wndNames.GetCurSel() >= 0)
+            OnDeleteName();
+        return TRUE;
+    }
     return CView::PreTranslateMessage(pMsg);
 }
 
@@ -259,7 +265,7 @@ BOOL CStoreListView::DeleteName(const CString& strName)
     }
     const CString strQuestion =
         CatalogueText(IDS_STORELIST_DELETE_ASK1) + strName + CatalogueText(IDS_STORELIST_DELETE_ASK2);
-    if (AfxMessageBox(strQuestion, MB_YESNOCANCEL | MB_ICONQUESTION, kDeleteHelpId) != IDYES)
+    if (AfxMessageBox(strQuestion, MB_YESNOCANCEL, kDeleteHelpId) != IDYES)
         return FALSE;
 
     TransactionScope scope(u"RemoveNamedEntry", 2, "stored name not deleted (error %d)");

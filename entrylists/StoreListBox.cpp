@@ -181,16 +181,10 @@ int CStoreListBox::IconIndex(HICON hIcon)
     return nIndex;
 }
 
-HICON CStoreListBox::GetRowIcon(const CStoreListItem& item)
+HICON CStoreListBox::GetRowIcon(const CStoreListItem&)
 {
-    CAppServices* pApp = CAppServices::Get();
-    CWinApp* pWinApp = AfxGetApp();
-    // The entry's own picture, or the one of the class its value belongs to; an entry whose
-    // lookup ends at the default picture shows the store list's icon.
-    HICON hIcon = pApp->GetNamedPicture(item.m_strName);
-    if (hIcon == nullptr || hIcon == pWinApp->LoadIcon(static_cast<UINT>(CAppServices::kPictureDefault)))
-        hIcon = pWinApp->LoadIcon(static_cast<UINT>(kListIcon));
-    return hIcon;
+    // Every row shows the list's own icon; the entries' named pictures are for the diagrams.
+    return AfxGetApp()->LoadIcon(static_cast<UINT>(kListIcon));
 }
 
 int CStoreListBox::FieldsWidth(CDC& dc, const std::vector<CString>& fields)

@@ -94,7 +94,7 @@ public:
 
 protected:
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    // The icon of a row: the entry's named picture, or the list's own icon when it has none.
+    // The icon of a row: the list's own icon, the same for every row.
     HICON GetRowIcon(const CStoreListItem& item);
     // The image-list index of the icon, added on first use.
     int IconIndex(HICON hIcon);

@@ -287,9 +287,9 @@ IMPLEMENT_DYNAMIC(CDiagramContent, CObject)
 BOOL (*CDiagramContent::s_pfnCanWriteStore)() = nullptr;
 
 CDiagramContent::CDiagramContent(CString strName)
-    : m_nKind(0), m_strName(std::move(strName)), m_bSelected(FALSE), m_pSelected(nullptr), m_bHideLinks1(FALSE),
-      m_bHideLinks2(FALSE), m_bHideLinks3(FALSE), m_bHideLinks4(FALSE), m_nPlaceY(0), m_nPlaceLimit(0), m_nPlaceX(0),
-      m_nPlaceRowHeight(0)
+    : m_nKind(0), m_bFallbackKind(FALSE), m_strName(std::move(strName)), m_bSelected(FALSE), m_pSelected(nullptr),
+      m_bHideLinks1(FALSE), m_bHideLinks2(FALSE), m_bHideLinks3(FALSE), m_bHideLinks4(FALSE), m_nPlaceY(0),
+      m_nPlaceLimit(0), m_nPlaceX(0), m_nPlaceRowHeight(0)
 {}
 
 CDiagramContent::~CDiagramContent() = default;
@@ -568,8 +568,9 @@ void CDiagramContent::SaveLayoutOf(CDiagramShapeList& nodes, CDiagramShapeList& 
         nodes.SaveAll();
     }
     StoreDictionary dict(m_strName);
+    // a model shown in place of the stored kind leaves the item's kind as it is
     int nKind = m_nKind;
-    dict.CommitLayout(&nKind);
+    dict.CommitLayout(m_bFallbackKind ? nullptr : &nKind);
 }
 
 CSize CDiagramContent::NodesExtent(const CDiagramShapeList& nodes)

@@ -349,6 +349,7 @@ public:
     CDiagramContent& operator=(const CDiagramContent&) = delete;
 
     int m_nKind;                // kind code 1 to 5, set by the kind's constructor
+    BOOL m_bFallbackKind;       // shown in place of the item's stored kind: a save keeps that kind
     CString m_strName;          // the bound item's name
     BOOL m_bSelected;           // a shape is selected
     CDiagramShape* m_pSelected; // the selected shape, not owned; NULL when none

@@ -147,6 +147,8 @@ void CHierarchyDiagram::Rebuild()
     m_pNodes = pNodes;
     for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
         CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
+        if (IsRemovedUnstored(pNode->m_strName))
+            pNode->m_bRemoved = TRUE;
         if (!pNode->m_bRemoved)
             InsertTopLevelItem(pNode);
     }
@@ -311,6 +313,8 @@ CDiagramShape* CHierarchyDiagram::AddNode(CDiagramShape* pNear, CString strName)
     CHierarchyNode* pNearNode = AsNode(pNear);
     if (!pNearNode)
         return nullptr;
+    if (POSITION posRemoved = m_removedUnstored.Find(strName))
+        m_removedUnstored.RemoveAt(posRemoved); // added again: shown again
     CHierarchyNode* pNode = m_pNodes->AddNew(pNearNode, strName, m_pLinks);
     const std::vector<HTREEITEM> items = ItemsOf(pNearNode);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -361,6 +365,8 @@ CDiagramShape* CHierarchyDiagram::FindNodeByName(CString strName)
     if (CHierarchyNode* pNode = m_pNodes->Find(strName))
         return pNode;
     CHierarchyNode* pNode = m_pNodes->Create(strName);
+    if (IsRemovedUnstored(strName))
+        pNode->m_bRemoved = TRUE;
     if (m_pLinks)
         m_pLinks->AddParentLinks(strName, m_pNodes);
     RefreshShapeState(strName);
@@ -449,6 +455,17 @@ void CHierarchyDiagram::RemoveShape(CDiagramShape* pShape)
     for (size_t i = 0; i < parents.size(); ++i)
         if (m_pTree->GetItemData(parents[i]) == CHierarchyTree::kNodeItem)
             m_pTree->RefreshChildren(parents[i]);
+}
+
+void CHierarchyDiagram::NoteRemoved(const CString& strName)
+{
+    if (!CanWriteStore() && !m_removedUnstored.Find(strName))
+        m_removedUnstored.AddTail(strName);
+}
+
+BOOL CHierarchyDiagram::IsRemovedUnstored(const CString& strName) const
+{
+    return m_removedUnstored.Find(strName) != nullptr;
 }
 
 void CHierarchyDiagram::CollectLowerClosure(CHierarchyNode* pNode, CStringList& out)
@@ -615,20 +632,11 @@ void CHierarchyDiagram::Draw(CDC* pDC, CViewFonts*)
 
 void CHierarchyDiagram::DrawTreeImage(CDC* pDC)
 {
-    if (m_sizeTree.cx <= 0 || m_sizeTree.cy <= 0 || !m_pTree->GetSafeHwnd())
+    // Text and lines through the device context (a printer's, a picture's): the tree window
+    // on screen is neither resized nor scrolled.
+    if (!m_pTree->GetSafeHwnd())
         return;
-    CDC memDC;
-    if (!memDC.CreateCompatibleDC(pDC))
-        return;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(pDC, m_sizeTree.cx, m_sizeTree.cy))
-        return;
-    CBitmap* pOld = memDC.SelectObject(&bitmap);
-    m_pTree->SetWindowPos(nullptr, 0, 0, m_sizeTree.cx, m_sizeTree.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
-    m_pTree->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(memDC.GetSafeHdc()), 0);
-    SyncItemTree();
-    pDC->BitBlt(0, 0, m_sizeTree.cx, m_sizeTree.cy, &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOld);
+    m_pTree->DrawShownItems(pDC);
 }
 
 CSize* CHierarchyDiagram::ComputeExtent(CSize* pOut)
@@ -643,18 +651,8 @@ CSize* CHierarchyDiagram::GetExtent(CSize* pOut)
         *pOut = m_sizeTree;
         return pOut;
     }
-    int nLine = 16;
-    {
-        CClientDC dc(m_pTree);
-        CFont* pOld = dc.SelectObject(m_pTree->GetFont());
-        nLine = dc.GetTextExtent(LoadText(IDS_HIER_SAMPLE_TEXT)).cy;
-        dc.SelectObject(pOld);
-    }
-    const int nCount = static_cast<int>(m_pTree->GetCount());
-    m_pTree->SetWindowPos(nullptr, 0, 0, 100, std::max(1, (nLine + 5) * nCount),
-                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+    // measured from the items, not from the window: the window on screen stays as it is
     m_sizeTree = m_pTree->MeasureExtent();
-    SyncItemTree();
     *pOut = m_sizeTree;
     return pOut;
 }

@@ -33,6 +33,9 @@ public:
     CHierarchyTree* m_pTree = nullptr;
     CView* m_pView;
     CStringList m_names;
+    // Names removed from the drawing while the store could not be changed (a read-only store, a
+    // layout file): the dictionary does not keep them, so the model does until it goes.
+    CStringList m_removedUnstored;
 
     // ---- content-model operations
     BOOL HasLinkFilter1() override { return FALSE; }
@@ -99,6 +102,11 @@ public:
     // the first visible item of the tree, y = 1 when that item is expanded; (0, 0) for a node
     // without a tree item.
     CPoint TreeStateOf(const CHierarchyNode* pNode) const;
+    // Notes a node taken out of the drawing: when the store cannot be changed, the model keeps
+    // the name, so that the nodes made again for it (a refill, a rebuild) stay removed.
+    void NoteRemoved(const CString& strName);
+    // The node is one removed while the store could not be changed.
+    BOOL IsRemovedUnstored(const CString& strName) const;
 
 private:
     void InsertTopLevelItem(CHierarchyNode* pNode);

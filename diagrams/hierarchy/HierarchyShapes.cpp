@@ -63,6 +63,8 @@ void CHierarchyNode::RemoveFromDiagram()
     m_bRemoved = TRUE;
     if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strOwner).SetDiagramValue(m_strName);
+    else if (m_pList && m_pList->m_pModel)
+        m_pList->m_pModel->NoteRemoved(m_strName);
     ForgetTreeItems();
     m_bPicked = FALSE;
 }
@@ -198,8 +200,11 @@ CHierarchyNodeList::CHierarchyNodeList(CString strBoundName, BOOL bLoad) : m_str
     CStringList names;
     names.AddTail(LoadText(IDS_HIER_TOP_LEVEL_NAME));
     {
+        // The top-level names in the item's element order: the tree kind's layout records are
+        // tree states (top item, expanded), not positions, so they must not reorder the classes;
+        // they are asked under the key no kind writes, which holds no positions.
         StoreDictionary dict(m_strBoundName);
-        dict.FillDiagramByPairC(g_strKindKeys[1], names);
+        dict.FillDiagramByPairC(g_strKindKeys[0], names);
         dict.Finish();
     }
     try {
@@ -248,6 +253,8 @@ void CHierarchyNodeList::Remove(CHierarchyNode* pNode)
 {
     if (CDiagramContent::CanWriteStore())
         StoreDictionary(m_strBoundName).SetDiagramValueC(pNode->m_strName);
+    else if (m_pModel)
+        m_pModel->NoteRemoved(pNode->m_strName);
     if (POSITION pos = m_nodes.Find(pNode)) {
         m_nodes.RemoveAt(pos);
         delete pNode;

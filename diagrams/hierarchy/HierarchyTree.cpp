@@ -10,6 +10,7 @@
 #include <res/IdsHierarchy.h>
 
 #include <algorithm>
+#include <vector>
 
 using platform::res::LoadText;
 
@@ -47,10 +48,10 @@ HICON NamedPictureOf(CAppServices* pApp, const CString& strName, const CString& 
     return pApp ? pApp->GetNamedPicture(strName, &strContext) : nullptr;
 }
 
-// The application's tree font: its list font.
+// The application's tree font: the first of its screen fonts.
 CFont* TreeFontOf(CAppServices* pApp)
 {
-    return pApp ? pApp->GetListFont() : nullptr;
+    return pApp ? pApp->GetAppFont(AppFonts::kFontTip) : nullptr;
 }
 
 } // namespace
@@ -120,30 +121,142 @@ void CHierarchyTree::SetItemBold(HTREEITEM hItem, BOOL bBold)
     SetItem(&item);
 }
 
+namespace {
+enum {
+    kIconSize = 16,
+    kIconGap = 4,
+    kIconRoom = kIconSize + 4 + kIconGap
+};
+} // namespace
+
+void CHierarchyTree::ForEachShownItem(const std::function<void(HTREEITEM hItem, int nDepth)>& fn) const
+{
+    // depth first, a child only below an expanded item
+    std::vector<std::pair<HTREEITEM, int>> stack;
+    std::vector<HTREEITEM> level;
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextSiblingItem(h))
+        level.push_back(h);
+    for (auto it = level.rbegin(); it != level.rend(); ++it)
+        stack.emplace_back(*it, 0);
+    while (!stack.empty()) {
+        const auto [hItem, nDepth] = stack.back();
+        stack.pop_back();
+        fn(hItem, nDepth);
+        if (!(GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED))
+            continue;
+        level.clear();
+        for (HTREEITEM h = GetChildItem(hItem); h; h = GetNextSiblingItem(h))
+            level.push_back(h);
+        for (auto it = level.rbegin(); it != level.rend(); ++it)
+            stack.emplace_back(*it, nDepth + 1);
+    }
+}
+
+int CHierarchyTree::ShownImage(HTREEITEM hItem)
+{
+    int nImage = kImageNode, nSelected = kImageNode;
+    if (!GetItemImage(hItem, nImage, nSelected) || nImage == I_IMAGECALLBACK) {
+        TV_DISPINFO info{};
+        info.item.mask = TVIF_IMAGE;
+        info.item.hItem = hItem;
+        LRESULT result = 0;
+        OnGetDispInfo(&info.hdr, &result);
+        nImage = info.item.iImage;
+    }
+    return nImage;
+}
+
 CSize CHierarchyTree::MeasureExtent()
 {
-    enum {
-        kIconRoom = 16 + 4 + 4
-    };
     const int nIndent = static_cast<int>(GetIndent());
     CClientDC dc(this);
     CFont* pOld = dc.SelectObject(GetFont());
-    int nWidth = 0, nHeight = 0, nCount = 0;
-    for (HTREEITEM hItem = GetFirstVisibleItem(); hItem; hItem = GetNextVisibleItem(hItem)) {
+    int nWidth = 0, nHeight = kIconSize + 2, nCount = 0;
+    ForEachShownItem([&](HTREEITEM hItem, int nDepth) {
         const CSize size = dc.GetTextExtent(GetItemText(hItem));
-        int nDepth = 0;
-        for (HTREEITEM hUp = GetParentItem(hItem); hUp; hUp = GetParentItem(hUp))
-            ++nDepth;
         // Text, two indents, one indent per ancestor, and the icon with its gap before the label.
         nWidth = std::max(nWidth, static_cast<int>(size.cx) + 2 * nIndent + nIndent * nDepth + kIconRoom);
         // A row is as high as its text or its icon, whichever is higher.
-        CRect row;
-        const int nRow = GetItemRect(hItem, &row, FALSE) ? row.Height() : 0;
-        nHeight = std::max({nHeight, static_cast<int>(size.cy), nRow});
+        nHeight = std::max(nHeight, static_cast<int>(size.cy) + 2);
         ++nCount;
-    }
+    });
     dc.SelectObject(pOld);
     return CSize(nWidth, nHeight * nCount);
+}
+
+void CHierarchyTree::DrawShownItems(CDC* pDC)
+{
+    const int nIndent = static_cast<int>(GetIndent());
+    CFont* pFont = GetFont();
+    CFont bold;
+    if (pFont) {
+        LOGFONT lf{};
+        pFont->GetLogFont(&lf);
+        lf.lfWeight = FW_BOLD;
+        bold.CreateFontIndirect(&lf);
+    }
+    const CSize extent = MeasureExtent();
+    int nCount = 0;
+    ForEachShownItem([&](HTREEITEM, int) { ++nCount; });
+    if (nCount == 0)
+        return;
+    const int nRow = extent.cy / nCount;
+
+    // an icon goes through a small picture stretched to the row's scale (an image list draws
+    // in device pixels, which on a printer would be specks)
+    CClientDC screen(this);
+    CDC iconDC;
+    CBitmap iconBitmap;
+    CBitmap* pOldIcon = nullptr;
+    if (iconDC.CreateCompatibleDC(&screen) && iconBitmap.CreateCompatibleBitmap(&screen, kIconSize, kIconSize))
+        pOldIcon = iconDC.SelectObject(&iconBitmap);
+
+    CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
+    CPen pen(PS_SOLID, 1, RGB(128, 128, 128));
+    CPen* pOldPen = pDC->SelectObject(&pen);
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF crOld = pDC->SetTextColor(RGB(0, 0, 0));
+    // the lowest point each connector column has reached: a child's line starts below its parent
+    std::vector<int> reached;
+    int nIndex = 0;
+    ForEachShownItem([&](HTREEITEM hItem, int nDepth) {
+        const int y = nIndex++ * nRow;
+        const int yMid = y + nRow / 2;
+        const int x = nDepth * nIndent;
+        const int xLine = x + nIndent / 2;
+        reached.resize(static_cast<size_t>(nDepth) + 2, -1);
+        if (reached[static_cast<size_t>(nDepth)] >= 0) {
+            pDC->MoveTo(xLine, reached[static_cast<size_t>(nDepth)]);
+            pDC->LineTo(xLine, yMid);
+        }
+        pDC->MoveTo(xLine, yMid);
+        pDC->LineTo(x + nIndent, yMid);
+        reached[static_cast<size_t>(nDepth)] = yMid;
+        reached[static_cast<size_t>(nDepth) + 1] = y + nRow - 2;
+
+        const int xIcon = x + nIndent + 2;
+        const int nImage = ShownImage(hItem);
+        if (pOldIcon && nImage >= 0 && nImage < m_imageList.GetImageCount()) {
+            iconDC.FillSolidRect(0, 0, kIconSize, kIconSize, RGB(255, 255, 255));
+            m_imageList.Draw(&iconDC, nImage, CPoint(0, 0), ILD_TRANSPARENT);
+            pDC->StretchBlt(xIcon, y + (nRow - kIconSize) / 2, kIconSize, kIconSize, &iconDC, 0, 0, kIconSize,
+                            kIconSize, SRCCOPY);
+        }
+        const BOOL bBold = (GetItemState(hItem, TVIS_BOLD) & TVIS_BOLD) && bold.GetSafeHandle();
+        CFont* pItemOld = bBold ? pDC->SelectObject(&bold) : nullptr;
+        const CString text = GetItemText(hItem);
+        const CSize size = pDC->GetTextExtent(text);
+        pDC->TextOut(xIcon + kIconSize + kIconGap, y + (nRow - static_cast<int>(size.cy)) / 2, text);
+        if (pItemOld)
+            pDC->SelectObject(pItemOld);
+    });
+    pDC->SetTextColor(crOld);
+    pDC->SetBkMode(nOldMode);
+    pDC->SelectObject(pOldPen);
+    if (pOldFont)
+        pDC->SelectObject(pOldFont);
+    if (pOldIcon)
+        iconDC.SelectObject(pOldIcon);
 }
 
 BOOL CHierarchyTree::ClassifyMember(const CString& strNode, const CString& strMember, int& nBase)

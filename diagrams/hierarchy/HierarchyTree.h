@@ -7,6 +7,8 @@
 #include <diagrams/hierarchy/HierarchyShapes.h>
 #include <platform/framework.h>
 
+#include <functional>
+
 class CHierarchyDiagram;
 
 class CHierarchyTree : public CTreeCtrl {
@@ -44,7 +46,17 @@ public:
 
     HTREEITEM InsertNodeItem(LPCTSTR lpszText, HTREEITEM hAfter, HTREEITEM hParent);
     void SetItemBold(HTREEITEM hItem, BOOL bBold);
+    // The size of the tree as printed: every item whose ancestors are expanded, one row each
+    // (DrawShownItems), independent of the window's size and scroll position.
     CSize MeasureExtent();
+    // The items whose ancestors are expanded, drawn at (0, 0) of the device context as text and
+    // lines in the tree's font (the icons from the image list): for printing, without touching
+    // the window on screen.
+    void DrawShownItems(CDC* pDC);
+    // Every item whose ancestors are expanded, top to bottom, with its depth (0: top level).
+    void ForEachShownItem(const std::function<void(HTREEITEM hItem, int nDepth)>& fn) const;
+    // The image the item shows (its display callback answered).
+    int ShownImage(HTREEITEM hItem);
     int AddMemberItems(HTREEITEM hItem);
     void RefreshChildren(HTREEITEM hItem);
     void RefreshParentOf(HTREEITEM hItem);

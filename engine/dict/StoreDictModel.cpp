@@ -355,7 +355,7 @@ std::optional<RootRow> FindRoot(const std::string& name)
 
 std::vector<RootRow> AllRoots()
 {
-    Stmt s(ROOT_COLUMNS "ORDER BY name");
+    Stmt s(ROOT_COLUMNS "ORDER BY name COLLATE NOCASE, name");
     std::vector<RootRow> out;
     while (s.Row())
         out.push_back(ReadRoot(s));

@@ -822,6 +822,14 @@ struct List {
             toggle = true;
         else if (style & LBS_EXTENDEDSEL)
             toggle = ctrl && !shift;
+        if (!MultiSel(style) && ctrl && !shift && i == w->cursel) {
+            // ctrl+click on the selected row of a single-selection list clears the selection
+            SetSingle(-1);
+            MoveCaret(i);
+            if (style & LBS_NOTIFY)
+                NotifyParent(h, LBN_SELCANCEL, false);
+            return;
+        }
         if (UserSelect(i, shift && (style & LBS_EXTENDEDSEL), ctrl && !shift, toggle) && ::IsWindow(h))
             NotifySelChange();
     }

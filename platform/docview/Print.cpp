@@ -9,7 +9,15 @@
 
 #include <QPrintPreviewWidget>
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
 namespace {
+// the least size of the preview window, where the screen leaves room for it
+constexpr int kMinPreviewWidth = 640;
+constexpr int kMinPreviewHeight = 480;
 platform::PrintDialogHook g_printHook;
 platform::PrintPreviewHook g_previewHook;
 } // namespace
@@ -111,7 +119,17 @@ void CView::OnFilePrintPreview()
     info.m_pPrinter = printer.get();
     if (!OnPreparePrinting(&info))
         return;
-    QPrintPreviewDialog preview(printer.get(), platform::detail::WidgetOf(m_hWnd));
+    QWidget* pOwner = platform::detail::WidgetOf(m_hWnd);
+    QPrintPreviewDialog preview(printer.get(), pOwner);
+    // a window of a readable size on the owner's screen, the page fitted into it
+    if (QScreen* screen = pOwner ? pOwner->screen() : QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        QSize size(std::max(kMinPreviewWidth, avail.width() * 3 / 4),
+                   std::max(kMinPreviewHeight, avail.height() * 9 / 10));
+        if (!avail.isEmpty())
+            size = size.boundedTo(avail.size());
+        preview.resize(size);
+    }
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [this, &info](QPrinter* p) {
         platform::CallGuarded([&]() {
             info.m_bContinuePrinting = TRUE;
@@ -122,6 +140,7 @@ void CView::OnFilePrintPreview()
         // one preview page: the single-page view; more: pages side by side
         pages->setViewMode(info.m_nNumPreviewPages == 1 ? QPrintPreviewWidget::SinglePageView
                                                         : QPrintPreviewWidget::FacingPagesView);
+        pages->setZoomMode(QPrintPreviewWidget::FitInView);
         if (g_previewHook)
             pages->updatePreview();
     }

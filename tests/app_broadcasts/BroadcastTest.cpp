@@ -236,10 +236,16 @@ TEST_F(BroadcastTest, CloseObjectWindowsClosesEverythingButTheStoreDocuments)
     EXPECT_TRUE(m_app->m_inspectors.IsEmpty());
     EXPECT_EQ(m_app->m_pBrowseFrame, nullptr);
     EXPECT_FALSE(m_app->m_bClosingAll);
-    EXPECT_EQ(m_primary->m_nLoadCursor, 0);
-    EXPECT_EQ(m_primary->m_nLoadedCount, 0);
+    EXPECT_EQ(m_primary->m_nLoadCursor, 7) << "a pending load is not ended by closing windows";
+    EXPECT_TRUE(m_primary->IsLoadPending());
+    EXPECT_EQ(m_primary->m_nLoadedCount, 300) << "nor is its count";
     EXPECT_EQ(m_app->m_storeDocs.GetCount(), 1) << "store documents stay open";
     EXPECT_EQ(m_app->m_pCurrentStoreDoc, m_primary.get());
+
+    // With no load pending nor running, the count of the last load is cleared.
+    m_primary->m_nLoadCursor = 0;
+    m_app->OnCloseObjectWindows();
+    EXPECT_EQ(m_primary->m_nLoadedCount, 0);
 
     // Without a primary nothing is closed.
     RegisterAll(FALSE);

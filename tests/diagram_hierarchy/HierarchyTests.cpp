@@ -4,6 +4,7 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
+#include <app/MainFrame.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/StoreDoc.h>
@@ -18,8 +19,11 @@
 #include <engine/dict/StoreDictionary.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -511,6 +515,124 @@ TEST_F(HierarchyTest, DrawsTheWholeTreeWhenPrintingAndNothingOnScreen)
         platform::test::PumpUntilIdle();
         platform::test::Grab(AfxGetMainWnd()).save(QString::fromUtf8(dir + "/hierarchy_frame.png"));
     }
+}
+
+TEST_F(HierarchyTest, RemovalOnAStoreThatCannotBeChangedLastsUntilTheReload)
+{
+    // a layout file of the tiny store's item, and the read-only store
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("tiny.item").toStdString();
+    {
+        CStoreDoc* pTiny = OpenTiny();
+        ASSERT_NE(pTiny, nullptr);
+        pTiny->m_bSaveToFile = TRUE;
+        ASSERT_TRUE(pTiny->OnSaveDocument(Cs(file.c_str())));
+        ClosePrimary();
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+    } cases[] = {{"read-only store", FixtureStores::Get().ReadOnly()}, {"layout file", file}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(OpenPrimary(c.path), nullptr);
+        ASSERT_FALSE(CDiagramContent::CanWriteStore());
+        const std::vector<std::string> before = Children(nullptr);
+        ASSERT_GE(before.size(), 2u);
+        const std::string first = before.front();
+
+        // the node goes, the root is filled again without it, and so is every later refill
+        CHierarchyDiagram* pModel = Model();
+        pModel->RemoveShape(pModel->NodeOf(Cs(first.c_str())));
+        EXPECT_FALSE(Has(Children(nullptr), first));
+        pModel->Rebuild();
+        EXPECT_FALSE(Has(Children(nullptr), first));
+        EXPECT_EQ(Children(nullptr).size(), before.size() - 1);
+        EXPECT_TRUE(pModel->NodeOf(Cs(first.c_str()))->m_bRemoved);
+
+        // the lower nodes of another node: gone from its expanded item, also after a rebuild
+        std::string upper;
+        for (const std::string& name : Children(nullptr)) {
+            Tree()->Expand(Item(name.c_str()), TVE_EXPAND);
+            CStringList lowers;
+            pModel->m_pLinks->LowerNames(pModel->NodeOf(Cs(name.c_str())), lowers);
+            if (!lowers.IsEmpty()) {
+                upper = name;
+                break;
+            }
+        }
+        if (!upper.empty()) {
+            CStringList lowers;
+            pModel->m_pLinks->LowerNames(pModel->NodeOf(Cs(upper.c_str())), lowers);
+            const std::string lower = U8(lowers.GetHead());
+            ASSERT_TRUE(Has(Children(Item(upper.c_str())), lower));
+            EXPECT_TRUE(pModel->RemoveRelatedNodes1(pModel->NodeOf(Cs(upper.c_str()))));
+            EXPECT_FALSE(Has(Children(Item(upper.c_str())), lower));
+            pModel->Rebuild();
+            Tree()->Expand(Item(upper.c_str()), TVE_EXPAND);
+            EXPECT_FALSE(Has(Children(Item(upper.c_str())), lower));
+        }
+
+        // reloaded, the document shows the stored drawing again
+        ClosePrimary();
+        ASSERT_NE(OpenPrimary(c.path), nullptr);
+        EXPECT_EQ(Children(nullptr), before);
+        ClosePrimary();
+    }
+}
+
+TEST_F(HierarchyTest, SecondaryEntriesAreListedButNotShownAndTheOrderSurvivesAReopen)
+{
+    // a copy of the demo store, saved and opened again by the user
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath("demo.store").toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    const std::vector<std::string> order = Children(nullptr);
+    ASSERT_GE(order.size(), 5u);
+    EXPECT_EQ(Tree()->GetFont(), App().GetAppFont(AppFonts::kFontTip)) << "the application's tree font";
+
+    // Company.employees is declared secondary (the other end of Person.employer): the node
+    // lists it, the tree leaves it out as it leaves out every secondary entry (both ends of a
+    // secondary link, inherited members), and an object form shows it only with Show All
+    Tree()->Expand(Item("Company"), TVE_EXPAND);
+    Tree()->Expand(Item("Person"), TVE_EXPAND);
+    CHierarchyNode* pCompany = Model()->NodeOf(Cs("Company"));
+    EXPECT_NE(pCompany->m_memberNames.Find(Cs("employees")), nullptr);
+    struct Case {
+        const char* cls;
+        const char* member;
+        bool shown;
+    } cases[] = {{"Company", "employees", false},
+                 {"Person", "employer", false},
+                 {"Company", "departments", true},
+                 {"Person", "mentor", true},
+                 {"Company", "name", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + "." + c.member);
+        bool bShown = false;
+        for (const std::string& text : Children(Item(c.cls)))
+            bShown = bShown || (text.size() > std::strlen(c.member) &&
+                                text.compare(text.size() - std::strlen(c.member), std::string::npos, c.member) == 0 &&
+                                text[text.size() - std::strlen(c.member) - 1] == ' ');
+        EXPECT_EQ(bShown, c.shown);
+        CString entryKey;
+        const int nPrimary =
+            StoreDictionaryAccess::OpenEntryDictionary(Model()->m_strName, Cs(c.cls), Cs(c.member), entryKey);
+        if (std::string(c.member) == "employees")
+            EXPECT_EQ(nPrimary, 0) << "a secondary panel of the form";
+    }
+
+    // saved with Ctrl+S and opened again: the classes in the same order
+    platform::test::PumpUntilIdle();
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'S', MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    ClosePrimary();
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    EXPECT_EQ(Children(nullptr), order);
+    ClosePrimary();
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    EXPECT_EQ(Children(nullptr), order);
 }
 
 } // namespace

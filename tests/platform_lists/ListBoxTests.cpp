@@ -332,6 +332,32 @@ TEST_F(ListBoxTest, ExtendedSelectionByClicksWithShiftAndControl)
     EXPECT_EQ(list.SetCurSel(1), LB_ERR) << "SetCurSel is for single-selection lists";
 }
 
+TEST_F(ListBoxTest, ControlClickOnTheSelectedRowClearsASingleSelectionWithSelCancel)
+{
+    for (DWORD notify : {DWORD(LBS_NOTIFY), DWORD(0)}) {
+        SCOPED_TRACE(notify ? "with LBS_NOTIFY" : "without LBS_NOTIFY");
+        Make(LBS_OWNERDRAWFIXED | notify);
+        Fill(4);
+        auto row = [](int i) { return CPoint(10, i * 20 + 5); };
+        platform::test::Click(list, row(1));
+        ASSERT_EQ(list.GetCurSel(), 1);
+        platform::test::Click(list, row(2), MK_CONTROL); // another row: selected as by a click
+        EXPECT_EQ(list.GetCurSel(), 2);
+        EXPECT_EQ(host.Count(LBN_SELCANCEL), 0);
+        platform::test::Click(list, row(2), MK_CONTROL);
+        EXPECT_EQ(list.GetCurSel(), LB_ERR);
+        EXPECT_EQ(list.GetSel(2), 0);
+        EXPECT_EQ(host.Count(LBN_SELCANCEL), notify ? 1 : 0);
+        EXPECT_EQ(host.Count(LBN_SELCHANGE), notify ? 2 : 0);
+        // clearing it by program notifies nobody
+        list.SetCurSel(0);
+        list.SetCurSel(-1);
+        EXPECT_EQ(host.Count(LBN_SELCANCEL), notify ? 1 : 0);
+        host.commands.clear();
+        list.DestroyWindow();
+    }
+}
+
 TEST_F(ListBoxTest, ExtendedSelectionByKeysWithShiftAndControl)
 {
     Make(LBS_OWNERDRAWFIXED | LBS_EXTENDEDSEL | LBS_NOTIFY);

@@ -4,6 +4,7 @@
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
+#include <app/ChildComboBar.h>
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
 #include <diagrams/framework/DiagramContent.h>
@@ -606,6 +607,60 @@ TEST_F(StoreDocTest, SaveOntoTheReadOnlyStoreIsRefused)
     EXPECT_FALSE(pDoc->OnSaveDocument(u"elsewhere"));
     EXPECT_EQ(m_boxes->Count(), 2u);
     EXPECT_TRUE(pDoc->IsModified());
+}
+
+TEST_F(StoreDocTest, SavingTheTreeShownInPlaceOfTheStoredKindKeepsThatKind)
+{
+    // a copy of the demo store: its default item is stored as member boxes (kind 3), a kind this
+    // version shows as the tree; the user saves with Ctrl+S, closes and opens the store again
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath("demo.store").toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
+    m_boxes->Answer(QString(), IDNO);
+    CStoreDoc* pDoc = OpenPrimary(copy, CStoreDoc::kNotSet);
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(pDoc->GetKind(), 1);
+    ASSERT_NE(pDoc->GetContent(), nullptr);
+    EXPECT_TRUE(pDoc->GetContent()->m_bFallbackKind);
+    const CString strKindLater = [] {
+        CString text;
+        AfxFormatString1(text, IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(3));
+        return text;
+    }();
+    ASSERT_TRUE(BoxTexts().contains(strKindLater.ToQString())) << BoxTexts().toStdString();
+
+    platform::test::PumpUntilIdle();
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'S', MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    const CString strSaved = [&] {
+        CString text;
+        AfxFormatString1(text, IDS_STOREDOC_SAVED, pDoc->GetTitle());
+        return text;
+    }();
+    EXPECT_EQ(MainFrame()->m_wndStatusBar.GetPaneText(0), strSaved) << "Ctrl+S reached the document's save";
+    int nKind = 0;
+    ASSERT_TRUE(StoreDictionary(pDoc->GetObjectName()).GetStoredKind(nKind));
+    EXPECT_EQ(nKind, 3);
+    ClosePrimary();
+
+    // opened again, the item is still of its own kind: the same box names it
+    const size_t nBefore = m_boxes->Count();
+    ASSERT_NE(OpenPrimary(copy, CStoreDoc::kNotSet), nullptr);
+    ASSERT_GT(m_boxes->Count(), nBefore);
+    EXPECT_EQ(m_boxes->Boxes().back().text, strKindLater);
+}
+
+TEST_F(StoreDocTest, AChildComboBarInTheProgramTakesTheApplicationsListFont)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CStoreView* pView = Primary()->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    CChildComboBar bar;
+    ASSERT_TRUE(bar.CreateBar(pView, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+    ASSERT_TRUE(bar.CreateCombo(nullptr));
+    ASSERT_NE(App().GetListFont(), nullptr);
+    EXPECT_EQ(bar.m_wndCombo.GetFont(), App().GetListFont());
+    bar.DestroyWindow();
 }
 
 } // namespace

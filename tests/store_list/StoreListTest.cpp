@@ -20,6 +20,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <string>
@@ -108,6 +109,10 @@ TEST_F(StoreListTest, ListsEveryNamedEntryInDictionaryOrderWithItsColumns)
         shown.push_back(U8(pList->GetItem(i)->m_strName));
     EXPECT_EQ(shown, expected);
     ASSERT_GE(shown.size(), 10u);
+    // the names in alphabetical order, upper and lower case alike ("alice", "bob", "Empty slot")
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) {
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+    })) << "sorted without regard to case";
 
     // A typed entry: name [#key], its form word and type name, the type's name.
     const CStoreListItem* pAlice = pList->GetItem(Find("alice"));
@@ -161,7 +166,7 @@ TEST_F(StoreListTest, SelectedNameAndTheRightClickThatSelectsFirst)
     EXPECT_EQ(pList->GetSelectedName(), pList->GetItem(nRow)->m_strName);
 }
 
-TEST_F(StoreListTest, RowsStartPastTheirPictureAndShowTheNamedPicture)
+TEST_F(StoreListTest, RowsStartPastTheirPictureAndEveryRowShowsTheListIcon)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     CStoreListBox* pList = List();
@@ -193,25 +198,28 @@ TEST_F(StoreListTest, RowsStartPastTheirPictureAndShowTheNamedPicture)
         }
     }
 
-    // alice's value is a Person: her row shows the Person picture (the demo gives Person the
-    // built-in icon 25000, declared here); an entry without a picture of its own or of a
-    // class shows the list's icon. Each icon goes into the image list once.
+    // Every row shows the list's icon, also a row whose value's class has a named picture
+    // (the demo gives Person the built-in icon 25000, declared here): it goes into the image
+    // list once.
     static const bool declared = (PLATFORM_ICON(25000, u":/storelist/named_default.svg"), true);
     (void)declared;
     App().ClearPictureCache();
+    ASSERT_EQ(App().GetNamedPicture(T("alice")), App().LoadIcon(25000u));
     pList->m_bShowPictures = TRUE;
     platform::test::CRecordingDC dc;
     DrawRow(nAlice, dc);
     DrawRow(nEmpty, dc);
-    DrawRow(nAlice, dc);
     const auto icons = dc.Find("ImageListDraw");
-    ASSERT_EQ(icons.size(), 3u);
-    EXPECT_EQ(icons[0]->args[0], icons[2]->args[0]);
-    EXPECT_NE(icons[0]->args[0], icons[1]->args[0]);
-    EXPECT_EQ(pList->m_imageList.GetImageCount(), 2);
-    EXPECT_EQ(App().GetNamedPicture(T("alice")), App().LoadIcon(25000u));
-    EXPECT_EQ(App().GetCachedPictureKind(T("alice")), 2);
-    EXPECT_EQ(App().GetCachedPictureKind(T("Person")), 1);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0]->args[0], icons[1]->args[0]);
+    EXPECT_EQ(pList->m_imageList.GetImageCount(), 1);
+    CImageList expected;
+    ASSERT_TRUE(expected.Create(16, 16, ILC_MASK, 1, 1));
+    ASSERT_EQ(expected.Add(App().LoadIcon(static_cast<UINT>(IDI_STORELIST_ROW))), 0);
+    const QImage shown = platform::ImageListImage(expected, 0);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(platform::test::ImageDiff(shown, platform::ImageListImage(pList->m_imageList, 0)), 0)
+        << "the image list holds the list's icon";
 }
 
 TEST_F(StoreListTest, PagesThroughEveryRow)
@@ -282,6 +290,59 @@ TEST_F(StoreListTest, YesDeletesTheNameAndTheListIsRefilled)
     CString name = T("bob");
     std::uint64_t value = static_cast<std::uint64_t>(-2222), type = static_cast<std::uint64_t>(-2222);
     EXPECT_FALSE(dict.NextNamedEntry(name, value, type)) << "the entry is gone from the store";
+}
+
+TEST_F(StoreListTest, TheDeleteKeyDeletesTheSelectedNameAndControlClickClearsTheSelection)
+{
+    const std::string copy = FixtureStores::Get().Dir() + "/demo-delete-key.store";
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    CStoreListBox* pList = List();
+    ASSERT_NE(pList, nullptr);
+    platform::test::PumpUntilIdle();
+    const int nRows = pList->GetCount();
+    const int nBob = Find("bob");
+    ASSERT_GE(nBob, 0);
+    pList->SetTopIndex(nBob);
+    platform::test::PumpUntilIdle();
+    CRect rc;
+    pList->GetItemRect(nBob, &rc);
+    CPoint at(rc.left + 30, rc.top + rc.Height() / 2);
+    pList->ClientToScreen(&at);
+
+    // a click on the row, then Delete: the question, answered No, keeps the name
+    platform::test::ClickAt(at);
+    platform::test::PumpUntilIdle();
+    ASSERT_EQ(pList->GetSelectedName(), T("bob"));
+    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDNO);
+    platform::test::Key(pList->GetSafeHwnd(), VK_DELETE);
+    platform::test::PumpUntilIdle();
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes().back().text,
+              Text(IDS_STORELIST_DELETE_ASK1) + T("bob") + Text(IDS_STORELIST_DELETE_ASK2));
+    EXPECT_EQ(m_boxes->Boxes().back().type, static_cast<UINT>(MB_YESNOCANCEL)) << "a plain question, help 869";
+    EXPECT_EQ(pList->GetCount(), nRows);
+
+    // Ctrl+click on the selected row clears the selection: Delete then asks nothing
+    platform::test::ClickAt(at, MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(pList->GetCurSel(), LB_ERR);
+    EXPECT_EQ(pList->GetSelectedName(), Text(IDS_STORELIST_NO_SELECTION));
+    platform::test::Key(pList->GetSafeHwnd(), VK_DELETE);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(m_boxes->Count(), 1u);
+
+    // selected again and Delete answered Yes: the row is gone
+    platform::test::ClickAt(at);
+    platform::test::PumpUntilIdle();
+    ASSERT_EQ(pList->GetSelectedName(), T("bob"));
+    platform::test::MessageBoxScript yes;
+    yes.Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDYES);
+    platform::test::Key(pList->GetSafeHwnd(), VK_DELETE);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(yes.Count(), 1u);
+    EXPECT_EQ(pList->GetCount(), nRows - 1);
+    EXPECT_EQ(Find("bob"), -1);
 }
 
 // The demo store with further names for the value of "alice": a copy, so the shared store stays

@@ -11,6 +11,8 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <documents/ZoomDiagramView.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
 #include <engine/dict/StoreDictionary.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
@@ -19,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -508,6 +512,20 @@ TEST_F(StoreViewTest, PaneDraggedToZeroKeepsFiniteRatios)
     EXPECT_EQ(cy0, 0);
 }
 
+TEST_F(StoreViewTest, ABarIsLockedUntilTheFirstUpdateAttachesIt)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CSplitChildFrame* pFrame = PrimaryFrame();
+    ASSERT_NE(pFrame, nullptr);
+    // a splitter made in the frame before any first update attached it: its bars are locked
+    CPaneSplitterWnd splitter;
+    ASSERT_TRUE(splitter.CreateStatic(pFrame, 2, 1, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST + 7));
+    EXPECT_FALSE(splitter.m_bTrackingEnabled);
+    splitter.Attach(pFrame, CPaneSplitterWnd::kNotifySplitFrame);
+    EXPECT_EQ(splitter.m_bTrackingEnabled, App().CanModifyStore());
+    splitter.DestroyWindow();
+}
+
 TEST_F(StoreViewTest, ReadOnlyStoreShowsOnlyTheDiagramAndLocksTheBars)
 {
     App().m_bTuneConnection = 1;
@@ -554,6 +572,108 @@ TEST_F(StoreViewTest, PrintsTheDemoHierarchyOverATwoByTwoGrid)
     QImage blank(850, 1100, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_GT(platform::test::ImageDiff(pages[0], blank), 0);
+}
+
+TEST_F(StoreViewTest, CtrlPPrintsTheTreeAsTextAndLinesAndLeavesTheWindowAsItIs)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    m_pView = pDoc->GetStoreView();
+    ASSERT_NE(m_pView, nullptr);
+    auto* pModel = dynamic_cast<CHierarchyDiagram*>(pDoc->m_pContent);
+    ASSERT_NE(pModel, nullptr);
+    CHierarchyTree* pTree = pModel->m_pTree;
+    PrimaryFrame()->MoveWindow(0, 0, 700, 300);
+    PumpUntilIdle();
+    for (HTREEITEM h = pTree->GetRootItem(); h; h = pTree->GetNextSiblingItem(h))
+        if (pTree->GetItemText(h) == CString(u"Person") || pTree->GetItemText(h) == CString(u"Company"))
+            pTree->Expand(h, TVE_EXPAND);
+    // the user has scrolled the tree a little
+    HTREEITEM hLast = pTree->GetRootItem();
+    for (HTREEITEM h = hLast; h; h = pTree->GetNextVisibleItem(h))
+        hLast = h;
+    pTree->EnsureVisible(hLast);
+    PumpUntilIdle();
+    const HTREEITEM hTop = pTree->GetFirstVisibleItem();
+    ASSERT_NE(hTop, pTree->GetRootItem());
+    CRect rcTree;
+    pTree->GetWindowRect(&rcTree);
+    const QImage before = platform::test::Grab(PrimaryFrame());
+
+    m_pdfDir = std::make_unique<QTemporaryDir>();
+    const QString pdf = m_pdfDir->filePath(QStringLiteral("tree.pdf"));
+    platform::SetPrinterFactory([pdf]() {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    platform::SetPrintDialogHook([](CPrintInfo*) { return TRUE; });
+    PrimaryFrame()->SetActiveView(m_pView); // the drawing is the active view (as after a click in it)
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'P', MK_CONTROL);
+    PumpUntilIdle();
+
+    // the page holds the tree as text in a font: no picture of the window
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "Ctrl+P printed";
+    const QByteArray data = file.readAll();
+    const QString kept = QDir(ShotDir()).filePath(QStringLiteral("tree.pdf"));
+    QFile::remove(kept);
+    QFile::copy(pdf, kept); // beside the pictures, for a person to open
+    EXPECT_EQ(CountPdfPages(pdf), 1);
+    EXPECT_TRUE(data.contains("/Font")) << "text drawn as text";
+    EXPECT_TRUE(data.contains("/ToUnicode")) << "text that can be selected and copied";
+    for (qsizetype at = data.indexOf("/Subtype /Image"); at >= 0; at = data.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype width = data.indexOf("/Width ", at);
+        ASSERT_GE(width, 0);
+        EXPECT_LE(data.mid(width + 7, 8).split(' ').front().trimmed().toInt(), 16 * 13)
+            << "only icons are pictures (at most the printer's scale of 16 pixels)";
+    }
+
+    // the window on screen did not move or scroll
+    EXPECT_EQ(pTree->GetFirstVisibleItem(), hTop);
+    CRect rcAfter;
+    pTree->GetWindowRect(&rcAfter);
+    EXPECT_EQ(rcAfter, rcTree);
+    PumpUntilIdle();
+    EXPECT_EQ(platform::test::ImageDiff(platform::test::Grab(PrimaryFrame()), before), 0);
+
+    // the page as the printer draws it: every shown item's text at its own row
+    const std::vector<QImage> pages = RenderPages(850, 1100);
+    ASSERT_EQ(pages.size(), 1u);
+    SaveShot(pages[0], "tree-printed.png");
+}
+
+TEST_F(StoreViewTest, ThePreviewOpensAtAReadableSizeWithThePageFitted)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    m_pView = pDoc->GetStoreView();
+    ASSERT_NE(m_pView, nullptr);
+    QSize shown;
+    qreal zoom = 0;
+    int pageCount = 0;
+    platform::PrintPreviewHook previous = platform::SetPrintPreviewHook([&](QPrintPreviewDialog* preview) {
+        preview->show();
+        PumpUntilIdle();
+        shown = preview->size();
+        if (auto* pages = preview->findChild<QPrintPreviewWidget*>()) {
+            pageCount = pages->pageCount();
+            zoom = pages->zoomFactor();
+            EXPECT_EQ(pages->zoomMode(), QPrintPreviewWidget::FitInView);
+        }
+        SaveShot(preview->grab().toImage(), "print-preview.png");
+        preview->hide();
+    });
+    // File > Print Preview
+    PrimaryFrame()->SetActiveView(m_pView);
+    MainFrame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    PumpUntilIdle();
+    platform::SetPrintPreviewHook(previous);
+    EXPECT_EQ(pageCount, 1);
+    EXPECT_GE(shown.width(), 600);
+    EXPECT_GE(shown.height(), 450);
+    EXPECT_GT(zoom, 0.2) << "the page fills the window, not a few percent of it";
 }
 
 TEST_F(StoreViewTest, AnEmptyDrawingPrintsOnePage)
