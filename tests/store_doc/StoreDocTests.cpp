@@ -611,23 +611,20 @@ TEST_F(StoreDocTest, SaveOntoTheReadOnlyStoreIsRefused)
 
 TEST_F(StoreDocTest, SavingTheTreeShownInPlaceOfTheStoredKindKeepsThatKind)
 {
-    // a copy of the demo store: its default item is stored as member boxes (kind 3), a kind this
-    // version shows as the tree; the user saves with Ctrl+S, closes and opens the store again
+    // a copy of the demo store: its default item is stored as member boxes (kind 3); the user
+    // answers the large-store question Yes (the tree instead), saves with Ctrl+S, closes and
+    // opens the store again
     QTemporaryDir dir;
     const std::string copy = dir.filePath("demo.store").toStdString();
     std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
-    m_boxes->Answer(QString(), IDNO);
+    m_boxes->Answer(QString(), IDYES);
     CStoreDoc* pDoc = OpenPrimary(copy, CStoreDoc::kNotSet);
     ASSERT_NE(pDoc, nullptr);
     ASSERT_EQ(pDoc->GetKind(), 1);
     ASSERT_NE(pDoc->GetContent(), nullptr);
     EXPECT_TRUE(pDoc->GetContent()->m_bFallbackKind);
-    const CString strKindLater = [] {
-        CString text;
-        AfxFormatString1(text, IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(3));
-        return text;
-    }();
-    ASSERT_TRUE(BoxTexts().contains(strKindLater.ToQString())) << BoxTexts().toStdString();
+    ASSERT_EQ(m_boxes->Count(), 1u) << "the large-store question, and no further box";
+    const CString strQuestion = m_boxes->Boxes()[0].text;
 
     platform::test::PumpUntilIdle();
     platform::test::Key(MainFrame()->GetSafeHwnd(), 'S', MK_CONTROL);
@@ -643,11 +640,15 @@ TEST_F(StoreDocTest, SavingTheTreeShownInPlaceOfTheStoredKindKeepsThatKind)
     EXPECT_EQ(nKind, 3);
     ClosePrimary();
 
-    // opened again, the item is still of its own kind: the same box names it
-    const size_t nBefore = m_boxes->Count();
-    ASSERT_NE(OpenPrimary(copy, CStoreDoc::kNotSet), nullptr);
-    ASSERT_GT(m_boxes->Count(), nBefore);
-    EXPECT_EQ(m_boxes->Boxes().back().text, strKindLater);
+    // opened again, the item is still of its own kind: the same question is asked, and No
+    // shows the member boxes
+    platform::test::MessageBoxScript no;
+    no.Answer(QString(), IDNO);
+    CStoreDoc* pAgain = OpenPrimary(copy, CStoreDoc::kNotSet);
+    ASSERT_NE(pAgain, nullptr);
+    ASSERT_EQ(no.Count(), 1u);
+    EXPECT_EQ(no.Boxes()[0].text, strQuestion);
+    EXPECT_EQ(pAgain->GetKind(), 3);
 }
 
 TEST_F(StoreDocTest, AChildComboBarInTheProgramTakesTheApplicationsListFont)
