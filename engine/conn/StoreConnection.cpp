@@ -66,16 +66,6 @@ std::string ReadFileBytes(const std::string& path, bool& ok)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-[[noreturn]] void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
-[[noreturn]] void Fail(int code)
-{
-    engine::Throw(code, CString());
-}
-
 } // namespace
 
 StoreConnection::LabelReader StoreConnection::s_labelReader = nullptr;
@@ -105,7 +95,7 @@ struct StoreConnection::LoadState {
 void StoreConnection::StartLibrary()
 {
     if (sqlite3_libversion_number() < 3040000)
-        Fail(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
+        engine::Throw(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
     engine::TempDirectory(); // the private temporary directory; kErrIO when it cannot be made
     StoreServerTable::Instance().Load();
     if (const char* v = std::getenv("STORE_ALTERNATE_NAMES"); v && std::string(v) == "1")
@@ -117,20 +107,20 @@ int& StoreConnection::g_useAlternateName = engine::g_useAlternateName;
 StoreConnection::StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath, int)
 {
     if (!StoreRuntime::IsInitialized())
-        Fail(kErrNoConnection, "The store library is not started.");
+        engine::Throw(kErrNoConnection, "The store library is not started.");
     m_nSessionMode = mode;
     const std::string given = ToUtf8(name);
     // no store path given: the one the last SetShellByParts kept, else the default
     const auto r = StoreNameResolver::Resolve(given, storePath ? ToUtf8(*storePath) : ToUtf8(s_lastStorePath),
                                               secondPath ? ToUtf8(*secondPath) : std::string(), mode == 3);
     if (r.outcome == StoreNameResolution::Outcome::ItemFile)
-        Fail(kErrNotAStore, "'" + given + "' is not a store file.");
+        engine::Throw(kErrNotAStore, "'" + given + "' is not a store file.");
     if (r.outcome == StoreNameResolution::Outcome::NotFound) {
         // a folder given where a store is expected is named as what it is
         std::error_code dirError;
         if (!given.empty() && fs::is_directory(given, dirError))
-            Fail(kErrNotAStore, "'" + given + "' is a folder, not a store file.");
-        Fail(kErrNotFound, StoreNameResolver::NotFoundMessage(r.path, r.searched));
+            engine::Throw(kErrNotAStore, "'" + given + "' is a folder, not a store file.");
+        engine::Throw(kErrNotFound, StoreNameResolver::NotFoundMessage(r.path, r.searched));
     }
 
     std::error_code ec;
@@ -186,7 +176,7 @@ BOOL StoreConnection::IsReadOnly() const
 void StoreConnection::CheckWritable() const
 {
     if (m_db->IsReadOnly())
-        Fail(kErrReadOnly);
+        engine::Throw(kErrReadOnly);
 }
 
 BOOL StoreConnection::FindRoot(S item, CString& root)
@@ -367,7 +357,7 @@ BOOL StoreConnection::FetchItemFile(S item, CString& path)
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
     out.close();
     if (!out)
-        Fail(kErrIO, "The item file '" + ToUtf8(file) + "' could not be written.");
+        engine::Throw(kErrIO, "The item file '" + ToUtf8(file) + "' could not be written.");
     path = file;
     return TRUE;
 }
@@ -377,13 +367,13 @@ void StoreConnection::StoreItemFile(S name, S path)
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid item name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(name8) + " is not a valid item name.");
     bool ok = false;
     const std::string image = ReadFileBytes(ToUtf8(path), ok);
     if (!ok)
-        Fail(kErrIO, "The item file '" + ToUtf8(path) + "' could not be read.");
+        engine::Throw(kErrIO, "The item file '" + ToUtf8(path) + "' could not be read.");
     if (!IsItemFileImage(image))
-        Fail(kErrNotAStore, "'" + ToUtf8(path) + "' is not an item file.");
+        engine::Throw(kErrNotAStore, "'" + ToUtf8(path) + "' is not an item file.");
     engine::WriteScope scope(*m_db);
     auto s = m_db->Prepare("INSERT OR REPLACE INTO item(name, file, saved) VALUES (?, ?, ?)");
     s.Bind(1, name8);
@@ -429,7 +419,7 @@ BOOL StoreConnection::ReplaceObject(S name)
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
     engine::WriteScope scope(*m_db);
     FreeOwnedValue(name);
     m_db->Run("INSERT OR REPLACE INTO root(name, form) VALUES (?, 0)", name8);
@@ -467,9 +457,9 @@ void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name8))
-        Fail(kErrConstraint, "'" + name8 + "' is a class name.");
+        engine::Throw(kErrConstraint, "'" + name8 + "' is a class name.");
     engine::WriteScope scope(*m_db);
     FreeOwnedValue(name, value);
     auto s = m_db->Prepare(
@@ -576,7 +566,7 @@ void StoreConnection::StoreNamedBlock(const StoreBlock& block, S key, S cls, S n
 {
     CheckWritable();
     if (block.size() > engine::kMaxValueBytes)
-        Fail(kErrTooLarge, "Value of " + std::to_string(block.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Value of " + std::to_string(block.size()) + " bytes exceeds the limit.");
     engine::WriteScope scope(*m_db);
     auto s = m_db->Prepare("INSERT OR REPLACE INTO named_block(key, class, name, bytes) VALUES (?, ?, ?, ?)");
     s.Bind(1, key).Bind(2, cls).Bind(3, name);

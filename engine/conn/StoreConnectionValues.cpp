@@ -25,11 +25,6 @@ using engine::ToUtf8;
 
 namespace {
 
-[[noreturn]] void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
 bool IsReferenceLike(const StoreSlot& slot)
 {
     switch (slot.kind) {
@@ -50,7 +45,7 @@ StoreValueRef* StoreConnection::LocateObject(StoreKey key)
 {
     engine::ValueAt v;
     if (!engine::DescribeValue(*m_db, key, engine::Level::Outermost, v))
-        Fail(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
+        engine::Throw(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
     auto* ref = new StoreValueRef(key);
     m_located.insert(ref);
     return ref;
@@ -59,7 +54,7 @@ StoreValueRef* StoreConnection::LocateObject(StoreKey key)
 StoreValueRef* StoreConnection::LocateObject(const StoreValueRef* other)
 {
     if (!other)
-        Fail(kErrInvalidKey, "No stored value to locate.");
+        engine::Throw(kErrInvalidKey, "No stored value to locate.");
     StoreValueRef* ref = LocateObject(other->GetKey());
     ref->SetBrowseValue(other);
     return ref;
@@ -68,7 +63,7 @@ StoreValueRef* StoreConnection::LocateObject(const StoreValueRef* other)
 StoreValueRef* StoreConnection::LocateObject(StoreCollectionCursor* cursor)
 {
     if (!cursor)
-        Fail(kErrInvalidKey, "No stored value to locate.");
+        engine::Throw(kErrInvalidKey, "No stored value to locate.");
     StoreValueRef* ref = LocateObject(cursor->GetCollectionKey());
     ref->SetCursorPosition(cursor->GetPosition());
     return ref;
@@ -159,9 +154,9 @@ void StoreConnection::ReadLinkedObject(StoreKey object, S ownClass, S ownMember,
     linked = nullptr;
     engine::SlotAt at;
     if (!engine::FindSlot(*m_db, object, ToUtf8(ownMember), at))
-        Fail(kErrNotFound, "Member '" + ToUtf8(ownMember) + "' is not defined in '" + ToUtf8(ownClass) + "'.");
+        engine::Throw(kErrNotFound, "Member '" + ToUtf8(ownMember) + "' is not defined in '" + ToUtf8(ownClass) + "'.");
     if (at.member->slot.kind == StoreSlotKind::Collection)
-        Fail(kErrWrongKind, "Member '" + ToUtf8(ownMember) + "' holds a collection, not one object.");
+        engine::Throw(kErrWrongKind, "Member '" + ToUtf8(ownMember) + "' holds a collection, not one object.");
     const StoreKey target = engine::TargetKey(*m_db, ReadElementReference(at.address));
     if (target)
         linked = new StoreValueRef(target);
@@ -353,7 +348,7 @@ void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreV
     const std::string elementType = engine::QueryCollections::TypeName(*m_db, key);
     const StoreTypeInfo* cls = StoreTypeRegistry::Of(*m_db).Resolve(elementType);
     if (!cls || !cls->IsClassLike())
-        Fail(kErrWrongKind, "The collection of '" + elementType + "' cannot be stored.");
+        engine::Throw(kErrWrongKind, "The collection of '" + elementType + "' cannot be stored.");
     engine::WriteScope scope(*m_db);
     const std::uint32_t listType = EnsureCollectionType(FromUtf8("list"), FromUtf8(cls->Name()));
     const unsigned count = engine::QueryCollections::Count(*m_db, key);
@@ -462,7 +457,7 @@ void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S quer
         return;
     const std::string q = ToUtf8(query);
     if (q.size() > StoreCondition::kMaxTextBytes)
-        Fail(kErrTooLarge, "Condition of " + std::to_string(q.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Condition of " + std::to_string(q.size()) + " bytes exceeds the limit.");
     std::optional<StoreCondition> cond;
     try {
         if (!q.empty()) {
@@ -470,7 +465,7 @@ void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S quer
             cond->Bind([](const std::string&) { return std::optional<StoreCondValue>(); });
         }
     } catch (const StoreConditionError& e) {
-        Fail(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what());
+        engine::Throw(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what());
     }
     std::vector<std::string> path;
     {

@@ -400,14 +400,14 @@ void StoreDictionary::SetBrowseByPairA(S name, S defText)
 {
     const std::string n = U(name);
     if (!Storable(n))
-        dictdb::Fail(dictdb::kConstraint, "'" + n + "' is not a valid definition name.");
+        engine::Throw(kErrConstraint, "'" + n + "' is not a valid definition name.");
     const std::string cls = ClassOfText(U(defText));
     if (cls.empty())
-        dictdb::Fail(dictdb::kNotFound, "Class '" + U(defText) + "' is not defined.");
+        engine::Throw(kErrNotFound, "Class '" + U(defText) + "' is not defined.");
     if (dictm::FindType(n))
-        dictdb::Fail(dictdb::kConstraint, "'" + n + "' is the name of a class.");
+        engine::Throw(kErrConstraint, "'" + n + "' is the name of a class.");
     if (dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", n))
-        dictdb::Fail(dictdb::kConstraint, "A definition named '" + n + "' exists already.");
+        engine::Throw(kErrConstraint, "A definition named '" + n + "' exists already.");
     dictdb::WriteScope scope;
     dictdb::Exec(
         "INSERT INTO definition (name, kind, class, item, flags, text_form, cond) VALUES (?, 2, ?, NULL, 0, 0, '')", n,

@@ -17,8 +17,8 @@ using dictdb::Stmt;
 
 [[noreturn]] void DeclFail(const std::string& what, int line, int column)
 {
-    dictdb::Fail(dictdb::kConstraint, "Declaration: " + what + " (line " + std::to_string(line) + ", column " +
-                                          std::to_string(column) + ").");
+    engine::Throw(kErrConstraint, "Declaration: " + what + " (line " + std::to_string(line) + ", column " +
+                                      std::to_string(column) + ").");
 }
 
 struct LaidMember {
@@ -363,7 +363,7 @@ void Apply(const std::string& text, const std::string& textFormName)
             continue;
         auto it = after.find(name);
         if (it == after.end() || !(it->second == layout))
-            dictdb::Fail(dictdb::kConstraint, "Class '" + name + "' has stored objects; its layout cannot change.");
+            engine::Throw(kErrConstraint, "Class '" + name + "' has stored objects; its layout cannot change.");
     }
     // 4. links: drop rows whose members are gone, add one-way rows for members without one
     {

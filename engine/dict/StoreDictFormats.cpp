@@ -32,7 +32,7 @@ bool AnswersPending(const std::string& item)
 void CheckMember(const std::string& cls, const std::string& member)
 {
     if (!dictm::FindMember(dictm::Unalias(cls), member))
-        dictdb::Fail(kErrNotFound, "Class '" + cls + "' has no member '" + member + "'.");
+        engine::Throw(kErrNotFound, "Class '" + cls + "' has no member '" + member + "'.");
 }
 
 // The members of one class (given) or of every class (open), with the columns asked for.

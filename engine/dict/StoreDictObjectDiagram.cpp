@@ -25,7 +25,7 @@ constexpr long long kCrossLink = 2;
 void RequireDiagramName(const std::string& d)
 {
     if (!Storable(d))
-        dictdb::Fail(kErrConstraint, "'" + d + "' is not a valid object-diagram name.");
+        engine::Throw(kErrConstraint, "'" + d + "' is not a valid object-diagram name.");
 }
 
 void EnsureDiagram(const std::string& d)
@@ -139,7 +139,7 @@ void StoreDictionary::SetDiagramZoom(S diagram, int zoom)
     const std::string d = U(diagram);
     RequireDiagramName(d);
     if (zoom <= 0)
-        dictdb::Fail(kErrConstraint, "A zoom of " + std::to_string(zoom) + " percent is out of range.");
+        engine::Throw(kErrConstraint, "A zoom of " + std::to_string(zoom) + " percent is out of range.");
     dictdb::WriteScope scope;
     EnsureDiagram(d);
     dictdb::Exec("UPDATE odiagram SET zoom = ? WHERE name = ?", static_cast<long long>(zoom), d);

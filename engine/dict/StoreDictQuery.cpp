@@ -87,7 +87,7 @@ Target RequireTarget(const std::string& item)
 {
     if (auto t = CurrentTarget(item))
         return *t;
-    dictdb::Fail(kErrNotFound, "No query definition is being edited in '" + item + "'.");
+    engine::Throw(kErrNotFound, "No query definition is being edited in '" + item + "'.");
 }
 
 struct Node {
@@ -323,13 +323,13 @@ void CheckCondition(const std::string& path, const std::string& op, const std::s
 {
     const std::string text = !cond.empty() ? cond : path + " " + op + " " + value;
     if (cond.empty() && path.empty())
-        dictdb::Fail(kErrCondition, "Condition: a condition needs a field or a text.");
+        engine::Throw(kErrCondition, "Condition: a condition needs a field or a text.");
     if (text.size() > StoreCondition::kMaxTextBytes)
-        dictdb::Fail(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
     try {
         StoreCondition::Parse(text);
     } catch (const StoreConditionError& e) {
-        dictdb::Fail(kErrCondition, std::string("Condition: ") + e.what());
+        engine::Throw(kErrCondition, std::string("Condition: ") + e.what());
     }
 }
 
@@ -424,7 +424,7 @@ void StoreDictionary::SetDefinitionByPair(S definition, S item)
     const bool stored = dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", d);
     const bool edit = dictdb::Exists("SELECT 1 FROM tdefinition WHERE name = ?", kEdit + d);
     if (!stored && !edit)
-        dictdb::Fail(kErrNotFound, "Definition '" + d + "' is not defined.");
+        engine::Throw(kErrNotFound, "Definition '" + d + "' is not defined.");
     DefScope scope(!stored);
     if (stored)
         dictdb::Exec("UPDATE definition SET item = nullif(?, '') WHERE name = ?", i, d);
@@ -464,13 +464,13 @@ void StoreDictionary::FillDefinitionByPairC(S from, S to)
     };
     const auto source = readRow(fromEdit, f);
     if (!source)
-        dictdb::Fail(kErrNotFound, "Definition '" + f + "' is not defined.");
+        engine::Throw(kErrNotFound, "Definition '" + f + "' is not defined.");
     if (!Storable(t) || PlainName(t).empty())
-        dictdb::Fail(kErrConstraint, "'" + t + "' is not a valid definition name.");
+        engine::Throw(kErrConstraint, "'" + t + "' is not a valid definition name.");
     if (f == t)
         return;
     if (!toEdit && dictm::FindType(t))
-        dictdb::Fail(kErrConstraint, "'" + t + "' is the name of a class.");
+        engine::Throw(kErrConstraint, "'" + t + "' is the name of a class.");
     const auto target = readRow(toEdit, t);
 
     Target src{f, fromEdit}, dst{t, toEdit};
@@ -532,7 +532,7 @@ void StoreDictionary::FillDefinitionByPartsD(S key, int, S setting)
         return;
     }
     if (word != "commit" && word != "rollback")
-        dictdb::Fail(kErrConstraint, "'" + word + "' is not a definition session command.");
+        engine::Throw(kErrConstraint, "'" + word + "' is not a definition session command.");
     auto endSession = [&] {
         dictdb::Exec("DELETE FROM wsnap WHERE owner = ?", owner);
         if (definitionKey)
@@ -665,8 +665,8 @@ void StoreDictionary::UpdateConditionItem(int id, S path, S op, S value, S cond)
     const std::vector<Node> nodes = LoadNodes(t);
     const Node* n = FindNode(nodes, id);
     if (!n || n->type != kFolderCondition)
-        dictdb::Fail(kErrNotFound,
-                     "Node " + std::to_string(id) + " is not a condition of '" + PlainName(t.name) + "'.");
+        engine::Throw(kErrNotFound,
+                      "Node " + std::to_string(id) + " is not a condition of '" + PlainName(t.name) + "'.");
     const std::string p = DottedPath(U(path)), o = U(op), v = U(value), c = U(cond);
     CheckCondition(p, o, v, c);
     DefScope scope(t.edit);
@@ -683,7 +683,7 @@ void StoreDictionary::CreateValueItem(S name, int& id)
     const Target t = RequireTarget(m_item);
     const std::string n = U(name);
     if (!Storable(n))
-        dictdb::Fail(kErrConstraint, "'" + n + "' is not a valid name for a named value.");
+        engine::Throw(kErrConstraint, "'" + n + "' is not a valid name for a named value.");
     Node v;
     v.type = kFolderValue;
     v.name = n;
@@ -700,7 +700,7 @@ void StoreDictionary::AddItemToBatch(int id)
     const Target t = RequireTarget(m_item);
     const std::vector<Node> nodes = LoadNodes(t);
     if (!FindNode(nodes, id))
-        dictdb::Fail(kErrNotFound, "Node " + std::to_string(id) + " is not in '" + PlainName(t.name) + "'.");
+        engine::Throw(kErrNotFound, "Node " + std::to_string(id) + " is not in '" + PlainName(t.name) + "'.");
     if (dictdb::Exists("SELECT 1 FROM wbatch WHERE definition = ? AND node = ?", t.name, static_cast<long long>(id)))
         return;
     dictdb::WorkspaceScope scope;

@@ -199,8 +199,7 @@ std::string KeyTextOf(long long key)
 void CheckLength(const std::string& name)
 {
     if (name.size() > engine::kMaxNameBytes)
-        dictdb::Fail(dictdb::kTooLarge,
-                     "The name of " + std::to_string(name.size()) + " bytes exceeds the limit of 255.");
+        engine::Throw(kErrTooLarge, "The name of " + std::to_string(name.size()) + " bytes exceeds the limit of 255.");
 }
 
 bool Storable(const std::string& name)
@@ -647,7 +646,7 @@ BOOL StoreDictionary::GetDimensionSize(S t, int d, int& size)
 namespace {
 [[noreturn]] void ArrayTypeFail(const std::string& t)
 {
-    dictdb::Fail(dictdb::kArrayType, "'" + t + "' is an array type.");
+    engine::Throw(kErrArrayType, "'" + t + "' is an array type.");
 }
 } // namespace
 
