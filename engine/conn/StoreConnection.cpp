@@ -104,7 +104,8 @@ void StoreConnection::StartLibrary()
 
 int& StoreConnection::g_useAlternateName = engine::g_useAlternateName;
 
-StoreConnection::StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath, int)
+StoreConnection::StoreConnection(const CString& name, int mode, const CString* storePath, const CString* secondPath,
+                                 int)
 {
     if (!StoreRuntime::IsInitialized())
         engine::Throw(kErrNoConnection, "The store library is not started.");
@@ -179,7 +180,7 @@ void StoreConnection::CheckWritable() const
         engine::Throw(kErrReadOnly);
 }
 
-BOOL StoreConnection::FindRoot(S item, CString& root)
+BOOL StoreConnection::FindRoot(const CString& item, CString& root)
 {
     auto s = m_db->Query("SELECT value_key FROM root WHERE name = ?", item);
     if (!s.Step())
@@ -226,7 +227,7 @@ StoreDatabase* StoreConnection::GetDatabase(int)
     return m_database.get();
 }
 
-BOOL StoreConnection::SetShellByParts(int mode, S storePath)
+BOOL StoreConnection::SetShellByParts(int mode, const CString& storePath)
 {
     m_storePathSetting = storePath;
     s_lastStorePath = storePath;
@@ -280,19 +281,19 @@ CString StoreConnection::AddressToText(std::uint64_t v)
     return FormatNumber(v);
 }
 
-BOOL StoreConnection::IsKnownAddress(S text, int)
+BOOL StoreConnection::IsKnownAddress(const CString& text, int)
 {
     return StoreTypeKind::IsNumericScalar(ToUtf8(text)) ? TRUE : FALSE;
 }
 
-BOOL StoreConnection::IsKnownObject(S name)
+BOOL StoreConnection::IsKnownObject(const CString& name)
 {
     return m_db->QueryInt("SELECT 1 FROM root WHERE name = ? AND value_key IS NOT NULL AND value_key <> 0", name)
                ? TRUE
                : FALSE;
 }
 
-BOOL StoreConnection::IsStoredName(S name)
+BOOL StoreConnection::IsStoredName(const CString& name)
 {
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ? AND kind IN (3, 5, 6)", name))
         return TRUE;
@@ -333,14 +334,14 @@ bool StoreConnection::HasWorkingCopy(const CString& item)
     return m_db->QueryInt("SELECT 1 FROM temp.witem WHERE item = ?", item).has_value();
 }
 
-BOOL StoreConnection::IsItemNameUsed(S name)
+BOOL StoreConnection::IsItemNameUsed(const CString& name)
 {
     if (m_db->QueryInt("SELECT 1 FROM item WHERE name = ?", name))
         return TRUE;
     return HasWorkingCopy(name) ? TRUE : FALSE;
 }
 
-BOOL StoreConnection::FetchItemFile(S item, CString& path)
+BOOL StoreConnection::FetchItemFile(const CString& item, CString& path)
 {
     std::string image;
     if (HasWorkingCopy(item)) {
@@ -362,7 +363,7 @@ BOOL StoreConnection::FetchItemFile(S item, CString& path)
     return TRUE;
 }
 
-void StoreConnection::StoreItemFile(S name, S path)
+void StoreConnection::StoreItemFile(const CString& name, const CString& path)
 {
     CheckWritable();
     const std::string name8 = ToUtf8(name);
@@ -386,7 +387,7 @@ void StoreConnection::StoreItemFile(S name, S path)
     scope.Commit();
 }
 
-BOOL StoreConnection::DeleteStoredName(S item)
+BOOL StoreConnection::DeleteStoredName(const CString& item)
 {
     CheckWritable();
     if (!m_db->QueryInt("SELECT 1 FROM item WHERE name = ?", item))
@@ -412,7 +413,7 @@ void StoreConnection::FreeOwnedValue(const CString& name, StoreKey keep)
     engine::StoredCollections::Destroy(*m_db, value);
 }
 
-BOOL StoreConnection::ReplaceObject(S name)
+BOOL StoreConnection::ReplaceObject(const CString& name)
 {
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name))
         return FALSE;
@@ -427,7 +428,7 @@ BOOL StoreConnection::ReplaceObject(S name)
     return TRUE;
 }
 
-void StoreConnection::RemoveNamedEntry(S name)
+void StoreConnection::RemoveNamedEntry(const CString& name)
 {
     if (!m_db->QueryInt("SELECT 1 FROM root WHERE name = ?", name))
         return;
@@ -439,7 +440,7 @@ void StoreConnection::RemoveNamedEntry(S name)
     SetShellValueB(name);
 }
 
-void StoreConnection::WriteObjectNames(S type, const StoreTextList& members)
+void StoreConnection::WriteObjectNames(const CString& type, const StoreTextList& members)
 {
     CheckWritable();
     engine::WriteScope scope(*m_db);
@@ -451,8 +452,9 @@ void StoreConnection::WriteObjectNames(S type, const StoreTextList& members)
     scope.Commit();
 }
 
-void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName,
-                                      S definition, BOOL ownsValue)
+void StoreConnection::WriteNamedEntry(const CString& name, int form, StoreKey value, StoreKey context,
+                                      const CString& objectName, const CString& typeName, const CString& definition,
+                                      BOOL ownsValue)
 {
     CheckWritable();
     const std::string name8 = ToUtf8(name);
@@ -489,7 +491,7 @@ void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey
     SetShellValueB(name);
 }
 
-std::uint32_t StoreConnection::EnsureCollectionType(S word, S cls)
+std::uint32_t StoreConnection::EnsureCollectionType(const CString& word, const CString& cls)
 {
     const std::string w = ToUtf8(word), c = ToUtf8(cls);
     if (w != "set" && w != "list" && w != "bag")
@@ -518,7 +520,7 @@ const char kMemberOfClass[] = "SELECT m.type_id, m.ord FROM member m JOIN type t
 } // namespace
 
 template <class Write>
-void StoreConnection::WriteMember(S cls, S member, Write write)
+void StoreConnection::WriteMember(const CString& cls, const CString& member, Write write)
 {
     auto s = m_db->Query(kMemberOfClass, cls, member);
     if (!s.Step())
@@ -532,28 +534,28 @@ void StoreConnection::WriteMember(S cls, S member, Write write)
     ResetShell();
 }
 
-void StoreConnection::SetMemberFormat(S cls, S member, int mask, S text)
+void StoreConnection::SetMemberFormat(const CString& cls, const CString& member, int mask, const CString& text)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND ord = ?", mask, text, type, ord);
     });
 }
 
-void StoreConnection::ResetMemberFormat(S cls, S member)
+void StoreConnection::ResetMemberFormat(const CString& cls, const CString& member)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET fmt_mask = NULL, fmt_text = NULL WHERE type_id = ? AND ord = ?", type, ord);
     });
 }
 
-void StoreConnection::SetMemberLabel(S cls, S member, S label)
+void StoreConnection::SetMemberLabel(const CString& cls, const CString& member, const CString& label)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET label = ? WHERE type_id = ? AND ord = ?", label, type, ord);
     });
 }
 
-void StoreConnection::ResetMemberLabel(S cls, S member)
+void StoreConnection::ResetMemberLabel(const CString& cls, const CString& member)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET label = NULL WHERE type_id = ? AND ord = ?", type, ord);
@@ -562,7 +564,8 @@ void StoreConnection::ResetMemberLabel(S cls, S member)
 
 // ---- named blocks
 
-void StoreConnection::StoreNamedBlock(const StoreBlock& block, S key, S cls, S name)
+void StoreConnection::StoreNamedBlock(const StoreBlock& block, const CString& key, const CString& cls,
+                                      const CString& name)
 {
     CheckWritable();
     if (block.size() > engine::kMaxValueBytes)
@@ -575,7 +578,7 @@ void StoreConnection::StoreNamedBlock(const StoreBlock& block, S key, S cls, S n
     scope.Commit();
 }
 
-BOOL StoreConnection::ReadNamedBlock(S key, StoreBlock& block)
+BOOL StoreConnection::ReadNamedBlock(const CString& key, StoreBlock& block)
 {
     auto s = m_db->Query("SELECT bytes FROM named_block WHERE key = ?", key);
     if (!s.Step())
@@ -585,12 +588,12 @@ BOOL StoreConnection::ReadNamedBlock(S key, StoreBlock& block)
     return TRUE;
 }
 
-BOOL StoreConnection::IsDefined(S key)
+BOOL StoreConnection::IsDefined(const CString& key)
 {
     return m_db->QueryInt("SELECT 1 FROM named_block WHERE key = ?", key) ? TRUE : FALSE;
 }
 
-void StoreConnection::DeleteNamedBlock(S key)
+void StoreConnection::DeleteNamedBlock(const CString& key)
 {
     if (!IsDefined(key))
         return;
@@ -642,7 +645,7 @@ int StoreConnection::GetShellByName(int)
     return (!m_db->IsReadOnly() && !pending) ? 1 : 0;
 }
 
-void StoreConnection::SetShellValueB(S name)
+void StoreConnection::SetShellValueB(const CString& name)
 {
     const std::string n = ToUtf8(name);
     if (m_batchDepth > 0) {
@@ -989,7 +992,7 @@ BOOL StoreConnection::LoadNextBatch(int* count, int cursor)
     return TRUE;
 }
 
-BOOL StoreConnection::LoadNextByName(S name, int* count)
+BOOL StoreConnection::LoadNextByName(const CString& name, int* count)
 {
     if (count)
         *count = 0;
@@ -1058,7 +1061,7 @@ BOOL StoreConnection::HasMoreToLoad() const
     return m_load->finished ? FALSE : TRUE;
 }
 
-BOOL StoreConnection::TestBrowseByName(S node)
+BOOL StoreConnection::TestBrowseByName(const CString& node)
 {
     const std::string name = ToUtf8(node);
     const std::uint32_t cls = ClassId(name);
@@ -1082,12 +1085,12 @@ BOOL StoreConnection::TestBrowseByName(S node)
     return (it != m_load->loaded.end() && it->second >= total) ? TRUE : FALSE;
 }
 
-int StoreConnection::SetShellByPair(S, S node)
+int StoreConnection::SetShellByPair(const CString&, const CString& node)
 {
     return TestBrowseByName(node) ? 1 : 0;
 }
 
-std::uint64_t StoreConnection::LoadedCount(S cls) const
+std::uint64_t StoreConnection::LoadedCount(const CString& cls) const
 {
     if (!m_load)
         return 0;

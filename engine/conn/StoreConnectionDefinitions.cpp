@@ -123,7 +123,7 @@ std::string StoreConnection::ComposeCondition(const std::string& definition, boo
     return Join(roots, "and");
 }
 
-const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
+const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, const CString& name)
 {
     const std::string n = ToUtf8(name);
     const bool edit = IsEditCopy(n);
@@ -208,8 +208,9 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
     return slot.get();
 }
 
-StoreKey StoreConnection::ApplyDefinition(S kind, S name, const StoreDefinitionRecord* def, StoreValueRef* base,
-                                          StoreTextMap* texts, StoreListMap* lists, StoreNumberMap* numbers)
+StoreKey StoreConnection::ApplyDefinition(const CString& kind, const CString& name, const StoreDefinitionRecord* def,
+                                          StoreValueRef* base, StoreTextMap* texts, StoreListMap* lists,
+                                          StoreNumberMap* numbers)
 {
     if (!def)
         def = GetDefinition(kind, name);
@@ -301,7 +302,7 @@ void StoreConnection::SetBrowseValue(StoreNumberMap* numbers)
     numbers->clear();
 }
 
-void StoreConnection::WriteTextDefinition(S name, S cls, S text)
+void StoreConnection::WriteTextDefinition(const CString& name, const CString& cls, const CString& text)
 {
     const std::string target = ToUtf8(name);
     if (!engine::IsValidName(target))
@@ -331,7 +332,7 @@ void StoreConnection::WriteTextDefinition(S name, S cls, S text)
     scope.Commit();
 }
 
-BOOL StoreConnection::SetBrowseByPair(S first, S second, const CString* text)
+BOOL StoreConnection::SetBrowseByPair(const CString& first, const CString& second, const CString* text)
 {
     if (text) {
         const std::string target = ToUtf8(second);

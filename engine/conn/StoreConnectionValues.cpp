@@ -91,7 +91,7 @@ void StoreConnection::SetFlag(StoreValueRef* ref, int flag)
         engine::QueryCollections::Release(*m_db, key);
 }
 
-StoreValueRef* StoreConnection::LookupObject(S keyTextOrName, StoreDatabase*)
+StoreValueRef* StoreConnection::LookupObject(const CString& keyTextOrName, StoreDatabase*)
 {
     const std::string text = ToUtf8(keyTextOrName);
     StoreKey key = 0;
@@ -115,7 +115,7 @@ void StoreConnection::GetObjectKey(CString& key, StoreValueRef* object, StoreDat
     key = (object && object->GetKey()) ? FromUtf8(engine::KeyText(object->GetKey())) : CString();
 }
 
-StoreKey StoreConnection::ResolveKey(StoreKey key, S typeText)
+StoreKey StoreConnection::ResolveKey(StoreKey key, const CString& typeText)
 {
     if (!key)
         return 0;
@@ -149,7 +149,8 @@ StoreKey StoreConnection::ReadElementReference(StoreKey address)
     return target;
 }
 
-void StoreConnection::ReadLinkedObject(StoreKey object, S ownClass, S ownMember, StoreValueRef*& linked, int)
+void StoreConnection::ReadLinkedObject(StoreKey object, const CString& ownClass, const CString& ownMember,
+                                       StoreValueRef*& linked, int)
 {
     linked = nullptr;
     engine::SlotAt at;
@@ -162,7 +163,7 @@ void StoreConnection::ReadLinkedObject(StoreKey object, S ownClass, S ownMember,
         linked = new StoreValueRef(target);
 }
 
-BOOL StoreConnection::Open(S owner, S member, int)
+BOOL StoreConnection::Open(const CString& owner, const CString& member, int)
 {
     (void)owner;
     const std::string m = ToUtf8(member);
@@ -175,7 +176,7 @@ BOOL StoreConnection::Open(S owner, S member, int)
 
 // ---- arrays
 
-BOOL StoreConnection::IsDynamicArray(S cls, S entry)
+BOOL StoreConnection::IsDynamicArray(const CString& cls, const CString& entry)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(entry)) : nullptr;
@@ -252,7 +253,7 @@ int StoreConnection::ReadArrayShape(StoreValueRef* value, int n, int* sizes, int
 
 // ---- queries and entries of values
 
-StoreValueRef* StoreConnection::QueryObjects(S, S name, int, int, int, int)
+StoreValueRef* StoreConnection::QueryObjects(const CString&, const CString& name, int, int, int, int)
 {
     const std::string n = ToUtf8(name);
     StoreTypeRegistry& types = StoreTypeRegistry::Of(*m_db);
@@ -301,7 +302,7 @@ StoreValueRef* StoreConnection::QueryObjects(S, S name, int, int, int, int)
     return new StoreValueRef(q);
 }
 
-StoreValueRef* StoreConnection::GetBrowseByPairA(S item, S element)
+StoreValueRef* StoreConnection::GetBrowseByPairA(const CString& item, const CString& element)
 {
     // element and every name below it in the item's hierarchy
     std::vector<CString> names{element};
@@ -331,7 +332,7 @@ StoreValueRef* StoreConnection::GetBrowseByPairA(S item, S element)
     return q ? new StoreValueRef(q) : nullptr;
 }
 
-void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreValueRef* context)
+void StoreConnection::FillBrowseByPair(const CString& name, StoreValueRef* value, int, StoreValueRef* context)
 {
     CheckWritable();
     const StoreKey key = value ? value->GetKey() : 0;
@@ -367,7 +368,7 @@ void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreV
     scope.Commit();
 }
 
-CString StoreConnection::GetObjectInfoText(CString& out, S name, int)
+CString StoreConnection::GetObjectInfoText(CString& out, const CString& name, int)
 {
     const std::string n = ToUtf8(name);
     std::string text;
@@ -416,7 +417,8 @@ CString StoreConnection::GetObjectInfoText(CString& out, S name, int)
 
 // ---- member values
 
-unsigned char* StoreConnection::EncodeMemberValue(S text, S cls, S member, int& size)
+unsigned char* StoreConnection::EncodeMemberValue(const CString& text, const CString& cls, const CString& member,
+                                                  int& size)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
@@ -432,7 +434,7 @@ unsigned char* StoreConnection::EncodeMemberValue(S text, S cls, S member, int& 
     return out;
 }
 
-CString StoreConnection::DecodeMemberValue(const unsigned char* bytes, S cls, S member)
+CString StoreConnection::DecodeMemberValue(const unsigned char* bytes, const CString& cls, const CString& member)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
@@ -441,7 +443,7 @@ CString StoreConnection::DecodeMemberValue(const unsigned char* bytes, S cls, S 
     return FromUtf8(engine::ValueWriter::Decode(*m_db, *m, bytes));
 }
 
-BOOL StoreConnection::TestPanelByPair(S cls, S member)
+BOOL StoreConnection::TestPanelByPair(const CString& cls, const CString& member)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
@@ -450,8 +452,8 @@ BOOL StoreConnection::TestPanelByPair(S cls, S member)
 
 // ---- choices, definition parts, object lists
 
-void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S query, S choiceSource, StoreObjectAccess*,
-                                  CStringList& out)
+void StoreConnection::ListChoices(const CString&, StoreValueRef* base, StoreValueRef*, const CString& query,
+                                  const CString& choiceSource, StoreObjectAccess*, CStringList& out)
 {
     if (!base || !base->GetKey())
         return;
@@ -513,7 +515,8 @@ void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S quer
         out.AddTail(FromUtf8(c));
 }
 
-BOOL StoreConnection::FillDefinitionByParts(S, S cls, S member, CString& kindWord, CString& valueType)
+BOOL StoreConnection::FillDefinitionByParts(const CString&, const CString& cls, const CString& member,
+                                            CString& kindWord, CString& valueType)
 {
     engine::Db* db = engine::Db::Workspace();
     if (!db)

@@ -124,7 +124,7 @@ BOOL StoreDictionary::NextDiagramCrossLink(CString& d, CString& key1, CString& n
     return RunQbe(kOpNextDiagramCrossLink, a, [](const StoreQbeFilters&) { return LinkRows(kCrossLink); });
 }
 
-BOOL StoreDictionary::GetDiagramZoom(S diagram, int& zoom)
+BOOL StoreDictionary::GetDiagramZoom(const CString& diagram, int& zoom)
 {
     Stmt s("SELECT zoom FROM odiagram WHERE name = ? AND zoom IS NOT NULL");
     s.Args(U(diagram));
@@ -134,7 +134,7 @@ BOOL StoreDictionary::GetDiagramZoom(S diagram, int& zoom)
     return TRUE;
 }
 
-void StoreDictionary::SetDiagramZoom(S diagram, int zoom)
+void StoreDictionary::SetDiagramZoom(const CString& diagram, int zoom)
 {
     const std::string d = U(diagram);
     RequireDiagramName(d);

@@ -407,7 +407,7 @@ long long CompoundOf(const std::string& text)
 
 // ---------------------------------------------------------------- definitions and sessions
 
-void StoreDictionary::SetDefinitionByPairA(S definition, S item)
+void StoreDictionary::SetDefinitionByPairA(const CString& definition, const CString& item)
 {
     const std::string d = U(definition);
     auto& current = CurrentDefinitions();
@@ -417,7 +417,7 @@ void StoreDictionary::SetDefinitionByPairA(S definition, S item)
     m_cursors.Drop(kOpNextFolderNode);
 }
 
-void StoreDictionary::SetDefinitionByPair(S definition, S item)
+void StoreDictionary::SetDefinitionByPair(const CString& definition, const CString& item)
 {
     const std::string d = PlainName(U(definition)), i = U(item);
     CheckLength(i);
@@ -433,7 +433,7 @@ void StoreDictionary::SetDefinitionByPair(S definition, S item)
     scope.Done();
 }
 
-void StoreDictionary::FillDefinitionByPairC(S from, S to)
+void StoreDictionary::FillDefinitionByPairC(const CString& from, const CString& to)
 {
     const std::string f = U(from), t = U(to);
     const bool fromEdit = StartsWith(f, kEdit), toEdit = StartsWith(t, kEdit);
@@ -512,7 +512,7 @@ void StoreDictionary::FillDefinitionByPairC(S from, S to)
         TheSession().pendingNames.erase(t);
 }
 
-void StoreDictionary::FillDefinitionByPartsD(S key, int, S setting)
+void StoreDictionary::FillDefinitionByPartsD(const CString& key, int, const CString& setting)
 {
     const std::string k = U(key), word = U(setting);
     const bool definitionKey = StartsWith(k, kEdit) || StartsWith(k, kAttr);
@@ -625,7 +625,7 @@ BOOL StoreDictionary::IsLastChild(int id)
     return !siblings.empty() && siblings.back()->id == n->id;
 }
 
-BOOL StoreDictionary::TestDefinitionByParts(int id, L& path, CString& field, CString& op, CString& value)
+BOOL StoreDictionary::TestDefinitionByParts(int id, CStringList& path, CString& field, CString& op, CString& value)
 {
     const auto t = CurrentTarget(m_item);
     if (!t)
@@ -642,7 +642,8 @@ BOOL StoreDictionary::TestDefinitionByParts(int id, L& path, CString& field, CSt
     return TRUE;
 }
 
-void StoreDictionary::CreateConditionItem(S path, S op, S value, S cond, int& id)
+void StoreDictionary::CreateConditionItem(const CString& path, const CString& op, const CString& value,
+                                          const CString& cond, int& id)
 {
     const Target t = RequireTarget(m_item);
     Node n;
@@ -659,7 +660,8 @@ void StoreDictionary::CreateConditionItem(S path, S op, S value, S cond, int& id
     id = static_cast<int>(newId);
 }
 
-void StoreDictionary::UpdateConditionItem(int id, S path, S op, S value, S cond)
+void StoreDictionary::UpdateConditionItem(int id, const CString& path, const CString& op, const CString& value,
+                                          const CString& cond)
 {
     const Target t = RequireTarget(m_item);
     const std::vector<Node> nodes = LoadNodes(t);
@@ -678,7 +680,7 @@ void StoreDictionary::UpdateConditionItem(int id, S path, S op, S value, S cond)
     scope.Done();
 }
 
-void StoreDictionary::CreateValueItem(S name, int& id)
+void StoreDictionary::CreateValueItem(const CString& name, int& id)
 {
     const Target t = RequireTarget(m_item);
     const std::string n = U(name);
@@ -777,7 +779,7 @@ bool StoreDictionary::FolderCommand(const std::vector<long long>& ids, const std
     return true;
 }
 
-BOOL StoreDictionary::GetDefinitionByName(S word)
+BOOL StoreDictionary::GetDefinitionByName(const CString& word)
 {
     const auto t = CurrentTarget(m_item);
     if (!t) {
@@ -787,7 +789,7 @@ BOOL StoreDictionary::GetDefinitionByName(S word)
     return FolderCommand(TakeBatch(*t), U(word), false) ? TRUE : FALSE;
 }
 
-BOOL StoreDictionary::GetDefinitionByNameA(S word)
+BOOL StoreDictionary::GetDefinitionByNameA(const CString& word)
 {
     const auto t = CurrentTarget(m_item);
     if (!t) {
@@ -797,7 +799,7 @@ BOOL StoreDictionary::GetDefinitionByNameA(S word)
     return FolderCommand(TakeBatch(*t), U(word), true) ? TRUE : FALSE;
 }
 
-BOOL StoreDictionary::FillDefinitionByPairB(int id, S word)
+BOOL StoreDictionary::FillDefinitionByPairB(int id, const CString& word)
 {
     return FolderCommand({id}, U(word), true) ? TRUE : FALSE;
 }
@@ -869,7 +871,7 @@ BOOL StoreDictionary::MoveItemsTo(int targetId)
 
 // ---------------------------------------------------------------- value lists
 
-BOOL StoreDictionary::NextFieldValue(S typeOrField, CString& value, int& id)
+BOOL StoreDictionary::NextFieldValue(const CString& typeOrField, CString& value, int& id)
 {
     const std::string text = U(typeOrField);
     StoreQbeArgs a;
