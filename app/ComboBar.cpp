@@ -4,6 +4,7 @@
 #include <app/MainFrameHost.h>
 #include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CBarComboBox, CComboBox)
 
@@ -34,7 +35,7 @@ BOOL CBarComboBox::OnHelpInfo(HELPINFO*)
 CString FormatZoom(int nPercent)
 {
     CString format;
-    format.LoadString(IDS_ZOOM_FORMAT);
+    format = CatalogueText(IDS_ZOOM_FORMAT);
     CString text;
     text.Format(format, nPercent);
     return text;
@@ -132,7 +133,7 @@ BOOL CComboBar::CreateZoomBar(CWnd* pParentWnd, CMainFrameHost* pHost)
             m_wndZoom.SetFont(pFont);
     for (int i = 0; i < kZoomChoices; ++i) {
         CString choice;
-        choice.LoadString(IDS_ZOOM_CHOICE_FIRST + i);
+        choice = CatalogueText(IDS_ZOOM_CHOICE_FIRST + i);
         m_wndZoom.AddString(choice);
     }
     ShowZoom(CMainFrame::GetCurrentZoom());

@@ -496,7 +496,8 @@ private:
 // so far is returned.
 int RunApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 
+// The application object; null while the running application is not a CStoreApp (a test's own).
 inline CStoreApp* GetStoreApp()
 {
-    return static_cast<CStoreApp*>(AfxGetApp());
+    return dynamic_cast<CStoreApp*>(AfxGetApp());
 }

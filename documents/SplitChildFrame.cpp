@@ -41,11 +41,6 @@ CRuntimeClass* EntriesViewClass()
     return nullptr;
 }
 
-CDocumentServices* App()
-{
-    return CDocumentServices::Get();
-}
-
 BOOL CanModify()
 {
     CAppServices* pApp = CAppServices::Get();
@@ -55,7 +50,7 @@ BOOL CanModify()
 // The frame's kind, from the store document's kind field.
 int DocKind(CStoreDoc* pDoc)
 {
-    return pDoc ? pDoc->m_nKind : CStoreDoc::kNotSet;
+    return pDoc ? pDoc->m_nKind : kNotSet;
 }
 
 } // namespace
@@ -196,7 +191,7 @@ BOOL CSplitChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pCont
     if (!m_wndInnerSplitter.CreateView(0, 0, NameListViewClass(), CSize(cx, 0), pContext))
         return FALSE;
 
-    CDocumentServices* pApp = App();
+    CDocumentServices* pApp = CDocumentServices::Get();
     CRuntimeClass* pTemplateView = pContext ? pContext->m_pNewViewClass : nullptr;
     const BOOL bListServer = pApp && pApp->IsOpenedByTemplate() && pApp->IsListServerMode();
     if (bListServer) {
@@ -269,7 +264,7 @@ void CSplitChildFrame::AttachSplitters()
 void CSplitChildFrame::UpdateKindIcon()
 {
     if (UINT nIcon = KindIconId(DocKind(GetActiveStoreDoc())))
-        if (HICON hIcon = (App() && AfxGetApp()) ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
+        if (HICON hIcon = (CDocumentServices::Get() && AfxGetApp()) ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
             m_hKindIcon = hIcon;
     if (m_hKindIcon && ::IsWindow(m_hWnd))
         SetIcon(m_hKindIcon, TRUE);
@@ -443,7 +438,7 @@ void CSplitChildFrame::OnSetFocus(CWnd* pOldWnd)
 
 void CSplitChildFrame::OnClose()
 {
-    CDocumentServices* pApp = App();
+    CDocumentServices* pApp = CDocumentServices::Get();
     CStoreDoc* pDoc = GetActiveStoreDoc();
     if (pApp && pDoc && !pApp->CanCloseStoreDoc(pDoc))
         return;

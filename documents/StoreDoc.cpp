@@ -22,11 +22,6 @@ void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
 
 namespace {
 
-CDocumentServices* FindAppServices()
-{
-    return CDocumentServices::Get();
-}
-
 // The temporary item file of one opening: removed when the opening ends, on every path.
 class ItemFileGuard {
 public:
@@ -83,7 +78,7 @@ void CStoreDoc::InitCommon()
     m_bSaveToFile = FALSE;
     m_bInCommandRouting = FALSE;
     m_bRefreshSuspended = FALSE;
-    m_pApp = FindAppServices();
+    m_pApp = CDocumentServices::Get();
     m_nLoadCursor = 0;
     SetModifiedFlag(FALSE);
 }

@@ -7,6 +7,8 @@
 
 #include <platform/framework.h>
 
+#include <engine/core/StoreTypes.h>
+
 class CDiagramContent;
 class CDiagramException;
 class CDocumentServices;
@@ -30,8 +32,6 @@ struct CStoreSessionSettings {
 class CStoreDoc : public CDocument {
     DECLARE_DYNCREATE(CStoreDoc)
 public:
-    // Not set: the value of the kind fields and of the browse count before they are known.
-    static constexpr int kNotSet = -2222;
     // Highest browse count an item may report and still be opened.
     static constexpr int kBrowseLimit = 10;
 

@@ -1,9 +1,11 @@
 // Ids of the system's string catalogue.
 //
 // Adding a text: give it an id here in the range of its subsystem (below), named IDS_...,
-// with a comment naming its arguments when it is a format (CString::Format syntax, or %1 %2
-// for AfxFormatString); then add {id, u"text"} to the table in res/Strings.cpp. Code loads
-// texts by id (CString::LoadString, AfxFormatString1/2) and never spells them out.
+// with a comment naming its arguments when it is a format (CString::Format syntax, or %1 to %4
+// for CatalogueText); then add {id, u"text"} to the table in res/Strings.cpp. Code loads
+// texts by id through CatalogueText (res/Text.h) and never spells them out. A sentence with a
+// name in it is one text with an argument, never pieces joined in code; a text the code only
+// compares against is a named constant in the code, not a catalogue text.
 //
 // Ranges (each subsystem n owns 20000 + 1000*(n-1) ... +999):
 //   20000-20999  application shell        21000-21999  controls

@@ -16,12 +16,11 @@
 
 #include <diagrams/framework/DiagramPlacement.h>
 
+#include <engine/core/StoreTypes.h>
+
 class CDiagramShape;
 class CDiagramShapeList;
 class StoreDictionary;
-
-// The not-set value of coordinates and out-parameters: a node at x = kNotPlaced is not placed.
-constexpr int kNotPlaced = -2222;
 
 // The layout keys of the kinds, indexed by kind code 0 to 5 (entry 0 belongs to no kind).
 extern const CString g_strKindKeys[6];

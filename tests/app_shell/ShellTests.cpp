@@ -47,6 +47,7 @@
 
 #include <filesystem>
 #include <string>
+#include <res/Text.h>
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_F(ShellTest, CloseClosesTheActiveFormAndSaveSaysSoInTheStatusBar)
     // Save on the store window: the status bar says it saved
     Choose(QStringLiteral("&File"), ID_FILE_SAVE);
     CString expected;
-    AfxFormatString1(expected, IDS_STOREDOC_SAVED, Primary()->GetTitle());
+    expected = CatalogueText(IDS_STOREDOC_SAVED, Primary()->GetTitle());
     EXPECT_EQ(U8(StatusText()), U8(expected));
 }
 
@@ -506,7 +507,7 @@ TEST_F(ShellTest, TheLargeStoreQuestionIsNotAskedForAKindThatCannotBeShown)
     // the demo store keeps its default item in a kind this version does not draw: one box says
     // so, and the tree is shown; no question offers the tree in its place
     m_boxes->Answer(QString(), IDNO);
-    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenDemo(kNotSet);
     ASSERT_NE(pDoc, nullptr);
     for (const auto& box : m_boxes->Boxes())
         EXPECT_NE(box.helpId, UINT(HID_REG_KIND_LARGE)) << box.text.ToUtf8();

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <res/Text.h>
 
 namespace {
 
@@ -40,7 +41,7 @@ void CountShutdown()
 CString Text(UINT nID)
 {
     CString text;
-    text.LoadString(nID);
+    text = CatalogueText(nID);
     return text;
 }
 
@@ -195,7 +196,7 @@ TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
     ASSERT_NE(OpenTiny(), nullptr);
     CStoreConnection* pConnection = g_session;
     CString strTaken;
-    AfxFormatString1(strTaken, IDS_STOREDOC_NEW_NAME, u"1");
+    strTaken = CatalogueText(IDS_STOREDOC_NEW_NAME, u"1");
     {
         // the first generated name is held already: the generation passes over it
         StoreDictionary taken(strTaken);
@@ -212,7 +213,7 @@ TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
     EXPECT_NE(pA->GetObjectName(), pB->GetObjectName());
     for (CStoreDoc* p : {pA, pB}) {
         CString title;
-        AfxFormatString1(title, IDS_STOREDOC_TITLE, p->GetObjectName());
+        title = CatalogueText(IDS_STOREDOC_TITLE, p->GetObjectName());
         EXPECT_EQ(p->GetTitle(), title);
         EXPECT_EQ(p->GetBoundItemName(), p->GetObjectName());
         EXPECT_TRUE(App().m_storeDocs.Contains(p));
@@ -287,7 +288,7 @@ TEST_F(StoreDocTest, FurtherDocumentWithoutItemIsRefusedAndForgotten)
     const CString thrown = ThrownText<CDiagramException>([] { new CStoreDoc(u"No such item", u"Neither this"); });
     ASSERT_EQ(m_boxes->Count(), 1u);
     CString expected;
-    AfxFormatString1(expected, IDS_STOREDOC_NO_ITEM, u"No such item");
+    expected = CatalogueText(IDS_STOREDOC_NO_ITEM, u"No such item");
     EXPECT_EQ(thrown, expected);
     EXPECT_EQ(m_boxes->Boxes()[0].text, expected);
     EXPECT_TRUE(App().m_storeDocs.IsEmpty()) << "a document that failed to construct stays registered";
@@ -470,13 +471,13 @@ TEST_F(StoreDocTest, KindResolution)
         int nDefaultAfter;
     };
     const Row rows[] = {
-        {u"People", 4, 2, 4, 2},                   // the override wins over the stored kind
-        {u"People", CStoreDoc::kNotSet, 1, 2, 1},  // stored kind
-        {u"Sensors", CStoreDoc::kNotSet, 1, 5, 1}, // stored kind 5
-        {u"Small", CStoreDoc::kNotSet, 3, 3, 3},   // nothing stored: the default
-        {u"Small", CStoreDoc::kNotSet, 0, 1, 1},   // default 0 is 1, also in the settings
-        {u"Small", CStoreDoc::kNotSet, 5, 5, 5},   // nested boxes allowed
-        {u"Big", CStoreDoc::kNotSet, 5, 3, 5},     // nested boxes barred
+        {u"People", 4, 2, 4, 2},        // the override wins over the stored kind
+        {u"People", kNotSet, 1, 2, 1},  // stored kind
+        {u"Sensors", kNotSet, 1, 5, 1}, // stored kind 5
+        {u"Small", kNotSet, 3, 3, 3},   // nothing stored: the default
+        {u"Small", kNotSet, 0, 1, 1},   // default 0 is 1, also in the settings
+        {u"Small", kNotSet, 5, 5, 5},   // nested boxes allowed
+        {u"Big", kNotSet, 5, 3, 5},     // nested boxes barred
     };
     const CString strSaved = pDoc->m_strObjectName;
     for (const Row& row : rows) {
@@ -507,7 +508,7 @@ TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
         // (the application may first offer the tree for a large store)
         ASSERT_GT(m_boxes->Count(), nBefore);
         CString expected;
-        AfxFormatString1(expected, IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(nKind));
+        expected = CatalogueText(IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(nKind));
         EXPECT_EQ(m_boxes->Boxes().back().text, expected);
         EXPECT_NE(pDoc->GetContent(), nullptr);
         EXPECT_EQ(pDoc->GetKind(), 1);
@@ -522,7 +523,7 @@ TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsNamedThenTheTreeShown)
     // the demo store keeps its default item as member boxes; with many objects the
     // application first offers the tree (answered No here)
     m_boxes->Answer(QString(), IDNO);
-    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenDemo(kNotSet);
     ASSERT_NE(pDoc, nullptr);
     EXPECT_TRUE(BoxTexts().contains(CStoreDoc::KindName(3).ToQString())) << BoxTexts().toStdString();
     EXPECT_EQ(pDoc->GetKind(), 1);

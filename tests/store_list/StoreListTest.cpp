@@ -24,6 +24,7 @@
 
 #include <string>
 #include <vector>
+#include <res/Text.h>
 
 namespace {
 
@@ -38,9 +39,7 @@ std::string U8(const CString& s)
 
 CString Text(UINT nId)
 {
-    CString s;
-    s.LoadString(nId);
-    return s;
+    return CatalogueText(nId);
 }
 
 // The width of a column's fields drawn one after the other.
@@ -98,8 +97,8 @@ TEST_F(StoreListTest, ListsEveryNamedEntryInDictionaryOrderWithItsColumns)
     {
         StoreDictionary dict;
         CString name;
-        std::uint64_t value = static_cast<std::uint64_t>(-2222);
-        std::uint64_t type = static_cast<std::uint64_t>(-2222);
+        std::uint64_t value = kNotSetHandle;
+        std::uint64_t type = kNotSetHandle;
         while (dict.NextNamedEntry(name, value, type))
             expected.push_back(U8(name));
     }
@@ -257,7 +256,7 @@ TEST_F(StoreListTest, DeletingANameIsRefusedOnAReadOnlyStoreAndWhileAFormShowsIt
     App().m_objectForms.RemoveAll();
 
     // No: nothing removed. Yes: the entry goes and the list is refilled without it.
-    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDNO);
+    m_boxes->Answer(CatalogueText(IDS_STORELIST_DELETE_ASK, T("bob")).ToQString(), IDNO);
     EXPECT_FALSE(ListView()->DeleteName(T("bob")));
     EXPECT_EQ(List()->GetCount(), nRows);
     EXPECT_EQ(m_boxes->Boxes().back().helpId, 869u);
@@ -274,13 +273,13 @@ TEST_F(StoreListTest, YesDeletesTheNameAndTheListIsRefilled)
     ASSERT_NE(OpenPrimary(copy), nullptr);
     const int nRows = List()->GetCount();
     ASSERT_GE(Find("bob"), 0);
-    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDYES);
+    m_boxes->Answer(CatalogueText(IDS_STORELIST_DELETE_ASK, T("bob")).ToQString(), IDYES);
     EXPECT_TRUE(ListView()->DeleteName(T("bob")));
     EXPECT_EQ(List()->GetCount(), nRows - 1);
     EXPECT_EQ(Find("bob"), -1);
     StoreDictionary dict;
     CString name = T("bob");
-    std::uint64_t value = static_cast<std::uint64_t>(-2222), type = static_cast<std::uint64_t>(-2222);
+    std::uint64_t value = kNotSetHandle, type = kNotSetHandle;
     EXPECT_FALSE(dict.NextNamedEntry(name, value, type)) << "the entry is gone from the store";
 }
 
