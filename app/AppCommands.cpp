@@ -7,7 +7,7 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/dict/StoreDictionary.h>
 #include <res/Text.h>

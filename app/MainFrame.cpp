@@ -3,7 +3,7 @@
 #include <app/MainFrameHost.h>
 #include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/dict/StoreDictionary.h>
 #include <res/Text.h>

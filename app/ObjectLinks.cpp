@@ -5,7 +5,7 @@
 
 #include <documents/StoreDoc.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/core/StoreException.h>

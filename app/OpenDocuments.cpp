@@ -6,7 +6,7 @@
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/StoreDoc.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <res/Text.h>
 
 using namespace registry;

@@ -3,11 +3,12 @@
 #include <app/StoreApp.h>
 
 #include <diagrams/DiagramDoc.h>
+#include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>

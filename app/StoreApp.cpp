@@ -11,6 +11,7 @@
 #include <app/StoreApp.h>
 #include <app/StoreDocTemplate.h>
 #include <diagrams/DiagramDoc.h>
+#include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>

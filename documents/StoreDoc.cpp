@@ -8,7 +8,7 @@
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>

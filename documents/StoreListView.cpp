@@ -8,7 +8,7 @@
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsStoreList.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/Engine.h>

@@ -4,7 +4,7 @@
 
 #include <entrylists/AppServices.h>
 #include <res/IdsStoreList.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/Engine.h>

@@ -2,7 +2,7 @@
 
 #include <engine/db/StoreTransaction.h>
 #include <engine/heap/StoreDatabase.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <res/StringIds.h>
 
 #include <algorithm>

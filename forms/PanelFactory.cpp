@@ -3,7 +3,7 @@
 #include <forms/StoredFormServices.h>
 
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreErrors.h>

@@ -2,7 +2,7 @@
 
 #include <forms/StoredFormServices.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <entrylists/ValueTip.h>
 #include <forms/ObjectFormDlg.h>

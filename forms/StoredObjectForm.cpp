@@ -5,7 +5,7 @@
 #include <forms/StoredFormServices.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/core/StoreException.h>

@@ -4,7 +4,7 @@
 #include <forms/ObjectFormDlg.h>
 #include <forms/StoredFormServices.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/core/StoreRuntime.h>

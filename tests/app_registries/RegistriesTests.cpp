@@ -11,7 +11,7 @@
 #include <forms/StoredFormServices.h>
 #include <forms/StoredObjectForm.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 

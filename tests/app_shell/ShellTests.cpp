@@ -21,7 +21,7 @@
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoreList.h>
 #include <res/StringIds.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 #include <platform/wnd/Bridge.h>

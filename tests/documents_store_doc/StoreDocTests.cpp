@@ -11,7 +11,7 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 #include <tests/fixtures/Thrown.h>

@@ -11,7 +11,7 @@
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsStoreList.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 #include <engine/db/Db.h>

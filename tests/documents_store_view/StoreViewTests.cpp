@@ -14,7 +14,7 @@
 #include <engine/dict/StoreDictionary.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
-#include <tests/store_view/BoxModel.h>
+#include <tests/documents_store_view/BoxModel.h>
 
 #include <QDir>
 #include <QFile>

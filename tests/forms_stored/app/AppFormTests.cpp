@@ -9,7 +9,7 @@
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <engine/conn/StoreConnection.h>
