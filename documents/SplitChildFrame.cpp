@@ -4,35 +4,16 @@
 #include <documents/DocumentServices.h>
 #include <documents/ZoomDiagramView.h>
 #include <documents/StoreDoc.h>
-#include <documents/StoreView.h>
-
-#if __has_include(<documents/StoreListView.h>)
 #include <documents/StoreListView.h>
-#define STOREDESK_HAS_STORE_LIST_VIEW 1
-#endif
+#include <documents/StoreView.h>
 
 #include <cmath>
 
 namespace {
 
-#ifndef STOREDESK_HAS_STORE_LIST_VIEW
-// Holds the name-list pane until the store list view exists.
-class CNameListPaneView : public CView {
-    DECLARE_DYNCREATE(CNameListPaneView)
-public:
-    CNameListPaneView() = default;
-    void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNCREATE(CNameListPaneView, CView)
-#endif
-
 CRuntimeClass* NameListViewClass()
 {
-#ifdef STOREDESK_HAS_STORE_LIST_VIEW
     return RUNTIME_CLASS(CStoreListView);
-#else
-    return RUNTIME_CLASS(CNameListPaneView);
-#endif
 }
 
 // The view of the entries pane (built with the entries presenters); NULL while there is none.

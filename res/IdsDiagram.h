@@ -5,9 +5,3 @@
 
 // A mark between the selected element and the clicked one cannot be made.
 #define IDS_DIAGRAM_MARK_REFUSED 24000
-// A link whose end node is not in the diagram (%1 link name, %2 node name).
-#define IDS_DIAGRAM_NO_END_NODE 24001
-// A node without a stored position (%1 node name); it is put at a default place.
-#define IDS_DIAGRAM_NOT_PLACED 24002
-// A stored item could not be shown as a diagram (%1 item name).
-#define IDS_DIAGRAM_CANNOT_BUILD 24003

@@ -41,25 +41,22 @@
 #define IDS_REG_NO_CLASS_FOR_DIAGRAM 20882  // help 882
 #define IDS_REG_ITEM_NOT_OPENED 20883       // a further store document failed, no item name
 #define IDS_REG_ITEM_NOT_OPENED_NAMED 20884 // ... %1 the item name
-#define IDS_REG_ITEM_ALREADY_OPEN1 20886
-#define IDS_REG_ITEM_ALREADY_OPEN2 20887
-#define IDS_REG_CLOSE_STORE_ASK 20888      // %1: the store's name
-#define IDS_REG_STORE_NOT_OPENED 20889     // %1: the name, %2: the failure's message
-#define IDS_REG_MENU_PROPERTIES 20890      // object menu item 156: %1 the name
-#define IDS_REG_MENU_FORM_PROPERTIES 20892 // form menu item 156: %1 the name
-#define IDS_REG_MENU_CUT_MARK 20894        // the mark after a name cut to 29 characters
-#define IDS_REG_MENU_ENTRY_TYPES 20895     // object menu item 157
-#define IDS_REG_KIND_LARGE_ASK 20896       // %1: the object count (help 877)
-#define IDS_REG_KIND_LARGE_CONFIRM 20897   // %1: the object count (help 877)
-#define IDS_REG_TITLE_UNKNOWN 20898        // the title of an object whose texts cannot be read
-#define IDS_REG_TITLE_LONG 20899           // %1 type text, %2 count, %3 label
-#define IDS_REG_TITLE_SHORT 20900          // %1 type text, %2 label
-#define IDS_REG_ENTRYDEF_NO_CLASS 20901    // help 880
-#define IDS_REG_ENTRYDEF_UNDEFINED 20902   // help 880
-#define IDS_REG_NO_NAMED_OBJECT 20903
-#define IDS_REG_BROWSER_FAILED 20904 // %1: the failure's message
-#define IDS_REG_LINK_EXISTS 20910    // the link exists already: %1 the member (help 878)
-#define IDS_REG_LINK_FAILED 20912    // %1: the failure's message
+#define IDS_REG_CLOSE_STORE_ASK 20888       // %1: the store's name
+#define IDS_REG_STORE_NOT_OPENED 20889      // %1: the name, %2: the failure's message
+#define IDS_REG_MENU_PROPERTIES 20890       // object menu item 156: %1 the name
+#define IDS_REG_MENU_FORM_PROPERTIES 20892  // form menu item 156: %1 the name
+#define IDS_REG_MENU_CUT_MARK 20894         // the mark after a name cut to 29 characters
+#define IDS_REG_MENU_ENTRY_TYPES 20895      // object menu item 157
+#define IDS_REG_KIND_LARGE_ASK 20896        // %1: the object count (help 877)
+#define IDS_REG_KIND_LARGE_CONFIRM 20897    // %1: the object count (help 877)
+#define IDS_REG_TITLE_UNKNOWN 20898         // the title of an object whose texts cannot be read
+#define IDS_REG_TITLE_LONG 20899            // %1 type text, %2 count, %3 label
+#define IDS_REG_TITLE_SHORT 20900           // %1 type text, %2 label
+#define IDS_REG_ENTRYDEF_NO_CLASS 20901     // help 880
+#define IDS_REG_ENTRYDEF_UNDEFINED 20902    // help 880
+#define IDS_REG_BROWSER_FAILED 20904        // %1: the failure's message
+#define IDS_REG_LINK_EXISTS 20910           // the link exists already: %1 the member (help 878)
+#define IDS_REG_LINK_FAILED 20912           // %1: the failure's message
 
 // ---- help contexts of the open operations' messages
 #define HID_REG_KIND_LARGE 877

@@ -18,8 +18,6 @@
 #include <platform/res/ids.h>
 
 // ---- 1. application shell (20000-20999) ----
-#define IDS_APP_SHORT_NAME 20000 // the program's name where the title is too long
-#define IDS_APP_DESCRIPTION 20001
 
 // ---- 1. application shell: settings, fonts, recent list (20100-20199) ----
 #define IDS_FONT_LIST_FAILED 20100  // the user's list font cannot be made
@@ -56,7 +54,6 @@
 #define IDR_DIAGRAMSERVERTYPE 811         // document strings of the diagram server template
 #define IDS_STARTUP_RELEASE_REFUSED 20700 // the store engine's release is not one this program works with
 #define IDS_STARTUP_REPLACE_STORE 20701   // question: close the open store to open another
-#define IDS_STARTUP_OPEN_LATER 20702      // %1 the store named on the command line; opening is not available yet
 #define IDS_STARTUP_FAILED 20703          // %1 the message of a failure that ended the program
 #define IDS_STARTUP_UNKNOWN_FAILURE 20704 // the message of a failure that says nothing of itself
 // The name of the resource module the main frame loads at creation, and its entry point.
