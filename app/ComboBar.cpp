@@ -171,7 +171,7 @@ CSize CComboBar::CalcDynamicLayout(int nLength, DWORD nMode)
     // The frame's layout measures the loaded set itself (the zoom box's gap included), so
     // the recorded size of a set is already in the framework's answer; only the change of
     // the inside rectangle since the set was recorded is added.
-    const BOOL bHorz = (nMode & 0x04) != 0; // LM_HORZ
+    const BOOL bHorz = (nMode & LM_HORZ) != 0;
     CSize size = CToolBar::CalcDynamicLayout(nLength, nMode);
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, bHorz);

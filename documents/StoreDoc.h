@@ -78,7 +78,10 @@ public:
     void SetZoomView(CZoomDiagramView* pView) { m_pZoomView = pView; }
 
     // ---- names
+    // The name of the bound item as the store gave it at opening (m_strItemName): what the title
+    // shows and the application compares when it asks whether an item is open.
     CString GetObjectName() const { return m_strItemName; }
+    // The name the document builds its dictionary objects and content models on (m_strObjectName).
     CString GetBoundItemName() const { return m_strObjectName; }
     // TRUE when the name equals the item name or the bound item name (exact comparison).
     BOOL IsBoundTo(const CString& name) const;

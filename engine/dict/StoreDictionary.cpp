@@ -275,7 +275,7 @@ int StoreDictionaryAccess::OpenEntryDictionary(const CString&, const CString& cl
     auto m = dictm::FindMember(U(cls), U(member));
     if (!m)
         return 0;
-    return (m->inherited || (m->flags & 4)) ? 0 : 1;
+    return (m->inherited || (m->flags & kMemberSecondary)) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- writing the dictionary
@@ -854,11 +854,11 @@ std::string MemberLine(const dictm::MemberRow& m)
         dims = m.typeText.substr(base.size());
     }
     std::string line = "  " + base + " " + m.name + dims;
-    if (m.flags & 1)
+    if (m.flags & kMemberHidden)
         line += " hidden";
-    if (m.flags & 2)
+    if (m.flags & kMemberMarked)
         line += " marked";
-    if (m.flags & 4)
+    if (m.flags & kMemberSecondary)
         line += " secondary";
     if (m.indexNo)
         line += " index " + std::to_string(m.indexNo);
@@ -946,13 +946,13 @@ BOOL StoreDictionary::NextMember(const CString& name, CString& text)
 BOOL StoreDictionary::TestEntryFlagA(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
-    return m && (m->flags & 1);
+    return m && (m->flags & kMemberHidden);
 }
 
 BOOL StoreDictionary::TestEntryFlagB(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
-    return m && (m->flags & 2);
+    return m && (m->flags & kMemberMarked);
 }
 
 int StoreDictionary::GetEntryValueA(const CString& cls, const CString& member)
@@ -975,7 +975,7 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
         std::vector<Row> rows;
         auto addMembers = [&rows](const dictm::TypeRow& t) {
             for (const dictm::MemberRow& m : dictm::MembersOf(t.name))
-                if (m.inherited || (m.flags & 4))
+                if (m.inherited || (m.flags & kMemberSecondary))
                     rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
         };
         if (f[1]) {
