@@ -47,7 +47,9 @@ public:
     // ---- names, classes and the schema
     BOOL IsDefined(CString& name);
     BOOL IsDefined(const CString& name);
+    // TRUE when the item registers the element name (its registered mark); open name: each in turn.
     BOOL IsClassA(CString& name);
+    // TRUE when the item has chosen the element name (its chosen mark); open name: each in turn.
     BOOL IsClassB(CString& name);
     BOOL ReadDefinitionText(const CString& name, CString& text);
     BOOL FindShellByParts(const CString& type, CString& scratch, const CString& cls);
@@ -74,7 +76,9 @@ public:
     BOOL DeleteDefinitionByName(const CString& name);
 
     // ---- members and entries
+    // The class's own members, one per call.
     BOOL FindDiagramByPairC(const CString& cls, CString& member);
+    // The members of the class and of the classes above it, each name once, one per call.
     BOOL FindDiagramByPairD(const CString& cls, CString& member);
     BOOL FindDiagramByPairE(CString& name, const CString& node);
     BOOL NextMemberOfClass(const CString& cls, CString& member, CString& typeText, CString& label);
