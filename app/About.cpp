@@ -5,6 +5,7 @@
 #include <res/StringIds.h>
 
 #include <vector>
+#include <res/Text.h>
 
 namespace {
 
@@ -76,11 +77,11 @@ CString CAboutDlg::MakeVersionLine(LPCTSTR lpszProgramFile)
         }
     }
     if (strA.IsEmpty())
-        strA.LoadString(IDS_ABOUT_DEFAULT_VERSION);
+        strA = CatalogueText(IDS_ABOUT_DEFAULT_VERSION);
     if (strB.IsEmpty())
-        strB.LoadString(IDS_ABOUT_DEFAULT_PRODUCT);
+        strB = CatalogueText(IDS_ABOUT_DEFAULT_PRODUCT);
     CString line;
-    AfxFormatString2(line, IDS_ABOUT_VERSION_LINE, strB, strA);
+    line = CatalogueText(IDS_ABOUT_VERSION_LINE, strB, strA);
     return line;
 }
 
@@ -96,7 +97,7 @@ CString CAboutDlg::ProgramVersionLine()
 CString CAboutDlg::PlatformText(BOOL bWinNT, BOOL bWin95)
 {
     CString text;
-    text.LoadString(bWinNT ? IDS_ABOUT_PLATFORM_NT : bWin95 ? IDS_ABOUT_PLATFORM_95 : IDS_ABOUT_PLATFORM_OTHER);
+    text = CatalogueText(bWinNT ? IDS_ABOUT_PLATFORM_NT : bWin95 ? IDS_ABOUT_PLATFORM_95 : IDS_ABOUT_PLATFORM_OTHER);
     return text;
 }
 
@@ -119,7 +120,7 @@ void CAboutDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CAboutDlg::OnInitDialog()
 {
     CString suffix;
-    suffix.LoadString(IDS_ABOUT_STORE_SUFFIX);
+    suffix = CatalogueText(IDS_ABOUT_STORE_SUFFIX);
     m_strStoreVersion = StoreRuntime::GetVersionText() + suffix;
     m_strPlatform = PlatformText(m_bWinNT, m_bWin95);
     CDialog::OnInitDialog();

@@ -7,9 +7,10 @@
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/dict/StoreDictionary.h>
+#include <res/Text.h>
 
 using namespace registry;
 
@@ -23,7 +24,7 @@ CString MenuName(const CString& strName)
 {
     if (strName.GetLength() <= kMenuNameMax)
         return strName;
-    return strName.Left(kMenuNameCut) + Text(IDS_REG_MENU_CUT_MARK);
+    return strName.Left(kMenuNameCut) + CatalogueText(IDS_REG_MENU_CUT_MARK);
 }
 
 // The store holds more objects than the kind questions let pass without asking.
@@ -67,12 +68,12 @@ void CStoreApp::TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlter
     if (bDefined) {
         if (bExtra) {
             pPopup->AppendMenu(MF_SEPARATOR);
-            pPopup->AppendMenu(MF_STRING, ID_OBJECT_EDIT_ENTRY_TYPES, Text(IDS_REG_MENU_ENTRY_TYPES));
+            pPopup->AppendMenu(MF_STRING, ID_OBJECT_EDIT_ENTRY_TYPES, CatalogueText(IDS_REG_MENU_ENTRY_TYPES));
         }
         pPopup->AppendMenu(MF_SEPARATOR);
         const CString strShown = m_strMenuSecondName.IsEmpty() ? strName : m_strMenuSecondName;
         pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
-                           Text(IDS_REG_MENU_PROPERTIES1) + MenuName(strShown) + Text(IDS_REG_MENU_PROPERTIES2));
+                           CatalogueText(IDS_REG_MENU_PROPERTIES, MenuName(strShown)));
         m_strMenuName = strName;
     } else {
         m_strMenuName.Empty();
@@ -96,8 +97,7 @@ void CStoreApp::TrackFormMenu(const CString& strName)
     if (bDefined) {
         pPopup->AppendMenu(MF_SEPARATOR);
         pPopup->AppendMenu(MF_STRING, ID_OBJECT_DEFINITION_PROPERTIES,
-                           Text(IDS_REG_MENU_FORM_PROPERTIES1) + MenuName(strName) +
-                               Text(IDS_REG_MENU_FORM_PROPERTIES2));
+                           CatalogueText(IDS_REG_MENU_FORM_PROPERTIES, MenuName(strName)));
         m_strMenuName = strName;
     } else {
         m_strMenuName.Empty();
@@ -143,8 +143,8 @@ int CStoreApp::ChooseKindForLargeStore(const CString& strKindName, int nKind, in
             *pAsked = 1;
         CString strCount;
         strCount.Format(u"%d", nCount);
-        if (AfxMessageBox(Format1(IDS_REG_KIND_LARGE_ASK, strCount), MB_YESNO | MB_ICONQUESTION, HID_REG_KIND_LARGE) ==
-            IDYES)
+        if (AfxMessageBox(CatalogueText(IDS_REG_KIND_LARGE_ASK, strCount), MB_YESNO | MB_ICONQUESTION,
+                          HID_REG_KIND_LARGE) == IDYES)
             return 1;
     }
     return nKind;
@@ -158,7 +158,7 @@ BOOL CStoreApp::ConfirmKindForLargeStore(const CString& strKindName, int nKind)
     if (strKindName == CStoreDoc::DefaultItemName() && nCount > kLargeStore && nKind == 1) {
         CString strCount;
         strCount.Format(u"%d", nCount);
-        return AfxMessageBox(Format1(IDS_REG_KIND_LARGE_CONFIRM, strCount), MB_YESNO | MB_ICONQUESTION,
+        return AfxMessageBox(CatalogueText(IDS_REG_KIND_LARGE_CONFIRM, strCount), MB_YESNO | MB_ICONQUESTION,
                              HID_REG_KIND_LARGE) == IDYES;
     }
     return TRUE;
@@ -193,14 +193,14 @@ void CStoreApp::OnOpenObjectByName()
 {
     if (!CanOpenObjects())
         return;
-    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_OBJECT_DOCUMENT)), MB_ICONINFORMATION, 0);
+    TellNotAvailable(IDS_REG_KIND_OBJECT_DOCUMENT);
 }
 
 void CStoreApp::OnDefinitionProperties()
 {
     if (m_strMenuName.IsEmpty())
         return;
-    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_PROPERTIES)), MB_ICONINFORMATION, 0);
+    TellNotAvailable(IDS_REG_KIND_PROPERTIES);
 }
 
 // ---- update handlers -----------------------------------------------------------------------

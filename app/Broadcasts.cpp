@@ -10,6 +10,7 @@
 // guard, so a member that closes windows (and so takes them out of a list) does not break it.
 #include <app/StoreApp.h>
 
+#include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/StoredObjectForm.h>

@@ -120,7 +120,7 @@ void CChildComboBar::OnMouseMove(UINT nFlags, CPoint point)
 CSize CChildComboBar::CalcDynamicLayout(int nLength, DWORD nMode)
 {
     CSize size = CToolBar::CalcDynamicLayout(nLength, nMode);
-    if (nMode & 0x04) { // LM_HORZ
+    if (nMode & LM_HORZ) {
         CRect inside(0, 0, 0, 0);
         CalcInsideRect(inside, TRUE);
         size.cy = m_sizeHorz.cy + (m_rcInsideHorz.Height() - inside.Height());

@@ -4,6 +4,7 @@
 #include <app/MainFrameHost.h>
 #include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CBarComboBox, CComboBox)
 
@@ -34,7 +35,7 @@ BOOL CBarComboBox::OnHelpInfo(HELPINFO*)
 CString FormatZoom(int nPercent)
 {
     CString format;
-    format.LoadString(IDS_ZOOM_FORMAT);
+    format = CatalogueText(IDS_ZOOM_FORMAT);
     CString text;
     text.Format(format, nPercent);
     return text;
@@ -132,7 +133,7 @@ BOOL CComboBar::CreateZoomBar(CWnd* pParentWnd, CMainFrameHost* pHost)
             m_wndZoom.SetFont(pFont);
     for (int i = 0; i < kZoomChoices; ++i) {
         CString choice;
-        choice.LoadString(IDS_ZOOM_CHOICE_FIRST + i);
+        choice = CatalogueText(IDS_ZOOM_CHOICE_FIRST + i);
         m_wndZoom.AddString(choice);
     }
     ShowZoom(CMainFrame::GetCurrentZoom());
@@ -170,7 +171,7 @@ CSize CComboBar::CalcDynamicLayout(int nLength, DWORD nMode)
     // The frame's layout measures the loaded set itself (the zoom box's gap included), so
     // the recorded size of a set is already in the framework's answer; only the change of
     // the inside rectangle since the set was recorded is added.
-    const BOOL bHorz = (nMode & 0x04) != 0; // LM_HORZ
+    const BOOL bHorz = (nMode & LM_HORZ) != 0;
     CSize size = CToolBar::CalcDynamicLayout(nLength, nMode);
     CRect inside(0, 0, 0, 0);
     CalcInsideRect(inside, bHorz);

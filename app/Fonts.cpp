@@ -5,6 +5,7 @@
 #include <res/StringIds.h>
 
 #include <string>
+#include <res/Text.h>
 
 using namespace AppFonts;
 
@@ -37,7 +38,7 @@ LOGFONT Description(LONG height, LONG weight, BYTE pitchAndFamily, LPCTSTR face,
 void ShowFontMessage(UINT nID)
 {
     CString text;
-    text.LoadString(nID);
+    text = CatalogueText(nID);
     AfxMessageBox(text, MB_OK | MB_ICONHAND, 0);
 }
 

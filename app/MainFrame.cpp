@@ -3,9 +3,10 @@
 #include <app/MainFrameHost.h>
 #include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/dict/StoreDictionary.h>
+#include <res/Text.h>
 
 namespace {
 // Profile names of the bar state and of the placement.
@@ -104,7 +105,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
     s_hResourceModule = LoadLibrary(STOREDESK_RESOURCE_MODULE);
     if (!s_hResourceModule) {
         CString text;
-        text.LoadString(IDS_RESOURCE_MODULE_FAILED);
+        text = CatalogueText(IDS_RESOURCE_MODULE_FAILED);
         AfxMessageBox(text, MB_ICONHAND, IDH_RESOURCE_MODULE);
         return -1;
     }
@@ -134,7 +135,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
                              IDS_BAR_CAPTION_118};
     for (int i = 0; i < 5; ++i) {
         CString caption;
-        caption.LoadString(captions[i]);
+        caption = CatalogueText(captions[i]);
         captioned[i]->SetWindowText(caption);
         captioned[i]->EnableDocking(CBRS_ALIGN_ANY);
     }

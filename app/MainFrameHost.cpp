@@ -2,17 +2,10 @@
 
 #include <app/StoreApp.h>
 
-namespace {
-CStoreApp* StoreApp()
-{
-    return dynamic_cast<CStoreApp*>(AfxGetApp());
-}
-} // namespace
-
 BOOL CStoreAppFrameHost::IsEmbedded()
 {
     // the application's flag: started for embedding or for automation
-    if (CStoreApp* pApp = StoreApp())
+    if (CStoreApp* pApp = GetStoreApp())
         return pApp->m_bEmbedded;
     CWinApp* pApp = AfxGetApp();
     return pApp && (pApp->RunEmbedded() || pApp->RunAutomated());
@@ -20,19 +13,19 @@ BOOL CStoreAppFrameHost::IsEmbedded()
 
 int CStoreAppFrameHost::GetDefaultZoom()
 {
-    CStoreApp* pApp = StoreApp();
+    CStoreApp* pApp = GetStoreApp();
     return pApp ? pApp->m_nDefaultZoom : 100;
 }
 
 void CStoreAppFrameHost::SetDefaultZoom(int nPercent)
 {
-    if (CStoreApp* pApp = StoreApp())
+    if (CStoreApp* pApp = GetStoreApp())
         pApp->m_nDefaultZoom = nPercent;
 }
 
 void CStoreAppFrameHost::SetSessionMode(int nMode)
 {
-    if (CStoreApp* pApp = StoreApp())
+    if (CStoreApp* pApp = GetStoreApp())
         pApp->m_nSessionMode = nMode;
 }
 
@@ -66,7 +59,7 @@ int CStoreAppFrameHost::RunToolbarsDialog(BOOL values[5])
 
 CFont* CStoreAppFrameHost::GetAppFont(int nIndex)
 {
-    CStoreApp* pApp = StoreApp();
+    CStoreApp* pApp = GetStoreApp();
     if (!pApp || nIndex < 0 || nIndex >= CStoreApp::kFontCount || !pApp->m_fonts[nIndex].GetSafeHandle())
         return nullptr;
     return &pApp->m_fonts[nIndex];
@@ -74,13 +67,13 @@ CFont* CStoreAppFrameHost::GetAppFont(int nIndex)
 
 CFont* CStoreAppFrameHost::GetListFont()
 {
-    CStoreApp* pApp = StoreApp();
+    CStoreApp* pApp = GetStoreApp();
     return pApp ? pApp->GetListFont() : nullptr;
 }
 
 BOOL CStoreAppFrameHost::QueryMainFrameClose()
 {
-    CStoreApp* pApp = StoreApp();
+    CStoreApp* pApp = GetStoreApp();
     return pApp ? pApp->OnMainFrameClose() : TRUE;
 }
 

@@ -5,13 +5,14 @@
 
 #include <documents/StoreDoc.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreObjectAccess.h>
 #include <engine/values/StoreValueRef.h>
+#include <res/Text.h>
 
 using namespace registry;
 
@@ -23,7 +24,7 @@ CString CStoreApp::FormatObjectTitle(CString& strOut, StoreValueRef* pObject)
     BOOL bRead = FALSE;
     if (pObject && g_session) {
         try {
-            TransactionScope scope(u"ObjectTitle", 2, "object title not read (error %d)");
+            TransactionScope scope(u"ObjectTitle", kAccessReadWrite, "object title not read (error %d)");
             scope.Run([&](StoreTransaction&) {
                 strFirst.Empty();
                 strSecond.Empty();
@@ -40,13 +41,13 @@ CString CStoreApp::FormatObjectTitle(CString& strOut, StoreValueRef* pObject)
         }
     }
     if (!bRead) {
-        strOut = Text(IDS_REG_TITLE_UNKNOWN);
+        strOut = CatalogueText(IDS_REG_TITLE_UNKNOWN);
     } else if (nCount > 1) {
         CString strCount;
         strCount.Format(u"%d", nCount);
-        strOut = Format3(IDS_REG_TITLE_LONG, strSecond, strCount, strFirst);
+        strOut = CatalogueText(IDS_REG_TITLE_LONG, strSecond, strCount, strFirst);
     } else {
-        strOut = Format2(IDS_REG_TITLE_SHORT, strSecond, strFirst);
+        strOut = CatalogueText(IDS_REG_TITLE_SHORT, strSecond, strFirst);
     }
     return strOut;
 }
@@ -56,7 +57,7 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
     if (!m_pCurrentStoreDoc)
         return;
     if (m_pCurrentStoreDoc->IsLoading()) {
-        AfxMessageBox(Text(IDS_REG_LOADING), MB_ICONINFORMATION, HID_REG_LOADING);
+        AfxMessageBox(CatalogueText(IDS_REG_LOADING), MB_ICONINFORMATION, HID_REG_LOADING);
         return;
     }
     if (!pObject)
@@ -64,20 +65,20 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
     if (!CanModifyStore())
         return;
     if (!g_session) {
-        AfxMessageBox(Text(IDS_REG_NO_CONNECTION), MB_ICONINFORMATION, 0);
+        AfxMessageBox(CatalogueText(IDS_REG_NO_CONNECTION), MB_ICONINFORMATION, 0);
         return;
     }
     try {
         if (strClass.IsEmpty()) {
             StoreObjectAccess& access = g_session->GetObjectAccess();
             if (!access.GetTypeName(pObject, strClass) && !access.Resolve(pObject, strClass)) {
-                AfxMessageBox(Text(IDS_REG_ENTRYDEF_NO_CLASS), MB_ICONHAND, HID_REG_ENTRYDEF);
+                AfxMessageBox(CatalogueText(IDS_REG_ENTRYDEF_NO_CLASS), MB_ICONHAND, HID_REG_ENTRYDEF);
                 return;
             }
         }
         StoreDictionary dict(strName);
         if (!dict.IsDefined(strClass)) {
-            AfxMessageBox(Text(IDS_REG_ENTRYDEF_UNDEFINED), MB_ICONHAND, HID_REG_ENTRYDEF);
+            AfxMessageBox(CatalogueText(IDS_REG_ENTRYDEF_UNDEFINED), MB_ICONHAND, HID_REG_ENTRYDEF);
             return;
         }
     } catch (CException* e) {
@@ -85,7 +86,7 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
         return;
     }
     // the editor of entry definitions is not part of this version
-    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_ENTRY_DEFINITION)), MB_ICONINFORMATION, 0);
+    TellNotAvailable(IDS_REG_KIND_ENTRY_DEFINITION);
 }
 
 namespace {
@@ -117,7 +118,7 @@ CString OwnerOf(const CString& strOwner, const CString& strMember)
 // Shows the failure of a link operation and deletes it.
 void ShowLinkFailure(CException* e)
 {
-    AfxMessageBox(Format1(IDS_REG_LINK_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
+    AfxMessageBox(CatalogueText(IDS_REG_LINK_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
 }
 
 } // namespace
@@ -131,7 +132,7 @@ void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreVa
         StoreDictionary owner(strOwner);
         CWaitCursor wait;
         CString strTarget;
-        TransactionScope scope(u"LinkObject", 2, "link target not read (error %d)");
+        TransactionScope scope(u"LinkObject", kAccessReadWrite, "link target not read (error %d)");
         scope.Run([&](StoreTransaction&) {
             strTarget.Empty();
             g_session->OpenInDatabase(strTarget, pObject->GetKey(), g_session->GetDatabase(0));
@@ -140,8 +141,7 @@ void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreVa
         if (!scope.Succeeded() || strTarget.IsEmpty())
             return;
         if (owner.FindShellByPair(strMember, strTarget)) {
-            AfxMessageBox(Text(IDS_REG_LINK_EXISTS1) + strMember + Text(IDS_REG_LINK_EXISTS2), MB_ICONINFORMATION,
-                          HID_REG_LINK_EXISTS);
+            AfxMessageBox(CatalogueText(IDS_REG_LINK_EXISTS, strMember), MB_ICONINFORMATION, HID_REG_LINK_EXISTS);
             return;
         }
         owner.FillShellByPair(strMember, strTarget);

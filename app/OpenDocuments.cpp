@@ -6,7 +6,8 @@
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/StoreDoc.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
+#include <res/Text.h>
 
 using namespace registry;
 
@@ -40,7 +41,7 @@ void CStoreApp::CloseCurrentStoreDoc()
     CString strName = m_pCurrentStoreDoc->GetPathName();
     if (strName.IsEmpty())
         strName = m_pCurrentStoreDoc->GetTitle();
-    if (AfxMessageBox(Format1(IDS_REG_CLOSE_STORE_ASK, strName), MB_YESNO, 0) != IDYES)
+    if (AfxMessageBox(CatalogueText(IDS_REG_CLOSE_STORE_ASK, strName), MB_YESNO, 0) != IDYES)
         return;
     if (CFrameWnd* pFrame = GetDocFrame(m_pCurrentStoreDoc))
         pFrame->SendMessage(WM_CLOSE);
@@ -81,7 +82,7 @@ void CStoreApp::OpenStoreByName(LPCTSTR lpszName)
     auto fail = [&](const CString& strMessage) {
         DiscardStoreDoc(*this, pDoc, pFrame);
         if (stage != kModelling)
-            AfxMessageBox(Format2(IDS_REG_STORE_NOT_OPENED, strName, strMessage), MB_ICONHAND, 0);
+            AfxMessageBox(CatalogueText(IDS_REG_STORE_NOT_OPENED, strName, strMessage), MB_ICONHAND, 0);
     };
     try {
         pDoc = new CStoreDoc;
@@ -140,7 +141,7 @@ void CStoreApp::AddToRecentFileList(LPCTSTR lpszPathName)
     if (!m_pRecentFileList || !lpszPathName)
         return;
     const CString strName(lpszPathName);
-    const CString strSuffix = Text(IDS_REG_RECENT_SKIPPED_SUFFIX);
+    const CString strSuffix = CString(kTemporarySuffix);
     const CString strTail =
         strName.GetLength() > strSuffix.GetLength() ? strName.Right(strSuffix.GetLength()) : strName;
     if (!strSuffix.IsEmpty() && strTail.CompareNoCase(strSuffix) == 0)
@@ -176,9 +177,9 @@ CStoreDoc* CStoreApp::OpenStoreDoc(const CString& strFirst, const CString& strIt
     if (!strMessage.IsEmpty()) {
         AfxMessageBox(strMessage, MB_OK, 0);
     } else if (strItemName.IsEmpty()) {
-        AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED), MB_ICONHAND, 0);
+        AfxMessageBox(CatalogueText(IDS_REG_ITEM_NOT_OPENED), MB_ICONHAND, 0);
     } else {
-        AfxMessageBox(Text(IDS_REG_ITEM_NOT_OPENED1) + strItemName + Text(IDS_REG_ITEM_NOT_OPENED2), MB_ICONHAND, 0);
+        AfxMessageBox(CatalogueText(IDS_REG_ITEM_NOT_OPENED_NAMED, strItemName), MB_ICONHAND, 0);
     }
     return nullptr;
 }
@@ -187,7 +188,7 @@ void CStoreApp::OnOpenStoreItem()
 {
     if (!CanModifyStore())
         return;
-    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(IDS_REG_KIND_STORE_ITEM_DIALOG)), MB_ICONINFORMATION, 0);
+    TellNotAvailable(IDS_REG_KIND_STORE_ITEM_DIALOG);
 }
 
 void CStoreApp::OnShowStoreDoc()

@@ -4,12 +4,13 @@
 #include <app/StoreApp.h>
 
 #include <diagrams/DiagramDoc.h>
+#include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/ObjectFormDlg.h>
 #include <forms/StoredObjectForm.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>
@@ -17,18 +18,14 @@
 #include <engine/values/StoreValueRef.h>
 
 #include <memory>
+#include <res/Text.h>
 
 using namespace registry;
 
-namespace {
-
-// Tells the user that a kind of window cannot be opened in this version.
-void TellNotAvailable(UINT nKindText)
+void registry::TellNotAvailable(UINT nKindText)
 {
-    AfxMessageBox(Format1(IDS_REG_NOT_AVAILABLE, Text(nKindText)), MB_ICONINFORMATION, 0);
+    AfxMessageBox(CatalogueText(IDS_REG_NOT_AVAILABLE, CatalogueText(nKindText)), MB_ICONINFORMATION, 0);
 }
-
-} // namespace
 
 void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& strClass, CWnd* pContextFrame,
                            StoreValueRef* pContextObject, CString strEntry)
@@ -38,13 +35,13 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
         return;
     try {
         if (StoreConnection::g_useAlternateName != 0 && g_session &&
-            (strClass == Text(IDS_REG_STORE_MARKER_CLASS) || g_session->IsStoredName(strClass))) {
-            ShowObjectForm(strName, pObject, pContextFrame, pContextObject, Text(IDS_REG_FORM_ENTRY));
+            (strClass == kStoreMarkerClass || g_session->IsStoredName(strClass))) {
+            ShowObjectForm(strName, pObject, pContextFrame, pContextObject, kFormEntry);
             return;
         }
         if (strClass.IsEmpty()) {
             // no context frame: nothing is drawn into an object diagram
-            ShowObjectForm(strName, pObject, nullptr, pContextObject, Text(IDS_REG_FORM_ENTRY));
+            ShowObjectForm(strName, pObject, nullptr, pContextObject, kFormEntry);
             return;
         }
         if (strName.IsEmpty())
@@ -67,7 +64,7 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
 
         CString strType;
         {
-            StoreAccessScope scope(2);
+            StoreAccessScope scope(kAccessReadWrite);
             StoreDatabase* pDatabase = g_session->GetDatabase();
             const BOOL bSame = pObject && pContextObject && pDatabase && pDatabase->Contains(pObject, pContextObject);
             if (CFormChildFrame* pFrame = m_objectForms.Find(
@@ -80,7 +77,7 @@ void CStoreApp::OpenObject(CString strName, StoreValueRef* pObject, CString& str
             } else {
                 StoreObjectAccess& access = g_session->GetObjectAccess();
                 if (!access.GetTypeName(pObject, strType) && !access.Resolve(pObject, strType)) {
-                    if (!strClass.IsEmpty() && strType.Find(Text(IDS_REG_UNRESOLVED_TYPE)) >= 0) {
+                    if (!strClass.IsEmpty() && strType.Find(kUnresolvedTypeMark) >= 0) {
                         strType = strClass;
                     } else {
                         strType.Empty();
@@ -116,7 +113,7 @@ void CStoreApp::ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pC
     try {
         CString strType;
         {
-            StoreAccessScope scope(2);
+            StoreAccessScope scope(kAccessReadWrite);
             StoreDatabase* pDatabase = g_session->GetDatabase();
             if (CFormChildFrame* pFrame = m_objectForms.Find([&](CFormChildFrame* p) {
                     return p->m_pObjectRef && pDatabase && pDatabase->Contains(p->m_pObjectRef, pObject) &&
@@ -145,7 +142,7 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
         return nullptr;
     }
     CWaitCursor wait;
-    const CString strTitle = strName.IsEmpty() ? Text(IDS_REG_FORM_TITLE) : strName;
+    const CString strTitle = strName.IsEmpty() ? CatalogueText(IDS_REG_FORM_TITLE) : strName;
     auto* pMDIFrame = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
     CStoredFormFrame* pFrame = nullptr;
     try {
@@ -178,7 +175,7 @@ void CStoreApp::RecordFormRelation(CWnd* pContextWnd, StoreValueRef* pObject, co
     if (!pContextFrame || !g_session)
         return;
     CString strContextName = pContextFrame->m_strDisplayName;
-    if ((strContextName.IsEmpty() || strContextName == Text(IDS_REG_UNNAMED_OBJECT)) && pContextObject)
+    if ((strContextName.IsEmpty() || strContextName == CatalogueText(IDS_REG_UNNAMED_OBJECT)) && pContextObject)
         g_session->GetObjectAccess().Resolve(pContextObject, strContextName);
     // The followed reference goes into the first object diagram, or a new one rooted at the
     // context object. Object diagrams are not part of this version: none is open and none can
@@ -210,7 +207,7 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
     std::unique_ptr<StoreValueRef> owned(pObject);
     if (!CanOpenObjects())
         return;
-    if (strClass.IsEmpty() || strClass == Text(IDS_REG_STORE_MARKER_CLASS)) {
+    if (strClass.IsEmpty() || strClass == kStoreMarkerClass) {
         BOOL bFound = FALSE;
         try {
             bFound = pObject && g_session->GetObjectAccess().GetTypeName(pObject, strClass);
@@ -218,7 +215,7 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
             e->Delete();
         }
         if (!bFound) {
-            AfxMessageBox(Text(IDS_REG_NO_CLASS_FOR_DIAGRAM), MB_ICONHAND, HID_REG_NO_CLASS);
+            AfxMessageBox(CatalogueText(IDS_REG_NO_CLASS_FOR_DIAGRAM), MB_ICONHAND, HID_REG_NO_CLASS);
             return;
         }
     }
@@ -270,10 +267,10 @@ void CStoreApp::OnBrowserOpen()
     CWaitCursor wait;
     try {
         if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
-            if (!pDoc->OnOpenDocument(Text(IDS_REG_FORM_ENTRY)))
-                AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
+            if (!pDoc->OnOpenDocument(kFormEntry))
+                AfxMessageBox(CatalogueText(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
     } catch (CException* e) {
-        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
+        AfxMessageBox(CatalogueText(IDS_REG_BROWSER_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
     }
 }
 
@@ -284,9 +281,9 @@ void CStoreApp::OnBrowserSave()
     CWaitCursor wait;
     try {
         if (CDocument* pDoc = m_pBrowseFrame->GetActiveDocument())
-            if (!pDoc->OnSaveDocument(Text(IDS_REG_FORM_ENTRY)))
-                AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
+            if (!pDoc->OnSaveDocument(kFormEntry))
+                AfxMessageBox(CatalogueText(IDS_REG_BROWSER_FAILED, CString()), MB_ICONHAND, 0);
     } catch (CException* e) {
-        AfxMessageBox(Format1(IDS_REG_BROWSER_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
+        AfxMessageBox(CatalogueText(IDS_REG_BROWSER_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
     }
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <res/Text.h>
 
 namespace {
 
@@ -185,7 +186,7 @@ void CAppRecentFileList::UpdateMenu(CCmdUI* pCmdUI)
 
     const CString curDir = CurrentDirectory();
     CString format;
-    format.LoadString(IDS_RECENT_MENU_ITEM);
+    format = CatalogueText(IDS_RECENT_MENU_ITEM);
     UINT position = pCmdUI->m_nIndex;
     for (int i = 0; i < GetSize(); ++i) {
         CString name;

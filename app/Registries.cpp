@@ -3,14 +3,16 @@
 #include <app/StoreApp.h>
 
 #include <diagrams/DiagramDoc.h>
+#include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>
+#include <res/Text.h>
 
 using namespace registry;
 
@@ -102,7 +104,7 @@ BOOL CStoreApp::HasNoFormFor(StoreValueRef* pObject)
 {
     if (!pObject || !g_session)
         return TRUE;
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreDatabase* pDatabase = g_session->GetDatabase();
     return !m_objectForms.Walk([&](CFormChildFrame* pFrame) {
         return pFrame->m_pObjectRef && pDatabase && pDatabase->Contains(pFrame->m_pObjectRef, pObject);
@@ -113,7 +115,7 @@ BOOL CStoreApp::ActivateOpenForm(StoreValueRef* pObject, const CString& strName,
 {
     if (!pObject || !g_session)
         return FALSE;
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreDatabase* pDatabase = g_session->GetDatabase();
     CFormChildFrame* pShowing = m_objectForms.Find([&](CFormChildFrame* pFrame) {
         return strText.IsEmpty()
@@ -162,11 +164,11 @@ BOOL CStoreApp::CanOpenObjects()
     if (!m_pCurrentStoreDoc)
         return FALSE;
     if (m_pCurrentStoreDoc->IsLoading()) {
-        AfxMessageBox(Text(IDS_REG_LOADING), MB_ICONINFORMATION, HID_REG_LOADING);
+        AfxMessageBox(CatalogueText(IDS_REG_LOADING), MB_ICONINFORMATION, HID_REG_LOADING);
         return FALSE;
     }
     if (!g_session) {
-        AfxMessageBox(Text(IDS_REG_NO_CONNECTION), MB_ICONINFORMATION, 0);
+        AfxMessageBox(CatalogueText(IDS_REG_NO_CONNECTION), MB_ICONINFORMATION, 0);
         return FALSE;
     }
     return TRUE;
@@ -375,7 +377,7 @@ void CStoreApp::ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame)
         pFrame->ActivateFrame(SW_SHOWNORMAL);
         return;
     }
-    ShowObjectForm(CStoreDoc::DefaultItemName(), pObject, nullptr, nullptr, Text(IDS_REG_FORM_ENTRY));
+    ShowObjectForm(CStoreDoc::DefaultItemName(), pObject, nullptr, nullptr, kFormEntry);
 }
 
 void CStoreApp::CloseFormFrame(CFrameWnd* pFrame)
@@ -390,7 +392,7 @@ void CStoreApp::CloseFormsOf(StoreValueRef* pObject)
         return;
     std::vector<HWND> destroying;
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         StoreDatabase* pDatabase = g_session->GetDatabase();
         for (HWND h : m_objectForms.Handles()) {
             auto* pFrame = dynamic_cast<CFormChildFrame*>(LiveWindow(h));

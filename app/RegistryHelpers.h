@@ -9,24 +9,15 @@
 
 namespace registry {
 
-// The text of a catalogue id.
-inline CString Text(UINT nID)
-{
-    return CatalogueText(nID);
-}
-inline CString Format1(UINT nID, const CString& a)
-{
-    return CatalogueText(nID, a);
-}
-inline CString Format2(UINT nID, const CString& a, const CString& b)
-{
-    return CatalogueText(nID, a, b);
-}
+// Texts the application compares against or hands to the documents; never shown to the user.
+inline constexpr TCHAR kStoreMarkerClass[] = u"*";   // the class text that marks a stored name
+inline constexpr TCHAR kFormEntry[] = u"form";       // the entry text of forms the application opens
+inline constexpr TCHAR kUnresolvedTypeMark[] = u"?"; // the mark of a type that could not be resolved
+inline constexpr TCHAR kTemporarySuffix[] = u".tmp"; // names ending in it stay off the recent list
 
-inline CString Format3(UINT nID, const CString& a, const CString& b, const CString& c)
-{
-    return CatalogueText(nID, a, b, c);
-}
+// Tells the user that a kind of window (the catalogue text nKindText names it) cannot be opened
+// in this version.
+void TellNotAvailable(UINT nKindText);
 
 // The window of a handle taken before, when it still lives.
 inline CWnd* LiveWindow(HWND hWnd)

@@ -8,13 +8,14 @@
 
 #include <cstdio>
 #include <exception>
+#include <res/Text.h>
 
 namespace {
 
 void ReportFailure(const CString& strMessage)
 {
     CString text;
-    AfxFormatString1(text, IDS_STARTUP_FAILED, strMessage);
+    text = CatalogueText(IDS_STARTUP_FAILED, strMessage);
     if (text.IsEmpty())
         text = strMessage;
     std::fprintf(stderr, "%s\n", text.ToUtf8().c_str());
@@ -51,7 +52,7 @@ int RunApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLin
         ReportFailure(CString::FromUtf8(e.what()));
     } catch (...) {
         CString text;
-        text.LoadString(IDS_STARTUP_UNKNOWN_FAILURE);
+        text = CatalogueText(IDS_STARTUP_UNKNOWN_FAILURE);
         ReportFailure(text);
     }
     return nReturnCode;

@@ -89,6 +89,84 @@ void CStoreApp::WriteTextList(const CStringList& list, LPCTSTR lpszSection, LPCT
         WriteSettingString(lpszSection, EntryKey(lpszEntryFormat, i), list.GetNext(pos));
 }
 
+namespace {
+
+// One plain setting of the profile: an int or a text of the application (a member) or of the
+// connection library's configuration (a variable). Exactly one of the four targets is set.
+struct PlainSetting {
+    LPCTSTR lpszSection;
+    LPCTSTR lpszEntry;
+    int CStoreApp::*pAppInt = nullptr;
+    int* pLibraryInt = nullptr;
+    CString CStoreApp::*pAppText = nullptr;
+    CString* pLibraryText = nullptr;
+    int nDefault = 0;
+    int nBound = 0;                    // 0: none; below it a value read falls back to nDefault
+    LPCTSTR lpszDefault = nullptr;     // a text's default
+    CString (*pfnDefault)() = nullptr; // or the function that builds it before the read
+};
+
+// The plain settings in the order SaveAppSettings writes them; LoadAppSettings reads them in
+// the same order (reads have no effects, so only the order of the writes is seen).
+const PlainSetting kPlainSettings[] = {
+    {kSectionEngine, kEntryKindBits, nullptr, &StoreSettings::g_nEntryTypeDefaultB, nullptr, nullptr, 1},
+    {kSectionEngine, kEntryFormBits, nullptr, &StoreSettings::g_nEntryTypeDefaultA, nullptr, nullptr, 32},
+    {kSectionEngine, kEntryEntryText, nullptr, nullptr, nullptr, &StoreSettings::g_strEntryTypeDefaultText, 0, 0,
+     kDefaultEntryText},
+    {kSectionEngine, kEntrySizeSetting, nullptr, &StoreSettings::g_entryTypeOptionB, nullptr, nullptr, 768},
+    {kSectionEngine, kEntrySwitchSetting, nullptr, &StoreSettings::g_entryTypeOptionA, nullptr, nullptr, 0},
+    {kSectionOpen, kEntryOpenMode, &CStoreApp::m_nOpenMode, nullptr, nullptr, nullptr, 0},
+    {kSectionSettings, kEntryDefaultKind, &CStoreApp::m_nDefaultKind, nullptr, nullptr, nullptr, 1},
+    {kSectionSettings, kEntryShowPictures, &CStoreApp::m_bShowPicturesAtStart, nullptr, nullptr, nullptr, 1},
+    {kSectionConnection, kEntryTune, &CStoreApp::m_bTuneConnection, nullptr, nullptr, nullptr, 0},
+    {kSectionConnection, kEntryLoadNames, &CStoreApp::m_bLoadNamesIncrementally, nullptr, nullptr, nullptr, 0},
+    {kSectionConnection, kEntryTuneValue2, &CStoreApp::m_nTuneValue2, nullptr, nullptr, nullptr, 1024},
+    {kSectionConnection, kEntryTuneValue1, &CStoreApp::m_nTuneValue1, nullptr, nullptr, nullptr, 1},
+    {kSectionConnection, kEntryAccessOption, &CStoreApp::m_nSessionOption, nullptr, nullptr, nullptr, 0},
+    {kSectionEngine, kEntryGeneralOption, nullptr, &StoreSettings::g_generalOption, nullptr, nullptr, 1},
+    {kSectionSettings, kEntryCloseForms, &CStoreApp::m_bCloseFormsWithDiagram, nullptr, nullptr, nullptr, 0},
+    {kSectionLayout, kEntryLayoutFlag, &CStoreApp::m_bLayoutFlag, nullptr, nullptr, nullptr, 1},
+    {kSectionConnection, kEntrySessionMode, &CStoreApp::m_nSessionMode, nullptr, nullptr, nullptr, 1},
+    {kSectionLayout, kEntryLayoutGap, &CStoreApp::m_nLayoutGap, nullptr, nullptr, nullptr, 100, 10},
+    {kSectionLayout, kEntryLayoutSpacing, &CStoreApp::m_nLayoutSpacing, nullptr, nullptr, nullptr, 18, 5},
+    {kSectionLayout, kEntryZoom, &CStoreApp::m_nDefaultZoom, nullptr, nullptr, nullptr, 100, 5},
+    {kSectionConnection, kEntryStorePath, nullptr, nullptr, &CStoreApp::m_strStorePath, nullptr, 0, 0, nullptr,
+     &DefaultStorePath},
+    {kSectionSettings, kEntryUseSheet, &CStoreApp::m_bUseSheetControl, nullptr, nullptr, nullptr, 1},
+};
+
+// A row of indexed ints: entries made from a format with the index 0 .. nCount-1.
+struct IndexedSetting {
+    LPCTSTR lpszSection;
+    LPCTSTR lpszFormat;
+    int nCount;
+    const int* pDefaults;
+    int* (*pfnValues)(CStoreApp&);
+};
+
+const IndexedSetting kIndexedSettings[] = {
+    {kSectionLists, kEntryLabelFormat, 3, kObjectLabelDefaults, [](CStoreApp& a) { return a.m_objectLabelFlags; }},
+    {kSectionStatistics, kEntryStatsFormat, 5, kStatsDefaults, [](CStoreApp& a) { return a.m_statsFlags; }},
+    {kSectionSheet, kEntrySheetFormat, 8, kSheetDefaults, [](CStoreApp& a) { return a.m_sheetOptions; }},
+};
+
+int& IntOf(CStoreApp& app, const PlainSetting& s)
+{
+    return s.pAppInt ? app.*(s.pAppInt) : *s.pLibraryInt;
+}
+
+CString& TextOf(CStoreApp& app, const PlainSetting& s)
+{
+    return s.pAppText ? app.*(s.pAppText) : *s.pLibraryText;
+}
+
+BOOL IsText(const PlainSetting& s)
+{
+    return s.pAppText != nullptr || s.pLibraryText != nullptr;
+}
+
+} // namespace
+
 void CStoreApp::LoadAppSettings()
 {
     ReadTextList(m_sessionStrings, kSectionConnection, kEntrySessionCount, kEntrySessionFormat);
@@ -105,37 +183,20 @@ void CStoreApp::LoadAppSettings()
             m_strFontFace.Empty();
     }
 
-    StoreSettings::g_nEntryTypeDefaultB = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryKindBits, 1));
-    StoreSettings::g_nEntryTypeDefaultA = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryFormBits, 32));
-    StoreSettings::g_strEntryTypeDefaultText = ReadSettingString(kSectionEngine, kEntryEntryText, kDefaultEntryText);
-    StoreSettings::g_entryTypeOptionB = static_cast<int>(ReadSettingInt(kSectionEngine, kEntrySizeSetting, 768));
-    StoreSettings::g_entryTypeOptionA = static_cast<int>(ReadSettingInt(kSectionEngine, kEntrySwitchSetting, 0));
-    m_nOpenMode = static_cast<int>(ReadSettingInt(kSectionOpen, kEntryOpenMode, 0));
-    m_nDefaultKind = static_cast<int>(ReadSettingInt(kSectionSettings, kEntryDefaultKind, 1));
-    m_bShowPicturesAtStart = static_cast<int>(ReadSettingInt(kSectionSettings, kEntryShowPictures, 1));
-    m_bTuneConnection = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryTune, 0));
-    m_bLoadNamesIncrementally = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryLoadNames, 0));
-    m_nTuneValue2 = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryTuneValue2, 1024));
-    m_nTuneValue1 = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryTuneValue1, 1));
-    m_nSessionOption = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryAccessOption, 0));
-    StoreSettings::g_generalOption = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryGeneralOption, 1));
-    m_bCloseFormsWithDiagram = static_cast<int>(ReadSettingInt(kSectionSettings, kEntryCloseForms, 0));
-    m_bLayoutFlag = static_cast<int>(ReadSettingInt(kSectionLayout, kEntryLayoutFlag, 1));
-    m_nSessionMode = static_cast<int>(ReadSettingInt(kSectionConnection, kEntrySessionMode, 1));
-    m_nLayoutGap = AtLeast(static_cast<int>(ReadSettingInt(kSectionLayout, kEntryLayoutGap, 100)), 10, 100);
-    m_nLayoutSpacing = AtLeast(static_cast<int>(ReadSettingInt(kSectionLayout, kEntryLayoutSpacing, 18)), 5, 18);
-    m_nDefaultZoom = AtLeast(static_cast<int>(ReadSettingInt(kSectionLayout, kEntryZoom, 100)), 5, 100);
-    m_bUseSheetControl = static_cast<int>(ReadSettingInt(kSectionSettings, kEntryUseSheet, 1));
-    m_strStorePath = ReadSettingString(kSectionConnection, kEntryStorePath, DefaultStorePath());
-    for (int i = 0; i < 3; ++i)
-        m_objectLabelFlags[i] =
-            static_cast<int>(ReadSettingInt(kSectionLists, EntryKey(kEntryLabelFormat, i), kObjectLabelDefaults[i]));
-    for (int i = 0; i < 5; ++i)
-        m_statsFlags[i] =
-            static_cast<int>(ReadSettingInt(kSectionStatistics, EntryKey(kEntryStatsFormat, i), kStatsDefaults[i]));
-    for (int i = 0; i < 8; ++i)
-        m_sheetOptions[i] =
-            static_cast<int>(ReadSettingInt(kSectionSheet, EntryKey(kEntrySheetFormat, i), kSheetDefaults[i]));
+    for (const PlainSetting& s : kPlainSettings) {
+        if (IsText(s)) {
+            const CString strDefault = s.pfnDefault ? s.pfnDefault() : CString(s.lpszDefault);
+            TextOf(*this, s) = ReadSettingString(s.lpszSection, s.lpszEntry, strDefault);
+        } else {
+            const int value = static_cast<int>(ReadSettingInt(s.lpszSection, s.lpszEntry, s.nDefault));
+            IntOf(*this, s) = s.nBound != 0 ? AtLeast(value, s.nBound, s.nDefault) : value;
+        }
+    }
+    for (const IndexedSetting& s : kIndexedSettings) {
+        int* pValues = s.pfnValues(*this);
+        for (int i = 0; i < s.nCount; ++i)
+            pValues[i] = static_cast<int>(ReadSettingInt(s.lpszSection, EntryKey(s.lpszFormat, i), s.pDefaults[i]));
+    }
 
     m_strAppliedFontFace = m_strFontFace;
     m_nFontMargin = m_nListFontHeight / 20;
@@ -148,35 +209,18 @@ void CStoreApp::SaveAppSettings()
         WriteSettingInt(kSectionFonts, kEntryFontCharSet, m_nFontCharSet);
         WriteSettingInt(kSectionFonts, kEntryFontPitch, m_nFontPitchAndFamily);
     }
-    WriteSettingInt(kSectionEngine, kEntryKindBits, StoreSettings::g_nEntryTypeDefaultB);
-    WriteSettingInt(kSectionEngine, kEntryFormBits, StoreSettings::g_nEntryTypeDefaultA);
-    WriteSettingString(kSectionEngine, kEntryEntryText, StoreSettings::g_strEntryTypeDefaultText);
-    WriteSettingInt(kSectionEngine, kEntrySizeSetting, StoreSettings::g_entryTypeOptionB);
-    WriteSettingInt(kSectionEngine, kEntrySwitchSetting, StoreSettings::g_entryTypeOptionA);
-    WriteSettingInt(kSectionOpen, kEntryOpenMode, m_nOpenMode);
-    WriteSettingInt(kSectionSettings, kEntryDefaultKind, m_nDefaultKind);
-    WriteSettingInt(kSectionSettings, kEntryShowPictures, m_bShowPicturesAtStart);
-    WriteSettingInt(kSectionConnection, kEntryTune, m_bTuneConnection);
-    WriteSettingInt(kSectionConnection, kEntryLoadNames, m_bLoadNamesIncrementally);
-    WriteSettingInt(kSectionConnection, kEntryTuneValue2, m_nTuneValue2);
-    WriteSettingInt(kSectionConnection, kEntryTuneValue1, m_nTuneValue1);
-    WriteSettingInt(kSectionConnection, kEntryAccessOption, m_nSessionOption);
-    WriteSettingInt(kSectionEngine, kEntryGeneralOption, StoreSettings::g_generalOption);
-    WriteSettingInt(kSectionSettings, kEntryCloseForms, m_bCloseFormsWithDiagram);
-    WriteSettingInt(kSectionLayout, kEntryLayoutFlag, m_bLayoutFlag);
-    WriteSettingInt(kSectionConnection, kEntrySessionMode, m_nSessionMode);
-    WriteSettingInt(kSectionLayout, kEntryLayoutGap, m_nLayoutGap);
-    WriteSettingInt(kSectionLayout, kEntryLayoutSpacing, m_nLayoutSpacing);
-    WriteSettingInt(kSectionLayout, kEntryZoom, m_nDefaultZoom);
-    WriteSettingString(kSectionConnection, kEntryStorePath, m_strStorePath);
-    WriteSettingInt(kSectionSettings, kEntryUseSheet, m_bUseSheetControl);
+    for (const PlainSetting& s : kPlainSettings) {
+        if (IsText(s))
+            WriteSettingString(s.lpszSection, s.lpszEntry, TextOf(*this, s));
+        else
+            WriteSettingInt(s.lpszSection, s.lpszEntry, IntOf(*this, s));
+    }
     WriteTextList(m_sessionStrings, kSectionConnection, kEntrySessionCount, kEntrySessionFormat);
-    for (int i = 0; i < 3; ++i)
-        WriteSettingInt(kSectionLists, EntryKey(kEntryLabelFormat, i), m_objectLabelFlags[i]);
-    for (int i = 0; i < 5; ++i)
-        WriteSettingInt(kSectionStatistics, EntryKey(kEntryStatsFormat, i), m_statsFlags[i]);
-    for (int i = 0; i < 8; ++i)
-        WriteSettingInt(kSectionSheet, EntryKey(kEntrySheetFormat, i), m_sheetOptions[i]);
+    for (const IndexedSetting& s : kIndexedSettings) {
+        const int* pValues = s.pfnValues(*this);
+        for (int i = 0; i < s.nCount; ++i)
+            WriteSettingInt(s.lpszSection, EntryKey(s.lpszFormat, i), pValues[i]);
+    }
 }
 
 void CStoreApp::SaveRecentNames()

@@ -2,6 +2,7 @@
 
 #include <app/Palette.h>
 #include <res/StringIds.h>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CSplashDlg, CDialog)
 
@@ -37,7 +38,7 @@ BOOL CSplashDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CString title;
-    title.LoadString(IDS_SPLASH_TITLE);
+    title = CatalogueText(IDS_SPLASH_TITLE);
     SetWindowText(title);
 
     // The client area is 500 x 350 pixels, whatever the frame around it takes.
@@ -52,7 +53,7 @@ BOOL CSplashDlg::OnInitDialog()
     m_frame.MoveWindow(15, 10, 485 - 15, 335 - 10);
     m_text.MoveWindow(270, 220, 475 - 270, 240 - 220);
     CString text;
-    text.LoadString(IDS_SPLASH_TEXT);
+    text = CatalogueText(IDS_SPLASH_TEXT);
     m_text.SetWindowText(text);
 
     m_hBitmap = LoadPaletteBitmap(IDB_SPLASH, &m_hPalette);

@@ -11,6 +11,7 @@
 #include <app/StoreApp.h>
 #include <app/StoreDocTemplate.h>
 #include <diagrams/DiagramDoc.h>
+#include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
@@ -21,6 +22,7 @@
 #include <engine/vocabulary.h>
 
 #include <cstdlib>
+#include <res/Text.h>
 
 BOOL g_bWinNT = FALSE;
 BOOL g_bWin95 = FALSE;
@@ -141,15 +143,15 @@ BOOL CStoreApp::InitInstance()
     RegisterTemplates();
 
     DefaultFrameHost().m_pfnCloseSplash = [] {
-        if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+        if (CStoreApp* pApp = GetStoreApp())
             pApp->CloseSplash();
     };
     DefaultFrameHost().m_pfnPrepareWindowArrange = [] {
-        if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+        if (CStoreApp* pApp = GetStoreApp())
             pApp->PrepareWindowArrange();
     };
     DefaultFrameHost().m_pfnStopIncrementalLoad = [] {
-        if (CStoreApp* pApp = dynamic_cast<CStoreApp*>(AfxGetApp()))
+        if (CStoreApp* pApp = GetStoreApp())
             pApp->OnStopLoading();
     };
     auto* pMainFrame = new CMainFrame;
@@ -170,7 +172,7 @@ BOOL CStoreApp::InitInstance()
     engine.InitializeCollections();
     if (!AcceptStoreRelease(engine)) {
         CString text;
-        text.LoadString(IDS_STARTUP_RELEASE_REFUSED);
+        text = CatalogueText(IDS_STARTUP_RELEASE_REFUSED);
         AfxMessageBox(text, MB_ICONHAND, 0);
         return FALSE;
     }

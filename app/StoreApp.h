@@ -131,20 +131,20 @@ public:
     int m_nFontPitchAndFamily = 0;
     int m_nOpenMode = 0;
     int m_nDefaultKind = 1;
-    int m_bShowPicturesAtStart = 1;
-    int m_bShowPictures = 1;
-    int m_bTuneConnection = 0;
-    int m_bLoadNamesIncrementally = 0;
+    BOOL m_bShowPicturesAtStart = 1;
+    BOOL m_bShowPictures = 1;
+    BOOL m_bTuneConnection = 0;
+    BOOL m_bLoadNamesIncrementally = 0;
     int m_nTuneValue2 = 1024;
     int m_nTuneValue1 = 1;
     int m_nSessionOption = 0;
-    int m_bCloseFormsWithDiagram = 0;
-    int m_bLayoutFlag = 1;
+    BOOL m_bCloseFormsWithDiagram = 0;
+    BOOL m_bLayoutFlag = 1;
     int m_nSessionMode = 1;
     int m_nLayoutGap = 100;
     int m_nLayoutSpacing = 18;
     int m_nDefaultZoom = 100;
-    int m_bUseSheetControl = 0;
+    BOOL m_bUseSheetControl = 0;
     CString m_strStorePath;
     int m_objectLabelFlags[3] = {1, 1, 0};
     int m_statsFlags[5] = {0, 0, 0, 0, 1};
@@ -496,7 +496,8 @@ private:
 // so far is returned.
 int RunApplication(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 
+// The application object; null while the running application is not a CStoreApp (a test's own).
 inline CStoreApp* GetStoreApp()
 {
-    return static_cast<CStoreApp*>(AfxGetApp());
+    return dynamic_cast<CStoreApp*>(AfxGetApp());
 }

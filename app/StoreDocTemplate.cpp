@@ -3,6 +3,7 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <res/StringIds.h>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CStoreDocTemplate, CMultiDocTemplate)
 
@@ -20,7 +21,7 @@ CDocument* CStoreDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
 
     if (pApp->CanModifyStore()) {
         CString question;
-        question.LoadString(IDS_STARTUP_REPLACE_STORE);
+        question = CatalogueText(IDS_STARTUP_REPLACE_STORE);
         if (AfxMessageBox(question, MB_YESNO, 0) != IDYES)
             return nullptr;
         POSITION pos = pApp->m_pCurrentStoreDoc->GetFirstViewPosition();

@@ -1,5 +1,5 @@
-// The object document with its entry child frame and entry view, and the browse document
-// with its frame and range view. Only what the document templates need is here so far.
+// The object document with its entry child frame and entry view. Only what the document
+// templates need is here so far.
 #pragma once
 
 #include <platform/framework.h>
@@ -20,24 +20,5 @@ class CEntryView : public CView {
     DECLARE_DYNCREATE(CEntryView)
 public:
     CEntryView() = default;
-    void OnDraw(CDC*) override {}
-};
-
-class CBrowseDoc : public CDocument {
-    DECLARE_DYNCREATE(CBrowseDoc)
-public:
-    CBrowseDoc() = default;
-};
-
-class CBrowseFrame : public CMDIChildWnd {
-    DECLARE_DYNCREATE(CBrowseFrame)
-public:
-    CBrowseFrame() = default;
-};
-
-class CRangeView : public CView {
-    DECLARE_DYNCREATE(CRangeView)
-public:
-    CRangeView() = default;
     void OnDraw(CDC*) override {}
 };

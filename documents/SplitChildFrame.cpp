@@ -4,46 +4,22 @@
 #include <documents/DocumentServices.h>
 #include <documents/ZoomDiagramView.h>
 #include <documents/StoreDoc.h>
-#include <documents/StoreView.h>
-
-#if __has_include(<documents/StoreListView.h>)
 #include <documents/StoreListView.h>
-#define STOREDESK_HAS_STORE_LIST_VIEW 1
-#endif
+#include <documents/StoreView.h>
 
 #include <cmath>
 
 namespace {
 
-#ifndef STOREDESK_HAS_STORE_LIST_VIEW
-// Holds the name-list pane until the store list view exists.
-class CNameListPaneView : public CView {
-    DECLARE_DYNCREATE(CNameListPaneView)
-public:
-    CNameListPaneView() = default;
-    void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNCREATE(CNameListPaneView, CView)
-#endif
-
 CRuntimeClass* NameListViewClass()
 {
-#ifdef STOREDESK_HAS_STORE_LIST_VIEW
     return RUNTIME_CLASS(CStoreListView);
-#else
-    return RUNTIME_CLASS(CNameListPaneView);
-#endif
 }
 
 // The view of the entries pane (built with the entries presenters); NULL while there is none.
 CRuntimeClass* EntriesViewClass()
 {
     return nullptr;
-}
-
-CDocumentServices* App()
-{
-    return CDocumentServices::Get();
 }
 
 BOOL CanModify()
@@ -55,7 +31,7 @@ BOOL CanModify()
 // The frame's kind, from the store document's kind field.
 int DocKind(CStoreDoc* pDoc)
 {
-    return pDoc ? pDoc->m_nKind : CStoreDoc::kNotSet;
+    return pDoc ? pDoc->m_nKind : kNotSet;
 }
 
 } // namespace
@@ -196,7 +172,7 @@ BOOL CSplitChildFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pCont
     if (!m_wndInnerSplitter.CreateView(0, 0, NameListViewClass(), CSize(cx, 0), pContext))
         return FALSE;
 
-    CDocumentServices* pApp = App();
+    CDocumentServices* pApp = CDocumentServices::Get();
     CRuntimeClass* pTemplateView = pContext ? pContext->m_pNewViewClass : nullptr;
     const BOOL bListServer = pApp && pApp->IsOpenedByTemplate() && pApp->IsListServerMode();
     if (bListServer) {
@@ -269,7 +245,7 @@ void CSplitChildFrame::AttachSplitters()
 void CSplitChildFrame::UpdateKindIcon()
 {
     if (UINT nIcon = KindIconId(DocKind(GetActiveStoreDoc())))
-        if (HICON hIcon = (App() && AfxGetApp()) ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
+        if (HICON hIcon = (CDocumentServices::Get() && AfxGetApp()) ? AfxGetApp()->LoadIcon(nIcon) : nullptr)
             m_hKindIcon = hIcon;
     if (m_hKindIcon && ::IsWindow(m_hWnd))
         SetIcon(m_hKindIcon, TRUE);
@@ -443,7 +419,7 @@ void CSplitChildFrame::OnSetFocus(CWnd* pOldWnd)
 
 void CSplitChildFrame::OnClose()
 {
-    CDocumentServices* pApp = App();
+    CDocumentServices* pApp = CDocumentServices::Get();
     CStoreDoc* pDoc = GetActiveStoreDoc();
     if (pApp && pDoc && !pApp->CanCloseStoreDoc(pDoc))
         return;

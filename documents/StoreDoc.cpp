@@ -9,7 +9,7 @@
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>
@@ -22,11 +22,6 @@ IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
 
 namespace {
-
-CDocumentServices* FindAppServices()
-{
-    return CDocumentServices::Get();
-}
 
 // The temporary item file of one opening: removed when the opening ends, on every path.
 class ItemFileGuard {
@@ -84,7 +79,7 @@ void CStoreDoc::InitCommon()
     m_bSaveToFile = FALSE;
     m_bInCommandRouting = FALSE;
     m_bRefreshSuspended = FALSE;
-    m_pApp = FindAppServices();
+    m_pApp = CDocumentServices::Get();
     m_nLoadCursor = 0;
     SetModifiedFlag(FALSE);
 }

@@ -7,6 +7,8 @@
 
 #include <platform/framework.h>
 
+#include <engine/core/StoreTypes.h>
+
 class CDiagramContent;
 class CDiagramException;
 class CDocumentServices;
@@ -30,8 +32,6 @@ struct CStoreSessionSettings {
 class CStoreDoc : public CDocument {
     DECLARE_DYNCREATE(CStoreDoc)
 public:
-    // Not set: the value of the kind fields and of the browse count before they are known.
-    static constexpr int kNotSet = -2222;
     // Highest browse count an item may report and still be opened.
     static constexpr int kBrowseLimit = 10;
 
@@ -78,7 +78,10 @@ public:
     void SetZoomView(CZoomDiagramView* pView) { m_pZoomView = pView; }
 
     // ---- names
+    // The name of the bound item as the store gave it at opening (m_strItemName): what the title
+    // shows and the application compares when it asks whether an item is open.
     CString GetObjectName() const { return m_strItemName; }
+    // The name the document builds its dictionary objects and content models on (m_strObjectName).
     CString GetBoundItemName() const { return m_strObjectName; }
     // TRUE when the name equals the item name or the bound item name (exact comparison).
     BOOL IsBoundTo(const CString& name) const;

@@ -8,7 +8,7 @@
 #include <documents/StoreView.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsStoreList.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/Engine.h>
@@ -196,7 +196,7 @@ void CStoreListView::OpenSelectedName()
         return;
     const auto sayNoObject = [&] {
         CString strText;
-        AfxFormatString1(strText, IDS_STORELIST_NO_OBJECT, pItem->m_strName);
+        strText = CatalogueText(IDS_STORELIST_NO_OBJECT, pItem->m_strName);
         AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
     };
     if (pItem->m_nValueKey == 0) {
@@ -257,22 +257,21 @@ BOOL CStoreListView::DeleteName(const CString& strName)
     if (const UINT nWhy = CheckDeleteName(strName); nWhy != 0) {
         CString strText;
         if (nWhy == IDS_STORELIST_DELETE_SHOWN)
-            AfxFormatString1(strText, nWhy, strName);
+            strText = CatalogueText(nWhy, strName);
         else
             strText = CatalogueText(nWhy);
         AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION, 0);
         return FALSE;
     }
-    const CString strQuestion =
-        CatalogueText(IDS_STORELIST_DELETE_ASK1) + strName + CatalogueText(IDS_STORELIST_DELETE_ASK2);
+    const CString strQuestion = CatalogueText(IDS_STORELIST_DELETE_ASK, strName);
     if (AfxMessageBox(strQuestion, MB_YESNOCANCEL, kDeleteHelpId) != IDYES)
         return FALSE;
 
-    TransactionScope scope(u"RemoveNamedEntry", 2, "stored name not deleted (error %d)");
+    TransactionScope scope(u"RemoveNamedEntry", kAccessReadWrite, "stored name not deleted (error %d)");
     const TransactionScope::Status status = scope.Run([&](StoreTransaction&) { g_session->RemoveNamedEntry(strName); });
     if (status != TransactionScope::Committed) {
         CString strText;
-        AfxFormatString2(strText, IDS_STORELIST_DELETE_FAILED, strName, StoreErrorTrap::GetMessage());
+        strText = CatalogueText(IDS_STORELIST_DELETE_FAILED, strName, StoreErrorTrap::GetMessage());
         AfxMessageBox(strText, MB_OK | MB_ICONHAND, 0);
         return FALSE;
     }

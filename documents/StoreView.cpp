@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <res/Text.h>
 
 namespace {
 
@@ -62,12 +63,6 @@ void DocBindDefaultElement(Doc* pDoc)
 {
     if constexpr (requires { pDoc->BindEntriesToDefaultElement(); })
         pDoc->BindEntriesToDefaultElement();
-}
-
-// The application's face (NULL without one).
-CDocumentServices* App()
-{
-    return CDocumentServices::Get();
 }
 
 } // namespace
@@ -319,8 +314,8 @@ void CStoreView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
     CStoreDoc* pDoc = GetDocument();
-    CDocumentServices* pApp = App();
-    int nZoom = kNoZoom;
+    CDocumentServices* pApp = CDocumentServices::Get();
+    int nZoom = kNotSet;
     BOOL bStored = FALSE;
     if (pDoc) {
         try {
@@ -334,7 +329,7 @@ void CStoreView::OnInitialUpdate()
             e->Delete();
         }
     }
-    if (!bStored || nZoom == kNoZoom)
+    if (!bStored || nZoom == kNotSet)
         nZoom = pApp ? pApp->GetDefaultZoom() : 100;
     // A stored zoom of 0 or below would give an empty or flipped drawing.
     m_nZoom = ClampZoom(nZoom);
@@ -414,7 +409,7 @@ void CStoreView::CreateViewFonts()
         m_fonts.m_pFont[s.slot] = pFont;
         if (!pFont->CreateFontIndirect(&m_logFont)) {
             CString strMessage;
-            strMessage.LoadString(s.message);
+            strMessage = CatalogueText(s.message);
             throw new CDiagramException(strMessage);
         }
     }
@@ -636,7 +631,7 @@ void CStoreView::OnRButtonDown(UINT, CPoint point)
 void CStoreView::OnTimer(UINT_PTR nIDEvent)
 {
     CStoreDoc* pDoc = GetDocument();
-    CDocumentServices* pApp = App();
+    CDocumentServices* pApp = CDocumentServices::Get();
     if (nIDEvent == kTimerBatch) {
         if (!pDoc || DocLoadNextBatch(pDoc)) {
             KillTimer(kTimerBatch);
@@ -674,7 +669,7 @@ void CStoreView::OnTimer(UINT_PTR nIDEvent)
 BOOL CStoreView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     CSize grid(1, 1);
-    if (CDocumentServices* pApp = App())
+    if (CDocumentServices* pApp = CDocumentServices::Get())
         pApp->GetPrintPageGrid(&grid);
     m_nPageCols = std::max<LONG>(1, grid.cx);
     m_nPageRows = std::max<LONG>(1, grid.cy);

@@ -47,8 +47,7 @@ public:
     };
     enum {
         kMinZoom = 5,
-        kMaxZoom = 4000,
-        kNoZoom = -2222
+        kMaxZoom = 4000
     };
     // Margin of a printed page (device pixels on each axis) and the print factor.
     enum {

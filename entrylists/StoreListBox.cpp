@@ -4,7 +4,7 @@
 
 #include <entrylists/AppServices.h>
 #include <res/IdsStoreList.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/Engine.h>
@@ -16,7 +16,6 @@ BEGIN_MESSAGE_MAP(CStoreListBox, CListBox)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr std::uint64_t kOpenHandle = static_cast<std::uint64_t>(static_cast<std::int64_t>(-2222));
 
 CString HexKey(std::uint64_t nKey)
 {
@@ -97,15 +96,15 @@ void CStoreListBox::Fill()
         dc.SelectObject(pOldFont);
         return;
     }
-    TransactionScope scope(u"StoreListFill", 2, "store list not read (error %d)");
+    TransactionScope scope(u"StoreListFill", kAccessReadWrite, "store list not read (error %d)");
     scope.Run([&](StoreTransaction&) {
         // A retried attempt starts afresh: the rows of the failed attempt go first.
         while (GetCount() > nFirstRow)
             DeleteString(static_cast<UINT>(GetCount() - 1));
         StoreDictionary dict;
         CString strName;
-        std::uint64_t nValue = kOpenHandle;
-        std::uint64_t nType = kOpenHandle;
+        std::uint64_t nValue = kNotSetHandle;
+        std::uint64_t nType = kNotSetHandle;
         while (dict.NextNamedEntry(strName, nValue, nType)) {
             CString strType;
             CString strFirst;

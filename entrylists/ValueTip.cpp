@@ -1,6 +1,8 @@
 #include <entrylists/ValueTip.h>
 
+#include <engine/core/StoreTypes.h>
 #include <res/StringIds.h>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CValueTip, CWnd)
 IMPLEMENT_DYNAMIC(CListBitmapButton, CBitmapButton)
@@ -69,7 +71,7 @@ CString CValueTip::FormatValue(int nValue, int nMode)
 
 int CValueTip::PlaceX(int x, int w, int nSideWidth, int nRightLimit)
 {
-    if (nRightLimit != kNoRightLimit && x + w > nRightLimit)
+    if (nRightLimit != kNotSet && x + w > nRightLimit)
         return x - (w + nSideWidth + kExtraWidth);
     return x;
 }
@@ -139,7 +141,7 @@ CListBitmapButton::NextPageFn CListBitmapButton::s_pfnNextPage = nullptr;
 BOOL CListBitmapButton::Create(CPagedListBox* pOwner, DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID)
 {
     m_pOwner = pOwner;
-    return CButton::Create(platform::res::LoadText(IDS_LIST_PAGE_BUTTON), dwStyle, rect, pParent, nID);
+    return CButton::Create(CatalogueText(IDS_LIST_PAGE_BUTTON), dwStyle, rect, pParent, nID);
 }
 
 void CListBitmapButton::OnClicked()
@@ -157,8 +159,8 @@ const LPCTSTR CBlitButton::s_bitmapNames[4] = {MAKEINTRESOURCE(IDB_BLIT_NORMAL),
 BOOL CBlitButton::Create(int x, int y, CWnd* pParent, UINT nID)
 {
     const CRect rc(x, y, x, y);
-    const BOOL bCreated = CButton::Create(platform::res::LoadText(IDS_BLIT_BUTTON),
-                                          WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, pParent, nID);
+    const BOOL bCreated =
+        CButton::Create(CatalogueText(IDS_BLIT_BUTTON), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, pParent, nID);
     LoadBitmaps(s_bitmapNames[0], s_bitmapNames[1], s_bitmapNames[2], s_bitmapNames[3]);
     if (bCreated)
         SizeToContent();

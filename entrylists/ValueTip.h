@@ -11,10 +11,6 @@ class CPagedListBox;
 class CValueTip : public CWnd {
     DECLARE_DYNAMIC(CValueTip)
 public:
-    // A right limit with this value never flips the tip.
-    enum {
-        kNoRightLimit = -2222
-    };
     // The tip's margins around its text: 12 wider, 5 taller; the text at (6, 3).
     enum {
         kExtraWidth = 12,
@@ -38,7 +34,7 @@ public:
     // Shows the value formatted by the mode, placed as ShowTextBeside places text.
     void SetValue(int nValue, int x, int y, int nSideWidth, int nRightLimit);
     // Places the tip at (x, y); when x + text width exceeds the right limit (and the limit is
-    // not kNoRightLimit) it flips to the left: x - (width + side width + 12).
+    // not kNotSet) it flips to the left: x - (width + side width + 12).
     void ShowTextBeside(const CString& strText, int x, int y, int nSideWidth, int nRightLimit);
     void ShowText(const CString& strText, int x, int y);
 

@@ -2,7 +2,7 @@
 #include <res/Text.h>
 
 #include <forms/ObjectFormDlg.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 #include <res/StringIds.h>

@@ -2,10 +2,11 @@
 
 #include <engine/db/StoreTransaction.h>
 #include <engine/heap/StoreDatabase.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <res/StringIds.h>
 
 #include <algorithm>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CObjectFormDlg, CDialog)
 IMPLEMENT_DYNCREATE(CFormChildFrame, CMDIChildWnd)
@@ -109,7 +110,7 @@ BOOL CObjectFormDlg::OnInitDialog()
     m_nPageHeight = nAvailable - 90;
 
     CreatePanels(this);
-    m_btnShowAll.SetWindowText(platform::res::LoadText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
+    m_btnShowAll.SetWindowText(CatalogueText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
     if (!m_bHasSecondary)
         m_btnShowAll.ShowWindow(SW_HIDE);
     m_nIDHelp = kHelpId;
@@ -363,7 +364,7 @@ void CObjectFormDlg::OnToggleShowAll()
     m_bShowAll = !m_bShowAll;
     Refresh(0);
     if (m_btnShowAll.GetSafeHwnd())
-        m_btnShowAll.SetWindowText(platform::res::LoadText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
+        m_btnShowAll.SetWindowText(CatalogueText(m_bShowAll ? IDS_FORM_SHOW_PRIMARY : IDS_FORM_SHOW_ALL));
 }
 
 void CObjectFormDlg::OnHelpButton()
@@ -445,7 +446,7 @@ BOOL CFormChildFrame::ShowsObject(StoreValueRef* pObject, const CString&, const 
 {
     if (!g_session || !m_pObjectRef || !pObject)
         return FALSE;
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreDatabase* pDatabase = g_session->GetDatabase();
     const BOOL bSame = pDatabase && pDatabase->Contains(m_pObjectRef, pObject);
     scope.Complete();

@@ -3,7 +3,7 @@
 #include <forms/StoredFormServices.h>
 
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreErrors.h>
@@ -12,6 +12,7 @@
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreObjectAccess.h>
 #include <engine/vocabulary.h>
+#include <res/Text.h>
 
 namespace {
 
@@ -112,8 +113,7 @@ EntryPanelChoice ResolveFactoryFailure(const StoreException& e, const EntryPanel
     CString line;
     CString code;
     code.Format(u"%d", e.GetCode());
-    line.FormatMessage(IDS_SFORM_ENTRY_LEFT_OUT, static_cast<LPCTSTR>(query.strEntryName),
-                       static_cast<LPCTSTR>(query.strEntryType), static_cast<LPCTSTR>(code));
+    line = CatalogueText(IDS_SFORM_ENTRY_LEFT_OUT, query.strEntryName, query.strEntryType, code);
     StoreRuntime::g_errorStream.Print(line);
     return c;
 }

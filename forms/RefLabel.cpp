@@ -2,7 +2,7 @@
 
 #include <forms/StoredFormServices.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <entrylists/ValueTip.h>
 #include <forms/ObjectFormDlg.h>
@@ -11,6 +11,7 @@
 #include <engine/db/StoreTransaction.h>
 #include <engine/values/StoreObjectAccess.h>
 #include <engine/values/StoreValueRef.h>
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CRefLabel, CEdit)
 
@@ -40,7 +41,7 @@ namespace {
 BOOL IsMarkerClass(const CString& strClass)
 {
     CString marker;
-    marker.LoadString(IDS_SFORM_VALUE_CLASS);
+    marker = CatalogueText(IDS_SFORM_VALUE_CLASS);
     return strClass == marker;
 }
 
@@ -116,7 +117,7 @@ void CRefLabel::OpenTarget()
     {
         StoreErrorTrap trap(StoreErrorTrap::g_defaultCategory);
         try {
-            StoreAccessScope scope(2);
+            StoreAccessScope scope(kAccessReadWrite);
             pLocated = g_session->LocateObject(m_pReference->GetKey());
             scope.Complete();
         } catch (StoreException* e) {
@@ -138,7 +139,7 @@ void CRefLabel::OpenTarget()
                                                  m_strEntryName);
     } else {
         CString entry;
-        entry.LoadString(IDS_REFLABEL_ENTRY);
+        entry = CatalogueText(IDS_REFLABEL_ENTRY);
         bOpened = storedform::ShowObjectForm(m_strObjectName, pLocated, nullptr, nullptr, entry);
     }
     if (!bOpened && g_session != nullptr)
@@ -206,7 +207,7 @@ void CRefLabel::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     CString strClass = m_strClassHint;
     if (strClass.IsEmpty()) {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         if (!g_session->GetObjectAccess().GetTypeName(m_pReference, strClass))
             strClass.Empty();
         scope.Complete();
@@ -297,7 +298,7 @@ void CRefLabel::OnOpenInspector()
         return;
     StoreValueRef* pRef = nullptr;
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         pRef = new StoreValueRef(m_pReference->GetKey());
         scope.Complete();
     }

@@ -8,24 +8,10 @@
 // shown, and the tests fall back to the engine's relations.
 namespace storedform {
 
-namespace {
-
-CAppServices* App()
-{
-    return CAppServices::Get();
-}
-
-CFormServices* Forms()
-{
-    return CFormServices::Get();
-}
-
-} // namespace
-
 BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
                 StoreValueRef* pContextObject, const CString& strEntry)
 {
-    CAppServices* app = App();
+    CAppServices* app = CAppServices::Get();
     if (app == nullptr)
         return FALSE;
     CString strClassCopy = strClass;
@@ -36,7 +22,7 @@ BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& 
 BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pContextFrame, StoreValueRef* pContextObject,
                     const CString& strEntry)
 {
-    CAppServices* app = App();
+    CAppServices* app = CAppServices::Get();
     if (app == nullptr)
         return FALSE;
     app->ShowObjectForm(strName, pLocated, pContextFrame, pContextObject, strEntry);
@@ -45,7 +31,7 @@ BOOL ShowObjectForm(const CString& strName, StoreValueRef* pLocated, CWnd* pCont
 
 void OpenObjectDiagram(StoreValueRef* pObject, const CString& strClass)
 {
-    CFormServices* app = Forms();
+    CFormServices* app = CFormServices::Get();
     if (app == nullptr) {
         delete pObject;
         return;
@@ -56,7 +42,7 @@ void OpenObjectDiagram(StoreValueRef* pObject, const CString& strClass)
 
 void OpenInspector(StoreValueRef* pObject)
 {
-    if (CFormServices* app = Forms())
+    if (CFormServices* app = CFormServices::Get())
         app->OpenInspector(pObject);
     else
         delete pObject;
@@ -64,7 +50,7 @@ void OpenInspector(StoreValueRef* pObject)
 
 void EditEntryDefinition(const CString& strName, StoreValueRef* pObject, const CString& strClass)
 {
-    if (CFormServices* app = Forms()) {
+    if (CFormServices* app = CFormServices::Get()) {
         CString strNameCopy = strName;
         CString strClassCopy = strClass;
         app->EditEntryDefinition(strNameCopy, pObject, strClassCopy);
@@ -73,56 +59,56 @@ void EditEntryDefinition(const CString& strName, StoreValueRef* pObject, const C
 
 CString FormatObjectTitle(StoreValueRef* pObject)
 {
-    CFormServices* app = Forms();
+    CFormServices* app = CFormServices::Get();
     CString strOut;
     return app ? app->FormatObjectTitle(strOut, pObject) : CString();
 }
 
 void TrackObjectMenu(const CString& strClass)
 {
-    if (CFormServices* app = Forms())
+    if (CFormServices* app = CFormServices::Get())
         app->TrackObjectMenu(strClass, FALSE, FALSE, nullptr, nullptr);
 }
 
 void TrackFormMenu(const CString& strClass)
 {
-    if (CFormServices* app = Forms())
+    if (CFormServices* app = CFormServices::Get())
         app->TrackFormMenu(strClass);
 }
 
 void RemoveObjectForm(CWnd* pFrame)
 {
-    if (CFormServices* app = Forms())
+    if (CFormServices* app = CFormServices::Get())
         app->RemoveObjectForm(pFrame);
 }
 
 BOOL CanModifyStore()
 {
-    CAppServices* app = App();
+    CAppServices* app = CAppServices::Get();
     return app ? app->CanModifyStore() : FALSE;
 }
 
 BOOL IsObjectTypeName(const CString& strType)
 {
-    CFormServices* app = Forms();
+    CFormServices* app = CFormServices::Get();
     return app ? app->IsObjectTypeName(strType) : StoreConnection::IsKnownAddress(strType, 0);
 }
 
 HICON GetNamedPicture(const CString& strName, const CString* pContext)
 {
-    CAppServices* app = App();
+    CAppServices* app = CAppServices::Get();
     return app ? app->GetNamedPicture(strName, pContext) : nullptr;
 }
 
 BOOL GetShowPictures()
 {
-    CAppServices* app = App();
+    CAppServices* app = CAppServices::Get();
     return app ? app->GetShowPictures() : FALSE;
 }
 
 CFont* GetListFont()
 {
-    CAppServices* app = App();
+    CAppServices* app = CAppServices::Get();
     return app ? app->GetListFont() : nullptr;
 }
 

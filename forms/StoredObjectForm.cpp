@@ -5,7 +5,7 @@
 #include <forms/StoredFormServices.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/core/StoreException.h>
@@ -179,7 +179,7 @@ void CStoredObjectForm::BuildWholeObjectPanel()
     CString second;
     StoreKey key = 0;
     const std::string report = engine::ToUtf8(CatalogueText(IDS_SFORM_READ_REPORT));
-    TransactionScope scope(u"ReadStoredObject", 2, report.c_str());
+    TransactionScope scope(u"ReadStoredObject", kAccessReadWrite, report.c_str());
     // The bracket commits the attempt itself.
     const TransactionScope::Status status = scope.Run([&](StoreTransaction&) {
         first.Empty();
@@ -202,7 +202,7 @@ void CStoredObjectForm::BuildUnknownClassPanel()
 {
     CString entry;
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         entry = WholeValueEntryName(m_pObjectRef->GetKey());
         scope.Complete();
     }
@@ -393,7 +393,7 @@ BOOL CStoredFormFrame::ShowsObject(StoreValueRef* pObject, const CString& strCla
     if (g_session == nullptr)
         return FALSE;
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         StoreDatabase* db = g_session->GetDatabase();
         if (db == nullptr || db->Differs(m_pObjectRef, pObject) || m_strObjectName != strName)
             return FALSE;
@@ -531,7 +531,7 @@ void CStoredFormFrame::OnOpenObjectDiagram()
         return;
     StoreValueRef* pRef = nullptr;
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         pRef = new StoreValueRef(m_pObjectRef->GetKey());
         scope.Complete();
     }
@@ -549,7 +549,7 @@ void CStoredFormFrame::OnOpenInspector()
         return;
     StoreValueRef* pRef = nullptr;
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         pRef = new StoreValueRef(m_pObjectRef->GetKey());
         scope.Complete();
     }

@@ -4,7 +4,7 @@
 #include <forms/ObjectFormDlg.h>
 #include <forms/StoredFormServices.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/core/StoreRuntime.h>
@@ -253,7 +253,7 @@ void CTextEntryPanel0::LoadValue()
         return;
     }
 
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreKey key = 0;
     BOOL bHaveKey = FALSE;
     if (pValue != nullptr) {
@@ -273,7 +273,7 @@ void CTextEntryPanel0::LoadValue()
     LocateOnce(key);
     CString line;
     if (m_bClassDefined && static_cast<unsigned>(count) > 1 && !m_strValuePath.IsEmpty()) {
-        line.FormatMessage(IDS_TPANEL_KEY_LINE, static_cast<LPCTSTR>(KeyText(key)));
+        line = CatalogueText(IDS_TPANEL_KEY_LINE, KeyText(key));
         m_wndLabel.SetTarget(m_strObjectName, this, GetOwnerForm(), m_pObjectRef, m_strEntryName, CString(),
                              m_pLocated);
     } else {
@@ -308,7 +308,7 @@ void CTextEntryPanel::LoadValue()
         StoreKey key = 0;
         BOOL ok = FALSE;
         {
-            StoreAccessScope scope(2);
+            StoreAccessScope scope(kAccessReadWrite);
             ok = Access().ReadSimpleValue(m_strValuePath, HandleOf(m_pObjectRef), key, count, text);
             scope.Complete();
         }
@@ -329,11 +329,11 @@ void CTextEntryPanel::LoadValue()
 
     if (m_bClassDefined && static_cast<unsigned>(count) > 1 && !m_strValuePath.IsEmpty() && pValue != nullptr) {
         // The key line: the entry stands for several values.
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         const StoreKey key = pValue->GetKey();
         m_wndLabel.SetReference(new StoreValueRef(key));
         CString line;
-        line.FormatMessage(IDS_TPANEL_KEY_LINE, static_cast<LPCTSTR>(KeyText(key)));
+        line = CatalogueText(IDS_TPANEL_KEY_LINE, KeyText(key));
         SetLabelText(line);
         LocateOnce(key);
         m_wndLabel.SetTarget(m_strObjectName, this, GetOwnerForm(), m_pObjectRef, m_strEntryName, CString(),
@@ -348,7 +348,7 @@ void CTextEntryPanel::LoadValue()
         SetLabelText(CatalogueText(IDS_TPANEL_NO_KEY));
         return;
     }
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreKey key = 0;
     BOOL bHaveKey = FALSE;
     const BOOL ok = Trapped([&] {
@@ -366,11 +366,9 @@ void CTextEntryPanel::LoadValue()
             CString countText;
             countText.Format(u"%u", static_cast<unsigned>(n));
             if (static_cast<unsigned>(n) > 1)
-                line.FormatMessage(IDS_TPANEL_PAIR_LINE, static_cast<LPCTSTR>(first), static_cast<LPCTSTR>(second),
-                                   static_cast<LPCTSTR>(countText), static_cast<LPCTSTR>(KeyText(v)));
+                line = CatalogueText(IDS_TPANEL_PAIR_LINE, first, second, countText, KeyText(v));
             else
-                line.FormatMessage(IDS_TPANEL_SINGLE_LINE, static_cast<LPCTSTR>(second), static_cast<LPCTSTR>(first),
-                                   static_cast<LPCTSTR>(KeyText(v)));
+                line = CatalogueText(IDS_TPANEL_SINGLE_LINE, second, first, KeyText(v));
         } else {
             line = CatalogueText(IDS_TPANEL_NO_OBJECT);
         }
@@ -438,7 +436,7 @@ void CTextEntryPanel2::LoadValue()
     StoreValueRef* r2 = r1 != nullptr ? Access().FollowReference(r1, m_strEntryName) : nullptr;
     delete r1;
 
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     const StoreKey h = r2 != nullptr ? HandleOf(r2) : 0;
     delete r2;
     CString line;

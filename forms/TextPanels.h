@@ -82,6 +82,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The text panel of an entry whose value the object library reports as a text value.
 class CTextEntryPanel : public CTextPanelBase {
     DECLARE_DYNAMIC(CTextEntryPanel)
 public:
@@ -90,6 +91,8 @@ public:
     void LoadValue() override;
 };
 
+// The text panel of an entry the dictionary resolves to a link to another class, reported as plain
+// text.
 class CTextEntryPanel2 : public CTextPanelBase {
     DECLARE_DYNAMIC(CTextEntryPanel2)
 public:
@@ -103,6 +106,7 @@ public:
     CString m_strLinkedClass;
 };
 
+// The last-resort text panel: an entry whose type is a defined class or a stored name.
 class CTextEntryPanel0 : public CTextPanelBase {
     DECLARE_DYNAMIC(CTextEntryPanel0)
 public:

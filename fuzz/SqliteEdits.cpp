@@ -2,6 +2,8 @@
 
 #include "FuzzSupport.h"
 
+#include <engine/core/StoreTypes.h>
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -119,7 +121,7 @@ std::int64_t EdgeValue(std::uint8_t pick, Bytes& in)
                                           65535,
                                           65536,
                                           -100,
-                                          -2222,
+                                          kNotSet,
                                           std::numeric_limits<std::int32_t>::max(),
                                           std::numeric_limits<std::int32_t>::min(),
                                           std::int64_t(1) << 31,

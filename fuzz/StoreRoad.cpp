@@ -77,7 +77,7 @@ void ReadItem(const char* item)
         });
         Refusable([&] {
             CString name;
-            StoreDictionary::H value = 0, type = 0;
+            StoreHandle value = 0, type = 0;
             for (int n = 0; n < kMaxNames && dict.NextNamedEntry(name, value, type); ++n) {
             }
         });

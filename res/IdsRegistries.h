@@ -38,18 +38,13 @@
 #define IDS_REG_KIND_ENTRY_DEFINITION 20879
 #define IDS_REG_KIND_STORE_ITEM_DIALOG 20880
 #define IDS_REG_KIND_PROPERTIES 20881
-#define IDS_REG_NO_CLASS_FOR_DIAGRAM 20882 // help 882
-#define IDS_REG_ITEM_NOT_OPENED 20883      // a further store document failed, no item name
-#define IDS_REG_ITEM_NOT_OPENED1 20884     // ... with the item name: first part
-#define IDS_REG_ITEM_NOT_OPENED2 20885     // ... second part
-#define IDS_REG_ITEM_ALREADY_OPEN1 20886
-#define IDS_REG_ITEM_ALREADY_OPEN2 20887
+#define IDS_REG_NO_CLASS_FOR_DIAGRAM 20882  // help 882
+#define IDS_REG_ITEM_NOT_OPENED 20883       // a further store document failed, no item name
+#define IDS_REG_ITEM_NOT_OPENED_NAMED 20884 // ... %1 the item name
 #define IDS_REG_CLOSE_STORE_ASK 20888       // %1: the store's name
 #define IDS_REG_STORE_NOT_OPENED 20889      // %1: the name, %2: the failure's message
-#define IDS_REG_MENU_PROPERTIES1 20890      // object menu item 156: prefix
-#define IDS_REG_MENU_PROPERTIES2 20891      // ... suffix
-#define IDS_REG_MENU_FORM_PROPERTIES1 20892 // form menu item 156: prefix
-#define IDS_REG_MENU_FORM_PROPERTIES2 20893 // ... suffix
+#define IDS_REG_MENU_PROPERTIES 20890       // object menu item 156: %1 the name
+#define IDS_REG_MENU_FORM_PROPERTIES 20892  // form menu item 156: %1 the name
 #define IDS_REG_MENU_CUT_MARK 20894         // the mark after a name cut to 29 characters
 #define IDS_REG_MENU_ENTRY_TYPES 20895      // object menu item 157
 #define IDS_REG_KIND_LARGE_ASK 20896        // %1: the object count (help 877)
@@ -59,15 +54,8 @@
 #define IDS_REG_TITLE_SHORT 20900           // %1 type text, %2 label
 #define IDS_REG_ENTRYDEF_NO_CLASS 20901     // help 880
 #define IDS_REG_ENTRYDEF_UNDEFINED 20902    // help 880
-#define IDS_REG_NO_NAMED_OBJECT 20903
 #define IDS_REG_BROWSER_FAILED 20904        // %1: the failure's message
-#define IDS_REG_RECENT_SKIPPED_SUFFIX 20905 // names ending in this text stay off the recent list
-#define IDS_REG_STORE_MARKER_CLASS 20906    // the class text that marks a stored name
-#define IDS_REG_FORM_ENTRY 20907            // the entry text of forms opened by the application
-#define IDS_REG_DIAGRAM_ORIGIN 20908        // the first text of diagrams the application opens
-#define IDS_REG_UNRESOLVED_TYPE 20909       // the mark of a type that could not be resolved
-#define IDS_REG_LINK_EXISTS1 20910          // the link exists already: first part (help 878)
-#define IDS_REG_LINK_EXISTS2 20911          // ... second part
+#define IDS_REG_LINK_EXISTS 20910           // the link exists already: %1 the member (help 878)
 #define IDS_REG_LINK_FAILED 20912           // %1: the failure's message
 
 // ---- help contexts of the open operations' messages

@@ -24,8 +24,7 @@
 
 // ---- store list view
 #define IDS_STORELIST_HEADER 22020          // title of the header strip
-#define IDS_STORELIST_DELETE_ASK1 22021     // question before deleting: text before the name
-#define IDS_STORELIST_DELETE_ASK2 22022     // question before deleting: text after the name
+#define IDS_STORELIST_DELETE_ASK 22021      // question before deleting: %1 the name
 #define IDS_STORELIST_DELETE_READONLY 22023 // the store may not be changed
 #define IDS_STORELIST_DELETE_SHOWN 22024    // Format: %1 the name an object window shows
 #define IDS_STORELIST_DELETE_FAILED 22025   // Format: %1 the name, %2 the store's message

@@ -1,9 +1,11 @@
 // Ids of the system's string catalogue.
 //
 // Adding a text: give it an id here in the range of its subsystem (below), named IDS_...,
-// with a comment naming its arguments when it is a format (CString::Format syntax, or %1 %2
-// for AfxFormatString); then add {id, u"text"} to the table in res/Strings.cpp. Code loads
-// texts by id (CString::LoadString, AfxFormatString1/2) and never spells them out.
+// with a comment naming its arguments when it is a format (CString::Format syntax, or %1 to %4
+// for CatalogueText); then add {id, u"text"} to the table in res/Strings.cpp. Code loads
+// texts by id through CatalogueText (res/Text.h) and never spells them out. A sentence with a
+// name in it is one text with an argument, never pieces joined in code; a text the code only
+// compares against is a named constant in the code, not a catalogue text.
 //
 // Ranges (each subsystem n owns 20000 + 1000*(n-1) ... +999):
 //   20000-20999  application shell        21000-21999  controls
@@ -16,8 +18,6 @@
 #include <platform/res/ids.h>
 
 // ---- 1. application shell (20000-20999) ----
-#define IDS_APP_SHORT_NAME 20000 // the program's name where the title is too long
-#define IDS_APP_DESCRIPTION 20001
 
 // ---- 1. application shell: settings, fonts, recent list (20100-20199) ----
 #define IDS_FONT_LIST_FAILED 20100  // the user's list font cannot be made
@@ -54,7 +54,6 @@
 #define IDR_DIAGRAMSERVERTYPE 811         // document strings of the diagram server template
 #define IDS_STARTUP_RELEASE_REFUSED 20700 // the store engine's release is not one this program works with
 #define IDS_STARTUP_REPLACE_STORE 20701   // question: close the open store to open another
-#define IDS_STARTUP_OPEN_LATER 20702      // %1 the store named on the command line; opening is not available yet
 #define IDS_STARTUP_FAILED 20703          // %1 the message of a failure that ended the program
 #define IDS_STARTUP_UNKNOWN_FAILURE 20704 // the message of a failure that says nothing of itself
 // The name of the resource module the main frame loads at creation, and its entry point.

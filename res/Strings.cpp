@@ -17,13 +17,9 @@ void RegisterResources_storedesk()
         {IDR_DIAGRAMSERVERTYPE, u"\nStore diagram\nStore diagram\n\n\nStoreDesk.Diagram\nStoreDesk store diagram"},
         {IDS_STARTUP_RELEASE_REFUSED, u"This release of the store engine cannot be used by StoreDesk."},
         {IDS_STARTUP_REPLACE_STORE, u"Another store is open. Close it and open the new one?"},
-        {IDS_STARTUP_OPEN_LATER,
-         u"The store \"%1\" cannot be opened yet: opening stores is not available in this version."},
         {IDS_STARTUP_FAILED, u"StoreDesk stopped: %1"},
         {IDS_STARTUP_UNKNOWN_FAILURE, u"an unexpected failure"},
         // ---- 1. application shell ----
-        {IDS_APP_SHORT_NAME, u"StoreDesk"},
-        {IDS_APP_DESCRIPTION, u"A desktop front end to an object store"},
         // ---- 1. application shell: settings, fonts, recent list ----
         {IDS_FONT_LIST_FAILED, u"The chosen face cannot be used for lists. The standard list font is used instead."},
         {IDS_FONT_SMALL_FAILED,

@@ -43,3 +43,9 @@ CString CatalogueText(UINT nID, const CString& a, const CString& b, const CStrin
     const CString args[] = {a, b, c};
     return Fill(nID, args, 3);
 }
+
+CString CatalogueText(UINT nID, const CString& a, const CString& b, const CString& c, const CString& d)
+{
+    const CString args[] = {a, b, c, d};
+    return Fill(nID, args, 4);
+}

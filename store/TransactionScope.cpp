@@ -61,13 +61,13 @@ namespace AccessScope {
 
 void Read(const std::function<void()>& reads)
 {
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     reads();
 }
 
 Status ReadChecked(const std::function<void()>& reads)
 {
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreErrorTrap trap(StoreErrorTrap::g_defaultCategory);
     try {
         reads();

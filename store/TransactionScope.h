@@ -12,7 +12,7 @@
 
 // One named transaction with retry. A site keeps one object per execution:
 //
-//     TransactionScope scope(u"LinkObject", 2, "link not written (error %d)");
+//     TransactionScope scope(u"LinkObject", kAccessReadWrite, "link not written (error %d)");
 //     if (scope.Run([&](StoreTransaction&) { ... store calls ... }) != TransactionScope::Committed)
 //         ... nothing was written: the site does not go on as if it had been ...
 //
@@ -31,7 +31,7 @@ public:
         GaveUp,    // a retryable failure with no attempt left: rolled back, one error-stream line
     };
 
-    // nMode: 2 read-write, 1 read-only. lpszReportFormat: the line written to the error stream
+    // nMode: kAccessReadWrite or kAccessReadOnly. lpszReportFormat: the line written to the error stream
     // when no attempt is left, with one integer conversion that takes the last error code.
     TransactionScope(LPCTSTR lpszName, int nMode, const char* lpszReportFormat);
 
@@ -72,7 +72,7 @@ enum Status {
     Cancelled,   // a framework exception: the scope was cancelled, nothing shown
 };
 
-// The plain form: the reads in a scope of mode 2; the scope ends on every path, and every
+// The plain form: the reads in a read-write scope; the scope ends on every path, and every
 // exception leaves unchanged.
 void Read(const std::function<void()>& reads);
 

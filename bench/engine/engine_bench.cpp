@@ -202,7 +202,7 @@ void BM_CursorWalk(benchmark::State& state)
 {
     ChecksumSetting checksums(state.range(0) != 0);
     auto c = Open();
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     const auto [list, elements] = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
     double engineTime = 0, raw = 0;
@@ -231,7 +231,7 @@ BENCHMARK(BM_CursorWalk)->ArgName("checksums")->Arg(1)->Arg(0)->Unit(benchmark::
 void BM_TypeStatisticsAllSegments(benchmark::State& state)
 {
     auto c = Open();
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     StoreDatabase* db = c->GetDatabase();
     for (auto _ : state) {
         int segs[64];
@@ -253,7 +253,7 @@ void BM_WalkSegment6(benchmark::State& state)
 {
     ChecksumSetting checksums(state.range(0) != 0);
     auto c = Open();
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     engine::Heap& heap = engine::Heap::Of(c->GetDb());
     engine::SegmentInfo info;
     heap.GetSegment(6, info);
@@ -291,7 +291,7 @@ void BM_PageLoads(benchmark::State& state)
 {
     ChecksumSetting checksums(state.range(0) != 0);
     auto c = Open();
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     engine::Db& db = c->GetDb();
     engine::Heap& heap = engine::Heap::Of(db);
     engine::SegmentInfo info;
@@ -347,7 +347,7 @@ BENCHMARK(BM_PageChecksum)->Arg(4096)->Unit(benchmark::kNanosecond);
 void BM_ObjectListScreenful(benchmark::State& state)
 {
     auto c = Open();
-    StoreAccessScope scope(2);
+    StoreAccessScope scope(kAccessReadWrite);
     engine::Heap& heap = engine::Heap::Of(c->GetDb());
     engine::SegmentInfo info;
     heap.GetSegment(6, info);

@@ -3,6 +3,7 @@
 
 #include <diagrams/framework/DiagramContent.h>
 #include <platform/res/Resources.h>
+#include <res/Text.h>
 #include <res/IdsDiagram.h>
 
 #include <new>
@@ -22,14 +23,14 @@ void DeCasteljauStep(CBezierPoint* p, float a, float b, WORD n)
 BOOL DrawPolyBezier(CDC* pDC, const POINT* pPoints, unsigned nCount, WORD nDegree)
 {
     if (nDegree == 0 || !pPoints || nCount < unsigned(nDegree) + 1 || (nCount - 1) % nDegree != 0)
-        throw new CDiagramException(platform::res::LoadText(IDS_DIAGRAM_BEZIER_REFUSED));
+        throw new CDiagramException(CatalogueText(IDS_DIAGRAM_BEZIER_REFUSED));
     const unsigned nSegments = (nCount - 1) / nDegree;
 
     std::vector<CBezierPoint> work;
     try {
         work.resize(size_t(nDegree) + 1);
     } catch (const std::bad_alloc&) {
-        throw new CDiagramException(platform::res::LoadText(IDS_DIAGRAM_BEZIER_NO_MEMORY));
+        throw new CDiagramException(CatalogueText(IDS_DIAGRAM_BEZIER_NO_MEMORY));
     }
 
     pDC->MoveTo(pPoints[0]);

@@ -5,6 +5,7 @@
 #include <entrylists/AppServices.h>
 #include <engine/dict/StoreDictionary.h>
 #include <res/IdsDiagram.h>
+#include <res/Text.h>
 
 const CString g_strKindKeys[6] = {
     CString(),           CString(_T("kind1")), CString(_T("kind2")), CString(_T("kind3")), CString(_T("kind4")),
@@ -111,8 +112,8 @@ BOOL CDiagramShape::ReadStoredPosition(const CString& strKey, CPoint* pOut) cons
 {
     StoreDictionary dict(m_strOwner);
     CString strName = m_strName;
-    int x = kNotPlaced, y = kNotPlaced;
-    if (!dict.GetStoredPosition(strKey, strName, x, y) || x == kNotPlaced)
+    int x = kNotSet, y = kNotSet;
+    if (!dict.GetStoredPosition(strKey, strName, x, y) || x == kNotSet)
         return FALSE;
     *pOut = CPoint(x, y);
     return TRUE;
@@ -120,7 +121,7 @@ BOOL CDiagramShape::ReadStoredPosition(const CString& strKey, CPoint* pOut) cons
 
 void CDiagramShape::WriteStoredPosition(const CString& strKey, const POINT& pt) const
 {
-    if (pt.x == kNotPlaced)
+    if (pt.x == kNotSet)
         return;
     StoreDictionary dict(m_strOwner);
     int x = pt.x, y = pt.y;
@@ -514,7 +515,7 @@ void CDiagramContent::ApplyStoreMarkIn(CDiagramShapeList&, CDiagramShapeList& li
     const CString strSelected = m_pSelected->m_strName;
     if (!dict.PreviewMark(strSelected, pNode->m_strName, list)) {
         CString strText;
-        strText.LoadString(nRefusedText ? nRefusedText : UINT(IDS_DIAGRAM_MARK_REFUSED));
+        strText = CatalogueText(nRefusedText ? nRefusedText : UINT(IDS_DIAGRAM_MARK_REFUSED));
         AfxMessageBox(strText, MB_OK, 0);
         return;
     }
@@ -585,7 +586,7 @@ CSize CDiagramContent::NodesExtent(const CDiagramShapeList& nodes)
         CSize size;
         p->GetPosition(&at);
         p->GetSize(&size);
-        if (at.x == kNotPlaced)
+        if (at.x == kNotSet)
             continue;
         extent.cx = std::max<LONG>(extent.cx, at.x + size.cx);
         extent.cy = std::max<LONG>(extent.cy, at.y + size.cy);

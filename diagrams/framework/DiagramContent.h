@@ -16,12 +16,11 @@
 
 #include <diagrams/framework/DiagramPlacement.h>
 
+#include <engine/core/StoreTypes.h>
+
 class CDiagramShape;
 class CDiagramShapeList;
 class StoreDictionary;
-
-// The not-set value of coordinates and out-parameters: a node at x = kNotPlaced is not placed.
-constexpr int kNotPlaced = -2222;
 
 // The layout keys of the kinds, indexed by kind code 0 to 5 (entry 0 belongs to no kind).
 extern const CString g_strKindKeys[6];
@@ -229,10 +228,10 @@ public:
 class CDiagramFilters {
 public:
     virtual BOOL HasLinkFilter1(); // the kind offers link filter 1 (TRUE in the base)
-    virtual BOOL HasLinkFilter2();
-    virtual BOOL HasLinkFilter3();
-    virtual BOOL HasLinkFilter4();
-    virtual BOOL HasItemTree(); // a tree control stands beside the drawing (FALSE)
+    virtual BOOL HasLinkFilter2(); // the kind offers link filter 2 (TRUE in the base)
+    virtual BOOL HasLinkFilter3(); // the kind offers link filter 3 (TRUE in the base)
+    virtual BOOL HasLinkFilter4(); // the kind offers link filter 4 (TRUE in the base)
+    virtual BOOL HasItemTree();    // a tree control stands beside the drawing (FALSE)
     // Appends to pNodeList (the kind's own node collection) a copy, for strName, of each
     // top-level node. Nothing in the base.
     virtual void AddItemByName(CString strName, CObject* pNodeList);
@@ -257,9 +256,11 @@ public:
     virtual CDiagramShape* FindCounterpart(CDiagramShape* pOther) = 0;
     virtual CDiagramShape* FindNodeByName(CString strName) = 0;
     virtual BOOL DeleteLinkInStore(CDiagramShape* pShape) = 0;
-    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0;
-    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0;
-    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0;
+    // The kind's three remove-related commands on a node (the kind says which related nodes
+    // each takes away); each saves the layout first and answers FALSE for anything but a node.
+    virtual BOOL RemoveRelatedNodes1(CDiagramShape* pNode) = 0; // the kind's first remove-related command
+    virtual BOOL RemoveRelatedNodes2(CDiagramShape* pNode) = 0; // the second
+    virtual BOOL RemoveRelatedNodes3(CDiagramShape* pNode) = 0; // the third
     virtual void AddLink(CString strName, CString strFrom, CString strTo) = 0;
     virtual void CollectNodeNames(CStringList* pList) = 0;
     virtual void RefreshAllShapeStates() = 0;
@@ -353,14 +354,14 @@ public:
     CString m_strName;          // the bound item's name
     BOOL m_bSelected;           // a shape is selected
     CDiagramShape* m_pSelected; // the selected shape, not owned; NULL when none
-    BOOL m_bHideLinks1;         // link display filters 1 to 4: TRUE hides that class of links
-    BOOL m_bHideLinks2;
-    BOOL m_bHideLinks3;
-    BOOL m_bHideLinks4;
-    int m_nPlaceY;         // automatic placement: top of the current row
-    int m_nPlaceLimit;     // automatic placement: right limit of a row
-    int m_nPlaceX;         // automatic placement: left edge of the next shape
-    int m_nPlaceRowHeight; // automatic placement: height of the current row
+    BOOL m_bHideLinks1;         // link display filter 1: TRUE hides the kind's links of class 1
+    BOOL m_bHideLinks2;         // filter 2: TRUE hides the links of class 2
+    BOOL m_bHideLinks3;         // filter 3: TRUE hides the links of class 3
+    BOOL m_bHideLinks4;         // filter 4: TRUE hides the links of class 4
+    int m_nPlaceY;              // automatic placement: top of the current row
+    int m_nPlaceLimit;          // automatic placement: right limit of a row
+    int m_nPlaceX;              // automatic placement: left edge of the next shape
+    int m_nPlaceRowHeight;      // automatic placement: height of the current row
 
     // ---- placement seams (the dictionary queries of the automatic placement; a kind or a test
     // may answer them otherwise)

@@ -11,17 +11,11 @@
 
 #include <set>
 #include <vector>
-
-using platform::res::LoadText;
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CHierarchyDiagram, CDiagramContent)
 
 namespace {
-
-CDiagramServices* App()
-{
-    return CDiagramServices::Get();
-}
 
 int QueryNodeStateOf(CDiagramServices* pApp, const CString& strContent, const CString& strNode)
 {
@@ -96,13 +90,13 @@ CHierarchyDiagram::~CHierarchyDiagram()
 CString CHierarchyDiagram::GetTakeOverName() const
 {
     CDocument* pDoc = DocOf(m_pView);
-    CDiagramServices* pApp = App();
+    CDiagramServices* pApp = CDiagramServices::Get();
     return pDoc && pApp ? pApp->GetSecondName(pDoc) : CString();
 }
 
 void CHierarchyDiagram::ClearTakeOverName()
 {
-    CDiagramServices* pApp = App();
+    CDiagramServices* pApp = CDiagramServices::Get();
     if (CDocument* pDoc = DocOf(m_pView); pDoc && pApp)
         pApp->ClearSecondName(pDoc);
 }
@@ -129,7 +123,7 @@ void CHierarchyDiagram::Rebuild()
     CHierarchyNodeList* pNodes = nullptr;
     if (m_bTakeOverNodes) {
         pNodes = new CHierarchyNodeList(m_strName, FALSE);
-        if (CDiagramContent* pOther = ContentOfStoreDoc(App(), GetTakeOverName()))
+        if (CDiagramContent* pOther = ContentOfStoreDoc(CDiagramServices::Get(), GetTakeOverName()))
             pOther->AddItemByName(m_strName, pNodes);
         ClearTakeOverName();
         m_bTakeOverNodes = FALSE;
@@ -294,7 +288,7 @@ void CHierarchyDiagram::RegisterShape(CDiagramShape* pShape)
 void CHierarchyDiagram::RefreshShapeState(CString strName)
 {
     CHierarchyNode* pNode = NodeOf(strName);
-    pNode->m_bActive = QueryNodeStateOf(App(), m_strName, strName) != 0;
+    pNode->m_bActive = QueryNodeStateOf(CDiagramServices::Get(), m_strName, strName) != 0;
     for (INT_PTR i = 0; i < pNode->m_treeItems.GetSize(); ++i)
         m_pTree->SetItemBold(pNode->m_treeItems[i], pNode->m_bActive);
 }
@@ -414,7 +408,7 @@ void CHierarchyDiagram::RefreshAllShapeStates()
 {
     for (POSITION pos = m_pNodes->m_nodes.GetHeadPosition(); pos;) {
         CHierarchyNode* pNode = m_pNodes->m_nodes.GetNext(pos);
-        pNode->m_bActive = QueryNodeStateOf(App(), m_strName, pNode->m_strName) != 0;
+        pNode->m_bActive = QueryNodeStateOf(CDiagramServices::Get(), m_strName, pNode->m_strName) != 0;
         for (INT_PTR i = 0; i < pNode->m_treeItems.GetSize(); ++i)
             m_pTree->SetItemBold(pNode->m_treeItems[i], pNode->m_bActive);
     }
@@ -678,7 +672,7 @@ void CHierarchyDiagram::Relayout()
     {
         StoreDictionary dict(m_strName);
         CString name;
-        int x = -2222, y = -2222;
+        int x = kNotSet, y = kNotSet;
         while (dict.GetStoredPosition(g_strKindKeys[kKind], name, x, y)) {
             if (x)
                 top.AddTail(name);

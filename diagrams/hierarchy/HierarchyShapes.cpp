@@ -6,8 +6,7 @@
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
 #include <res/IdsHierarchy.h>
-
-using platform::res::LoadText;
+#include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CHierarchyNode, CDiagramShape)
 IMPLEMENT_DYNAMIC(CHierarchyLink, CDiagramShape)
@@ -101,13 +100,13 @@ void CHierarchyNode::LoadMembers()
         CString label;
         entry.SetScope(entryKey, label);
         if (entry.TestEntryFlagB(m_strName, member))
-            label += LoadText(IDS_HIER_SUFFIX_FIRST);
+            label += CatalogueText(IDS_HIER_SUFFIX_FIRST);
         if (entry.GetEntryValueA(m_strName, member) != 0)
-            label = LoadText(IDS_HIER_PREFIX_1) + label;
+            label = CatalogueText(IDS_HIER_PREFIX_1) + label;
         if (entry.TestEntryFlagA(m_strName, member))
-            label = LoadText(IDS_HIER_PREFIX_2) + label;
+            label = CatalogueText(IDS_HIER_PREFIX_2) + label;
         if (entry.GetEntryValueB(m_strName, member) != 0)
-            label = LoadText(IDS_HIER_PREFIX_3) + label;
+            label = CatalogueText(IDS_HIER_PREFIX_3) + label;
         m_memberLabels.AddTail(label);
     }
     LoadSecondKindMembers();
@@ -124,7 +123,7 @@ void CHierarchyNode::LoadSecondKindMembers()
         m_memberNames.AddTail(member);
         CString label = MemberTypeText(member);
         if (StoreDictionary(m_strOwner).TestEntryFlagB(m_strName, member))
-            label += LoadText(IDS_HIER_SUFFIX_SECOND);
+            label += CatalogueText(IDS_HIER_SUFFIX_SECOND);
         m_memberLabels.AddTail(label);
     }
 }
@@ -156,9 +155,9 @@ CHierarchyLinkA::CHierarchyLinkA(CString strOwner, CHierarchyLinkList* pList, co
                                  const CString& strUpper)
     : CHierarchyLink(std::move(strOwner), pList, strLower, strUpper)
 {
-    m_strName = LoadText(IDS_HIER_LINK_PREFIX) + strLower + LoadText(IDS_HIER_LINK_SEPARATOR) + strUpper;
+    m_strName = CatalogueText(IDS_HIER_LINK_PREFIX) + strLower + CatalogueText(IDS_HIER_LINK_SEPARATOR) + strUpper;
     // The kind is asked open (the not-set value): a preset kind would only be tested.
-    int kind = -2222;
+    int kind = kNotSet;
     m_nKind = StoreDictionary().FillDiagramByPartsF(strLower, strUpper, kind) ? kind : 2;
 }
 
@@ -169,7 +168,7 @@ CHierarchyLinkB::CHierarchyLinkB(CString strOwner, CHierarchyLinkList* pList, co
     m_strName = strName;
     CString name = strName, first = strFirst, second = strSecond;
     if (!StoreDictionary(m_strOwner).GetLinkDetails(name, first, m_strDetail1, second, m_strDetail2))
-        m_strDetail1 = m_strDetail2 = LoadText(IDS_HIER_RELATION_DETAIL);
+        m_strDetail1 = m_strDetail2 = CatalogueText(IDS_HIER_RELATION_DETAIL);
 }
 
 BOOL CHierarchyLinkB::IsLinkBetween(const CString& strName, const CString& strFrom, const CString& strTo) const
@@ -198,7 +197,7 @@ CHierarchyNodeList::CHierarchyNodeList(CString strBoundName, BOOL bLoad) : m_str
     if (!bLoad)
         return;
     CStringList names;
-    names.AddTail(LoadText(IDS_HIER_TOP_LEVEL_NAME));
+    names.AddTail(CatalogueText(IDS_HIER_TOP_LEVEL_NAME));
     {
         // The top-level names in the item's element order: the tree kind's layout records are
         // tree states (top item, expanded), not positions, so they must not reorder the classes;

@@ -10,9 +10,8 @@
 #include <res/IdsHierarchy.h>
 
 #include <algorithm>
+#include <res/Text.h>
 #include <vector>
-
-using platform::res::LoadText;
 
 IMPLEMENT_DYNAMIC(CHierarchyTree, CTreeCtrl)
 
@@ -32,11 +31,6 @@ const UINT s_icons[] = {IDI_HIER_BLANK,      IDI_HIER_NODE,       IDI_HIER_MEMBE
                         IDI_HIER_RELATION_A, IDI_HIER_RELATION_B, IDI_HIER_RELATION_C,      IDI_HIER_OPEN_A,
                         IDI_HIER_OPEN_B,     IDI_HIER_OPEN_C,     IDI_HIER_CHOSEN_SELECTED, IDI_HIER_CHOSEN,
                         IDI_HIER_REGISTERED};
-
-CAppServices* App()
-{
-    return CAppServices::Get();
-}
 
 BOOL ShowPicturesOf(CAppServices* pApp)
 {
@@ -75,7 +69,7 @@ BOOL CHierarchyTree::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, U
     for (UINT id : s_icons)
         m_imageList.Add(pApp ? pApp->LoadIcon(id) : nullptr);
     SetImageList(&m_imageList, TVSIL_NORMAL);
-    if (CFont* pFont = TreeFontOf(App()); pFont && pFont->GetSafeHandle())
+    if (CFont* pFont = TreeFontOf(CAppServices::Get()); pFont && pFont->GetSafeHandle())
         SetFont(pFont, TRUE);
     return TRUE;
 }
@@ -87,7 +81,7 @@ BOOL CHierarchyTree::Create(const RECT& rect, CWnd* pParentWnd, UINT nID)
 
 CString CHierarchyTree::MemberItemText(const CString& strLabel, const CString& strMember)
 {
-    return strLabel + LoadText(IDS_HIER_MEMBER_SEPARATOR) + strMember;
+    return strLabel + CatalogueText(IDS_HIER_MEMBER_SEPARATOR) + strMember;
 }
 
 HTREEITEM CHierarchyTree::InsertNodeItem(LPCTSTR lpszText, HTREEITEM hAfter, HTREEITEM hParent)
@@ -320,7 +314,7 @@ int CHierarchyTree::AddMemberItems(HTREEITEM hItem)
     for (POSITION pos = pNode->m_memberNames.GetHeadPosition(); pos && posLabel;) {
         const CString member = pNode->m_memberNames.GetNext(pos);
         const CString label = pNode->m_memberLabels.GetNext(posLabel);
-        int nKind = -2222;
+        int nKind = kNotSet;
         {
             StoreDictionary dict(m_strBoundName);
             dict.FillDiagramByPartsC(strNode, member, nKind);
@@ -390,7 +384,7 @@ void CHierarchyTree::RefreshParentOf(HTREEITEM hItem)
 
 int CHierarchyTree::PictureImage(const CString& strName)
 {
-    HICON hIcon = NamedPictureOf(App(), strName, m_strBoundName);
+    HICON hIcon = NamedPictureOf(CAppServices::Get(), strName, m_strBoundName);
     if (!hIcon)
         return kImageNode;
     int nIndex = 0;
@@ -429,7 +423,7 @@ void CHierarchyTree::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
                     nImage = m_pModel->m_pSelected == pNode ? kImageChosenSelected : kImageChosen;
                 else if (pNode->m_bRegistered)
                     nImage = kImageRegistered;
-                else if (ShowPicturesOf(App()))
+                else if (ShowPicturesOf(CAppServices::Get()))
                     nImage = PictureImage(text);
             }
             item.iImage = item.iSelectedImage = nImage;

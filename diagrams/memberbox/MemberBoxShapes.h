@@ -39,7 +39,7 @@ extern const CString kEndTextDefault;
 class CMemberBox : public CDiagramShape {
     DECLARE_DYNAMIC(CMemberBox)
 public:
-    // A box for a class of the owner item at (x, y) (kNotPlaced: not placed); its members and
+    // A box for a class of the owner item at (x, y) (kNotSet: not placed); its members and
     // flags are read from the dictionary.
     CMemberBox(CString strOwner, int nKind, const CString& strClass, CPoint pos, CMemberBoxList* pOwner);
     ~CMemberBox() override;

@@ -4,10 +4,10 @@
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
 #include <res/IdsMemberBox.h>
+#include <res/Text.h>
 
 #include <vector>
 
-using platform::res::LoadText;
 using namespace memberbox;
 
 IMPLEMENT_DYNAMIC(CMemberBox, CDiagramShape)
@@ -55,13 +55,13 @@ CMemberBox::CMemberBox(CString strOwner, int nKind, const CString& strClass, CPo
                 CString type = TypeTextOf(member);
                 StoreDictionary entry(m_strOwner);
                 if (entry.TestEntryFlagB(m_strName, member))
-                    type += LoadText(IDS_MBOX_SUFFIX_1);
+                    type += CatalogueText(IDS_MBOX_SUFFIX_1);
                 if (entry.GetEntryValueA(m_strName, member) != 0)
-                    type = LoadText(IDS_MBOX_PREFIX_1) + type;
+                    type = CatalogueText(IDS_MBOX_PREFIX_1) + type;
                 if (entry.TestEntryFlagA(m_strName, member))
-                    type = LoadText(IDS_MBOX_PREFIX_2) + type;
+                    type = CatalogueText(IDS_MBOX_PREFIX_2) + type;
                 if (entry.GetEntryValueB(m_strName, member) != 0)
-                    type = LoadText(IDS_MBOX_PREFIX_3) + type;
+                    type = CatalogueText(IDS_MBOX_PREFIX_3) + type;
                 m_members.AddTail(member);
                 m_types.AddTail(type);
             }
@@ -98,7 +98,7 @@ void CMemberBox::ReadSecondMemberList()
         if (!m_members.Find(member)) {
             CString type = TypeTextOf(member);
             if (StoreDictionary(m_strOwner).TestEntryFlagB(m_strName, member))
-                type += LoadText(IDS_MBOX_SUFFIX_2);
+                type += CatalogueText(IDS_MBOX_SUFFIX_2);
             m_members.AddTail(member);
             m_types.AddTail(type);
             m_size.cx = 0; // measured again at the next drawing
@@ -108,7 +108,7 @@ void CMemberBox::ReadSecondMemberList()
 
 void CMemberBox::SaveGeometry()
 {
-    if (m_bRemoved || m_ptPos.x == kNotPlaced)
+    if (m_bRemoved || m_ptPos.x == kNotSet)
         return;
     WriteStoredPosition(g_strKindKeys[m_nKind], m_ptPos);
     if (m_size.cx > 0) {
@@ -232,7 +232,7 @@ void CMemberBox::Measure(CDC* pDC, CViewFonts* pFonts)
 {
     m_size.cy = BoxHeight(int(m_members.GetCount()));
     int cx = 0;
-    const CString sep1 = LoadText(IDS_MBOX_SEP_1), sep2 = LoadText(IDS_MBOX_SEP_2);
+    const CString sep1 = CatalogueText(IDS_MBOX_SEP_1), sep2 = CatalogueText(IDS_MBOX_SEP_2);
     POSITION posType = m_types.GetHeadPosition();
     for (POSITION pos = m_members.GetHeadPosition(); pos;) {
         const CString& member = m_members.GetNext(pos);
@@ -340,17 +340,17 @@ BOOL CMemberBox::Draw(CDC* pDC, CViewFonts* pFonts, CBrush* pSelected, CBrush* p
         if (m_nKind == 4) {
             const int x = box.left + 5;
             CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
-            pDC->TextOut(x, y, type + LoadText(IDS_MBOX_SEP_5));
-            const int w = WidthOf(pDC, type + LoadText(IDS_MBOX_SEP_6), type.GetLength() + 2);
+            pDC->TextOut(x, y, type + CatalogueText(IDS_MBOX_SEP_5));
+            const int w = WidthOf(pDC, type + CatalogueText(IDS_MBOX_SEP_6), type.GetLength() + 2);
             RestoreFont(pDC, pOld);
             pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
-            pDC->TextOut(x + w, y, member + LoadText(IDS_MBOX_SEP_7));
+            pDC->TextOut(x + w, y, member + CatalogueText(IDS_MBOX_SEP_7));
             RestoreFont(pDC, pOld);
         } else {
             const int x = box.left + 9;
             CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
-            pDC->TextOut(x, y, member + LoadText(IDS_MBOX_SEP_3));
-            const int w = WidthOf(pDC, member + LoadText(IDS_MBOX_SEP_4), member.GetLength() + 2);
+            pDC->TextOut(x, y, member + CatalogueText(IDS_MBOX_SEP_3));
+            const int w = WidthOf(pDC, member + CatalogueText(IDS_MBOX_SEP_4), member.GetLength() + 2);
             RestoreFont(pDC, pOld);
             pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
             pDC->TextOut(x + w, y, type);
@@ -388,16 +388,16 @@ CMemberBoxList::~CMemberBoxList()
 
 CMemberBox* CMemberBoxList::LoadBox(const CString& strName)
 {
-    CPoint pos(kNotPlaced, kNotPlaced);
+    CPoint pos(kNotSet, kNotSet);
     {
         StoreDictionary dict(m_strName);
         CString name = strName;
-        int x = kNotPlaced, y = kNotPlaced;
+        int x = kNotSet, y = kNotSet;
         if (dict.GetStoredPosition(g_strKindKeys[m_nKind], name, x, y))
             pos = CPoint(x, y);
     }
     auto* pBox = new CMemberBox(m_strName, m_nKind, strName, pos, this);
-    if (pos.x == kNotPlaced && !pBox->m_bChosen && !pBox->m_bRegistered)
+    if (pos.x == kNotSet && !pBox->m_bChosen && !pBox->m_bRegistered)
         m_bLayoutPending = TRUE;
     m_list.AddTail(pBox);
     return pBox;
@@ -406,7 +406,7 @@ CMemberBox* CMemberBoxList::LoadBox(const CString& strName)
 void CMemberBoxList::PlaceUnplacedBoxes()
 {
     auto unplaced = [](const CMemberBox* p) {
-        return !p->m_bRemoved && p->m_ptPos.x == kNotPlaced && p->m_ptPos.y == kNotPlaced;
+        return !p->m_bRemoved && p->m_ptPos.x == kNotSet && p->m_ptPos.y == kNotSet;
     };
     // The upper box of a box, when the dictionary names one that is among the boxes.
     auto upperOf = [this](CMemberBox* pBox) -> CMemberBox* {
@@ -417,7 +417,7 @@ void CMemberBoxList::PlaceUnplacedBoxes()
         return pUpper == pBox ? nullptr : pUpper;
     };
     int nRowX = 5;
-    int nRowY = kNotPlaced;
+    int nRowY = kNotSet;
     for (;;) {
         // Below the upper box, in passes: a box below a box placed in this drawing follows it.
         for (BOOL bMoved = TRUE; bMoved;) {
@@ -452,7 +452,7 @@ void CMemberBoxList::PlaceUnplacedBoxes()
             return;
         if (top.empty())
             top.push_back(pFirstLeft);
-        if (nRowY == kNotPlaced) {
+        if (nRowY == kNotSet) {
             ComputeExtent();
             nRowY = m_sizeExtent.cy + 40;
         }

@@ -41,7 +41,7 @@ CMemberBoxLink::CMemberBoxLink(CString strOwner, int nKind, const CString& strNa
     m_bIsNode = FALSE;
     m_bPicked = FALSE;
     for (CPoint& p : m_route)
-        p = CPoint(kNotPlaced, kNotPlaced);
+        p = CPoint(kNotSet, kNotSet);
 }
 
 CRect CMemberBoxLink::HandleRect(int i) const
@@ -106,7 +106,7 @@ void CMemberBoxLink::Unpick(CDC* pDC, CViewFonts* pFonts)
 
 void CMemberBoxLink::DrawRouteHandles(CDC* pDC)
 {
-    if (m_bRemoved || m_route[0].x == kNotPlaced)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     const int nOldRop = pDC->SetROP2(R2_NOTXORPEN);
     for (int i = 0; i < 4; ++i)
@@ -157,7 +157,7 @@ BOOL CRoutedLink::IsLinkBetween(const CString& strName, const CString& strFrom, 
 
 void CRoutedLink::SaveGeometry()
 {
-    if (m_bRemoved || m_route[0].x == kNotPlaced)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     int v[8] = {int(m_route[0].x), int(m_route[0].y), int(m_route[1].x), int(m_route[1].y),
                 int(m_route[2].x), int(m_route[2].y), int(m_route[3].x), int(m_route[3].y)};
@@ -200,9 +200,9 @@ void CRoutedLink::ComputeRoute()
     CString fromMember, toMember;
     MemberNames(fromMember, toMember);
     for (CPoint& p : m_route)
-        p = CPoint(kNotPlaced, kNotPlaced);
+        p = CPoint(kNotSet, kNotSet);
     {
-        int v[8] = {kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced};
+        int v[8] = {kNotSet, kNotSet, kNotSet, kNotSet, kNotSet, kNotSet, kNotSet, kNotSet};
         if (StoreDictionary(m_strOwner)
                 .ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1], v[2], v[3], v[4],
                                v[5], v[6], v[7])) {
@@ -267,8 +267,8 @@ void CRoutedLink::ComputeRoute()
 void CRoutedLink::ReloadRoute()
 {
     for (CPoint& p : m_route)
-        p = CPoint(kNotPlaced, kNotPlaced);
-    int v[8] = {kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced, kNotPlaced};
+        p = CPoint(kNotSet, kNotSet);
+    int v[8] = {kNotSet, kNotSet, kNotSet, kNotSet, kNotSet, kNotSet, kNotSet, kNotSet};
     if (StoreDictionary(m_strOwner)
             .ExchangeRoute(g_strKindKeys[m_nKind], m_strName, FromName(), ToName(), v[0], v[1], v[2], v[3], v[4], v[5],
                            v[6], v[7]))
@@ -314,7 +314,7 @@ void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, 
         ComputeRoute();
         m_bRouteReady = TRUE;
     }
-    if (m_route[0].x == kNotPlaced)
+    if (m_route[0].x == kNotSet)
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;
@@ -354,7 +354,7 @@ void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, 
 
 BOOL CRoutedLink::HitTest(POINT pt)
 {
-    if (m_bRemoved || m_route[0].x == kNotPlaced)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return FALSE;
     if (m_pList && m_pList->IsHidden(this))
         return FALSE;
@@ -368,7 +368,7 @@ BOOL CRoutedLink::HitTest(POINT pt)
 
 void CRoutedLink::MoveWithBox(CMemberBox* pBox, const CSize* pDelta)
 {
-    if (m_route[0].x == kNotPlaced)
+    if (m_route[0].x == kNotSet)
         return;
     const CSize d = *pDelta;
     if (pBox == m_pFrom && pBox == m_pTo) {
@@ -404,7 +404,7 @@ void CRoutedLink::EndDrag(CMemberBoxList*, CMemberLinkList*, CDC*, CViewFonts*, 
 
 void CRoutedLink::DragRoutePoint(CMemberBoxList*, CMemberLinkList*, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
 {
-    if (m_route[0].x == kNotPlaced)
+    if (m_route[0].x == kNotSet)
         return;
     CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
     CPen black(PS_SOLID, 2, RGB(0, 0, 0));
@@ -569,7 +569,7 @@ void CMemberLinkList::ReloadRoutes()
     for (POSITION pos = m_list.GetHeadPosition(); pos;) {
         CMemberBoxLink* p = m_list.GetNext(pos);
         p->ReloadRoute();
-        p->m_bRouteReady = p->m_route[0].x != kNotPlaced;
+        p->m_bRouteReady = p->m_route[0].x != kNotSet;
     }
 }
 

@@ -66,16 +66,6 @@ std::string ReadFileBytes(const std::string& path, bool& ok)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-[[noreturn]] void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
-[[noreturn]] void Fail(int code)
-{
-    engine::Throw(code, CString());
-}
-
 } // namespace
 
 StoreConnection::LabelReader StoreConnection::s_labelReader = nullptr;
@@ -105,7 +95,7 @@ struct StoreConnection::LoadState {
 void StoreConnection::StartLibrary()
 {
     if (sqlite3_libversion_number() < 3040000)
-        Fail(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
+        engine::Throw(kErrNoConnection, "The store library needs SQLite 3.40 or later.");
     engine::TempDirectory(); // the private temporary directory; kErrIO when it cannot be made
     StoreServerTable::Instance().Load();
     if (const char* v = std::getenv("STORE_ALTERNATE_NAMES"); v && std::string(v) == "1")
@@ -114,23 +104,24 @@ void StoreConnection::StartLibrary()
 
 int& StoreConnection::g_useAlternateName = engine::g_useAlternateName;
 
-StoreConnection::StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath, int)
+StoreConnection::StoreConnection(const CString& name, int mode, const CString* storePath, const CString* secondPath,
+                                 int)
 {
     if (!StoreRuntime::IsInitialized())
-        Fail(kErrNoConnection, "The store library is not started.");
+        engine::Throw(kErrNoConnection, "The store library is not started.");
     m_nSessionMode = mode;
     const std::string given = ToUtf8(name);
     // no store path given: the one the last SetShellByParts kept, else the default
     const auto r = StoreNameResolver::Resolve(given, storePath ? ToUtf8(*storePath) : ToUtf8(s_lastStorePath),
                                               secondPath ? ToUtf8(*secondPath) : std::string(), mode == 3);
     if (r.outcome == StoreNameResolution::Outcome::ItemFile)
-        Fail(kErrNotAStore, "'" + given + "' is not a store file.");
+        engine::Throw(kErrNotAStore, "'" + given + "' is not a store file.");
     if (r.outcome == StoreNameResolution::Outcome::NotFound) {
         // a folder given where a store is expected is named as what it is
         std::error_code dirError;
         if (!given.empty() && fs::is_directory(given, dirError))
-            Fail(kErrNotAStore, "'" + given + "' is a folder, not a store file.");
-        Fail(kErrNotFound, StoreNameResolver::NotFoundMessage(r.path, r.searched));
+            engine::Throw(kErrNotAStore, "'" + given + "' is a folder, not a store file.");
+        engine::Throw(kErrNotFound, StoreNameResolver::NotFoundMessage(r.path, r.searched));
     }
 
     std::error_code ec;
@@ -186,10 +177,10 @@ BOOL StoreConnection::IsReadOnly() const
 void StoreConnection::CheckWritable() const
 {
     if (m_db->IsReadOnly())
-        Fail(kErrReadOnly);
+        engine::Throw(kErrReadOnly);
 }
 
-BOOL StoreConnection::FindRoot(S item, CString& root)
+BOOL StoreConnection::FindRoot(const CString& item, CString& root)
 {
     auto s = m_db->Query("SELECT value_key FROM root WHERE name = ?", item);
     if (!s.Step())
@@ -236,7 +227,7 @@ StoreDatabase* StoreConnection::GetDatabase(int)
     return m_database.get();
 }
 
-BOOL StoreConnection::SetShellByParts(int mode, S storePath)
+BOOL StoreConnection::SetShellByParts(int mode, const CString& storePath)
 {
     m_storePathSetting = storePath;
     s_lastStorePath = storePath;
@@ -290,19 +281,19 @@ CString StoreConnection::AddressToText(std::uint64_t v)
     return FormatNumber(v);
 }
 
-BOOL StoreConnection::IsKnownAddress(S text, int)
+BOOL StoreConnection::IsKnownAddress(const CString& text, int)
 {
     return StoreTypeKind::IsNumericScalar(ToUtf8(text)) ? TRUE : FALSE;
 }
 
-BOOL StoreConnection::IsKnownObject(S name)
+BOOL StoreConnection::IsKnownObject(const CString& name)
 {
     return m_db->QueryInt("SELECT 1 FROM root WHERE name = ? AND value_key IS NOT NULL AND value_key <> 0", name)
                ? TRUE
                : FALSE;
 }
 
-BOOL StoreConnection::IsStoredName(S name)
+BOOL StoreConnection::IsStoredName(const CString& name)
 {
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ? AND kind IN (3, 5, 6)", name))
         return TRUE;
@@ -343,14 +334,14 @@ bool StoreConnection::HasWorkingCopy(const CString& item)
     return m_db->QueryInt("SELECT 1 FROM temp.witem WHERE item = ?", item).has_value();
 }
 
-BOOL StoreConnection::IsItemNameUsed(S name)
+BOOL StoreConnection::IsItemNameUsed(const CString& name)
 {
     if (m_db->QueryInt("SELECT 1 FROM item WHERE name = ?", name))
         return TRUE;
     return HasWorkingCopy(name) ? TRUE : FALSE;
 }
 
-BOOL StoreConnection::FetchItemFile(S item, CString& path)
+BOOL StoreConnection::FetchItemFile(const CString& item, CString& path)
 {
     std::string image;
     if (HasWorkingCopy(item)) {
@@ -367,23 +358,23 @@ BOOL StoreConnection::FetchItemFile(S item, CString& path)
     out.write(image.data(), static_cast<std::streamsize>(image.size()));
     out.close();
     if (!out)
-        Fail(kErrIO, "The item file '" + ToUtf8(file) + "' could not be written.");
+        engine::Throw(kErrIO, "The item file '" + ToUtf8(file) + "' could not be written.");
     path = file;
     return TRUE;
 }
 
-void StoreConnection::StoreItemFile(S name, S path)
+void StoreConnection::StoreItemFile(const CString& name, const CString& path)
 {
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid item name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(name8) + " is not a valid item name.");
     bool ok = false;
     const std::string image = ReadFileBytes(ToUtf8(path), ok);
     if (!ok)
-        Fail(kErrIO, "The item file '" + ToUtf8(path) + "' could not be read.");
+        engine::Throw(kErrIO, "The item file '" + ToUtf8(path) + "' could not be read.");
     if (!IsItemFileImage(image))
-        Fail(kErrNotAStore, "'" + ToUtf8(path) + "' is not an item file.");
+        engine::Throw(kErrNotAStore, "'" + ToUtf8(path) + "' is not an item file.");
     engine::WriteScope scope(*m_db);
     auto s = m_db->Prepare("INSERT OR REPLACE INTO item(name, file, saved) VALUES (?, ?, ?)");
     s.Bind(1, name8);
@@ -396,7 +387,7 @@ void StoreConnection::StoreItemFile(S name, S path)
     scope.Commit();
 }
 
-BOOL StoreConnection::DeleteStoredName(S item)
+BOOL StoreConnection::DeleteStoredName(const CString& item)
 {
     CheckWritable();
     if (!m_db->QueryInt("SELECT 1 FROM item WHERE name = ?", item))
@@ -422,14 +413,14 @@ void StoreConnection::FreeOwnedValue(const CString& name, StoreKey keep)
     engine::StoredCollections::Destroy(*m_db, value);
 }
 
-BOOL StoreConnection::ReplaceObject(S name)
+BOOL StoreConnection::ReplaceObject(const CString& name)
 {
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name))
         return FALSE;
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
     engine::WriteScope scope(*m_db);
     FreeOwnedValue(name);
     m_db->Run("INSERT OR REPLACE INTO root(name, form) VALUES (?, 0)", name8);
@@ -437,7 +428,7 @@ BOOL StoreConnection::ReplaceObject(S name)
     return TRUE;
 }
 
-void StoreConnection::RemoveNamedEntry(S name)
+void StoreConnection::RemoveNamedEntry(const CString& name)
 {
     if (!m_db->QueryInt("SELECT 1 FROM root WHERE name = ?", name))
         return;
@@ -449,7 +440,7 @@ void StoreConnection::RemoveNamedEntry(S name)
     SetShellValueB(name);
 }
 
-void StoreConnection::WriteObjectNames(S type, const StoreTextList& members)
+void StoreConnection::WriteObjectNames(const CString& type, const StoreTextList& members)
 {
     CheckWritable();
     engine::WriteScope scope(*m_db);
@@ -461,15 +452,16 @@ void StoreConnection::WriteObjectNames(S type, const StoreTextList& members)
     scope.Commit();
 }
 
-void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName,
-                                      S definition, BOOL ownsValue)
+void StoreConnection::WriteNamedEntry(const CString& name, int form, StoreKey value, StoreKey context,
+                                      const CString& objectName, const CString& typeName, const CString& definition,
+                                      BOOL ownsValue)
 {
     CheckWritable();
     const std::string name8 = ToUtf8(name);
     if (!engine::IsValidName(name8))
-        Fail(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(name8) + " is not a valid entry name.");
     if (m_db->QueryInt("SELECT 1 FROM type WHERE name = ?", name8))
-        Fail(kErrConstraint, "'" + name8 + "' is a class name.");
+        engine::Throw(kErrConstraint, "'" + name8 + "' is a class name.");
     engine::WriteScope scope(*m_db);
     FreeOwnedValue(name, value);
     auto s = m_db->Prepare(
@@ -499,7 +491,7 @@ void StoreConnection::WriteNamedEntry(S name, int form, StoreKey value, StoreKey
     SetShellValueB(name);
 }
 
-std::uint32_t StoreConnection::EnsureCollectionType(S word, S cls)
+std::uint32_t StoreConnection::EnsureCollectionType(const CString& word, const CString& cls)
 {
     const std::string w = ToUtf8(word), c = ToUtf8(cls);
     if (w != "set" && w != "list" && w != "bag")
@@ -528,7 +520,7 @@ const char kMemberOfClass[] = "SELECT m.type_id, m.ord FROM member m JOIN type t
 } // namespace
 
 template <class Write>
-void StoreConnection::WriteMember(S cls, S member, Write write)
+void StoreConnection::WriteMember(const CString& cls, const CString& member, Write write)
 {
     auto s = m_db->Query(kMemberOfClass, cls, member);
     if (!s.Step())
@@ -542,28 +534,28 @@ void StoreConnection::WriteMember(S cls, S member, Write write)
     ResetShell();
 }
 
-void StoreConnection::SetMemberFormat(S cls, S member, int mask, S text)
+void StoreConnection::SetMemberFormat(const CString& cls, const CString& member, int mask, const CString& text)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET fmt_mask = ?, fmt_text = ? WHERE type_id = ? AND ord = ?", mask, text, type, ord);
     });
 }
 
-void StoreConnection::ResetMemberFormat(S cls, S member)
+void StoreConnection::ResetMemberFormat(const CString& cls, const CString& member)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET fmt_mask = NULL, fmt_text = NULL WHERE type_id = ? AND ord = ?", type, ord);
     });
 }
 
-void StoreConnection::SetMemberLabel(S cls, S member, S label)
+void StoreConnection::SetMemberLabel(const CString& cls, const CString& member, const CString& label)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET label = ? WHERE type_id = ? AND ord = ?", label, type, ord);
     });
 }
 
-void StoreConnection::ResetMemberLabel(S cls, S member)
+void StoreConnection::ResetMemberLabel(const CString& cls, const CString& member)
 {
     WriteMember(cls, member, [&](std::int64_t type, std::int64_t ord) {
         m_db->Run("UPDATE member SET label = NULL WHERE type_id = ? AND ord = ?", type, ord);
@@ -572,11 +564,12 @@ void StoreConnection::ResetMemberLabel(S cls, S member)
 
 // ---- named blocks
 
-void StoreConnection::StoreNamedBlock(const StoreBlock& block, S key, S cls, S name)
+void StoreConnection::StoreNamedBlock(const StoreBlock& block, const CString& key, const CString& cls,
+                                      const CString& name)
 {
     CheckWritable();
     if (block.size() > engine::kMaxValueBytes)
-        Fail(kErrTooLarge, "Value of " + std::to_string(block.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Value of " + std::to_string(block.size()) + " bytes exceeds the limit.");
     engine::WriteScope scope(*m_db);
     auto s = m_db->Prepare("INSERT OR REPLACE INTO named_block(key, class, name, bytes) VALUES (?, ?, ?, ?)");
     s.Bind(1, key).Bind(2, cls).Bind(3, name);
@@ -585,7 +578,7 @@ void StoreConnection::StoreNamedBlock(const StoreBlock& block, S key, S cls, S n
     scope.Commit();
 }
 
-BOOL StoreConnection::ReadNamedBlock(S key, StoreBlock& block)
+BOOL StoreConnection::ReadNamedBlock(const CString& key, StoreBlock& block)
 {
     auto s = m_db->Query("SELECT bytes FROM named_block WHERE key = ?", key);
     if (!s.Step())
@@ -595,12 +588,12 @@ BOOL StoreConnection::ReadNamedBlock(S key, StoreBlock& block)
     return TRUE;
 }
 
-BOOL StoreConnection::IsDefined(S key)
+BOOL StoreConnection::IsDefined(const CString& key)
 {
     return m_db->QueryInt("SELECT 1 FROM named_block WHERE key = ?", key) ? TRUE : FALSE;
 }
 
-void StoreConnection::DeleteNamedBlock(S key)
+void StoreConnection::DeleteNamedBlock(const CString& key)
 {
     if (!IsDefined(key))
         return;
@@ -652,7 +645,7 @@ int StoreConnection::GetShellByName(int)
     return (!m_db->IsReadOnly() && !pending) ? 1 : 0;
 }
 
-void StoreConnection::SetShellValueB(S name)
+void StoreConnection::SetShellValueB(const CString& name)
 {
     const std::string n = ToUtf8(name);
     if (m_batchDepth > 0) {
@@ -999,7 +992,7 @@ BOOL StoreConnection::LoadNextBatch(int* count, int cursor)
     return TRUE;
 }
 
-BOOL StoreConnection::LoadNextByName(S name, int* count)
+BOOL StoreConnection::LoadNextByName(const CString& name, int* count)
 {
     if (count)
         *count = 0;
@@ -1068,7 +1061,7 @@ BOOL StoreConnection::HasMoreToLoad() const
     return m_load->finished ? FALSE : TRUE;
 }
 
-BOOL StoreConnection::TestBrowseByName(S node)
+BOOL StoreConnection::TestBrowseByName(const CString& node)
 {
     const std::string name = ToUtf8(node);
     const std::uint32_t cls = ClassId(name);
@@ -1092,12 +1085,12 @@ BOOL StoreConnection::TestBrowseByName(S node)
     return (it != m_load->loaded.end() && it->second >= total) ? TRUE : FALSE;
 }
 
-int StoreConnection::SetShellByPair(S, S node)
+int StoreConnection::SetShellByPair(const CString&, const CString& node)
 {
     return TestBrowseByName(node) ? 1 : 0;
 }
 
-std::uint64_t StoreConnection::LoadedCount(S cls) const
+std::uint64_t StoreConnection::LoadedCount(const CString& cls) const
 {
     if (!m_load)
         return 0;

@@ -30,8 +30,6 @@ using StoreBlock = std::vector<unsigned char>;
 
 class StoreConnection {
 public:
-    using S = const CString&;
-
     // ---- lifecycle and opening
     // Checks the SQLite release, makes the private temporary directory, loads the server table.
     // Throws StoreException on failure.
@@ -43,7 +41,8 @@ public:
     // Resolves and opens the store. mode: 1 shared, 2 exclusive, 3 shared with the store path
     // taken literally. storePath: the ':'-separated search path of bare names (null: the path the
     // last SetShellByParts kept; empty: $STORE_HOME/stores); secondPath: searched after it.
-    StoreConnection(S name, int mode, const CString* storePath, const CString* secondPath = nullptr, int = 0);
+    StoreConnection(const CString& name, int mode, const CString* storePath, const CString* secondPath = nullptr,
+                    int = 0);
     virtual ~StoreConnection();
     StoreConnection(const StoreConnection&) = delete;
     StoreConnection& operator=(const StoreConnection&) = delete;
@@ -52,7 +51,7 @@ public:
     void SetAccessMode(int option);
     BOOL IsReadOnly() const;
     // TRUE when the named entry exists; root = its value's key text.
-    BOOL FindRoot(S item, CString& root);
+    BOOL FindRoot(const CString& item, CString& root);
     // The session's preferred roots: the incremental load visits their values first.
     void SetRootName(const StoreTextList& names);
     void ReleaseRoot();
@@ -67,7 +66,7 @@ public:
     // Re-applies connection settings: mode 2 switches to exclusive locking when no other
     // connection holds the store; the path is kept for the next resolution. FALSE: not applied
     // (the store is busy, or a transaction of this connection is open).
-    BOOL SetShellByParts(int mode, S storePath);
+    BOOL SetShellByParts(int mode, const CString& storePath);
 
     engine::Db& GetDb() const { return *m_db; }
     // The store path given to the last SetShellByParts (empty when none).
@@ -83,11 +82,11 @@ public:
     // Decimal grouped by ','.
     static CString FormatNumber(std::uint64_t n);
     // A numeric scalar type text; never throws.
-    static BOOL IsKnownAddress(S text, int = 0);
+    static BOOL IsKnownAddress(const CString& text, int = 0);
     // A named entry with a value.
-    BOOL IsKnownObject(S name);
+    BOOL IsKnownObject(const CString& name);
     // An ordinary, special or collection class, or a named entry.
-    BOOL IsStoredName(S name);
+    BOOL IsStoredName(const CString& name);
     // Typed single objects in the store.
     int GetObjectCount();
     // outName = the name of the value at key: its named entry's name, else its key text.
@@ -108,20 +107,21 @@ public:
     // Located values alive (tests find leaks with it).
     std::size_t GetLocatedCount() const { return m_located.size(); }
     // "#S:OOOOOOOO" or a named entry's name -> a new reference to the value; null when unknown.
-    StoreValueRef* LookupObject(S keyTextOrName, StoreDatabase* db = nullptr);
+    StoreValueRef* LookupObject(const CString& keyTextOrName, StoreDatabase* db = nullptr);
     void GetObjectKey(CString& key, StoreValueRef* object, StoreDatabase* db = nullptr);
     // The target of a reference-like slot (text, C*, oid, owned C, collection, dynamic array) at
     // key, else key itself; typeText picks the slot type when given. 0 for a null slot.
-    StoreKey ResolveKey(StoreKey key, S typeText);
+    StoreKey ResolveKey(StoreKey key, const CString& typeText);
     // The 8-byte address stored at address; a read fault outside every live block.
     StoreKey ReadElementReference(StoreKey address);
     // The object at the other end of the member's slot; null when the slot is empty.
-    void ReadLinkedObject(StoreKey object, S ownClass, S ownMember, StoreValueRef*& linked, int = 0);
+    void ReadLinkedObject(StoreKey object, const CString& ownClass, const CString& ownMember, StoreValueRef*& linked,
+                          int = 0);
     // Re-reads the member's name links after a link write. FALSE when the member has no link.
-    BOOL Open(S owner, S member, int = 0);
+    BOOL Open(const CString& owner, const CString& member, int = 0);
 
     // ---- arrays
-    BOOL IsDynamicArray(S cls, S entry);
+    BOOL IsDynamicArray(const CString& cls, const CString& entry);
     // Walks the jagged array along indices[0..n-2] (each clamped and written back): sizes[d] =
     // length of the sub-array the first d indices select. The run length of the selected run;
     // -2222 when value is no dynamic array.
@@ -134,24 +134,25 @@ public:
     // ---- queries and entries of values
     // A class: a new query collection of its objects (address order); a named entry: its value
     // as a one-element collection (a stored collection itself). Null: unknown name or no object.
-    StoreValueRef* QueryObjects(S itemOrContext, S name, int = 0, int = 0, int = 0, int = 0);
+    StoreValueRef* QueryObjects(const CString& itemOrContext, const CString& name, int = 0, int = 0, int = 0, int = 0);
     // The deep extent: objects of element and of every class below it in the item's hierarchy.
-    StoreValueRef* GetBrowseByPairA(S item, S element);
+    StoreValueRef* GetBrowseByPairA(const CString& item, const CString& element);
     // Stores value (and context) under the named entry name in object form; a query collection
     // is copied into a new stored list owned by the entry.
-    void FillBrowseByPair(S name, StoreValueRef* value, int persist = 1, StoreValueRef* context = nullptr);
+    void FillBrowseByPair(const CString& name, StoreValueRef* value, int persist = 1, StoreValueRef* context = nullptr);
     // A tab-separated description of a named entry or class; also copied to out.
-    CString GetObjectInfoText(CString& out, S name, int = 0);
+    CString GetObjectInfoText(CString& out, const CString& name, int = 0);
 
     // Appends the distinct values (sorted, at most 1000) of the member path choiceSource over
     // base's elements that satisfy query (empty: all). kErrCondition for a query that does not
     // parse, kErrNotFound for a named value in it (choice queries take no parameters).
-    void ListChoices(S dictName, StoreValueRef* base, StoreValueRef* context, S query, S choiceSource,
-                     StoreObjectAccess* access, CStringList& out);
+    void ListChoices(const CString& dictName, StoreValueRef* base, StoreValueRef* context, const CString& query,
+                     const CString& choiceSource, StoreObjectAccess* access, CStringList& out);
     // kindWord "" for plain members, "one" / "set" for reference and collection members (and
     // relations); valueType = the member's type text, or the target class of a link member.
     // Works on the current store; FALSE for an unknown member.
-    static BOOL FillDefinitionByParts(S scope, S cls, S member, CString& kindWord, CString& valueType);
+    static BOOL FillDefinitionByParts(const CString& scope, const CString& cls, const CString& member,
+                                      CString& kindWord, CString& valueType);
     // firstTexts: "[x] C" / "[ ] C" for every class of item context (x: name is linked to it),
     // entryNames the classes; secondTexts: name's current link targets. The number of links.
     int GetObjectLists(CString& context, CString& name, CStringList& firstTexts, CStringList& entryNames,
@@ -161,13 +162,13 @@ public:
     // The query definition name (kind text ignored; names with the edit prefix are read from
     // their edit copy): its condition text and named values. Engine-owned until the connection
     // closes; null when there is no such query definition.
-    const StoreDefinitionRecord* GetDefinition(S kind, S name);
+    const StoreDefinitionRecord* GetDefinition(const CString& kind, const CString& name);
     // A new query collection: the elements of base's collection view that satisfy the
     // definition's condition, named values bound from the maps (numbers, then texts, then lists).
     // kErrCondition for a condition that does not parse, kErrNotFound for an unbound name or an
     // unknown definition.
-    StoreKey ApplyDefinition(S kind, S name, const StoreDefinitionRecord* def, StoreValueRef* base, StoreTextMap* texts,
-                             StoreListMap* lists, StoreNumberMap* numbers);
+    StoreKey ApplyDefinition(const CString& kind, const CString& name, const StoreDefinitionRecord* def,
+                             StoreValueRef* base, StoreTextMap* texts, StoreListMap* lists, StoreNumberMap* numbers);
     // Release the maps: their values are deleted and the maps cleared; null allowed.
     void SetBrowseValueB(StoreTextMap* texts);
     void SetBrowseValueA(StoreListMap* lists);
@@ -176,62 +177,62 @@ public:
     // when second names a class, else the text-form condition of definition second (checked
     // first: kErrCondition, nothing stored). Without: recomposes the condition of definition first
     // from its folder tree. Then bumps the name's change stamp.
-    BOOL SetBrowseByPair(S first, S second, const CString* text = nullptr);
+    BOOL SetBrowseByPair(const CString& first, const CString& second, const CString* text = nullptr);
     // Stores condition as the text-form query definition name over class cls (replacing the
     // condition of an existing query definition; its class is kept when cls is empty). The
     // condition is checked first (kErrCondition); a path definition of that name is refused
     // (kErrConstraint).
-    void WriteTextDefinition(S name, S cls, S condition);
+    void WriteTextDefinition(const CString& name, const CString& cls, const CString& condition);
 
     // ---- member values
     // The stored bytes of text for the member's type; new (StoreFree); null when it does not parse.
-    unsigned char* EncodeMemberValue(S text, S cls, S member, int& size);
-    CString DecodeMemberValue(const unsigned char* bytes, S cls, S member);
+    unsigned char* EncodeMemberValue(const CString& text, const CString& cls, const CString& member, int& size);
+    CString DecodeMemberValue(const unsigned char* bytes, const CString& cls, const CString& member);
     void SetNoMemberFormats(BOOL none) { m_noMemberFormats = none != FALSE; }
     BOOL GetNoMemberFormats() const { return m_noMemberFormats ? TRUE : FALSE; }
     // The member is hidden.
-    BOOL TestPanelByPair(S cls, S member);
+    BOOL TestPanelByPair(const CString& cls, const CString& member);
 
     // ---- items and named entries
-    BOOL IsItemNameUsed(S name);
+    BOOL IsItemNameUsed(const CString& name);
     // Writes the working copy (when this connection's workspace has one) else the stored item
     // into a new temporary file; path = its name. FALSE when neither exists.
-    BOOL FetchItemFile(S item, CString& path);
+    BOOL FetchItemFile(const CString& item, CString& path);
     // Stores the file as the stored item name (replacing); kErrNotAStore for a file that is not
     // an item file, kErrReadOnly on a read-only store.
-    void StoreItemFile(S name, S path);
-    BOOL DeleteStoredName(S item);
+    void StoreItemFile(const CString& name, const CString& path);
+    BOOL DeleteStoredName(const CString& item);
     // Creates or empties the named entry; FALSE when name is a class name.
-    BOOL ReplaceObject(S name);
+    BOOL ReplaceObject(const CString& name);
     // Removes the named entry; its value stays unless the entry owns it.
-    void RemoveNamedEntry(S name);
+    void RemoveNamedEntry(const CString& name);
     // Stores the member selection for the type.
-    void WriteObjectNames(S type, const StoreTextList& members);
+    void WriteObjectNames(const CString& type, const StoreTextList& members);
     // Writes a named entry (replacing one of that name): form 1 object (value, context), form 2
     // query (objectName = the item, typeName = the class, definition), 0 empty. ownsValue: the
     // value is a stored collection that goes with the entry. Refused for a class name
     // (kErrConstraint) and on a read-only store.
-    void WriteNamedEntry(S name, int form, StoreKey value, StoreKey context, S objectName, S typeName, S definition,
-                         BOOL ownsValue = FALSE);
+    void WriteNamedEntry(const CString& name, int form, StoreKey value, StoreKey context, const CString& objectName,
+                         const CString& typeName, const CString& definition, BOOL ownsValue = FALSE);
 
     // The type id of the stored collection type "word<cls>" (word: set, list or bag), registered
     // in the dictionary when no member uses it yet (a named entry's own list). 0 when cls is not
     // an ordinary or special class.
-    std::uint32_t EnsureCollectionType(S word, S cls);
+    std::uint32_t EnsureCollectionType(const CString& word, const CString& cls);
 
     // ---- member formats and labels
     // Stores the member's display format (mask and one-character text); unknown members are
     // ignored.
-    void SetMemberFormat(S cls, S member, int mask, S text);
-    void ResetMemberFormat(S cls, S member);
-    void SetMemberLabel(S cls, S member, S label);
-    void ResetMemberLabel(S cls, S member);
+    void SetMemberFormat(const CString& cls, const CString& member, int mask, const CString& text);
+    void ResetMemberFormat(const CString& cls, const CString& member);
+    void SetMemberLabel(const CString& cls, const CString& member, const CString& label);
+    void ResetMemberLabel(const CString& cls, const CString& member);
 
     // ---- named blocks (sheet settings)
-    void StoreNamedBlock(const StoreBlock& block, S key, S cls, S name);
-    BOOL ReadNamedBlock(S key, StoreBlock& block);
-    BOOL IsDefined(S key);
-    void DeleteNamedBlock(S key);
+    void StoreNamedBlock(const StoreBlock& block, const CString& key, const CString& cls, const CString& name);
+    BOOL ReadNamedBlock(const CString& key, StoreBlock& block);
+    BOOL IsDefined(const CString& key);
+    void DeleteNamedBlock(const CString& key);
     void ListObjects(CStringList& keys, CStringList& classes, CStringList& names);
 
     // ---- session services
@@ -240,11 +241,11 @@ public:
     int GetShellByPair(int v1, int v2);
     // 1 when node is a class with stored objects (or a named entry with a value) and the load
     // has reached all of them.
-    int SetShellByPair(S item, S node);
+    int SetShellByPair(const CString& item, const CString& node);
     // 1 when the connection is writable and no batch load is pending.
     int GetShellByName(int = 0);
     // Drops the cached labels of name (deferred inside a batch).
-    void SetShellValueB(S name);
+    void SetShellValueB(const CString& name);
     // Drops the label cache.
     void ResetShell();
     // Ends the load: HasMoreToLoad is FALSE afterwards.
@@ -255,7 +256,7 @@ public:
     // The front end's "fewer than 200 names" flag: LoadNextByName then loads every name in one step.
     void SetNameListSmall(BOOL fewerThan200);
     // The node's class has objects and all of them were reached by the load (or no load began).
-    BOOL TestBrowseByName(S node);
+    BOOL TestBrowseByName(const CString& node);
     // Records ref as the most recently opened object and returns it.
     StoreValueRef* ReportObject(StoreValueRef* ref);
 
@@ -269,14 +270,14 @@ public:
     // *count = objects loaded now. TRUE while more remain.
     BOOL LoadNextBatch(int* count, int cursor);
     // The next chunk of not yet loaded objects of class name (or the named entry's value).
-    BOOL LoadNextByName(S name, int* count);
+    BOOL LoadNextByName(const CString& name, int* count);
     BOOL HasMoreToLoad() const;
 
     // Session state for tests and for the label readers.
     // The label the load cached for an object (empty when not cached).
     CString CachedLabel(StoreKey object) const;
     std::size_t CachedLabelCount() const { return m_labels.size(); }
-    std::uint64_t LoadedCount(S cls) const;
+    std::uint64_t LoadedCount(const CString& cls) const;
     // The connection of the current workspace (the first live connection), or null.
     static StoreConnection* Workspace();
 
@@ -304,7 +305,7 @@ private:
     // Looks up member of class cls and calls write(type id, member ordinal) inside one write
     // scope, then drops the label cache; does nothing when the class has no such member.
     template <class Write>
-    void WriteMember(S cls, S member, Write write);
+    void WriteMember(const CString& cls, const CString& member, Write write);
     void StartLoad();
     void LoadOne(StoreKey object, std::uint32_t typeId);
     bool IsLoaded(StoreKey key, std::uint32_t typeId) const;

@@ -35,11 +35,6 @@ bool StoreDefinitionRecord::operator==(const StoreDefinitionRecord& o) const
 
 namespace {
 
-[[noreturn]] void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
 struct FolderNode {
     std::int64_t id = 0, parent = 0;
     std::string type, name, path, op, value, cond;
@@ -53,11 +48,11 @@ bool IsEditCopy(const std::string& name)
 StoreCondition ParseCondition(const std::string& text)
 {
     if (text.size() > StoreCondition::kMaxTextBytes)
-        Fail(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
     try {
         return StoreCondition::Parse(text);
     } catch (const StoreConditionError& e) {
-        Fail(kErrCondition, std::string("Condition: ") + e.what());
+        engine::Throw(kErrCondition, std::string("Condition: ") + e.what());
     }
 }
 
@@ -128,7 +123,7 @@ std::string StoreConnection::ComposeCondition(const std::string& definition, boo
     return Join(roots, "and");
 }
 
-const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
+const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, const CString& name)
 {
     const std::string n = ToUtf8(name);
     const bool edit = IsEditCopy(n);
@@ -213,15 +208,16 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(S, S name)
     return slot.get();
 }
 
-StoreKey StoreConnection::ApplyDefinition(S kind, S name, const StoreDefinitionRecord* def, StoreValueRef* base,
-                                          StoreTextMap* texts, StoreListMap* lists, StoreNumberMap* numbers)
+StoreKey StoreConnection::ApplyDefinition(const CString& kind, const CString& name, const StoreDefinitionRecord* def,
+                                          StoreValueRef* base, StoreTextMap* texts, StoreListMap* lists,
+                                          StoreNumberMap* numbers)
 {
     if (!def)
         def = GetDefinition(kind, name);
     if (!def)
-        Fail(kErrNotFound, "Definition '" + ToUtf8(name) + "' is not defined.");
+        engine::Throw(kErrNotFound, "Definition '" + ToUtf8(name) + "' is not defined.");
     if (!base || !base->GetKey())
-        Fail(kErrInvalidKey, "No stored value to narrow.");
+        engine::Throw(kErrInvalidKey, "No stored value to narrow.");
     StoreCondition cond = ParseCondition(ToUtf8(def->m_strCondition));
     try {
         cond.Bind([&](const std::string& n) -> std::optional<StoreCondValue> {
@@ -242,7 +238,7 @@ StoreKey StoreConnection::ApplyDefinition(S kind, S name, const StoreDefinitionR
             return std::nullopt;
         });
     } catch (const StoreConditionError& e) {
-        Fail(kErrNotFound, std::string("Condition: ") + e.what());
+        engine::Throw(kErrNotFound, std::string("Condition: ") + e.what());
     }
 
     // the element type of the result: base's element class, else the definition's class
@@ -271,7 +267,7 @@ StoreKey StoreConnection::ApplyDefinition(S kind, S name, const StoreDefinitionR
         }
     } catch (const StoreConditionError& e) {
         engine::QueryCollections::Release(*m_db, result);
-        Fail(kErrNotFound, std::string("Condition: ") + e.what());
+        engine::Throw(kErrNotFound, std::string("Condition: ") + e.what());
     } catch (...) {
         engine::QueryCollections::Release(*m_db, result);
         throw;
@@ -306,11 +302,11 @@ void StoreConnection::SetBrowseValue(StoreNumberMap* numbers)
     numbers->clear();
 }
 
-void StoreConnection::WriteTextDefinition(S name, S cls, S text)
+void StoreConnection::WriteTextDefinition(const CString& name, const CString& cls, const CString& text)
 {
     const std::string target = ToUtf8(name);
     if (!engine::IsValidName(target))
-        Fail(kErrInvalidName, engine::QuoteName(target) + " is not a valid definition name.");
+        engine::Throw(kErrInvalidName, engine::QuoteName(target) + " is not a valid definition name.");
     const std::string condition = ToUtf8(text);
     ParseCondition(condition); // refused before anything is stored
     const bool edit = IsEditCopy(target);
@@ -321,7 +317,7 @@ void StoreConnection::WriteTextDefinition(S name, S cls, S text)
                                           : "SELECT kind FROM definition WHERE name = ?",
                                      target);
     if (kind && *kind != 2)
-        Fail(kErrConstraint, "'" + target + "' is not a query definition.");
+        engine::Throw(kErrConstraint, "'" + target + "' is not a query definition.");
     if (kind)
         m_db->Run(edit ? "UPDATE temp.tdefinition SET text_form = 1, cond = ?, class = coalesce(nullif(?, ''), class) "
                          "WHERE name = ?"
@@ -336,7 +332,7 @@ void StoreConnection::WriteTextDefinition(S name, S cls, S text)
     scope.Commit();
 }
 
-BOOL StoreConnection::SetBrowseByPair(S first, S second, const CString* text)
+BOOL StoreConnection::SetBrowseByPair(const CString& first, const CString& second, const CString* text)
 {
     if (text) {
         const std::string target = ToUtf8(second);

@@ -25,11 +25,6 @@ using engine::ToUtf8;
 
 namespace {
 
-[[noreturn]] void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
 bool IsReferenceLike(const StoreSlot& slot)
 {
     switch (slot.kind) {
@@ -50,7 +45,7 @@ StoreValueRef* StoreConnection::LocateObject(StoreKey key)
 {
     engine::ValueAt v;
     if (!engine::DescribeValue(*m_db, key, engine::Level::Outermost, v))
-        Fail(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
+        engine::Throw(kErrInvalidKey, "No stored value at " + engine::KeyText(key) + ".");
     auto* ref = new StoreValueRef(key);
     m_located.insert(ref);
     return ref;
@@ -59,7 +54,7 @@ StoreValueRef* StoreConnection::LocateObject(StoreKey key)
 StoreValueRef* StoreConnection::LocateObject(const StoreValueRef* other)
 {
     if (!other)
-        Fail(kErrInvalidKey, "No stored value to locate.");
+        engine::Throw(kErrInvalidKey, "No stored value to locate.");
     StoreValueRef* ref = LocateObject(other->GetKey());
     ref->SetBrowseValue(other);
     return ref;
@@ -68,7 +63,7 @@ StoreValueRef* StoreConnection::LocateObject(const StoreValueRef* other)
 StoreValueRef* StoreConnection::LocateObject(StoreCollectionCursor* cursor)
 {
     if (!cursor)
-        Fail(kErrInvalidKey, "No stored value to locate.");
+        engine::Throw(kErrInvalidKey, "No stored value to locate.");
     StoreValueRef* ref = LocateObject(cursor->GetCollectionKey());
     ref->SetCursorPosition(cursor->GetPosition());
     return ref;
@@ -96,7 +91,7 @@ void StoreConnection::SetFlag(StoreValueRef* ref, int flag)
         engine::QueryCollections::Release(*m_db, key);
 }
 
-StoreValueRef* StoreConnection::LookupObject(S keyTextOrName, StoreDatabase*)
+StoreValueRef* StoreConnection::LookupObject(const CString& keyTextOrName, StoreDatabase*)
 {
     const std::string text = ToUtf8(keyTextOrName);
     StoreKey key = 0;
@@ -120,7 +115,7 @@ void StoreConnection::GetObjectKey(CString& key, StoreValueRef* object, StoreDat
     key = (object && object->GetKey()) ? FromUtf8(engine::KeyText(object->GetKey())) : CString();
 }
 
-StoreKey StoreConnection::ResolveKey(StoreKey key, S typeText)
+StoreKey StoreConnection::ResolveKey(StoreKey key, const CString& typeText)
 {
     if (!key)
         return 0;
@@ -154,20 +149,21 @@ StoreKey StoreConnection::ReadElementReference(StoreKey address)
     return target;
 }
 
-void StoreConnection::ReadLinkedObject(StoreKey object, S ownClass, S ownMember, StoreValueRef*& linked, int)
+void StoreConnection::ReadLinkedObject(StoreKey object, const CString& ownClass, const CString& ownMember,
+                                       StoreValueRef*& linked, int)
 {
     linked = nullptr;
     engine::SlotAt at;
     if (!engine::FindSlot(*m_db, object, ToUtf8(ownMember), at))
-        Fail(kErrNotFound, "Member '" + ToUtf8(ownMember) + "' is not defined in '" + ToUtf8(ownClass) + "'.");
+        engine::Throw(kErrNotFound, "Member '" + ToUtf8(ownMember) + "' is not defined in '" + ToUtf8(ownClass) + "'.");
     if (at.member->slot.kind == StoreSlotKind::Collection)
-        Fail(kErrWrongKind, "Member '" + ToUtf8(ownMember) + "' holds a collection, not one object.");
+        engine::Throw(kErrWrongKind, "Member '" + ToUtf8(ownMember) + "' holds a collection, not one object.");
     const StoreKey target = engine::TargetKey(*m_db, ReadElementReference(at.address));
     if (target)
         linked = new StoreValueRef(target);
 }
 
-BOOL StoreConnection::Open(S owner, S member, int)
+BOOL StoreConnection::Open(const CString& owner, const CString& member, int)
 {
     (void)owner;
     const std::string m = ToUtf8(member);
@@ -180,7 +176,7 @@ BOOL StoreConnection::Open(S owner, S member, int)
 
 // ---- arrays
 
-BOOL StoreConnection::IsDynamicArray(S cls, S entry)
+BOOL StoreConnection::IsDynamicArray(const CString& cls, const CString& entry)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(entry)) : nullptr;
@@ -257,7 +253,7 @@ int StoreConnection::ReadArrayShape(StoreValueRef* value, int n, int* sizes, int
 
 // ---- queries and entries of values
 
-StoreValueRef* StoreConnection::QueryObjects(S, S name, int, int, int, int)
+StoreValueRef* StoreConnection::QueryObjects(const CString&, const CString& name, int, int, int, int)
 {
     const std::string n = ToUtf8(name);
     StoreTypeRegistry& types = StoreTypeRegistry::Of(*m_db);
@@ -306,7 +302,7 @@ StoreValueRef* StoreConnection::QueryObjects(S, S name, int, int, int, int)
     return new StoreValueRef(q);
 }
 
-StoreValueRef* StoreConnection::GetBrowseByPairA(S item, S element)
+StoreValueRef* StoreConnection::GetBrowseByPairA(const CString& item, const CString& element)
 {
     // element and every name below it in the item's hierarchy
     std::vector<CString> names{element};
@@ -336,7 +332,7 @@ StoreValueRef* StoreConnection::GetBrowseByPairA(S item, S element)
     return q ? new StoreValueRef(q) : nullptr;
 }
 
-void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreValueRef* context)
+void StoreConnection::FillBrowseByPair(const CString& name, StoreValueRef* value, int, StoreValueRef* context)
 {
     CheckWritable();
     const StoreKey key = value ? value->GetKey() : 0;
@@ -353,7 +349,7 @@ void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreV
     const std::string elementType = engine::QueryCollections::TypeName(*m_db, key);
     const StoreTypeInfo* cls = StoreTypeRegistry::Of(*m_db).Resolve(elementType);
     if (!cls || !cls->IsClassLike())
-        Fail(kErrWrongKind, "The collection of '" + elementType + "' cannot be stored.");
+        engine::Throw(kErrWrongKind, "The collection of '" + elementType + "' cannot be stored.");
     engine::WriteScope scope(*m_db);
     const std::uint32_t listType = EnsureCollectionType(FromUtf8("list"), FromUtf8(cls->Name()));
     const unsigned count = engine::QueryCollections::Count(*m_db, key);
@@ -372,7 +368,7 @@ void StoreConnection::FillBrowseByPair(S name, StoreValueRef* value, int, StoreV
     scope.Commit();
 }
 
-CString StoreConnection::GetObjectInfoText(CString& out, S name, int)
+CString StoreConnection::GetObjectInfoText(CString& out, const CString& name, int)
 {
     const std::string n = ToUtf8(name);
     std::string text;
@@ -421,7 +417,8 @@ CString StoreConnection::GetObjectInfoText(CString& out, S name, int)
 
 // ---- member values
 
-unsigned char* StoreConnection::EncodeMemberValue(S text, S cls, S member, int& size)
+unsigned char* StoreConnection::EncodeMemberValue(const CString& text, const CString& cls, const CString& member,
+                                                  int& size)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
@@ -437,7 +434,7 @@ unsigned char* StoreConnection::EncodeMemberValue(S text, S cls, S member, int& 
     return out;
 }
 
-CString StoreConnection::DecodeMemberValue(const unsigned char* bytes, S cls, S member)
+CString StoreConnection::DecodeMemberValue(const unsigned char* bytes, const CString& cls, const CString& member)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
@@ -446,7 +443,7 @@ CString StoreConnection::DecodeMemberValue(const unsigned char* bytes, S cls, S 
     return FromUtf8(engine::ValueWriter::Decode(*m_db, *m, bytes));
 }
 
-BOOL StoreConnection::TestPanelByPair(S cls, S member)
+BOOL StoreConnection::TestPanelByPair(const CString& cls, const CString& member)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(*m_db).Resolve(ToUtf8(cls));
     const StoreMemberInfo* m = t ? t->FindMember(ToUtf8(member)) : nullptr;
@@ -455,14 +452,14 @@ BOOL StoreConnection::TestPanelByPair(S cls, S member)
 
 // ---- choices, definition parts, object lists
 
-void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S query, S choiceSource, StoreObjectAccess*,
-                                  CStringList& out)
+void StoreConnection::ListChoices(const CString&, StoreValueRef* base, StoreValueRef*, const CString& query,
+                                  const CString& choiceSource, StoreObjectAccess*, CStringList& out)
 {
     if (!base || !base->GetKey())
         return;
     const std::string q = ToUtf8(query);
     if (q.size() > StoreCondition::kMaxTextBytes)
-        Fail(kErrTooLarge, "Condition of " + std::to_string(q.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Condition of " + std::to_string(q.size()) + " bytes exceeds the limit.");
     std::optional<StoreCondition> cond;
     try {
         if (!q.empty()) {
@@ -470,7 +467,7 @@ void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S quer
             cond->Bind([](const std::string&) { return std::optional<StoreCondValue>(); });
         }
     } catch (const StoreConditionError& e) {
-        Fail(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what());
+        engine::Throw(e.IsUnboundName() ? kErrNotFound : kErrCondition, std::string("Condition: ") + e.what());
     }
     std::vector<std::string> path;
     {
@@ -518,7 +515,8 @@ void StoreConnection::ListChoices(S, StoreValueRef* base, StoreValueRef*, S quer
         out.AddTail(FromUtf8(c));
 }
 
-BOOL StoreConnection::FillDefinitionByParts(S, S cls, S member, CString& kindWord, CString& valueType)
+BOOL StoreConnection::FillDefinitionByParts(const CString&, const CString& cls, const CString& member,
+                                            CString& kindWord, CString& valueType)
 {
     engine::Db* db = engine::Db::Workspace();
     if (!db)

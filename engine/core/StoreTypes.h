@@ -19,6 +19,8 @@ using StoreTextList = CStringList;
 
 // Callers preset int outputs to it; an output still holding it means "not answered".
 inline constexpr int kNotSet = -2222;
+// The same marker in a handle or key output (the int widened with its sign).
+inline constexpr std::uint64_t kNotSetHandle = static_cast<std::uint64_t>(static_cast<std::int64_t>(kNotSet));
 
 // Frees memory the engine handed out (names, byte buffers).
 void StoreFree(void* p);

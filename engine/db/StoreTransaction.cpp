@@ -6,7 +6,8 @@
 #include <cassert>
 
 StoreTransaction::StoreTransaction(const CString& name, int, int mode)
-    : m_name(name), m_mode(mode == 1 ? 1 : 2), m_context(StoreErrorContext::Transaction, "transaction")
+    : m_name(name), m_mode(mode == kAccessReadOnly ? kAccessReadOnly : kAccessReadWrite),
+      m_context(StoreErrorContext::Transaction, "transaction")
 {}
 
 StoreTransaction::~StoreTransaction()
@@ -30,7 +31,8 @@ void StoreTransaction::Begin()
     if (outermost)
         StoreRuntime::NoteBracketAttempt();
     m_level = db.BeginLevel(engine::LevelKind::Transaction,
-                            m_mode == 1 ? engine::LevelMode::ReadOnly : engine::LevelMode::ReadWrite, &m_nEnded);
+                            m_mode == kAccessReadOnly ? engine::LevelMode::ReadOnly : engine::LevelMode::ReadWrite,
+                            &m_nEnded);
     m_db = &db;
 }
 

@@ -8,15 +8,21 @@ namespace engine {
 class Db;
 }
 
+// The mode a transaction or an access scope is opened with.
+enum StoreAccessMode : int {
+    kAccessReadOnly = 1,  // a transaction that only reads
+    kAccessReadWrite = 2, // ordinary work: reads and writes; every access scope is opened with it
+};
+
 class StoreTransaction {
 public:
-    // mode 2 read-write, 1 read-only; nothing happens until Begin.
+    // mode: kAccessReadWrite or kAccessReadOnly; nothing happens until Begin.
     StoreTransaction(const CString& name, int reserved, int mode);
     ~StoreTransaction(); // rolls back when not ended
     StoreTransaction(const StoreTransaction&) = delete;
     StoreTransaction& operator=(const StoreTransaction&) = delete;
 
-    // Outermost: BEGIN IMMEDIATE (mode 2) or BEGIN DEFERRED + query_only (mode 1); nested: a
+    // Outermost: BEGIN IMMEDIATE (read-write) or BEGIN DEFERRED + query_only (read-only); nested: a
     // savepoint. A busy store throws kErrBusy (retryable).
     void Begin();
     // COMMIT / RELEASE; no effect when already ended.
@@ -40,7 +46,7 @@ private:
 
 class StoreAccessScope {
 public:
-    // mode 2 or 3 (the same): a read snapshot (BEGIN DEFERRED) unless a transaction or scope is
+    // mode kAccessReadWrite (3 means the same): a read snapshot (BEGIN DEFERRED) unless a transaction or scope is
     // already open, in which case it joins.
     explicit StoreAccessScope(int mode);
     ~StoreAccessScope();

@@ -9,22 +9,13 @@
 
 using engine::Heap;
 
-namespace {
-
-[[noreturn]] void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
-} // namespace
-
 StoreDemoWriter::StoreDemoWriter(engine::Db& db) : m_db(db), m_heap(Heap::Of(db)) {}
 
 const StoreTypeInfo& StoreDemoWriter::Class(std::string_view name)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(m_db).Resolve(name);
     if (!t)
-        Fail(kErrNotFound, "Class '" + std::string(name) + "' is not defined.");
+        engine::Throw(kErrNotFound, "Class '" + std::string(name) + "' is not defined.");
     return *t;
 }
 
@@ -32,7 +23,7 @@ std::uint32_t StoreDemoWriter::TypeId(std::string_view name)
 {
     const StoreTypeInfo* t = StoreTypeRegistry::Of(m_db).ForText(name);
     if (!t || !t->Id())
-        Fail(kErrNotFound, "Type '" + std::string(name) + "' is not defined.");
+        engine::Throw(kErrNotFound, "Type '" + std::string(name) + "' is not defined.");
     return t->Id();
 }
 
@@ -40,10 +31,10 @@ const StoreTypeInfo& StoreDemoWriter::TypeOfObject(StoreKey obj)
 {
     engine::BlockInfo b;
     if (!m_heap.BlockAt(obj, b) || !b.IsTyped())
-        Fail(kErrInvalidKey, "No stored object at " + engine::KeyText(obj) + ".");
+        engine::Throw(kErrInvalidKey, "No stored object at " + engine::KeyText(obj) + ".");
     const StoreTypeInfo* t = StoreTypeRegistry::Of(m_db).ById(b.typeId);
     if (!t)
-        Fail(kErrInvalidKey, "No type for the object at " + engine::KeyText(obj) + ".");
+        engine::Throw(kErrInvalidKey, "No type for the object at " + engine::KeyText(obj) + ".");
     return *t;
 }
 
@@ -71,13 +62,13 @@ StoreKey StoreDemoWriter::SlotOf(StoreKey obj, std::string_view path, const Stor
         const std::string_view step = rest.substr(0, dot);
         m = t->FindMember(step);
         if (!m)
-            Fail(kErrNotFound, "Member '" + std::string(path) + "' is not defined in '" + t->Name() + "'.");
+            engine::Throw(kErrNotFound, "Member '" + std::string(path) + "' is not defined in '" + t->Name() + "'.");
         at += m->offset;
         if (dot == std::string_view::npos)
             break;
         t = StoreTypeRegistry::Of(m_db).Resolve(m->type.name);
         if (!t || !t->IsCompound())
-            Fail(kErrNotFound, "Member '" + std::string(path) + "' does not lead into a compound.");
+            engine::Throw(kErrNotFound, "Member '" + std::string(path) + "' does not lead into a compound.");
         rest = rest.substr(dot + 1);
     }
     if (member)
@@ -90,7 +81,8 @@ void StoreDemoWriter::SetRawSlot(StoreKey obj, std::string_view path, const void
     const StoreMemberInfo* m = nullptr;
     const StoreKey slot = SlotOf(obj, path, &m);
     if (at + n > m->size)
-        Fail(kErrTooLarge, "Value of " + std::to_string(n) + " bytes exceeds the slot of '" + std::string(path) + "'.");
+        engine::Throw(kErrTooLarge,
+                      "Value of " + std::to_string(n) + " bytes exceeds the slot of '" + std::string(path) + "'.");
     m_heap.Write(slot + at, data, n);
 }
 
@@ -146,7 +138,8 @@ StoreKey StoreDemoWriter::SetText(StoreKey obj, std::string_view path, std::stri
     const StoreKey slot = SlotOf(obj, path, &m);
     const StoreKey key = NewTextBlock(engine::KeySegment(obj), text);
     if ((element + 1) * 8 > m->size)
-        Fail(kErrInvalidKey, "Element " + std::to_string(element) + " is outside '" + std::string(path) + "'.");
+        engine::Throw(kErrInvalidKey,
+                      "Element " + std::to_string(element) + " is outside '" + std::string(path) + "'.");
     m_heap.Write(slot + element * 8, &key, 8);
     return key;
 }
@@ -156,7 +149,8 @@ void StoreDemoWriter::SetRef(StoreKey obj, std::string_view path, StoreKey targe
     const StoreMemberInfo* m = nullptr;
     const StoreKey slot = SlotOf(obj, path, &m);
     if ((element + 1) * 8 > m->size)
-        Fail(kErrInvalidKey, "Element " + std::to_string(element) + " is outside '" + std::string(path) + "'.");
+        engine::Throw(kErrInvalidKey,
+                      "Element " + std::to_string(element) + " is outside '" + std::string(path) + "'.");
     m_heap.Write(slot + element * 8, &target, 8);
 }
 
@@ -165,7 +159,7 @@ StoreKey StoreDemoWriter::SetArray(StoreKey obj, std::string_view path, std::uin
     const StoreMemberInfo* m = nullptr;
     const StoreKey slot = SlotOf(obj, path, &m);
     if (!m->type.IsDynamic())
-        Fail(kErrWrongKind, "Member '" + std::string(path) + "' is no dynamic array.");
+        engine::Throw(kErrWrongKind, "Member '" + std::string(path) + "' is no dynamic array.");
     // the elements of a reference array are typed references; others have their own type
     StoreTypeText element = m->type;
     element.dims.clear();

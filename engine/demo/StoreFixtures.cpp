@@ -23,16 +23,11 @@ namespace StoreFixtures {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& message)
-{
-    engine::Throw(kErrIO, std::string_view(message));
-}
-
 void RefuseExisting(const std::string& path)
 {
     std::error_code ec;
     if (std::filesystem::exists(path, ec))
-        Fail("The file '" + path + "' exists already.");
+        engine::Throw(kErrIO, "The file '" + path + "' exists already.");
 }
 
 void Declare(StoreWriteSession& s, bool textClass)
@@ -52,7 +47,7 @@ void Raw(sqlite3* db, const char* sql)
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const std::string msg = err ? err : "SQLite failure";
         sqlite3_free(err);
-        Fail(msg);
+        engine::Throw(kErrIO, msg);
     }
 }
 
@@ -61,7 +56,7 @@ void WriteBytes(const std::string& path, const std::vector<char>& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
-        Fail("The file '" + path + "' could not be written.");
+        engine::Throw(kErrIO, "The file '" + path + "' could not be written.");
 }
 
 std::vector<char> ReadBytes(const std::string& path)
@@ -78,7 +73,7 @@ public:
         std::string dir = std::filesystem::path(near).parent_path().string();
         std::string templ = (dir.empty() ? std::string(".") : dir) + "/fixture-XXXXXX";
         if (!mkdtemp(templ.data()))
-            Fail("No scratch directory could be made beside '" + near + "'.");
+            engine::Throw(kErrIO, "No scratch directory could be made beside '" + near + "'.");
         m_dir = templ;
     }
     ~ScratchDir()
@@ -217,7 +212,7 @@ void WriteBadFile(BadFile kind, const std::string& path)
         sqlite3* db = nullptr;
         if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
             sqlite3_close(db);
-            Fail("The file '" + path + "' could not be created.");
+            engine::Throw(kErrIO, "The file '" + path + "' could not be created.");
         }
         Raw(db, "PRAGMA application_id = 1234; CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES ('hello');");
         sqlite3_close(db);
@@ -259,7 +254,7 @@ void WriteBadFile(BadFile kind, const std::string& path)
         {
             StoreConnection conn(FromUtf8(store), 3, nullptr);
             if (!conn.FetchItemFile(FromUtf8("Tiny"), item))
-                Fail("The tiny store holds no item.");
+                engine::Throw(kErrIO, "The tiny store holds no item.");
         }
         const std::string itemPath = engine::ToUtf8(item);
         std::vector<char> bytes = ReadBytes(itemPath);
@@ -279,7 +274,7 @@ StoreLockHolder::StoreLockHolder(const std::string& path)
     if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        Fail("The store '" + path + "' could not be opened a second time.");
+        engine::Throw(kErrIO, "The store '" + path + "' could not be opened a second time.");
     }
     Lock();
 }

@@ -81,7 +81,7 @@ void StoreDictionary::FillBrowseByNameB(int& n)
     n = count;
 }
 
-void StoreDictionary::FillBrowseByParts(S store, S target, int mode)
+void StoreDictionary::FillBrowseByParts(const CString& store, const CString& target, int mode)
 {
     EnsureLoaded();
     dictdb::WorkspaceScope scope;
@@ -92,7 +92,7 @@ void StoreDictionary::FillBrowseByParts(S store, S target, int mode)
     scope.Done();
 }
 
-BOOL StoreDictionary::TestBrowseByNameB(S target)
+BOOL StoreDictionary::TestBrowseByNameB(const CString& target)
 {
     const std::set<std::string> names = ElementNames(U(target));
     EnsureLoaded();
@@ -107,7 +107,7 @@ BOOL StoreDictionary::TestBrowseByNameB(S target)
     return FALSE;
 }
 
-void StoreDictionary::SetBrowseValueB(S target)
+void StoreDictionary::SetBrowseValueB(const CString& target)
 {
     const std::string t = U(target);
     const std::set<std::string> names = ElementNames(t);
@@ -137,7 +137,7 @@ void StoreDictionary::SetBrowseValueB(S target)
     scope.Done();
 }
 
-BOOL StoreDictionary::TestBrowseByNameC(S target)
+BOOL StoreDictionary::TestBrowseByNameC(const CString& target)
 {
     const std::set<std::string> names = ElementNames(U(target));
     for (const dictm::ElemRow& e : dictm::Elements(m_item))
@@ -146,7 +146,7 @@ BOOL StoreDictionary::TestBrowseByNameC(S target)
     return FALSE;
 }
 
-void StoreDictionary::SetBrowseValueA(S target)
+void StoreDictionary::SetBrowseValueA(const CString& target)
 {
     const std::string t = U(target);
     const std::set<std::string> had = ElementNames(t);
@@ -169,12 +169,12 @@ void StoreDictionary::SetBrowseValueA(S target)
     scope.Done();
 }
 
-void StoreDictionary::FillBrowseByName(S)
+void StoreDictionary::FillBrowseByName(const CString&)
 {
     // Member lists are read from the dictionary on every call; nothing is cached per item.
 }
 
-void StoreDictionary::SetBrowseValue(S node)
+void StoreDictionary::SetBrowseValue(const CString& node)
 {
     CheckLength(U(node));
     dictdb::WorkspaceScope scope;
@@ -182,7 +182,7 @@ void StoreDictionary::SetBrowseValue(S node)
     scope.Done();
 }
 
-BOOL StoreDictionary::FindBrowseByPair(S node, S selection)
+BOOL StoreDictionary::FindBrowseByPair(const CString& node, const CString& selection)
 {
     const std::string a = U(node), b = U(selection);
     for (const dictm::VisibleLink& l : dictm::VisibleLinks(m_item))
@@ -229,7 +229,7 @@ std::vector<std::string> Words(const std::string& text)
 
 } // namespace
 
-BOOL StoreDictionary::FindBrowseByParts(S node, CString& definition, CString& path)
+BOOL StoreDictionary::FindBrowseByParts(const CString& node, CString& definition, CString& path)
 {
     const std::string n = dictm::Unalias(U(node));
     Stmt d("SELECT name, coalesce(class, '') FROM definition WHERE kind = 1 ORDER BY name");
@@ -255,7 +255,7 @@ BOOL StoreDictionary::FindBrowseByParts(S node, CString& definition, CString& pa
     return FALSE;
 }
 
-BOOL StoreDictionary::FindBrowseByPairA(S node, CString& definition)
+BOOL StoreDictionary::FindBrowseByPairA(const CString& node, CString& definition)
 {
     if (auto d = dictdb::TextOf("SELECT name FROM definition WHERE kind = 2 AND class = ? ORDER BY name",
                                 dictm::Unalias(U(node)))) {
@@ -265,7 +265,7 @@ BOOL StoreDictionary::FindBrowseByPairA(S node, CString& definition)
     return FALSE;
 }
 
-BOOL StoreDictionary::FindBrowseByPairB(S node, CString* entry)
+BOOL StoreDictionary::FindBrowseByPairB(const CString& node, CString* entry)
 {
     const std::string n = dictm::Unalias(U(node));
     for (const dictm::RootRow& r : dictm::AllRoots())
@@ -277,7 +277,7 @@ BOOL StoreDictionary::FindBrowseByPairB(S node, CString* entry)
     return FALSE;
 }
 
-BOOL StoreDictionary::FindBrowseByPairC(S link, CString& definition)
+BOOL StoreDictionary::FindBrowseByPairC(const CString& link, CString& definition)
 {
     const std::string ln = U(link);
     std::vector<std::pair<std::string, std::string>> ends; // (class, member) of the link's sides
@@ -378,7 +378,7 @@ void StoreDictionary::SetBrowseValueC(CString& name)
     SetShellValue(name);
 }
 
-BOOL StoreDictionary::FindBrowseByPairF(S candidate, CString& text)
+BOOL StoreDictionary::FindBrowseByPairF(const CString& candidate, CString& text)
 {
     const std::string c = U(candidate);
     if (auto cls = dictdb::TextOf("SELECT coalesce(class, '') FROM definition WHERE name = ?", c)) {
@@ -396,18 +396,18 @@ BOOL StoreDictionary::FindBrowseByPairF(S candidate, CString& text)
     return FALSE;
 }
 
-void StoreDictionary::SetBrowseByPairA(S name, S defText)
+void StoreDictionary::SetBrowseByPairA(const CString& name, const CString& defText)
 {
     const std::string n = U(name);
     if (!Storable(n))
-        dictdb::Fail(dictdb::kConstraint, "'" + n + "' is not a valid definition name.");
+        engine::Throw(kErrConstraint, "'" + n + "' is not a valid definition name.");
     const std::string cls = ClassOfText(U(defText));
     if (cls.empty())
-        dictdb::Fail(dictdb::kNotFound, "Class '" + U(defText) + "' is not defined.");
+        engine::Throw(kErrNotFound, "Class '" + U(defText) + "' is not defined.");
     if (dictm::FindType(n))
-        dictdb::Fail(dictdb::kConstraint, "'" + n + "' is the name of a class.");
+        engine::Throw(kErrConstraint, "'" + n + "' is the name of a class.");
     if (dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", n))
-        dictdb::Fail(dictdb::kConstraint, "A definition named '" + n + "' exists already.");
+        engine::Throw(kErrConstraint, "A definition named '" + n + "' exists already.");
     dictdb::WriteScope scope;
     dictdb::Exec(
         "INSERT INTO definition (name, kind, class, item, flags, text_form, cond) VALUES (?, 2, ?, NULL, 0, 0, '')", n,
@@ -418,7 +418,7 @@ void StoreDictionary::SetBrowseByPairA(S name, S defText)
     TheSession().pendingNames.erase(n);
 }
 
-void StoreDictionary::SetBrowseByPairB(S previous, S name)
+void StoreDictionary::SetBrowseByPairB(const CString& previous, const CString& name)
 {
     const std::string p = U(previous), n = U(name);
     if (!Storable(n) || p == n)
@@ -442,7 +442,7 @@ void StoreDictionary::SetBrowseByPairB(S previous, S name)
     scope.Done();
 }
 
-void StoreDictionary::SetBrowseByParts(S, const L& members, CString& filter)
+void StoreDictionary::SetBrowseByParts(const CString&, const CStringList& members, CString& filter)
 {
     std::string out;
     for (const std::string& m : StoreListU8(members)) {
@@ -455,7 +455,7 @@ void StoreDictionary::SetBrowseByParts(S, const L& members, CString& filter)
     filter = F(out);
 }
 
-BOOL StoreDictionary::TestBrowseByPair(S source, CString& type)
+BOOL StoreDictionary::TestBrowseByPair(const CString& source, CString& type)
 {
     if (auto t = dictdb::TextOf("SELECT type FROM source_type WHERE source = ?", U(source))) {
         type = F(*t);
@@ -464,7 +464,7 @@ BOOL StoreDictionary::TestBrowseByPair(S source, CString& type)
     return FALSE;
 }
 
-void StoreDictionary::SetBrowseByPair(S source, S type)
+void StoreDictionary::SetBrowseByPair(const CString& source, const CString& type)
 {
     if (!Storable(U(source)) || !Storable(U(type)))
         return;
@@ -473,8 +473,8 @@ void StoreDictionary::SetBrowseByPair(S source, S type)
     scope.Done();
 }
 
-BOOL StoreDictionary::ParseObjectName(S name, CString& first, CString& second, CString& type, CString& definition,
-                                      L& members, int& sheetMode, CString& sheetSetting)
+BOOL StoreDictionary::ParseObjectName(const CString& name, CString& first, CString& second, CString& type,
+                                      CString& definition, CStringList& members, int& sheetMode, CString& sheetSetting)
 {
     auto r = dictm::FindRoot(U(name));
     if (!r || r->form != 1)
@@ -490,8 +490,8 @@ BOOL StoreDictionary::ParseObjectName(S name, CString& first, CString& second, C
     return TRUE;
 }
 
-BOOL StoreDictionary::ParseObjectNameAlt(S name, CString& objectName, CString& type, CString& definition, L& members,
-                                         int& sheetMode, CString& sheetSetting)
+BOOL StoreDictionary::ParseObjectNameAlt(const CString& name, CString& objectName, CString& type, CString& definition,
+                                         CStringList& members, int& sheetMode, CString& sheetSetting)
 {
     auto r = dictm::FindRoot(U(name));
     if (!r || r->form != 2)
@@ -518,7 +518,7 @@ long long TypeHandleOf(const std::string& typeName)
 }
 } // namespace
 
-BOOL StoreDictionary::NextNamedEntry(CString& name, H& value, H& type)
+BOOL StoreDictionary::NextNamedEntry(CString& name, StoreHandle& value, StoreHandle& type)
 {
     StoreQbeArgs a;
     a.Text(name).Handle(value).Handle(type);
@@ -551,12 +551,12 @@ BOOL StoreDictionary::FindShellByName(CString& name)
     });
 }
 
-BOOL StoreDictionary::FindShellByPair(S member, S target)
+BOOL StoreDictionary::FindShellByPair(const CString& member, const CString& target)
 {
     return dictdb::Exists("SELECT 1 FROM name_link WHERE name = ? AND target = ?", U(member), U(target));
 }
 
-void StoreDictionary::FillShellByPair(S member, S target)
+void StoreDictionary::FillShellByPair(const CString& member, const CString& target)
 {
     const std::string m = U(member), t = U(target);
     dictdb::WriteScope scope;
@@ -592,14 +592,14 @@ void StoreDictionary::FillShellByPair(S member, S target)
     scope.Done();
 }
 
-void StoreDictionary::SetShellByPair(S member, S value)
+void StoreDictionary::SetShellByPair(const CString& member, const CString& value)
 {
     dictdb::WriteScope scope;
     AddNameLink(U(member), U(value));
     scope.Done();
 }
 
-BOOL StoreDictionary::DeleteObjectByName(S name)
+BOOL StoreDictionary::DeleteObjectByName(const CString& name)
 {
     auto r = dictm::FindRoot(U(name));
     if (!r)
@@ -625,12 +625,12 @@ BOOL StoreDictionary::DeleteObjectByName(S name)
     return TRUE;
 }
 
-void StoreDictionary::FillShellByNameB(S name)
+void StoreDictionary::FillShellByNameB(const CString& name)
 {
     TheSession().swept.insert(U(name));
 }
 
-void StoreDictionary::SetShellValue(S name)
+void StoreDictionary::SetShellValue(const CString& name)
 {
     Session& s = TheSession();
     s.stamps[U(name)] = ++s.stampCounter;
@@ -641,19 +641,19 @@ void StoreDictionary::SetShellValueB(int)
     TheSession().stamps.clear();
 }
 
-long long StoreDictionary::GetChangeStamp(S name)
+long long StoreDictionary::GetChangeStamp(const CString& name)
 {
     const Session& s = TheSession();
     auto it = s.stamps.find(U(name));
     return it == s.stamps.end() ? 0 : it->second;
 }
 
-bool StoreDictionary::IsSwept(S name)
+bool StoreDictionary::IsSwept(const CString& name)
 {
     return TheSession().swept.count(U(name)) != 0;
 }
 
-BOOL StoreDictionary::GetEntryParts(S name, CString& second, CString& first)
+BOOL StoreDictionary::GetEntryParts(const CString& name, CString& second, CString& first)
 {
     auto r = dictm::FindRoot(U(name));
     if (!r)

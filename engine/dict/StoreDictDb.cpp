@@ -2,11 +2,6 @@
 
 namespace dictdb {
 
-void Fail(int code, const std::string& message)
-{
-    engine::Throw(code, std::string_view(message));
-}
-
 Stmt::Stmt(const char* sql) : m_s(engine::Db::Current().Prepare(sql)) {}
 
 WorkspaceScope::WorkspaceScope() : m_conn(engine::Db::Current()), m_db(m_conn.Handle())

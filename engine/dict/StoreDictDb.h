@@ -18,19 +18,6 @@ inline engine::Db& Workspace()
     return engine::Db::Current();
 }
 
-// Throws the engine's exception with the given error code and message.
-[[noreturn]] void Fail(int code, const std::string& message);
-// Error codes the dictionary throws.
-enum Code {
-    kInvalidKey = 1,
-    kNotFound = 2,
-    kArrayType = 11,
-    kConstraint = 8,
-    kTooLarge = 13,
-    kIO = 9,
-    kNotAStore = 10
-};
-
 // One statement of a constant SQL text (a literal: the cache keeps the text), reset when the
 // object goes.
 class Stmt {

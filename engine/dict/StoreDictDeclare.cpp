@@ -6,6 +6,7 @@
 #include <engine/dict/StoreDictDb.h>
 #include <engine/dict/StoreDictModel.h>
 #include <engine/types/StoreLayout.h>
+#include <engine/types/StoreTypeInfo.h>
 #include <engine/types/StoreTypeText.h>
 
 #include <map>
@@ -17,8 +18,8 @@ using dictdb::Stmt;
 
 [[noreturn]] void DeclFail(const std::string& what, int line, int column)
 {
-    dictdb::Fail(dictdb::kConstraint, "Declaration: " + what + " (line " + std::to_string(line) + ", column " +
-                                          std::to_string(column) + ").");
+    engine::Throw(kErrConstraint, "Declaration: " + what + " (line " + std::to_string(line) + ", column " +
+                                      std::to_string(column) + ").");
 }
 
 struct LaidMember {
@@ -288,7 +289,8 @@ void Apply(const std::string& text, const std::string& textFormName)
                 DeclFail("'" + m.name + "' is not a valid member name", m.line, m.column);
             if (dictdb::Exists("SELECT 1 FROM member WHERE type_id = ? AND name = ?", id, m.name))
                 DeclFail("member '" + m.name + "' is declared twice", m.line, m.column);
-            const int flags = (m.hidden ? 1 : 0) | (m.marked ? 2 : 0) | (m.secondary ? 4 : 0);
+            const int flags =
+                (m.hidden ? kMemberHidden : 0) | (m.marked ? kMemberMarked : 0) | (m.secondary ? kMemberSecondary : 0);
             Stmt ins("INSERT INTO member (type_id, ord, name, type_text, off, size, flags, index_no, required, label)"
                      " VALUES (?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
             ins.Bind(1, id).Bind(2, ord++).Bind(3, m.name).Bind(4, m.typeText).Bind(5, flags).Bind(6, m.indexNo);
@@ -363,7 +365,7 @@ void Apply(const std::string& text, const std::string& textFormName)
             continue;
         auto it = after.find(name);
         if (it == after.end() || !(it->second == layout))
-            dictdb::Fail(dictdb::kConstraint, "Class '" + name + "' has stored objects; its layout cannot change.");
+            engine::Throw(kErrConstraint, "Class '" + name + "' has stored objects; its layout cannot change.");
     }
     // 4. links: drop rows whose members are gone, add one-way rows for members without one
     {
@@ -397,7 +399,7 @@ void Apply(const std::string& text, const std::string& textFormName)
                 continue;
             dictdb::Exec("INSERT INTO link (name, kind, class1, member1, detail1, class2, member2, detail2, secondary)"
                          " VALUES (?, 1, ?, ?, ?, ?, NULL, NULL, ?)",
-                         m.name, t.name, m.name, end->side, end->target, (m.flags & 4) ? 1 : 0);
+                         m.name, t.name, m.name, end->side, end->target, (m.flags & kMemberSecondary) ? 1 : 0);
         }
     }
     for (const StoreDecl& d : decls) {
@@ -418,7 +420,7 @@ void Apply(const std::string& text, const std::string& textFormName)
             if (id == 0)
                 DeclFail("'" + d.class1 + "." + d.member1 + "' already takes part in a two-way link", d.line, d.column);
             dictdb::Exec("UPDATE link SET name = ?, secondary = ? WHERE id = ?", d.name,
-                         (d.secondary || (m1->flags & 4)) ? 1 : 0, id);
+                         (d.secondary || (m1->flags & kMemberSecondary)) ? 1 : 0, id);
             continue;
         }
         auto m2 = dictm::FindMember(d.class2, d.member2);
@@ -434,7 +436,7 @@ void Apply(const std::string& text, const std::string& textFormName)
                      "= ? AND member1 = ?))",
                      m1->owner, d.member1, m2->owner, d.member2);
         dictdb::Exec("DELETE FROM link WHERE kind = 2 AND name = ?", d.name);
-        const bool secondary = d.secondary || (m1->flags & 4) || (m2->flags & 4);
+        const bool secondary = d.secondary || (m1->flags & kMemberSecondary) || (m2->flags & kMemberSecondary);
         dictdb::Exec("INSERT INTO link (name, kind, class1, member1, detail1, class2, member2, detail2, secondary)"
                      " VALUES (?, 2, ?, ?, ?, ?, ?, ?, ?)",
                      d.name, m1->owner, d.member1, e1->side, m2->owner, d.member2, e2->side, secondary ? 1 : 0);

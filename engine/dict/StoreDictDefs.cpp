@@ -110,7 +110,7 @@ void WriteEntries(const std::string& name, const std::vector<PathEntry>& entries
 
 // ---------------------------------------------------------------- path definitions
 
-BOOL StoreDictionary::NextDefinition(S definition, L& path, int& flags)
+BOOL StoreDictionary::NextDefinition(const CString& definition, CStringList& path, int& flags)
 {
     const std::string def = U(definition);
     const std::vector<std::string> given = PathOf(path);
@@ -128,7 +128,7 @@ BOOL StoreDictionary::NextDefinition(S definition, L& path, int& flags)
     return found;
 }
 
-BOOL StoreDictionary::GetDefinitionFlags(S definition, int& flags)
+BOOL StoreDictionary::GetDefinitionFlags(const CString& definition, int& flags)
 {
     const std::string d = U(definition);
     Stmt s(Sql(d, "SELECT coalesce(flags, 0) FROM tdefinition WHERE name = ?",
@@ -140,7 +140,7 @@ BOOL StoreDictionary::GetDefinitionFlags(S definition, int& flags)
     return TRUE;
 }
 
-void StoreDictionary::FillDefinitionByNameA(S definition)
+void StoreDictionary::FillDefinitionByNameA(const CString& definition)
 {
     const std::string d = U(definition);
     if (!IsPathDefinition(d))
@@ -150,7 +150,7 @@ void StoreDictionary::FillDefinitionByNameA(S definition)
     scope.Done();
 }
 
-void StoreDictionary::AddDefinitionEntry(S definition, const L& path, int flags)
+void StoreDictionary::AddDefinitionEntry(const CString& definition, const CStringList& path, int flags)
 {
     const std::string d = U(definition);
     const std::vector<std::string> p = PathOf(path);
@@ -167,7 +167,7 @@ void StoreDictionary::AddDefinitionEntry(S definition, const L& path, int flags)
     scope.Done();
 }
 
-void StoreDictionary::RemoveDefinitionEntry(S definition, const L& path)
+void StoreDictionary::RemoveDefinitionEntry(const CString& definition, const CStringList& path)
 {
     const std::string d = U(definition);
     if (!IsPathDefinition(d))
@@ -181,7 +181,7 @@ void StoreDictionary::RemoveDefinitionEntry(S definition, const L& path)
     scope.Done();
 }
 
-void StoreDictionary::SetDefinitionEntryFlags(S definition, const L& path, int flags)
+void StoreDictionary::SetDefinitionEntryFlags(const CString& definition, const CStringList& path, int flags)
 {
     dictdb::WriteScope scope;
     dictdb::Exec("UPDATE def_entry SET flags = ? WHERE definition = ? AND path = ?", flags, U(definition),
@@ -189,21 +189,21 @@ void StoreDictionary::SetDefinitionEntryFlags(S definition, const L& path, int f
     scope.Done();
 }
 
-void StoreDictionary::SetDefinitionFlags(S definition, int flags)
+void StoreDictionary::SetDefinitionFlags(const CString& definition, int flags)
 {
     dictdb::WriteScope scope;
     dictdb::Exec("UPDATE definition SET flags = ? WHERE name = ?", flags, U(definition));
     scope.Done();
 }
 
-void StoreDictionary::SetDefinitionValue(S definition)
+void StoreDictionary::SetDefinitionValue(const CString& definition)
 {
     dictdb::WriteScope scope;
     if (EnsurePathDefinition(U(definition)))
         scope.Done();
 }
 
-BOOL StoreDictionary::TestListByName(S layout, const L& prefix, L& path, int& flags)
+BOOL StoreDictionary::TestListByName(const CString& layout, const CStringList& prefix, CStringList& path, int& flags)
 {
     const std::string lay = U(layout);
     std::vector<std::string> walked = StoreListU8(prefix);
@@ -223,7 +223,8 @@ BOOL StoreDictionary::TestListByName(S layout, const L& prefix, L& path, int& fl
     });
 }
 
-void StoreDictionary::FindEntryColumn(S layout, const L& prefix, const L& path, int& flags, int& column)
+void StoreDictionary::FindEntryColumn(const CString& layout, const CStringList& prefix, const CStringList& path,
+                                      int& flags, int& column)
 {
     std::vector<std::string> full = StoreListU8(prefix);
     if (!full.empty())
@@ -241,7 +242,7 @@ void StoreDictionary::FindEntryColumn(S layout, const L& prefix, const L& path, 
     }
 }
 
-void StoreDictionary::RegisterSetting(S from, S newKey)
+void StoreDictionary::RegisterSetting(const CString& from, const CString& newKey)
 {
     const std::string to = U(newKey);
     const std::vector<PathEntry> entries = Entries(U(from));
@@ -256,7 +257,7 @@ void StoreDictionary::RegisterSetting(S from, S newKey)
     scope.Done();
 }
 
-BOOL StoreDictionary::RememberSetting(S cls, CString& name)
+BOOL StoreDictionary::RememberSetting(const CString& cls, CString& name)
 {
     const std::string c = U(cls);
     if (!name.IsEmpty()) {
@@ -274,7 +275,7 @@ BOOL StoreDictionary::RememberSetting(S cls, CString& name)
     return FALSE;
 }
 
-void StoreDictionary::ForgetSetting(S cls)
+void StoreDictionary::ForgetSetting(const CString& cls)
 {
     dictdb::WriteScope scope;
     dictdb::Exec("DELETE FROM setting_memory WHERE class = ?", U(cls));
@@ -312,22 +313,22 @@ std::optional<std::string> GetAttribute(const std::string& owner, int node, cons
 
 } // namespace
 
-void StoreDictionary::SetTextAttribute(S owner, int node, S name, S text)
+void StoreDictionary::SetTextAttribute(const CString& owner, int node, const CString& name, const CString& text)
 {
     SetAttribute(U(owner), node, U(name), kAttrText, U(text));
 }
 
-void StoreDictionary::SetIntAttribute(S owner, int node, S name, int v)
+void StoreDictionary::SetIntAttribute(const CString& owner, int node, const CString& name, int v)
 {
     SetAttribute(U(owner), node, U(name), kAttrInt, std::to_string(v));
 }
 
-void StoreDictionary::SetListAttribute(S owner, int node, S name, const L& list)
+void StoreDictionary::SetListAttribute(const CString& owner, int node, const CString& name, const CStringList& list)
 {
     SetAttribute(U(owner), node, U(name), kAttrList, Join(StoreListU8(list), kUnit));
 }
 
-BOOL StoreDictionary::GetTextAttribute(S owner, int node, S name, CString& text)
+BOOL StoreDictionary::GetTextAttribute(const CString& owner, int node, const CString& name, CString& text)
 {
     auto v = GetAttribute(U(owner), node, U(name), kAttrText);
     if (!v)
@@ -336,7 +337,7 @@ BOOL StoreDictionary::GetTextAttribute(S owner, int node, S name, CString& text)
     return TRUE;
 }
 
-BOOL StoreDictionary::GetIntAttribute(S owner, int node, S name, int& v)
+BOOL StoreDictionary::GetIntAttribute(const CString& owner, int node, const CString& name, int& v)
 {
     auto t = GetAttribute(U(owner), node, U(name), kAttrInt);
     if (!t)
@@ -345,7 +346,7 @@ BOOL StoreDictionary::GetIntAttribute(S owner, int node, S name, int& v)
     return TRUE;
 }
 
-BOOL StoreDictionary::GetListAttribute(S owner, int node, S name, L& list)
+BOOL StoreDictionary::GetListAttribute(const CString& owner, int node, const CString& name, CStringList& list)
 {
     auto t = GetAttribute(U(owner), node, U(name), kAttrList);
     if (!t)
@@ -354,7 +355,7 @@ BOOL StoreDictionary::GetListAttribute(S owner, int node, S name, L& list)
     return TRUE;
 }
 
-BOOL StoreDictionary::GetIconSpec(S name, CString& spec)
+BOOL StoreDictionary::GetIconSpec(const CString& name, CString& spec)
 {
     auto s = dictdb::TextOf("SELECT spec FROM icon_spec WHERE name = ?", U(name));
     if (!s)
@@ -363,7 +364,7 @@ BOOL StoreDictionary::GetIconSpec(S name, CString& spec)
     return TRUE;
 }
 
-void StoreDictionary::SetIconSpec(S name, S spec)
+void StoreDictionary::SetIconSpec(const CString& name, const CString& spec)
 {
     const std::string n = U(name);
     if (!Storable(n))
@@ -376,7 +377,7 @@ void StoreDictionary::SetIconSpec(S name, S spec)
     scope.Done();
 }
 
-BOOL StoreDictionary::TestDefinitionByPair(S name, CString& spec)
+BOOL StoreDictionary::TestDefinitionByPair(const CString& name, CString& spec)
 {
     return GetIconSpec(name, spec);
 }

@@ -32,7 +32,7 @@ bool AnswersPending(const std::string& item)
 void CheckMember(const std::string& cls, const std::string& member)
 {
     if (!dictm::FindMember(dictm::Unalias(cls), member))
-        dictdb::Fail(kErrNotFound, "Class '" + cls + "' has no member '" + member + "'.");
+        engine::Throw(kErrNotFound, "Class '" + cls + "' has no member '" + member + "'.");
 }
 
 // The members of one class (given) or of every class (open), with the columns asked for.
@@ -74,7 +74,7 @@ BOOL StoreDictionary::GetMemberLabel(CString& cls, CString& member, CString& lab
     });
 }
 
-BOOL StoreDictionary::GetPendingFormat(S key, CString& cls, CString& member, int& mask, CString& text)
+BOOL StoreDictionary::GetPendingFormat(const CString& key, CString& cls, CString& member, int& mask, CString& text)
 {
     StoreQbeArgs a;
     a.GivenText(key).Text(cls).Text(member).Int(mask).Text(text);
@@ -112,7 +112,8 @@ BOOL StoreDictionary::GetMemberFormat(CString& cls, CString& member, int& mask, 
     });
 }
 
-void StoreDictionary::SetPendingFormat(S key, S cls, S member, int mask, S text)
+void StoreDictionary::SetPendingFormat(const CString& key, const CString& cls, const CString& member, int mask,
+                                       const CString& text)
 {
     const std::string k = U(key), c = U(cls), m = U(member);
     CheckLength(k);
@@ -125,7 +126,7 @@ void StoreDictionary::SetPendingFormat(S key, S cls, S member, int mask, S text)
     m_cursors.Drop(kOpGetPendingFormat);
 }
 
-void StoreDictionary::SetPendingLabel(S cls, S member, S label)
+void StoreDictionary::SetPendingLabel(const CString& cls, const CString& member, const CString& label)
 {
     const std::string c = U(cls), m = U(member), l = U(label);
     CheckMember(c, m);

@@ -179,13 +179,13 @@ BOOL StoreDictionary::GetLinkDetails(CString& link, CString& from, CString& d1, 
     });
 }
 
-BOOL StoreDictionary::TestDiagramByPair(S link, S cls)
+BOOL StoreDictionary::TestDiagramByPair(const CString& link, const CString& cls)
 {
     auto l = FindVisibleLink(m_item, U(link), U(cls));
     return l && SideAt(*l, U(cls)) == "one";
 }
 
-int StoreDictionary::FillDiagramByPair(S from, S to)
+int StoreDictionary::FillDiagramByPair(const CString& from, const CString& to)
 {
     const std::string a = U(from), b = U(to);
     if (a == b)
@@ -197,7 +197,7 @@ int StoreDictionary::FillDiagramByPair(S from, S to)
     return top(a) == top(b) ? 1 : 0;
 }
 
-BOOL StoreDictionary::FillDiagramByPartsF(S lower, S upper, int& type)
+BOOL StoreDictionary::FillDiagramByPartsF(const CString& lower, const CString& upper, int& type)
 {
     StoreQbeArgs a;
     a.GivenText(lower).GivenText(upper).Int(type);
@@ -220,7 +220,7 @@ BOOL StoreDictionary::FillDiagramByPartsF(S lower, S upper, int& type)
     });
 }
 
-BOOL StoreDictionary::FillDiagramByPartsF(S lower, S upper, int* type)
+BOOL StoreDictionary::FillDiagramByPartsF(const CString& lower, const CString& upper, int* type)
 {
     if (type)
         return FillDiagramByPartsF(lower, upper, *type);
@@ -228,20 +228,20 @@ BOOL StoreDictionary::FillDiagramByPartsF(S lower, S upper, int* type)
     return FillDiagramByPartsF(lower, upper, open);
 }
 
-void StoreDictionary::CreateLink(S name, S from, S to)
+void StoreDictionary::CreateLink(const CString& name, const CString& from, const CString& to)
 {
     AddItemLink(m_item, U(name), U(from), U(to), 1);
 }
-void StoreDictionary::CreateTwoWayLink(S name, S from, S to)
+void StoreDictionary::CreateTwoWayLink(const CString& name, const CString& from, const CString& to)
 {
     AddItemLink(m_item, U(name), U(from), U(to), 2);
 }
-void StoreDictionary::FillDiagramByPartsG(S name, S from, S to)
+void StoreDictionary::FillDiagramByPartsG(const CString& name, const CString& from, const CString& to)
 {
     AddItemLink(m_item, U(name), U(from), U(to), 3);
 }
 
-void StoreDictionary::ReadLink(S name, S first, S second)
+void StoreDictionary::ReadLink(const CString& name, const CString& first, const CString& second)
 {
     const std::string n = U(name), a = U(first), b = U(second);
     for (const dictm::VisibleLink& l : dictm::VisibleLinks(m_item))
@@ -256,7 +256,7 @@ void StoreDictionary::ReadLink(S name, S first, S second)
     AddItemLink(m_item, n, a, b, kind);
 }
 
-void StoreDictionary::SetDiagramByParts(S name, S from, S to)
+void StoreDictionary::SetDiagramByParts(const CString& name, const CString& from, const CString& to)
 {
     const std::string n = U(name), a = U(from), b = U(to);
     EnsureLoaded();
@@ -278,7 +278,8 @@ void StoreDictionary::SetDiagramByParts(S name, S from, S to)
     scope.Done();
 }
 
-void StoreDictionary::SetDiagramByPartsA(S name, S from, S to, const CString* item)
+void StoreDictionary::SetDiagramByPartsA(const CString& name, const CString& from, const CString& to,
+                                         const CString* item)
 {
     const std::string it = item && !item->IsEmpty() ? U(*item) : m_item;
     if (!Storable(U(name)) || !Storable(U(from)) || !Storable(U(to)))
@@ -307,14 +308,14 @@ void SetFlag(const std::string& item, const std::string& name, int flag)
 }
 } // namespace
 
-void StoreDictionary::StoreNode(S name)
+void StoreDictionary::StoreNode(const CString& name)
 {
     if (!Storable(U(name)))
         return;
     SetFlag(m_item, U(name), dictm::kRegistered);
 }
 
-void StoreDictionary::SetMemberFilter(S name)
+void StoreDictionary::SetMemberFilter(const CString& name)
 {
     const std::string n = U(name);
     if (!Storable(n))
@@ -325,7 +326,7 @@ void StoreDictionary::SetMemberFilter(S name)
         TheSession().pendingNames.insert(n);
 }
 
-void StoreDictionary::SetDiagramValueB(S name)
+void StoreDictionary::SetDiagramValueB(const CString& name)
 {
     if (!Storable(U(name)))
         return;
@@ -334,7 +335,7 @@ void StoreDictionary::SetDiagramValueB(S name)
     scope.Done();
 }
 
-void StoreDictionary::SetDiagramValue(S name)
+void StoreDictionary::SetDiagramValue(const CString& name)
 {
     const std::string n = U(name);
     if (!dictm::FindElement(m_item, n))
@@ -342,7 +343,7 @@ void StoreDictionary::SetDiagramValue(S name)
     SetFlag(m_item, n, dictm::kRemoved);
 }
 
-void StoreDictionary::SetDiagramValueC(S name)
+void StoreDictionary::SetDiagramValueC(const CString& name)
 {
     const std::string n = U(name);
     dictdb::WorkspaceScope scope;
@@ -368,7 +369,7 @@ void StoreDictionary::SetDiagramValueC(S name)
     scope.Done();
 }
 
-BOOL StoreDictionary::TestDiagramByName(S name)
+BOOL StoreDictionary::TestDiagramByName(const CString& name)
 {
     auto e = dictm::FindElement(m_item, U(name));
     return e && (e->flags & dictm::kRemoved);
@@ -389,7 +390,7 @@ BOOL StoreDictionary::NextLinkedName(CString& lower, CString& upper)
     });
 }
 
-void StoreDictionary::SetDiagramByPair(S lower, S upper)
+void StoreDictionary::SetDiagramByPair(const CString& lower, const CString& upper)
 {
     const std::string l = U(lower), u = U(upper);
     if (!Storable(l) || (!u.empty() && !Storable(u)))
@@ -415,7 +416,7 @@ void StoreDictionary::SetDiagramByPair(S lower, S upper)
     scope.Done();
 }
 
-BOOL StoreDictionary::GetContainerName(S name, CString& container)
+BOOL StoreDictionary::GetContainerName(const CString& name, CString& container)
 {
     const auto up = Above(m_item, U(name));
     if (up.empty())
@@ -424,7 +425,7 @@ BOOL StoreDictionary::GetContainerName(S name, CString& container)
     return TRUE;
 }
 
-BOOL StoreDictionary::GetNestedCount(S name, int& count)
+BOOL StoreDictionary::GetNestedCount(const CString& name, int& count)
 {
     const std::string n = U(name);
     if (!KnownInItem(m_item, n))
@@ -449,7 +450,7 @@ BOOL StoreDictionary::NextTopLevelName(CString& name)
     });
 }
 
-void StoreDictionary::FillDiagramByPairC(S key, L& list)
+void StoreDictionary::FillDiagramByPairC(const CString& key, CStringList& list)
 {
     std::set<std::string> lowers;
     for (const dictm::ParentRow& p : dictm::Parents(m_item))
@@ -483,7 +484,7 @@ void StoreDictionary::FillDiagramByPairC(S key, L& list)
     StoreSetList(list, names);
 }
 
-BOOL StoreDictionary::ListRelatedNames(L& previous, L& list)
+BOOL StoreDictionary::ListRelatedNames(CStringList& previous, CStringList& list)
 {
     const std::vector<std::string> prev = StoreListU8(previous);
     std::set<std::string> band(prev.begin(), prev.end());
@@ -522,7 +523,7 @@ std::string Entry(const std::string& name, const std::string& from, const std::s
 }
 } // namespace
 
-BOOL StoreDictionary::PreviewMark(S sel, S node, L& list)
+BOOL StoreDictionary::PreviewMark(const CString& sel, const CString& node, CStringList& list)
 {
     const std::string s = U(sel), n = U(node);
     if (s == n)
@@ -563,7 +564,7 @@ BOOL StoreDictionary::PreviewMark(S sel, S node, L& list)
     return TRUE;
 }
 
-void StoreDictionary::ApplyMark(S sel, S node, const L& list)
+void StoreDictionary::ApplyMark(const CString& sel, const CString& node, const CStringList& list)
 {
     if (!Storable(U(sel)) || !Storable(U(node)))
         return;
@@ -575,7 +576,7 @@ void StoreDictionary::ApplyMark(S sel, S node, const L& list)
     scope.Done();
 }
 
-BOOL StoreDictionary::FindLink(S sel, CString& other, L& list)
+BOOL StoreDictionary::FindLink(const CString& sel, CString& other, CStringList& list)
 {
     StoreQbeArgs a;
     a.GivenText(sel).Text(other).List(list);
@@ -593,7 +594,7 @@ BOOL StoreDictionary::FindLink(S sel, CString& other, L& list)
     });
 }
 
-void StoreDictionary::RemoveMark(S sel, S node)
+void StoreDictionary::RemoveMark(const CString& sel, const CString& node)
 {
     EnsureLoaded();
     dictdb::WorkspaceScope scope;
@@ -602,7 +603,7 @@ void StoreDictionary::RemoveMark(S sel, S node)
     scope.Done();
 }
 
-void StoreDictionary::SplitLinkEntry(S entry, CString& name, CString& from, CString& to, CString& fourth)
+void StoreDictionary::SplitLinkEntry(const CString& entry, CString& name, CString& from, CString& to, CString& fourth)
 {
     const auto parts = Split(U(entry), kUnit);
     if (parts.size() != 4 || parts[3].size() != 1 || std::string("ABP").find(parts[3]) == std::string::npos) {
@@ -631,7 +632,7 @@ std::optional<std::string> OpenLayoutKey(const std::string& item)
 }
 } // namespace
 
-void StoreDictionary::BeginLayout(S key)
+void StoreDictionary::BeginLayout(const CString& key)
 {
     EnsureLoaded();
     dictdb::WorkspaceScope scope;
@@ -675,13 +676,13 @@ BOOL StoreDictionary::GetStoredKind(int& kind)
     return TRUE;
 }
 
-BOOL StoreDictionary::HasKindLayout(S key)
+BOOL StoreDictionary::HasKindLayout(const CString& key)
 {
     EnsureLoaded();
     return dictdb::Exists("SELECT 1 FROM wpos WHERE item = ? AND key = ?", m_item, U(key));
 }
 
-BOOL StoreDictionary::GetStoredPosition(S key, CString& name, int& x, int& y)
+BOOL StoreDictionary::GetStoredPosition(const CString& key, CString& name, int& x, int& y)
 {
     StoreQbeArgs a;
     a.GivenText(key).Text(name).Int(x).Int(y);
@@ -697,7 +698,7 @@ BOOL StoreDictionary::GetStoredPosition(S key, CString& name, int& x, int& y)
     });
 }
 
-void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y)
+void StoreDictionary::SetStoredPosition(const CString& key, const CString& name, int& x, int& y)
 {
     if (x == kNotSet || !Storable(U(name)) || (!key.IsEmpty() && !Storable(U(key))))
         return;
@@ -725,7 +726,7 @@ void StoreDictionary::SetStoredPosition(S key, S name, int& x, int& y)
     scope.Done();
 }
 
-void StoreDictionary::SetStoredSize(S key, S name, int& cx, int& cy)
+void StoreDictionary::SetStoredSize(const CString& key, const CString& name, int& cx, int& cy)
 {
     if (cx == kNotSet || !Storable(U(name)) || (!key.IsEmpty() && !Storable(U(key))))
         return;
@@ -770,15 +771,15 @@ BOOL Route(const std::string& item, int family, const std::string& key, const st
 }
 } // namespace
 
-BOOL StoreDictionary::ExchangeRoute(S key, S name, S from, S to, int& x0, int& y0, int& x1, int& y1, int& x2, int& y2,
-                                    int& x3, int& y3)
+BOOL StoreDictionary::ExchangeRoute(const CString& key, const CString& name, const CString& from, const CString& to,
+                                    int& x0, int& y0, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3)
 {
     int* v[8] = {&x0, &y0, &x1, &y1, &x2, &y2, &x3, &y3};
     return Route(m_item, 1, U(key), U(name), U(from), U(to), v);
 }
 
-BOOL StoreDictionary::ExchangeRouteB(S key, S name, S from, S to, int& x0, int& y0, int& x1, int& y1, int& x2, int& y2,
-                                     int& x3, int& y3)
+BOOL StoreDictionary::ExchangeRouteB(const CString& key, const CString& name, const CString& from, const CString& to,
+                                     int& x0, int& y0, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3)
 {
     int* v[8] = {&x0, &y0, &x1, &y1, &x2, &y2, &x3, &y3};
     return Route(m_item, 2, U(key), U(name), U(from), U(to), v);
@@ -861,7 +862,7 @@ bool ReadFile(const std::string& path, std::string& out)
 
 } // namespace
 
-BOOL StoreDictionary::ExportItemFile(S path)
+BOOL StoreDictionary::ExportItemFile(const CString& path)
 {
     std::string image;
     try {
@@ -875,7 +876,7 @@ BOOL StoreDictionary::ExportItemFile(S path)
     return WriteFileAtomically(U(path), image) ? TRUE : FALSE;
 }
 
-BOOL StoreDictionary::ImportItemFile(S path)
+BOOL StoreDictionary::ImportItemFile(const CString& path)
 {
     std::string bytes;
     if (!ReadFile(U(path), bytes))
@@ -898,7 +899,7 @@ BOOL StoreDictionary::ImportItemFile(S path)
     return TRUE;
 }
 
-BOOL StoreDictionary::InitFromItem(S second)
+BOOL StoreDictionary::InitFromItem(const CString& second)
 {
     const std::string s = U(second);
     if (s.empty() || s == m_item)

@@ -523,7 +523,7 @@ ElemRow AddElement(const std::string& item, const std::string& name)
     if (auto e = FindElement(item, name))
         return *e;
     if (!dicto::Storable(name))
-        dictdb::Fail(dictdb::kNotFound, "'" + name + "' cannot name an element.");
+        engine::Throw(kErrNotFound, "'" + name + "' cannot name an element.");
     int origin = kOriginLocal;
     if (auto t = FindType(name); t && t->kind != kScalar && t->kind != kPayload)
         origin = kOriginClass;

@@ -39,7 +39,7 @@ struct MemberRow {
     std::string name;
     std::string typeText;
     long long off = 0, size = 0;
-    int flags = 0; // 1 hidden 2 marked 4 secondary
+    int flags = 0; // StoreMemberFlag bits (engine/types/StoreTypeInfo.h)
     int indexNo = 0;
     int required = 0;
     std::string label;

@@ -25,7 +25,7 @@ constexpr long long kCrossLink = 2;
 void RequireDiagramName(const std::string& d)
 {
     if (!Storable(d))
-        dictdb::Fail(kErrConstraint, "'" + d + "' is not a valid object-diagram name.");
+        engine::Throw(kErrConstraint, "'" + d + "' is not a valid object-diagram name.");
 }
 
 void EnsureDiagram(const std::string& d)
@@ -124,7 +124,7 @@ BOOL StoreDictionary::NextDiagramCrossLink(CString& d, CString& key1, CString& n
     return RunQbe(kOpNextDiagramCrossLink, a, [](const StoreQbeFilters&) { return LinkRows(kCrossLink); });
 }
 
-BOOL StoreDictionary::GetDiagramZoom(S diagram, int& zoom)
+BOOL StoreDictionary::GetDiagramZoom(const CString& diagram, int& zoom)
 {
     Stmt s("SELECT zoom FROM odiagram WHERE name = ? AND zoom IS NOT NULL");
     s.Args(U(diagram));
@@ -134,12 +134,12 @@ BOOL StoreDictionary::GetDiagramZoom(S diagram, int& zoom)
     return TRUE;
 }
 
-void StoreDictionary::SetDiagramZoom(S diagram, int zoom)
+void StoreDictionary::SetDiagramZoom(const CString& diagram, int zoom)
 {
     const std::string d = U(diagram);
     RequireDiagramName(d);
     if (zoom <= 0)
-        dictdb::Fail(kErrConstraint, "A zoom of " + std::to_string(zoom) + " percent is out of range.");
+        engine::Throw(kErrConstraint, "A zoom of " + std::to_string(zoom) + " percent is out of range.");
     dictdb::WriteScope scope;
     EnsureDiagram(d);
     dictdb::Exec("UPDATE odiagram SET zoom = ? WHERE name = ?", static_cast<long long>(zoom), d);

@@ -87,7 +87,7 @@ Target RequireTarget(const std::string& item)
 {
     if (auto t = CurrentTarget(item))
         return *t;
-    dictdb::Fail(kErrNotFound, "No query definition is being edited in '" + item + "'.");
+    engine::Throw(kErrNotFound, "No query definition is being edited in '" + item + "'.");
 }
 
 struct Node {
@@ -323,13 +323,13 @@ void CheckCondition(const std::string& path, const std::string& op, const std::s
 {
     const std::string text = !cond.empty() ? cond : path + " " + op + " " + value;
     if (cond.empty() && path.empty())
-        dictdb::Fail(kErrCondition, "Condition: a condition needs a field or a text.");
+        engine::Throw(kErrCondition, "Condition: a condition needs a field or a text.");
     if (text.size() > StoreCondition::kMaxTextBytes)
-        dictdb::Fail(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
+        engine::Throw(kErrTooLarge, "Condition of " + std::to_string(text.size()) + " bytes exceeds the limit.");
     try {
         StoreCondition::Parse(text);
     } catch (const StoreConditionError& e) {
-        dictdb::Fail(kErrCondition, std::string("Condition: ") + e.what());
+        engine::Throw(kErrCondition, std::string("Condition: ") + e.what());
     }
 }
 
@@ -407,7 +407,7 @@ long long CompoundOf(const std::string& text)
 
 // ---------------------------------------------------------------- definitions and sessions
 
-void StoreDictionary::SetDefinitionByPairA(S definition, S item)
+void StoreDictionary::SetDefinitionByPairA(const CString& definition, const CString& item)
 {
     const std::string d = U(definition);
     auto& current = CurrentDefinitions();
@@ -417,14 +417,14 @@ void StoreDictionary::SetDefinitionByPairA(S definition, S item)
     m_cursors.Drop(kOpNextFolderNode);
 }
 
-void StoreDictionary::SetDefinitionByPair(S definition, S item)
+void StoreDictionary::SetDefinitionByPair(const CString& definition, const CString& item)
 {
     const std::string d = PlainName(U(definition)), i = U(item);
     CheckLength(i);
     const bool stored = dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", d);
     const bool edit = dictdb::Exists("SELECT 1 FROM tdefinition WHERE name = ?", kEdit + d);
     if (!stored && !edit)
-        dictdb::Fail(kErrNotFound, "Definition '" + d + "' is not defined.");
+        engine::Throw(kErrNotFound, "Definition '" + d + "' is not defined.");
     DefScope scope(!stored);
     if (stored)
         dictdb::Exec("UPDATE definition SET item = nullif(?, '') WHERE name = ?", i, d);
@@ -433,7 +433,7 @@ void StoreDictionary::SetDefinitionByPair(S definition, S item)
     scope.Done();
 }
 
-void StoreDictionary::FillDefinitionByPairC(S from, S to)
+void StoreDictionary::FillDefinitionByPairC(const CString& from, const CString& to)
 {
     const std::string f = U(from), t = U(to);
     const bool fromEdit = StartsWith(f, kEdit), toEdit = StartsWith(t, kEdit);
@@ -464,13 +464,13 @@ void StoreDictionary::FillDefinitionByPairC(S from, S to)
     };
     const auto source = readRow(fromEdit, f);
     if (!source)
-        dictdb::Fail(kErrNotFound, "Definition '" + f + "' is not defined.");
+        engine::Throw(kErrNotFound, "Definition '" + f + "' is not defined.");
     if (!Storable(t) || PlainName(t).empty())
-        dictdb::Fail(kErrConstraint, "'" + t + "' is not a valid definition name.");
+        engine::Throw(kErrConstraint, "'" + t + "' is not a valid definition name.");
     if (f == t)
         return;
     if (!toEdit && dictm::FindType(t))
-        dictdb::Fail(kErrConstraint, "'" + t + "' is the name of a class.");
+        engine::Throw(kErrConstraint, "'" + t + "' is the name of a class.");
     const auto target = readRow(toEdit, t);
 
     Target src{f, fromEdit}, dst{t, toEdit};
@@ -512,7 +512,7 @@ void StoreDictionary::FillDefinitionByPairC(S from, S to)
         TheSession().pendingNames.erase(t);
 }
 
-void StoreDictionary::FillDefinitionByPartsD(S key, int, S setting)
+void StoreDictionary::FillDefinitionByPartsD(const CString& key, int, const CString& setting)
 {
     const std::string k = U(key), word = U(setting);
     const bool definitionKey = StartsWith(k, kEdit) || StartsWith(k, kAttr);
@@ -532,7 +532,7 @@ void StoreDictionary::FillDefinitionByPartsD(S key, int, S setting)
         return;
     }
     if (word != "commit" && word != "rollback")
-        dictdb::Fail(kErrConstraint, "'" + word + "' is not a definition session command.");
+        engine::Throw(kErrConstraint, "'" + word + "' is not a definition session command.");
     auto endSession = [&] {
         dictdb::Exec("DELETE FROM wsnap WHERE owner = ?", owner);
         if (definitionKey)
@@ -625,7 +625,7 @@ BOOL StoreDictionary::IsLastChild(int id)
     return !siblings.empty() && siblings.back()->id == n->id;
 }
 
-BOOL StoreDictionary::TestDefinitionByParts(int id, L& path, CString& field, CString& op, CString& value)
+BOOL StoreDictionary::TestDefinitionByParts(int id, CStringList& path, CString& field, CString& op, CString& value)
 {
     const auto t = CurrentTarget(m_item);
     if (!t)
@@ -642,7 +642,8 @@ BOOL StoreDictionary::TestDefinitionByParts(int id, L& path, CString& field, CSt
     return TRUE;
 }
 
-void StoreDictionary::CreateConditionItem(S path, S op, S value, S cond, int& id)
+void StoreDictionary::CreateConditionItem(const CString& path, const CString& op, const CString& value,
+                                          const CString& cond, int& id)
 {
     const Target t = RequireTarget(m_item);
     Node n;
@@ -659,14 +660,15 @@ void StoreDictionary::CreateConditionItem(S path, S op, S value, S cond, int& id
     id = static_cast<int>(newId);
 }
 
-void StoreDictionary::UpdateConditionItem(int id, S path, S op, S value, S cond)
+void StoreDictionary::UpdateConditionItem(int id, const CString& path, const CString& op, const CString& value,
+                                          const CString& cond)
 {
     const Target t = RequireTarget(m_item);
     const std::vector<Node> nodes = LoadNodes(t);
     const Node* n = FindNode(nodes, id);
     if (!n || n->type != kFolderCondition)
-        dictdb::Fail(kErrNotFound,
-                     "Node " + std::to_string(id) + " is not a condition of '" + PlainName(t.name) + "'.");
+        engine::Throw(kErrNotFound,
+                      "Node " + std::to_string(id) + " is not a condition of '" + PlainName(t.name) + "'.");
     const std::string p = DottedPath(U(path)), o = U(op), v = U(value), c = U(cond);
     CheckCondition(p, o, v, c);
     DefScope scope(t.edit);
@@ -678,12 +680,12 @@ void StoreDictionary::UpdateConditionItem(int id, S path, S op, S value, S cond)
     scope.Done();
 }
 
-void StoreDictionary::CreateValueItem(S name, int& id)
+void StoreDictionary::CreateValueItem(const CString& name, int& id)
 {
     const Target t = RequireTarget(m_item);
     const std::string n = U(name);
     if (!Storable(n))
-        dictdb::Fail(kErrConstraint, "'" + n + "' is not a valid name for a named value.");
+        engine::Throw(kErrConstraint, "'" + n + "' is not a valid name for a named value.");
     Node v;
     v.type = kFolderValue;
     v.name = n;
@@ -700,7 +702,7 @@ void StoreDictionary::AddItemToBatch(int id)
     const Target t = RequireTarget(m_item);
     const std::vector<Node> nodes = LoadNodes(t);
     if (!FindNode(nodes, id))
-        dictdb::Fail(kErrNotFound, "Node " + std::to_string(id) + " is not in '" + PlainName(t.name) + "'.");
+        engine::Throw(kErrNotFound, "Node " + std::to_string(id) + " is not in '" + PlainName(t.name) + "'.");
     if (dictdb::Exists("SELECT 1 FROM wbatch WHERE definition = ? AND node = ?", t.name, static_cast<long long>(id)))
         return;
     dictdb::WorkspaceScope scope;
@@ -777,7 +779,7 @@ bool StoreDictionary::FolderCommand(const std::vector<long long>& ids, const std
     return true;
 }
 
-BOOL StoreDictionary::GetDefinitionByName(S word)
+BOOL StoreDictionary::GetDefinitionByName(const CString& word)
 {
     const auto t = CurrentTarget(m_item);
     if (!t) {
@@ -787,7 +789,7 @@ BOOL StoreDictionary::GetDefinitionByName(S word)
     return FolderCommand(TakeBatch(*t), U(word), false) ? TRUE : FALSE;
 }
 
-BOOL StoreDictionary::GetDefinitionByNameA(S word)
+BOOL StoreDictionary::GetDefinitionByNameA(const CString& word)
 {
     const auto t = CurrentTarget(m_item);
     if (!t) {
@@ -797,7 +799,7 @@ BOOL StoreDictionary::GetDefinitionByNameA(S word)
     return FolderCommand(TakeBatch(*t), U(word), true) ? TRUE : FALSE;
 }
 
-BOOL StoreDictionary::FillDefinitionByPairB(int id, S word)
+BOOL StoreDictionary::FillDefinitionByPairB(int id, const CString& word)
 {
     return FolderCommand({id}, U(word), true) ? TRUE : FALSE;
 }
@@ -869,7 +871,7 @@ BOOL StoreDictionary::MoveItemsTo(int targetId)
 
 // ---------------------------------------------------------------- value lists
 
-BOOL StoreDictionary::NextFieldValue(S typeOrField, CString& value, int& id)
+BOOL StoreDictionary::NextFieldValue(const CString& typeOrField, CString& value, int& id)
 {
     const std::string text = U(typeOrField);
     StoreQbeArgs a;

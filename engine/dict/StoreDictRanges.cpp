@@ -77,10 +77,10 @@ BOOL StoreDictionary::NextStoredRange(int& seg, int& low, int& high, int& max)
 void StoreDictionary::AddStoredRange(int& seg, int& low, int& high, int& max)
 {
     if (!dictdb::Exists("SELECT 1 FROM segment WHERE seg = ?", static_cast<long long>(seg)))
-        dictdb::Fail(kErrNotFound, "Segment " + std::to_string(seg) + " does not exist.");
+        engine::Throw(kErrNotFound, "Segment " + std::to_string(seg) + " does not exist.");
     if (low < 0 || high < low || max < high)
-        dictdb::Fail(kErrConstraint, "The range " + std::to_string(low) + ".." + std::to_string(high) + " of " +
-                                         std::to_string(max) + " is out of range.");
+        engine::Throw(kErrConstraint, "The range " + std::to_string(low) + ".." + std::to_string(high) + " of " +
+                                          std::to_string(max) + " is out of range.");
     dictdb::WriteScope scope;
     dictdb::Exec("INSERT INTO range_selection (ord, seg, low, high, max)"
                  " VALUES ((SELECT coalesce(max(ord), 0) + 1 FROM range_selection), ?, ?, ?, ?)",

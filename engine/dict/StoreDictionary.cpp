@@ -199,8 +199,7 @@ std::string KeyTextOf(long long key)
 void CheckLength(const std::string& name)
 {
     if (name.size() > engine::kMaxNameBytes)
-        dictdb::Fail(dictdb::kTooLarge,
-                     "The name of " + std::to_string(name.size()) + " bytes exceeds the limit of 255.");
+        engine::Throw(kErrTooLarge, "The name of " + std::to_string(name.size()) + " bytes exceeds the limit of 255.");
 }
 
 bool Storable(const std::string& name)
@@ -239,7 +238,7 @@ int ComputeAvailable()
 int StoreDictionary::g_available = ComputeAvailable();
 
 StoreDictionary::StoreDictionary() : m_item("Dictionary") {}
-StoreDictionary::StoreDictionary(S item) : m_item(U(item))
+StoreDictionary::StoreDictionary(const CString& item) : m_item(U(item))
 {
     if (m_item.empty())
         m_item = "Dictionary";
@@ -276,24 +275,24 @@ int StoreDictionaryAccess::OpenEntryDictionary(const CString&, const CString& cl
     auto m = dictm::FindMember(U(cls), U(member));
     if (!m)
         return 0;
-    return (m->inherited || (m->flags & 4)) ? 0 : 1;
+    return (m->inherited || (m->flags & kMemberSecondary)) ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- writing the dictionary
 
-void StoreDictionary::DeclareTypes(S text)
+void StoreDictionary::DeclareTypes(const CString& text)
 {
     dictw::Apply(U(text), "");
     SchemaChanged();
 }
 
-void StoreDictionary::StoreDeclarationText(S name, S text)
+void StoreDictionary::StoreDeclarationText(const CString& name, const CString& text)
 {
     dictw::Apply(U(text), U(name));
     SchemaChanged();
 }
 
-int StoreDictionary::GetTypeId(S name)
+int StoreDictionary::GetTypeId(const CString& name)
 {
     auto t = dictm::FindType(U(name));
     return t ? static_cast<int>(t->id) : 0;
@@ -327,7 +326,7 @@ BOOL StoreDictionary::IsDefined(CString& name)
         });
 }
 
-BOOL StoreDictionary::IsDefined(S name)
+BOOL StoreDictionary::IsDefined(const CString& name)
 {
     if (name.IsEmpty())
         return FALSE;
@@ -371,7 +370,7 @@ BOOL StoreDictionary::IsClassB(CString& name)
     });
 }
 
-BOOL StoreDictionary::ReadDefinitionText(S name, CString& text)
+BOOL StoreDictionary::ReadDefinitionText(const CString& name, CString& text)
 {
     const std::string n = U(name);
     if (n.empty())
@@ -428,7 +427,7 @@ BOOL StoreDictionary::ReadDefinitionText(S name, CString& text)
     return FALSE;
 }
 
-BOOL StoreDictionary::FindShellByParts(S type, CString& scratch, S cls)
+BOOL StoreDictionary::FindShellByParts(const CString& type, CString& scratch, const CString& cls)
 {
     const std::string c = U(cls);
     std::string base;
@@ -448,7 +447,7 @@ BOOL StoreDictionary::FindShellByParts(S type, CString& scratch, S cls)
     return TRUE;
 }
 
-BOOL StoreDictionary::FindCommonClass(S a, S b, CString& out)
+BOOL StoreDictionary::FindCommonClass(const CString& a, const CString& b, CString& out)
 {
     const std::string sa = U(a), sb = U(b);
     if (!KnownInItem(m_item, sa) || !KnownInItem(m_item, sb))
@@ -513,7 +512,7 @@ std::pair<std::string, std::string> SplitQualifier(const std::string& typeText)
 }
 } // namespace
 
-BOOL StoreDictionary::FindDefinitionByParts(S name, CString& member, CString& qualifier, CString& type)
+BOOL StoreDictionary::FindDefinitionByParts(const CString& name, CString& member, CString& qualifier, CString& type)
 {
     StoreQbeArgs a;
     a.GivenText(name).Text(member).Text(qualifier).Text(type);
@@ -545,7 +544,7 @@ std::optional<dictm::TypeRow> SpecialClassOf(const std::string& text)
 }
 } // namespace
 
-BOOL StoreDictionary::FindDefinitionByPartsB(S typeOrDef, CString& format, CString& codec, int& flag, int*)
+BOOL StoreDictionary::FindDefinitionByPartsB(const CString& typeOrDef, CString& format, CString& codec, int& flag, int*)
 {
     auto t = SpecialClassOf(U(typeOrDef));
     if (!t)
@@ -571,7 +570,7 @@ StoreClassLookup DictLookup()
 }
 } // namespace
 
-BOOL StoreDictionary::GetTypeWidth(S type, int& width)
+BOOL StoreDictionary::GetTypeWidth(const CString& type, int& width)
 {
     auto t = StoreTypeText::Parse(U(type));
     if (!t)
@@ -583,7 +582,7 @@ BOOL StoreDictionary::GetTypeWidth(S type, int& width)
     return TRUE;
 }
 
-BOOL StoreDictionary::FindListByPair(S type, int& n)
+BOOL StoreDictionary::FindListByPair(const CString& type, int& n)
 {
     auto t = StoreTypeText::Parse(U(type));
     if (!t || t->IsDynamic())
@@ -601,7 +600,7 @@ BOOL StoreDictionary::FindListByPair(S type, int& n)
     return TRUE;
 }
 
-void StoreDictionary::FillPanelByParts(S counted, S, S entryType, int count)
+void StoreDictionary::FillPanelByParts(const CString& counted, const CString&, const CString& entryType, int count)
 {
     std::string t = U(counted);
     if (t.empty())
@@ -610,7 +609,7 @@ void StoreDictionary::FillPanelByParts(S counted, S, S entryType, int count)
         TheSession().countedTypes.insert(t);
 }
 
-BOOL StoreDictionary::SetScope(S key, CString& text)
+BOOL StoreDictionary::SetScope(const CString& key, CString& text)
 {
     const std::string k = U(key);
     const auto dot = k.find('.');
@@ -624,7 +623,7 @@ BOOL StoreDictionary::SetScope(S key, CString& text)
     return FALSE;
 }
 
-BOOL StoreDictionary::SplitName(S t, CString& prefix, CString& element)
+BOOL StoreDictionary::SplitName(const CString& t, CString& prefix, CString& element)
 {
     std::string p, e;
     if (!StoreTypeKind::SplitName(U(t), p, e))
@@ -634,12 +633,12 @@ BOOL StoreDictionary::SplitName(S t, CString& prefix, CString& element)
     return TRUE;
 }
 
-BOOL StoreDictionary::GetDimensionCount(S t, int& n)
+BOOL StoreDictionary::GetDimensionCount(const CString& t, int& n)
 {
     return StoreTypeKind::GetDimensionCount(U(t), n) ? TRUE : FALSE;
 }
 
-BOOL StoreDictionary::GetDimensionSize(S t, int d, int& size)
+BOOL StoreDictionary::GetDimensionSize(const CString& t, int d, int& size)
 {
     return StoreTypeKind::GetDimensionSize(U(t), d, size) ? TRUE : FALSE;
 }
@@ -647,11 +646,11 @@ BOOL StoreDictionary::GetDimensionSize(S t, int d, int& size)
 namespace {
 [[noreturn]] void ArrayTypeFail(const std::string& t)
 {
-    dictdb::Fail(dictdb::kArrayType, "'" + t + "' is an array type.");
+    engine::Throw(kErrArrayType, "'" + t + "' is an array type.");
 }
 } // namespace
 
-BOOL StoreDictionary::IsCompoundValue(S t)
+BOOL StoreDictionary::IsCompoundValue(const CString& t)
 {
     const std::string s = U(t);
     auto p = StoreTypeText::Parse(s);
@@ -665,7 +664,7 @@ BOOL StoreDictionary::IsCompoundValue(S t)
     return ty && ty->kind == dictm::kCompound;
 }
 
-BOOL StoreDictionary::ResolveAddress(CString& r, S cls, S entry)
+BOOL StoreDictionary::ResolveAddress(CString& r, const CString& cls, const CString& entry)
 {
     auto m = dictm::FindMember(U(cls), U(entry));
     if (!m)
@@ -679,7 +678,7 @@ BOOL StoreDictionary::ResolveAddress(CString& r, S cls, S entry)
     return TRUE;
 }
 
-BOOL StoreDictionary::IsPlainText(S link, S cls, CString& k)
+BOOL StoreDictionary::IsPlainText(const CString& link, const CString& cls, CString& k)
 {
     auto l = FindVisibleLink(m_item, U(link), U(cls));
     if (!l)
@@ -694,13 +693,13 @@ BOOL StoreDictionary::IsPlainText(S link, S cls, CString& k)
     return U(k) == side;
 }
 
-BOOL StoreDictionary::IsPlainText(S link, S cls, S k)
+BOOL StoreDictionary::IsPlainText(const CString& link, const CString& cls, const CString& k)
 {
     CString copy = k; // an empty side word asks whether the link has a side at cls at all
     return IsPlainText(link, cls, copy);
 }
 
-BOOL StoreDictionary::TestDiagramByNameA(S name)
+BOOL StoreDictionary::TestDiagramByNameA(const CString& name)
 {
     const std::string n = U(name);
     if (auto t = dictm::FindType(n); t && t->textForm)
@@ -708,13 +707,13 @@ BOOL StoreDictionary::TestDiagramByNameA(S name)
     return dictdb::IntOr(0, "SELECT text_form FROM definition WHERE name = ?", n) != 0;
 }
 
-BOOL StoreDictionary::TestBrowseByNameA(S node)
+BOOL StoreDictionary::TestBrowseByNameA(const CString& node)
 {
     auto t = dictm::FindType(dictm::Unalias(U(node)));
     return t && dictm::HasStoredObjects(t->id);
 }
 
-void StoreDictionary::GetMemberType(S name, CString& out)
+void StoreDictionary::GetMemberType(const CString& name, CString& out)
 {
     const std::string n = U(name);
     std::string w = KindWord(n);
@@ -734,7 +733,7 @@ BOOL StoreDictionary::IsNestedKindBarred()
     return FALSE;
 }
 
-void StoreDictionary::ListDefinitionNames(L& list)
+void StoreDictionary::ListDefinitionNames(CStringList& list)
 {
     std::set<std::string> names;
     {
@@ -754,7 +753,7 @@ void StoreDictionary::ListDefinitionNames(L& list)
     StoreAppendList(list, out);
 }
 
-BOOL StoreDictionary::DeleteDefinitionByName(S name)
+BOOL StoreDictionary::DeleteDefinitionByName(const CString& name)
 {
     const std::string n = U(name);
     const bool def = dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", n);
@@ -779,7 +778,7 @@ BOOL StoreDictionary::DeleteDefinitionByName(S name)
 
 // ---------------------------------------------------------------- members and entries
 
-BOOL StoreDictionary::FindDiagramByPairC(S cls, CString& member)
+BOOL StoreDictionary::FindDiagramByPairC(const CString& cls, CString& member)
 {
     StoreQbeArgs a;
     a.GivenText(cls).Text(member);
@@ -792,7 +791,7 @@ BOOL StoreDictionary::FindDiagramByPairC(S cls, CString& member)
     });
 }
 
-BOOL StoreDictionary::FindDiagramByPairD(S cls, CString& member)
+BOOL StoreDictionary::FindDiagramByPairD(const CString& cls, CString& member)
 {
     StoreQbeArgs a;
     a.GivenText(cls).Text(member);
@@ -808,7 +807,7 @@ BOOL StoreDictionary::FindDiagramByPairD(S cls, CString& member)
     });
 }
 
-BOOL StoreDictionary::FindDiagramByPairE(CString& name, S node)
+BOOL StoreDictionary::FindDiagramByPairE(CString& name, const CString& node)
 {
     StoreQbeArgs a;
     a.Text(name).GivenText(node);
@@ -821,7 +820,7 @@ BOOL StoreDictionary::FindDiagramByPairE(CString& name, S node)
     });
 }
 
-BOOL StoreDictionary::NextMemberOfClass(S cls, CString& member, CString& typeText, CString& label)
+BOOL StoreDictionary::NextMemberOfClass(const CString& cls, CString& member, CString& typeText, CString& label)
 {
     StoreQbeArgs a;
     a.GivenText(cls).Text(member).Text(typeText).Text(label);
@@ -855,11 +854,11 @@ std::string MemberLine(const dictm::MemberRow& m)
         dims = m.typeText.substr(base.size());
     }
     std::string line = "  " + base + " " + m.name + dims;
-    if (m.flags & 1)
+    if (m.flags & kMemberHidden)
         line += " hidden";
-    if (m.flags & 2)
+    if (m.flags & kMemberMarked)
         line += " marked";
-    if (m.flags & 4)
+    if (m.flags & kMemberSecondary)
         line += " secondary";
     if (m.indexNo)
         line += " index " + std::to_string(m.indexNo);
@@ -872,7 +871,7 @@ std::string MemberLine(const dictm::MemberRow& m)
 
 } // namespace
 
-BOOL StoreDictionary::FirstMember(S name, CString& text)
+BOOL StoreDictionary::FirstMember(const CString& name, CString& text)
 {
     const std::string n = U(name);
     const std::string crlf = "\r\n";
@@ -925,7 +924,7 @@ BOOL StoreDictionary::FirstMember(S name, CString& text)
     return TRUE;
 }
 
-BOOL StoreDictionary::NextMember(S name, CString& text)
+BOOL StoreDictionary::NextMember(const CString& name, CString& text)
 {
     StoreQbeArgs a;
     a.GivenText(name).Text(text);
@@ -944,25 +943,25 @@ BOOL StoreDictionary::NextMember(S name, CString& text)
     });
 }
 
-BOOL StoreDictionary::TestEntryFlagA(S cls, S member)
+BOOL StoreDictionary::TestEntryFlagA(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
-    return m && (m->flags & 1);
+    return m && (m->flags & kMemberHidden);
 }
 
-BOOL StoreDictionary::TestEntryFlagB(S cls, S member)
+BOOL StoreDictionary::TestEntryFlagB(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
-    return m && (m->flags & 2);
+    return m && (m->flags & kMemberMarked);
 }
 
-int StoreDictionary::GetEntryValueA(S cls, S member)
+int StoreDictionary::GetEntryValueA(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
     return m ? m->indexNo : 0;
 }
 
-int StoreDictionary::GetEntryValueB(S cls, S member)
+int StoreDictionary::GetEntryValueB(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
     return m ? m->required : 0;
@@ -976,7 +975,7 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
         std::vector<Row> rows;
         auto addMembers = [&rows](const dictm::TypeRow& t) {
             for (const dictm::MemberRow& m : dictm::MembersOf(t.name))
-                if (m.inherited || (m.flags & 4))
+                if (m.inherited || (m.flags & kMemberSecondary))
                     rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
         };
         if (f[1]) {
@@ -998,18 +997,18 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
     });
 }
 
-BOOL StoreDictionary::FindPanelByParts(S link, S, S c2)
+BOOL StoreDictionary::FindPanelByParts(const CString& link, const CString&, const CString& c2)
 {
     auto l = FindVisibleLink(m_item, U(link), U(c2));
     return l && l->secondary && SideAt(*l, U(c2)) == "set";
 }
 
-BOOL StoreDictionary::TestPanelByPair(S entry, S cls)
+BOOL StoreDictionary::TestPanelByPair(const CString& entry, const CString& cls)
 {
     return dictdb::Exists("SELECT 1 FROM woffer WHERE class = ? AND entry = ?", U(cls), U(entry));
 }
 
-void StoreDictionary::SetPanelByPair(S entry, S cls)
+void StoreDictionary::SetPanelByPair(const CString& entry, const CString& cls)
 {
     if (!Storable(U(entry)) || !Storable(U(cls)))
         return;
@@ -1018,7 +1017,7 @@ void StoreDictionary::SetPanelByPair(S entry, S cls)
     scope.Done();
 }
 
-BOOL StoreDictionary::FillDiagramByPartsC(S cls, S member, int& kind)
+BOOL StoreDictionary::FillDiagramByPartsC(const CString& cls, const CString& member, int& kind)
 {
     auto m = dictm::FindMember(U(cls), U(member));
     if (!m)
@@ -1041,7 +1040,7 @@ BOOL StoreDictionary::FillDiagramByPartsC(S cls, S member, int& kind)
     return TRUE;
 }
 
-void StoreDictionary::GetBoxStyleNumber(S name, int& v)
+void StoreDictionary::GetBoxStyleNumber(const CString& name, int& v)
 {
     const std::string n = U(name);
     if (!KnownInItem(m_item, n))
@@ -1049,7 +1048,7 @@ void StoreDictionary::GetBoxStyleNumber(S name, int& v)
     v = Depth(m_item, n);
 }
 
-void StoreDictionary::FillBrowseByPair(S element, int& mask)
+void StoreDictionary::FillBrowseByPair(const CString& element, int& mask)
 {
     const std::string n = U(element);
     int m = 0;
@@ -1069,7 +1068,7 @@ void StoreDictionary::FillBrowseByPair(S element, int& mask)
     mask = m;
 }
 
-BOOL StoreDictionary::FindDiagramByNameB(S name)
+BOOL StoreDictionary::FindDiagramByNameB(const CString& name)
 {
     const std::string n = U(name);
     auto e = dictm::FindElement(m_item, n);

@@ -20,13 +20,9 @@
 
 class StoreDictionary {
 public:
-    using S = const CString&;
-    using L = CStringList;
-    using H = std::uint64_t;
-
     // ---- object and status
     StoreDictionary();
-    explicit StoreDictionary(S item);
+    explicit StoreDictionary(const CString& item);
     ~StoreDictionary();
     StoreDictionary(const StoreDictionary&) = delete;
     StoreDictionary& operator=(const StoreDictionary&) = delete;
@@ -41,61 +37,65 @@ public:
     // Creates or replaces the classes, compounds, aliases and links of a declaration text (see
     // StoreDeclaration.h). Bad text or unknown names: kErrConstraint with line and column, nothing
     // written. A class with stored objects may change labels and properties only.
-    void DeclareTypes(S text);
+    void DeclareTypes(const CString& text);
     // Stores a class's declaration as its text form (the class is then "flagged"): the text must
     // declare exactly that class (or compound, or alias).
-    void StoreDeclarationText(S name, S text);
+    void StoreDeclarationText(const CString& name, const CString& text);
     // The id of a class, compound, alias or collection type; 0 for an unknown name.
-    static int GetTypeId(S name);
+    static int GetTypeId(const CString& name);
 
     // ---- names, classes and the schema
     BOOL IsDefined(CString& name);
-    BOOL IsDefined(S name);
+    BOOL IsDefined(const CString& name);
+    // TRUE when the item registers the element name (its registered mark); open name: each in turn.
     BOOL IsClassA(CString& name);
+    // TRUE when the item has chosen the element name (its chosen mark); open name: each in turn.
     BOOL IsClassB(CString& name);
-    BOOL ReadDefinitionText(S name, CString& text);
-    BOOL FindShellByParts(S type, CString& scratch, S cls);
-    BOOL FindCommonClass(S a, S b, CString& out);
+    BOOL ReadDefinitionText(const CString& name, CString& text);
+    BOOL FindShellByParts(const CString& type, CString& scratch, const CString& cls);
+    BOOL FindCommonClass(const CString& a, const CString& b, CString& out);
     BOOL TestNamePair(CString& a, CString& b);
-    BOOL FindDefinitionByParts(S name, CString& member, CString& qualifier, CString& type);
-    BOOL FindDefinitionByPartsB(S typeOrDef, CString& format, CString& codec, int& flag, int* = nullptr);
-    BOOL GetTypeWidth(S type, int& width);
-    BOOL FindListByPair(S type, int& n);
-    void FillPanelByParts(S counted, S path, S entryType, int count);
-    BOOL SetScope(S key, CString& text);
-    BOOL SplitName(S t, CString& prefix, CString& element);
-    BOOL GetDimensionCount(S t, int& n);
-    BOOL GetDimensionSize(S t, int d, int& size);
-    BOOL IsCompoundValue(S t);
-    BOOL ResolveAddress(CString& r, S cls, S entry);
-    BOOL IsPlainText(S link, S cls, CString& k);
-    BOOL IsPlainText(S link, S cls, S k);
-    BOOL TestDiagramByNameA(S name);
-    BOOL TestBrowseByNameA(S node);
-    void GetMemberType(S name, CString& out);
+    BOOL FindDefinitionByParts(const CString& name, CString& member, CString& qualifier, CString& type);
+    BOOL FindDefinitionByPartsB(const CString& typeOrDef, CString& format, CString& codec, int& flag, int* = nullptr);
+    BOOL GetTypeWidth(const CString& type, int& width);
+    BOOL FindListByPair(const CString& type, int& n);
+    void FillPanelByParts(const CString& counted, const CString& path, const CString& entryType, int count);
+    BOOL SetScope(const CString& key, CString& text);
+    BOOL SplitName(const CString& t, CString& prefix, CString& element);
+    BOOL GetDimensionCount(const CString& t, int& n);
+    BOOL GetDimensionSize(const CString& t, int d, int& size);
+    BOOL IsCompoundValue(const CString& t);
+    BOOL ResolveAddress(CString& r, const CString& cls, const CString& entry);
+    BOOL IsPlainText(const CString& link, const CString& cls, CString& k);
+    BOOL IsPlainText(const CString& link, const CString& cls, const CString& k);
+    BOOL TestDiagramByNameA(const CString& name);
+    BOOL TestBrowseByNameA(const CString& node);
+    void GetMemberType(const CString& name, CString& out);
     BOOL IsNestedKindBarred();
-    void ListDefinitionNames(L& list);
-    BOOL DeleteDefinitionByName(S name);
+    void ListDefinitionNames(CStringList& list);
+    BOOL DeleteDefinitionByName(const CString& name);
 
     // ---- members and entries
-    BOOL FindDiagramByPairC(S cls, CString& member);
-    BOOL FindDiagramByPairD(S cls, CString& member);
-    BOOL FindDiagramByPairE(CString& name, S node);
-    BOOL NextMemberOfClass(S cls, CString& member, CString& typeText, CString& label);
-    BOOL FirstMember(S name, CString& text);
-    BOOL NextMember(S name, CString& text);
-    BOOL TestEntryFlagA(S cls, S member);
-    BOOL TestEntryFlagB(S cls, S member);
-    int GetEntryValueA(S cls, S member);
-    int GetEntryValueB(S cls, S member);
+    // The class's own members, one per call.
+    BOOL FindDiagramByPairC(const CString& cls, CString& member);
+    // The members of the class and of the classes above it, each name once, one per call.
+    BOOL FindDiagramByPairD(const CString& cls, CString& member);
+    BOOL FindDiagramByPairE(CString& name, const CString& node);
+    BOOL NextMemberOfClass(const CString& cls, CString& member, CString& typeText, CString& label);
+    BOOL FirstMember(const CString& name, CString& text);
+    BOOL NextMember(const CString& name, CString& text);
+    BOOL TestEntryFlagA(const CString& cls, const CString& member);
+    BOOL TestEntryFlagB(const CString& cls, const CString& member);
+    int GetEntryValueA(const CString& cls, const CString& member);
+    int GetEntryValueB(const CString& cls, const CString& member);
     BOOL FindEntryText(CString& a, CString& b, CString& c);
-    BOOL FindPanelByParts(S link, S c1, S c2);
-    BOOL TestPanelByPair(S entry, S cls);
-    void SetPanelByPair(S entry, S cls);
-    BOOL FillDiagramByPartsC(S cls, S member, int& kind);
-    void GetBoxStyleNumber(S name, int& v);
-    void FillBrowseByPair(S element, int& mask);
-    BOOL FindDiagramByNameB(S name);
+    BOOL FindPanelByParts(const CString& link, const CString& c1, const CString& c2);
+    BOOL TestPanelByPair(const CString& entry, const CString& cls);
+    void SetPanelByPair(const CString& entry, const CString& cls);
+    BOOL FillDiagramByPartsC(const CString& cls, const CString& member, int& kind);
+    void GetBoxStyleNumber(const CString& name, int& v);
+    void FillBrowseByPair(const CString& element, int& mask);
+    BOOL FindDiagramByNameB(const CString& name);
 
     // ---- links and relations
     BOOL FindLinkBothWays(CString& link, CString& c1, CString& m1, CString& c2, CString& m2);
@@ -104,163 +104,165 @@ public:
     BOOL FindDiagramByPartsC(CString& name, CString& from, CString& to);
     BOOL FindDiagramByPartsE(CString& name, CString& from, CString& label, CString& to, CString& label2);
     BOOL GetLinkDetails(CString& link, CString& from, CString& d1, CString& to, CString& d2);
-    BOOL TestDiagramByPair(S link, S cls);
-    int FillDiagramByPair(S from, S to);
-    BOOL FillDiagramByPartsF(S lower, S upper, int& type);
-    BOOL FillDiagramByPartsF(S lower, S upper, int* type);
-    void CreateLink(S name, S from, S to);
-    void CreateTwoWayLink(S name, S from, S to);
-    void FillDiagramByPartsG(S name, S from, S to);
-    void ReadLink(S name, S first, S second);
-    void SetDiagramByParts(S name, S from, S to);
-    void SetDiagramByPartsA(S name, S from, S to, const CString* item = nullptr);
+    BOOL TestDiagramByPair(const CString& link, const CString& cls);
+    int FillDiagramByPair(const CString& from, const CString& to);
+    BOOL FillDiagramByPartsF(const CString& lower, const CString& upper, int& type);
+    BOOL FillDiagramByPartsF(const CString& lower, const CString& upper, int* type);
+    void CreateLink(const CString& name, const CString& from, const CString& to);
+    void CreateTwoWayLink(const CString& name, const CString& from, const CString& to);
+    void FillDiagramByPartsG(const CString& name, const CString& from, const CString& to);
+    void ReadLink(const CString& name, const CString& first, const CString& second);
+    void SetDiagramByParts(const CString& name, const CString& from, const CString& to);
+    void SetDiagramByPartsA(const CString& name, const CString& from, const CString& to, const CString* item = nullptr);
 
     // ---- elements of the item
-    void StoreNode(S name);
-    void SetMemberFilter(S name);
-    void SetDiagramValueB(S name);
-    void SetDiagramValue(S name);
-    void SetDiagramValueC(S name);
-    BOOL TestDiagramByName(S name);
+    void StoreNode(const CString& name);
+    void SetMemberFilter(const CString& name);
+    void SetDiagramValueB(const CString& name);
+    void SetDiagramValue(const CString& name);
+    void SetDiagramValueC(const CString& name);
+    BOOL TestDiagramByName(const CString& name);
 
     // ---- hierarchy (lower/upper)
     BOOL NextLinkedName(CString& lower, CString& upper);
-    void SetDiagramByPair(S lower, S upper);
-    BOOL GetContainerName(S name, CString& container);
-    BOOL GetNestedCount(S name, int& count);
+    void SetDiagramByPair(const CString& lower, const CString& upper);
+    BOOL GetContainerName(const CString& name, CString& container);
+    BOOL GetNestedCount(const CString& name, int& count);
     BOOL NextTopLevelName(CString& name);
-    void FillDiagramByPairC(S key, L& list);
-    BOOL ListRelatedNames(L& previous, L& list);
+    void FillDiagramByPairC(const CString& key, CStringList& list);
+    BOOL ListRelatedNames(CStringList& previous, CStringList& list);
 
     // ---- marks
     void ResetDiagram();
-    BOOL PreviewMark(S sel, S node, L& list);
-    void ApplyMark(S sel, S node, const L& list);
-    BOOL FindLink(S sel, CString& other, L& list);
-    void RemoveMark(S sel, S node);
-    static void SplitLinkEntry(S entry, CString& name, CString& from, CString& to, CString& fourth);
+    BOOL PreviewMark(const CString& sel, const CString& node, CStringList& list);
+    void ApplyMark(const CString& sel, const CString& node, const CStringList& list);
+    BOOL FindLink(const CString& sel, CString& other, CStringList& list);
+    void RemoveMark(const CString& sel, const CString& node);
+    static void SplitLinkEntry(const CString& entry, CString& name, CString& from, CString& to, CString& fourth);
 
     // ---- layout, kind, zoom and item files
-    void BeginLayout(S key);
+    void BeginLayout(const CString& key);
     void CommitLayout(int* kind);
     BOOL GetStoredKind(int& kind);
-    BOOL HasKindLayout(S key);
-    BOOL GetStoredPosition(S key, CString& name, int& x, int& y);
-    void SetStoredPosition(S key, S name, int& x, int& y);
-    void SetStoredSize(S key, S name, int& cx, int& cy);
-    BOOL ExchangeRoute(S key, S name, S from, S to, int& x0, int& y0, int& x1, int& y1, int& x2, int& y2, int& x3,
-                       int& y3);
-    BOOL ExchangeRouteB(S key, S name, S from, S to, int& x0, int& y0, int& x1, int& y1, int& x2, int& y2, int& x3,
-                        int& y3);
+    BOOL HasKindLayout(const CString& key);
+    BOOL GetStoredPosition(const CString& key, CString& name, int& x, int& y);
+    void SetStoredPosition(const CString& key, const CString& name, int& x, int& y);
+    void SetStoredSize(const CString& key, const CString& name, int& cx, int& cy);
+    BOOL ExchangeRoute(const CString& key, const CString& name, const CString& from, const CString& to, int& x0,
+                       int& y0, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3);
+    BOOL ExchangeRouteB(const CString& key, const CString& name, const CString& from, const CString& to, int& x0,
+                        int& y0, int& x1, int& y1, int& x2, int& y2, int& x3, int& y3);
     BOOL GetStoredZoom(int& zoom);
     void SetStoredZoom(int zoom);
-    BOOL ExportItemFile(S path);
-    BOOL ImportItemFile(S path);
-    BOOL InitFromItem(S second);
+    BOOL ExportItemFile(const CString& path);
+    BOOL ImportItemFile(const CString& path);
+    BOOL InitFromItem(const CString& second);
     void ResetBrowse();
 
     // ---- browse state, import merges and refusal tests
     void FillBrowseByNameB(int& n);
-    void FillBrowseByParts(S store, S target, int mode);
-    BOOL TestBrowseByNameB(S target);
-    void SetBrowseValueB(S target);
-    BOOL TestBrowseByNameC(S target);
-    void SetBrowseValueA(S target);
-    void FillBrowseByName(S name);
-    void SetBrowseValue(S node);
-    BOOL FindBrowseByPair(S node, S selection);
-    BOOL FindBrowseByParts(S node, CString& definition, CString& path);
-    BOOL FindBrowseByPairA(S node, CString& definition);
-    BOOL FindBrowseByPairB(S node, CString* entry = nullptr);
-    BOOL FindBrowseByPairC(S link, CString& definition);
+    void FillBrowseByParts(const CString& store, const CString& target, int mode);
+    BOOL TestBrowseByNameB(const CString& target);
+    void SetBrowseValueB(const CString& target);
+    BOOL TestBrowseByNameC(const CString& target);
+    void SetBrowseValueA(const CString& target);
+    void FillBrowseByName(const CString& name);
+    void SetBrowseValue(const CString& node);
+    BOOL FindBrowseByPair(const CString& node, const CString& selection);
+    BOOL FindBrowseByParts(const CString& node, CString& definition, CString& path);
+    BOOL FindBrowseByPairA(const CString& node, CString& definition);
+    BOOL FindBrowseByPairB(const CString& node, CString* entry = nullptr);
+    BOOL FindBrowseByPairC(const CString& link, CString& definition);
     BOOL FindBrowseByPairD(CString& name, int& n);
     BOOL FindBrowseByPairE(CString& name, CString& text);
     void FillBrowseByPairA(CString& name, CString& entry);
     void FillBrowseByPairB(CString& name, CString& entry);
     void SetBrowseValueC(CString& name);
-    BOOL FindBrowseByPairF(S candidate, CString& text);
-    void SetBrowseByPairA(S name, S defText);
-    void SetBrowseByPairB(S previous, S name);
-    void SetBrowseByParts(S defText, const L& members, CString& filter);
-    BOOL TestBrowseByPair(S source, CString& type);
-    void SetBrowseByPair(S source, S type);
-    BOOL ParseObjectName(S name, CString& first, CString& second, CString& type, CString& definition, L& members,
-                         int& sheetMode, CString& sheetSetting);
-    BOOL ParseObjectNameAlt(S name, CString& objectName, CString& type, CString& definition, L& members, int& sheetMode,
-                            CString& sheetSetting);
+    BOOL FindBrowseByPairF(const CString& candidate, CString& text);
+    void SetBrowseByPairA(const CString& name, const CString& defText);
+    void SetBrowseByPairB(const CString& previous, const CString& name);
+    void SetBrowseByParts(const CString& defText, const CStringList& members, CString& filter);
+    BOOL TestBrowseByPair(const CString& source, CString& type);
+    void SetBrowseByPair(const CString& source, const CString& type);
+    BOOL ParseObjectName(const CString& name, CString& first, CString& second, CString& type, CString& definition,
+                         CStringList& members, int& sheetMode, CString& sheetSetting);
+    BOOL ParseObjectNameAlt(const CString& name, CString& objectName, CString& type, CString& definition,
+                            CStringList& members, int& sheetMode, CString& sheetSetting);
 
     // ---- named entries and name links
-    BOOL NextNamedEntry(CString& name, H& value, H& type);
+    BOOL NextNamedEntry(CString& name, StoreHandle& value, StoreHandle& type);
     BOOL FindShellByName(CString& name);
-    BOOL FindShellByPair(S member, S target);
-    void FillShellByPair(S member, S target);
-    void SetShellByPair(S member, S value);
-    BOOL DeleteObjectByName(S name);
-    void FillShellByNameB(S name);
-    void SetShellValue(S name);
+    BOOL FindShellByPair(const CString& member, const CString& target);
+    void FillShellByPair(const CString& member, const CString& target);
+    void SetShellByPair(const CString& member, const CString& value);
+    BOOL DeleteObjectByName(const CString& name);
+    void FillShellByNameB(const CString& name);
+    void SetShellValue(const CString& name);
     static void SetShellValueB(int);
-    BOOL GetEntryParts(S name, CString& second, CString& first);
+    BOOL GetEntryParts(const CString& name, CString& second, CString& first);
 
     // ---- path definitions, sheet layouts and settings
-    BOOL NextDefinition(S definition, L& path, int& flags);
-    BOOL GetDefinitionFlags(S definition, int& flags);
-    void FillDefinitionByNameA(S definition);
-    void AddDefinitionEntry(S definition, const L& path, int flags);
-    void RemoveDefinitionEntry(S definition, const L& path);
-    void SetDefinitionEntryFlags(S definition, const L& path, int flags);
-    void SetDefinitionFlags(S definition, int flags);
-    void SetDefinitionValue(S definition);
-    BOOL TestListByName(S layout, const L& prefix, L& path, int& flags);
-    void FindEntryColumn(S layout, const L& prefix, const L& path, int& flags, int& column);
-    void RegisterSetting(S from, S newKey);
-    BOOL RememberSetting(S cls, CString& name);
-    void ForgetSetting(S cls);
+    BOOL NextDefinition(const CString& definition, CStringList& path, int& flags);
+    BOOL GetDefinitionFlags(const CString& definition, int& flags);
+    void FillDefinitionByNameA(const CString& definition);
+    void AddDefinitionEntry(const CString& definition, const CStringList& path, int flags);
+    void RemoveDefinitionEntry(const CString& definition, const CStringList& path);
+    void SetDefinitionEntryFlags(const CString& definition, const CStringList& path, int flags);
+    void SetDefinitionFlags(const CString& definition, int flags);
+    void SetDefinitionValue(const CString& definition);
+    BOOL TestListByName(const CString& layout, const CStringList& prefix, CStringList& path, int& flags);
+    void FindEntryColumn(const CString& layout, const CStringList& prefix, const CStringList& path, int& flags,
+                         int& column);
+    void RegisterSetting(const CString& from, const CString& newKey);
+    BOOL RememberSetting(const CString& cls, CString& name);
+    void ForgetSetting(const CString& cls);
 
     // ---- attributes and icons
-    void SetTextAttribute(S owner, int node, S name, S text);
-    void SetIntAttribute(S owner, int node, S name, int v);
-    void SetListAttribute(S owner, int node, S name, const L& list);
-    BOOL GetTextAttribute(S owner, int node, S name, CString& text);
-    BOOL GetIntAttribute(S owner, int node, S name, int& v);
-    BOOL GetListAttribute(S owner, int node, S name, L& list);
-    BOOL GetIconSpec(S name, CString& spec);
-    void SetIconSpec(S name, S spec);
-    BOOL TestDefinitionByPair(S name, CString& spec);
+    void SetTextAttribute(const CString& owner, int node, const CString& name, const CString& text);
+    void SetIntAttribute(const CString& owner, int node, const CString& name, int v);
+    void SetListAttribute(const CString& owner, int node, const CString& name, const CStringList& list);
+    BOOL GetTextAttribute(const CString& owner, int node, const CString& name, CString& text);
+    BOOL GetIntAttribute(const CString& owner, int node, const CString& name, int& v);
+    BOOL GetListAttribute(const CString& owner, int node, const CString& name, CStringList& list);
+    BOOL GetIconSpec(const CString& name, CString& spec);
+    void SetIconSpec(const CString& name, const CString& spec);
+    BOOL TestDefinitionByPair(const CString& name, CString& spec);
 
     // ---- query definitions, folders and conditions
     // The folder operations work on the current definition of the object's item: its edit copy
     // (edit prefix + name) when there is one, else the stored definition.
-    void SetDefinitionByPairA(S definition, S item);
-    void SetDefinitionByPair(S definition, S item);
-    void FillDefinitionByPairC(S from, S to);
+    void SetDefinitionByPairA(const CString& definition, const CString& item);
+    void SetDefinitionByPair(const CString& definition, const CString& item);
+    void FillDefinitionByPairC(const CString& from, const CString& to);
     // setting: "node" (snapshot the owner's attributes before its first change), "commit",
     // "rollback".
-    void FillDefinitionByPartsD(S key, int id, S setting);
+    void FillDefinitionByPartsD(const CString& key, int id, const CString& setting);
     BOOL NextFolderNode(int& id, int& level);
     BOOL GetFolderNode(int id, CString& typeWord, CString& name);
     void GetFolderCaption(CString& text);
     BOOL GetParentNode(int id, int& parent);
     BOOL IsLastChild(int id);
-    BOOL TestDefinitionByParts(int id, L& path, CString& field, CString& op, CString& value);
-    void CreateConditionItem(S path, S op, S value, S cond, int& id);
-    void UpdateConditionItem(int id, S path, S op, S value, S cond);
+    BOOL TestDefinitionByParts(int id, CStringList& path, CString& field, CString& op, CString& value);
+    void CreateConditionItem(const CString& path, const CString& op, const CString& value, const CString& cond,
+                             int& id);
+    void UpdateConditionItem(int id, const CString& path, const CString& op, const CString& value, const CString& cond);
     // A named value of the current definition: a value node at the end of the root group; its
     // attributes are then written under the owner key (attribute prefix + definition name).
-    void CreateValueItem(S name, int& id);
+    void CreateValueItem(const CString& name, int& id);
     void AddItemToBatch(int id);
-    BOOL GetDefinitionByName(S word);
-    BOOL GetDefinitionByNameA(S word);
-    BOOL FillDefinitionByPairB(int id, S word);
+    BOOL GetDefinitionByName(const CString& word);
+    BOOL GetDefinitionByNameA(const CString& word);
+    BOOL FillDefinitionByPairB(int id, const CString& word);
     BOOL TestDefinitionByName(int id);
     BOOL MoveItemsTo(int target);
-    BOOL NextFieldValue(S typeOrField, CString& value, int& id);
+    BOOL NextFieldValue(const CString& typeOrField, CString& value, int& id);
 
     // ---- member formats and labels (pending ones live in the object's item, normally ~scratch)
     BOOL GetMemberLabel(CString& cls, CString& member, CString& label);
-    BOOL GetPendingFormat(S key, CString& cls, CString& member, int& mask, CString& text);
+    BOOL GetPendingFormat(const CString& key, CString& cls, CString& member, int& mask, CString& text);
     BOOL GetMemberFormat(CString& cls, CString& member, int& mask, CString& text);
-    void SetPendingFormat(S key, S cls, S member, int mask, S text);
-    void SetPendingLabel(S cls, S member, S label);
+    void SetPendingFormat(const CString& key, const CString& cls, const CString& member, int mask, const CString& text);
+    void SetPendingLabel(const CString& cls, const CString& member, const CString& label);
     void FillDefinitionByPairE(CString&, CString&); // discards the item's pending formats
     void FillDefinitionByPairD(CString&, CString&); // discards the item's pending labels
 
@@ -275,9 +277,9 @@ public:
                              CString& label2);
     BOOL NextDiagramCrossLink(CString& d, CString& key1, CString& name1, CString& label1, CString& key2, CString& name2,
                               CString& label2);
-    BOOL GetDiagramZoom(S diagram, int& zoom);
+    BOOL GetDiagramZoom(const CString& diagram, int& zoom);
     // The diagram's stored zoom (the demo generator writes it).
-    void SetDiagramZoom(S diagram, int zoom);
+    void SetDiagramZoom(const CString& diagram, int zoom);
 
     // ---- stored range selection and tree entries
     BOOL NextStoredRange(int& seg, int& low, int& high, int& max);
@@ -290,9 +292,9 @@ public:
 
     // Change stamps (session state): bumped by SetShellValue / SetBrowseValueC, reset by
     // SetShellValueB. 0 for a name never bumped.
-    static long long GetChangeStamp(S name);
+    static long long GetChangeStamp(const CString& name);
     // True when FillShellByNameB marked name's objects as swept in this session.
-    static bool IsSwept(S name);
+    static bool IsSwept(const CString& name);
 
     // The cursors of this object (tests look at them).
     const StoreQbeCursors& Cursors() const { return m_cursors; }

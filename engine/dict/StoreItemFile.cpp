@@ -288,7 +288,7 @@ std::string SaveItemImage(const std::string& item)
         !engine::ConfigureDefensive(h.db) ||
         sqlite3_exec(h.db, kItemFileSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(h.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        dictdb::Fail(dictdb::kIO, "The item file cannot be written.");
+        engine::Throw(kErrIO, "The item file cannot be written.");
     bool ok = true;
     {
         FileStmt m(h.db, "INSERT INTO item_meta VALUES (?, ?)");
@@ -315,11 +315,11 @@ std::string SaveItemImage(const std::string& item)
     ok = ok && WriteDictionarySnapshot(h.db, item);
     ok = ok && sqlite3_exec(h.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok)
-        dictdb::Fail(dictdb::kIO, "The item file cannot be written.");
+        engine::Throw(kErrIO, "The item file cannot be written.");
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(h.db, "main", &size, 0);
     if (!bytes)
-        dictdb::Fail(dictdb::kIO, "The item file cannot be written.");
+        engine::Throw(kErrIO, "The item file cannot be written.");
     std::string image(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
     sqlite3_free(bytes);
     return image;
@@ -424,7 +424,7 @@ bool LoadItemImage(const std::string& item, const std::string& image, bool withD
         types.Invalidate();
         const std::vector<std::string>& damage = types.Damage();
         if (!damage.empty())
-            dictdb::Fail(dictdb::kNotAStore, "The item file's dictionary is damaged: " + damage.front() + ".");
+            engine::Throw(kErrNotAStore, "The item file's dictionary is damaged: " + damage.front() + ".");
     }
     Touch(item);
     scope.Done();

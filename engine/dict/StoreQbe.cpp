@@ -1,9 +1,5 @@
 #include <engine/dict/StoreQbe.h>
 
-namespace {
-constexpr long long kOpenNumber = -2222;
-}
-
 StoreQbeArgs& StoreQbeArgs::Text(CString& s)
 {
     m_slots.push_back({kText, &s, {}, 0});
@@ -61,7 +57,7 @@ StoreQbeFilters StoreQbeArgs::Filters() const
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         const StoreQbeValue& v = cur[i];
         const bool open = v.kind == StoreQbeValue::List || (v.kind == StoreQbeValue::Text && v.text.empty()) ||
-                          (v.kind == StoreQbeValue::Number && v.number == kOpenNumber);
+                          (v.kind == StoreQbeValue::Number && v.number == kNotSet);
         if (!open)
             f[i] = v;
     }

@@ -22,6 +22,13 @@ class Db;
 }
 class StoreTypeInfo;
 
+// The bits of a member's flags, as declared and as the dictionary stores them.
+enum StoreMemberFlag : int {
+    kMemberHidden = 1,
+    kMemberMarked = 2,
+    kMemberSecondary = 4,
+};
+
 // One member of a class or compound.
 struct StoreMemberInfo {
     const StoreTypeInfo* owner = nullptr; // the class that declares it
@@ -32,7 +39,7 @@ struct StoreMemberInfo {
     StoreSlot slot;     // how the slot holds the value
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
-    int flags = 0; // 1 hidden, 2 marked, 4 secondary
+    int flags = 0; // StoreMemberFlag bits
     int indexNo = 0;
     int required = 0;
     std::string label;      // empty: the member name
@@ -40,9 +47,9 @@ struct StoreMemberInfo {
     int fmtMask = 0;
     std::string fmtText;
 
-    bool IsHidden() const { return flags & 1; }
-    bool IsMarked() const { return flags & 2; }
-    bool IsSecondary() const { return flags & 4; }
+    bool IsHidden() const { return flags & kMemberHidden; }
+    bool IsMarked() const { return flags & kMemberMarked; }
+    bool IsSecondary() const { return flags & kMemberSecondary; }
     const std::string& DisplayName() const { return label.empty() ? name : label; }
 };
 

@@ -3,6 +3,7 @@
 #include <app/About.h>
 #include <app/Splash.h>
 #include <engine/core/StoreRuntime.h>
+#include <res/Text.h>
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(ShellDialogsTest, SplashHasItsClientSizeControlsAndTitle)
     EXPECT_EQ(ChildRect(pSplash, 1088), CRect(270, 220, 475, 240));
     CString title, expected;
     pSplash->GetWindowText(title);
-    expected.LoadString(IDS_SPLASH_TITLE);
+    expected = CatalogueText(IDS_SPLASH_TITLE);
     EXPECT_EQ(title, expected);
     EXPECT_NE(pSplash->m_hBitmap, nullptr);
     EXPECT_NE(pSplash->m_hPalette, nullptr);
@@ -77,14 +78,14 @@ TEST_F(ShellDialogsTest, SplashIgnoresOtherTimers)
 TEST_F(ShellDialogsTest, VersionLineComesFromTheVersionTableOrTheDefaults)
 {
     CString expected;
-    AfxFormatString2(expected, IDS_ABOUT_VERSION_LINE, u"StoreDesk", u"0.1.0.0");
+    expected = CatalogueText(IDS_ABOUT_VERSION_LINE, u"StoreDesk", u"0.1.0.0");
     EXPECT_EQ(CAboutDlg::ProgramVersionLine(), expected);
 
     // A file without version information: both texts take their defaults.
     CString defA, defB, defaults;
-    defA.LoadString(IDS_ABOUT_DEFAULT_VERSION);
-    defB.LoadString(IDS_ABOUT_DEFAULT_PRODUCT);
-    AfxFormatString2(defaults, IDS_ABOUT_VERSION_LINE, defB, defA);
+    defA = CatalogueText(IDS_ABOUT_DEFAULT_VERSION);
+    defB = CatalogueText(IDS_ABOUT_DEFAULT_PRODUCT);
+    defaults = CatalogueText(IDS_ABOUT_VERSION_LINE, defB, defA);
     EXPECT_EQ(CAboutDlg::MakeVersionLine(u"no-such-program.version"), defaults);
     EXPECT_EQ(CAboutDlg::MakeVersionLine(nullptr), defaults);
 }
@@ -101,7 +102,7 @@ TEST_F(ShellDialogsTest, PlatformTextFollowsTheFlags)
                           {FALSE, FALSE, IDS_ABOUT_PLATFORM_OTHER}};
     for (const Case& c : cases) {
         CString expected;
-        expected.LoadString(c.id);
+        expected = CatalogueText(c.id);
         EXPECT_EQ(CAboutDlg::PlatformText(c.nt, c.w95), expected) << c.nt << " " << c.w95;
     }
 }
@@ -119,7 +120,7 @@ TEST_F(ShellDialogsTest, AboutBoxShowsTheThreeTexts)
     EXPECT_EQ(CAboutDlg::Show(FALSE, TRUE), IDOK);
     EXPECT_EQ(version, CAboutDlg::ProgramVersionLine());
     CString suffix;
-    suffix.LoadString(IDS_ABOUT_STORE_SUFFIX);
+    suffix = CatalogueText(IDS_ABOUT_STORE_SUFFIX);
     EXPECT_EQ(store, StoreRuntime::GetVersionText() + suffix);
     EXPECT_EQ(platformText, CAboutDlg::PlatformText(FALSE, TRUE));
 }

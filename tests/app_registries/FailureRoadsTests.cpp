@@ -14,7 +14,7 @@
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoredForm.h>
 #include <res/Text.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 #include <tests/fixtures/Thrown.h>

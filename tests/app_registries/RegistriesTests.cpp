@@ -11,7 +11,7 @@
 #include <forms/StoredFormServices.h>
 #include <forms/StoredObjectForm.h>
 #include <res/IdsRegistries.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
@@ -22,14 +22,13 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
+#include <res/Text.h>
 
 namespace {
 
 CString Text(UINT nID)
 {
-    CString text;
-    text.LoadString(nID);
-    return text;
+    return CatalogueText(nID);
 }
 
 // A registered form frame without a form: it shows an object under a name, leaves the
@@ -563,22 +562,23 @@ TEST_F(RegistriesTest, ObjectMenuCutsLongNamesAndShowsDefinitionsOnly)
         return 0;
     });
     auto last = [&] { return items.empty() ? CString() : items.back(); };
-    const CString prefix = Text(IDS_REG_MENU_PROPERTIES1), suffix = Text(IDS_REG_MENU_PROPERTIES2);
     const CString name32 = u"abcdefghijklmnopqrstuvwxyz012345";
     const CString name33 = name32 + u"6";
     const CPoint at(10, 10);
 
     A().TrackObjectMenu(u"Person", FALSE, FALSE, &name32, &at);
-    EXPECT_EQ(last(), prefix + name32 + suffix);
+    EXPECT_EQ(last(), CatalogueText(IDS_REG_MENU_PROPERTIES, name32));
     EXPECT_EQ(A().m_strMenuName, CString(u"Person"));
     A().TrackObjectMenu(u"Person", FALSE, FALSE, &name33, &at);
-    EXPECT_EQ(last(), prefix + name32.Left(29) + Text(IDS_REG_MENU_CUT_MARK) + suffix);
+    EXPECT_EQ(last(), CatalogueText(IDS_REG_MENU_PROPERTIES, name32.Left(29) + Text(IDS_REG_MENU_CUT_MARK)));
 
     const size_t plain = items.size();
     A().TrackObjectMenu(u"Person", TRUE, FALSE, nullptr, &at);
     EXPECT_EQ(items.size(), plain + 2); // the entry-types item and its separator
 
     A().TrackObjectMenu(u"NoSuchDefinition", TRUE, FALSE, nullptr, &at);
+    const CString format = CatalogueText(IDS_REG_MENU_PROPERTIES);
+    const CString prefix = format.Left(format.Find(u"%1"));
     for (const CString& item : items)
         EXPECT_NE(item.Find(prefix), 0);
     EXPECT_TRUE(A().m_strMenuName.IsEmpty());
@@ -640,7 +640,7 @@ TEST_F(RegistriesTest, LinksAreWrittenOnceAndMarkTheOwnersDocumentChanged)
         ASSERT_TRUE(g_session->OpenInDatabase(strTarget, pAlice->GetKey(), g_session->GetDatabase(0)));
         EXPECT_TRUE(owner.FindShellByPair(strMember, strTarget));
     }
-    m_boxes->Answer(Text(IDS_REG_LINK_EXISTS2).Mid(2).ToQString(), IDOK);
+    m_boxes->Answer(CatalogueText(IDS_REG_LINK_EXISTS, strMember).ToQString(), IDOK);
     A().LinkExistingObject(strOwner, strMember, pAlice);
     EXPECT_EQ(BoxesWithHelp(HID_REG_LINK_EXISTS), 1);
 

@@ -21,7 +21,7 @@
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoreList.h>
 #include <res/StringIds.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 #include <platform/wnd/Bridge.h>
@@ -47,6 +47,7 @@
 
 #include <filesystem>
 #include <string>
+#include <res/Text.h>
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_F(ShellTest, CloseClosesTheActiveFormAndSaveSaysSoInTheStatusBar)
     // Save on the store window: the status bar says it saved
     Choose(QStringLiteral("&File"), ID_FILE_SAVE);
     CString expected;
-    AfxFormatString1(expected, IDS_STOREDOC_SAVED, Primary()->GetTitle());
+    expected = CatalogueText(IDS_STOREDOC_SAVED, Primary()->GetTitle());
     EXPECT_EQ(U8(StatusText()), U8(expected));
 }
 

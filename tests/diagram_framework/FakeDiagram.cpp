@@ -113,7 +113,7 @@ void CFakeDiagram::LoadPositions()
     POSITION pos = m_nodes.GetHeadPosition();
     while (pos) {
         auto* p = static_cast<CFakeNode*>(m_nodes.GetNext(pos));
-        p->m_pt = CPoint(-2222, -2222);
+        p->m_pt = CPoint(kNotSet, kNotSet);
         p->LoadPosition();
     }
 }

@@ -13,7 +13,7 @@
 class CFakeNode : public CDiagramShape {
 public:
     CFakeNode(const CString& owner, const CString& name, int cx = 100, int cy = 40);
-    CPoint m_pt{-2222, -2222};
+    CPoint m_pt{kNotSet, kNotSet};
     CSize m_size;
     CString m_strKey; // layout key the node writes its position under
     int m_nDrawn = 0; // how often Pick or Unpick drew

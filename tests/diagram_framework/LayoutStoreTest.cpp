@@ -69,7 +69,7 @@ protected:
         Positions out;
         StoreDictionary dict(T("Tiny"));
         CString name;
-        int x = -2222, y = -2222;
+        int x = kNotSet, y = kNotSet;
         while (dict.GetStoredPosition(key, name, x, y)) {
             out[engine::ToUtf8(name)] = {x, y};
         }
@@ -97,7 +97,7 @@ TEST_F(LayoutStoreTest, PositionsSurviveClosingAndReopening)
 {
     auto model = Model();
     EXPECT_EQ(model->NodeAt(0)->m_pt, CPoint(10, 20));
-    EXPECT_EQ(model->NodeAt(2)->m_pt, CPoint(-2222, -2222)) << "no stored position";
+    EXPECT_EQ(model->NodeAt(2)->m_pt, CPoint(kNotSet, kNotSet)) << "no stored position";
     model->NodeAt(0)->MoveTo(CPoint(50, 60));
     model->SaveLayout();
     StoreItem();
@@ -109,7 +109,7 @@ TEST_F(LayoutStoreTest, PositionsSurviveClosingAndReopening)
     auto again = Model();
     EXPECT_EQ(again->NodeAt(0)->m_pt, CPoint(50, 60));
     EXPECT_EQ(again->NodeAt(1)->m_pt, CPoint(200, 20));
-    int kind = -2222;
+    int kind = kNotSet;
     ASSERT_TRUE(StoreDictionary(T("Tiny")).GetStoredKind(kind));
     EXPECT_EQ(kind, 2);
 }
@@ -119,7 +119,7 @@ TEST_F(LayoutStoreTest, EverySaveRecordsItsOwnKind)
     for (int code : {4, 1, 5, 3}) {
         auto model = Model(code);
         model->SaveLayout();
-        int kind = -2222;
+        int kind = kNotSet;
         ASSERT_TRUE(StoreDictionary(T("Tiny")).GetStoredKind(kind));
         EXPECT_EQ(kind, code);
     }
@@ -133,12 +133,12 @@ TEST_F(LayoutStoreTest, SaveWithoutPlacedNodesStillCommitsButStoresNoLayout)
     ASSERT_TRUE(StoreDictionary(T("Tiny")).HasKindLayout(key));
     auto model = Model(3);
     for (int i = 0; i < 3; ++i)
-        model->NodeAt(i)->m_pt = CPoint(-2222, -2222);
+        model->NodeAt(i)->m_pt = CPoint(kNotSet, kNotSet);
     model->SaveLayout();
     EXPECT_TRUE(Stored(key).empty());
     EXPECT_FALSE(StoreDictionary(T("Tiny")).HasKindLayout(key)) << "an empty save leaves the placement free to run";
     EXPECT_EQ(Stored(g_strKindKeys[2]), kStoredAtStart) << "other kinds' layouts stay";
-    int kind = -2222;
+    int kind = kNotSet;
     ASSERT_TRUE(StoreDictionary(T("Tiny")).GetStoredKind(kind));
     EXPECT_EQ(kind, 3);
 }

@@ -67,10 +67,10 @@ TEST(AutoPlace, KindsDifferInGapFirstColumnAndBands)
     };
     // band 1: A (600 wide) then B (700 wide) crosses 1200; band 2: C
     const Case cases[] = {
-        {1, {5, 10}, {625, 10}, {5, 10 + 60 + 20 + 5 + 20 + 40}, {-2222, -2222}},
-        {2, {5, 10}, {695, 10}, {5, 10 + 60 + 90 + 5 + 20 + 40}, {-2222, -2222}},
+        {1, {5, 10}, {625, 10}, {5, 10 + 60 + 20 + 5 + 20 + 40}, {kNotSet, kNotSet}},
+        {2, {5, 10}, {695, 10}, {5, 10 + 60 + 90 + 5 + 20 + 40}, {kNotSet, kNotSet}},
         // kind 5: one band only (C is not placed), the first row starts at x = 90
-        {5, {90, 10}, {710, 10}, {-2222, -2222}, {-2222, -2222}},
+        {5, {90, 10}, {710, 10}, {kNotSet, kNotSet}, {kNotSet, kNotSet}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -159,16 +159,16 @@ TEST(AutoPlace, DictionaryBandsAndStoredLayout)
         StoreDictionary(T("Probe")).CommitLayout(&kind);
         EXPECT_FALSE(StoreDictionary(T("Probe")).HasKindLayout(g_strKindKeys[3]));
     }
-    model.NodeAt(0)->m_pt = CPoint(-2222, -2222);
+    model.NodeAt(0)->m_pt = CPoint(kNotSet, kNotSet);
     model.AutoPlace();
     EXPECT_EQ(model.NodeAt(0)->m_pt, CPoint(5, 10));
 
     // one stored position: nothing moves
     int x = 300, y = 400;
     StoreDictionary(T("Probe")).SetStoredPosition(g_strKindKeys[3], T("Low"), x, y);
-    model.NodeAt(0)->m_pt = CPoint(-2222, -2222);
+    model.NodeAt(0)->m_pt = CPoint(kNotSet, kNotSet);
     model.AutoPlace();
-    EXPECT_EQ(model.NodeAt(0)->m_pt, CPoint(-2222, -2222));
+    EXPECT_EQ(model.NodeAt(0)->m_pt, CPoint(kNotSet, kNotSet));
     engine::Db::SetMemoryWorkspace(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <res/Text.h>
 
 namespace {
 
@@ -233,7 +234,7 @@ TEST_F(ProtocolTest, MarksAppliedAndRemovedThroughTheDictionary)
     m_model.ApplyStoreMark(m_pEmployee); // marked already: refused with a plain message box
     ASSERT_EQ(m_boxes.size(), 1u);
     CString refused;
-    refused.LoadString(IDS_DIAGRAM_MARK_REFUSED);
+    refused = CatalogueText(IDS_DIAGRAM_MARK_REFUSED);
     EXPECT_EQ(m_boxes[0].text, refused);
     EXPECT_EQ(m_boxes[0].type, UINT(MB_OK));
     EXPECT_EQ(m_boxes[0].helpId, 0u);

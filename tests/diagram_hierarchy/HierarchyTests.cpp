@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <res/Text.h>
 
 namespace {
 
@@ -88,7 +89,7 @@ std::map<std::string, std::pair<int, int>> StoredTreeState(const CString& item)
     std::map<std::string, std::pair<int, int>> state;
     StoreDictionary dict(item);
     CString name;
-    int x = -2222, y = -2222;
+    int x = kNotSet, y = kNotSet;
     while (dict.GetStoredPosition(g_strKindKeys[1], name, x, y))
         state[U8(name)] = {x, y};
     return state;
@@ -461,7 +462,7 @@ TEST_F(HierarchyTest, MarksFollowTheSelectionAndARefusedMarkChangesNothing)
     EXPECT_TRUE(marked());
 
     // The same mark again is refused with a message; the counter stays.
-    m_boxes->Answer(platform::res::LoadText(IDS_HIER_MARK_REFUSED).ToQString(), IDOK);
+    m_boxes->Answer(CatalogueText(IDS_HIER_MARK_REFUSED).ToQString(), IDOK);
     pModel->ApplyStoreMark(pProduct);
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(pProduct->m_nMarks, 1);

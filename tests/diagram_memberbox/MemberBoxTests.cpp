@@ -90,7 +90,7 @@ CMemberBox* PlacedBox(CMemberBoxDiagram* pModel, const char* name, CPoint at, CS
 TEST_F(MemberBoxTest, TheDemoOpensInItsStoredKindWithItsStoredPositions)
 {
     // the store document builds the stored kind, after the large-store question
-    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenDemo(kNotSet);
     ASSERT_NE(pDoc, nullptr);
     EXPECT_EQ(pDoc->GetKind(), 3);
     for (const auto& box : m_boxes->Boxes())
@@ -159,7 +159,7 @@ TEST_F(MemberBoxTest, FirstPaintMeasuresThenDrawsEveryBoxAndLink)
         CMemberBox* pBox = pModel->m_pBoxes->m_list.GetNext(pos);
         EXPECT_EQ(pBox->m_size.cy, memberbox::BoxHeight(int(pBox->m_members.GetCount()))) << pBox->m_strName.ToUtf8();
         EXPECT_GE(pBox->m_size.cx, dc.GetTextExtent(pBox->m_strName).cx + 20) << pBox->m_strName.ToUtf8();
-        EXPECT_NE(pBox->m_ptPos.x, kNotPlaced);
+        EXPECT_NE(pBox->m_ptPos.x, kNotSet);
     }
     // the boxes are drawn as rectangles, each name once, and the links as curves
     EXPECT_EQ(dc.Count("Rectangle"), 16);
@@ -226,7 +226,7 @@ TEST_F(MemberBoxTest, DefaultRoutesFollowTheXCasesAndTheirThirds)
     fresh.SaveGeometry();
     fresh.ReloadRoute();
     for (const CPoint& p : fresh.m_route)
-        EXPECT_EQ(p, CPoint(kNotPlaced, kNotPlaced));
+        EXPECT_EQ(p, CPoint(kNotSet, kNotSet));
     // a link whose box is missing cannot be made
     try {
         CRoutedLink broken(pModel->m_strName, 3, Cs("x"), Cs("Nobody"), Cs("Company"), pModel->m_pBoxes, FALSE,
@@ -262,7 +262,7 @@ TEST_F(MemberBoxTest, BoxDragShowsAnOutlineThatASecondStepErases)
 TEST_F(MemberBoxTest, DraggedPositionsAndRoutesComeBackAfterReopening)
 {
     const std::string path = ScratchCopy();
-    CStoreDoc* pDoc = OpenPrimary(path, CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenPrimary(path, kNotSet);
     ASSERT_NE(pDoc, nullptr);
     CMemberBoxDiagram* pModel = Model();
     ASSERT_NE(pModel, nullptr);
@@ -287,7 +287,7 @@ TEST_F(MemberBoxTest, DraggedPositionsAndRoutesComeBackAfterReopening)
     EXPECT_EQ(pPerson->m_ptPos, start + CSize(60 - 60 / 4, 32 - 32 / 4));
     CRoutedLink* pLink = FirstRouted(pModel);
     ASSERT_NE(pLink, nullptr);
-    ASSERT_NE(pLink->m_route[0].x, kNotPlaced);
+    ASSERT_NE(pLink->m_route[0].x, kNotSet);
     pLink->m_route[1] = CPoint(333, 222); // a route point moved as a drag would
     const CString linkName = pLink->m_strName, from = pLink->FromName(), to = pLink->ToName();
     const CPoint route[4] = {pLink->m_route[0], pLink->m_route[1], pLink->m_route[2], pLink->m_route[3]};
@@ -298,7 +298,7 @@ TEST_F(MemberBoxTest, DraggedPositionsAndRoutesComeBackAfterReopening)
     ClosePrimary();
     ASSERT_EQ(Primary(), nullptr);
 
-    ASSERT_NE(OpenPrimary(path, CStoreDoc::kNotSet), nullptr);
+    ASSERT_NE(OpenPrimary(path, kNotSet), nullptr);
     pModel = Model();
     ASSERT_NE(pModel, nullptr);
     EXPECT_EQ(Positions(pModel), positions);
@@ -332,14 +332,14 @@ TEST_F(MemberBoxTest, RemovedBoxesAndLinksLeaveNoRecords)
     // the stored route is written by nothing: a saved layout changes no record of the link
     int v[8];
     for (int& x : v)
-        x = kNotPlaced;
+        x = kNotSet;
     StoreDictionary(pModel->m_strName)
         .ExchangeRoute(g_strKindKeys[3], name, from, to, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     pLink->m_route[1] = CPoint(987, 654);
     pModel->SaveLayout();
     int w[8];
     for (int& x : w)
-        x = kNotPlaced;
+        x = kNotSet;
     StoreDictionary(pModel->m_strName)
         .ExchangeRoute(g_strKindKeys[3], name, from, to, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
     for (int i = 0; i < 8; ++i)
@@ -368,7 +368,7 @@ TEST_F(MemberBoxTest, BoxesWithoutPositionsArePlacedBelowTheirUpperBoxOrInARowOf
     auto box = [&](const char* name) { return model.m_pBoxes->FindByName(Cs(name)); };
     for (const char* name : {"Logo", "Photo", "Employee", "Person", "Company"}) {
         ASSERT_NE(box(name), nullptr) << name;
-        EXPECT_NE(box(name)->m_ptPos.x, kNotPlaced) << name << " stays unplaced";
+        EXPECT_NE(box(name)->m_ptPos.x, kNotSet) << name << " stays unplaced";
     }
     auto below = [&](const char* lower, const char* upper) {
         const CMemberBox* u = box(upper);
@@ -391,7 +391,7 @@ TEST_F(MemberBoxTest, BoxesWithoutPositionsArePlacedBelowTheirUpperBoxOrInARowOf
 
 TEST_F(MemberBoxTest, PrintingTheDiagramWritesAPdfAndNothingToTheStore)
 {
-    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenDemo(kNotSet);
     ASSERT_NE(pDoc, nullptr);
     CMemberBoxDiagram* pModel = Model();
     ASSERT_NE(pModel, nullptr);
@@ -402,7 +402,7 @@ TEST_F(MemberBoxTest, PrintingTheDiagramWritesAPdfAndNothingToTheStore)
     pModel->m_pBoxes->FindByName(Cs("Person"))->m_size.cx = 0;
     const CString key = g_strKindKeys[3];
     CString person = Cs("Person");
-    int x = kNotPlaced, y = kNotPlaced;
+    int x = kNotSet, y = kNotSet;
     ASSERT_TRUE(StoreDictionary(pModel->m_strName).GetStoredPosition(key, person, x, y));
 
     QTemporaryDir dir;
@@ -424,7 +424,7 @@ TEST_F(MemberBoxTest, PrintingTheDiagramWritesAPdfAndNothingToTheStore)
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_GT(QFile(pdf).size(), 2000);
     EXPECT_FALSE(pDoc->IsModified());
-    int x2 = kNotPlaced, y2 = kNotPlaced;
+    int x2 = kNotSet, y2 = kNotSet;
     ASSERT_TRUE(StoreDictionary(pModel->m_strName).GetStoredPosition(key, person, x2, y2));
     EXPECT_EQ(CPoint(x2, y2), CPoint(x, y));
 }

@@ -22,7 +22,7 @@ class Designation : public ::testing::TestWithParam<DesignationCase> {};
 TEST_P(Designation, TheInnermostTrapOfTheFailuresCategoryTakesIt)
 {
     const DesignationCase& c = GetParam();
-    StoreTransaction tx(CString(u"t"), 0, 2); // never begun: only its context is used
+    StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite); // never begun: only its context is used
     std::vector<std::unique_ptr<StoreErrorTrap>> traps;
     for (char k : c.stack) {
         const StoreErrorContext* ctx = k == 'd'   ? StoreErrorTrap::g_defaultCategory

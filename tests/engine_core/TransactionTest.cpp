@@ -36,18 +36,18 @@ protected:
 
 TEST_F(TransactionTest, NestedTransactionsCommitAndRollBackByLevel)
 {
-    StoreTransaction outer(CString(u"outer"), 0, 2);
+    StoreTransaction outer(CString(u"outer"), 0, kAccessReadWrite);
     outer.Begin();
     H().Allocate(one, kRecord, 0);
     {
-        StoreTransaction inner(CString(u"inner"), 0, 2);
+        StoreTransaction inner(CString(u"inner"), 0, kAccessReadWrite);
         inner.Begin();
         H().Allocate(one, kRecord, 0);
         EXPECT_EQ(Hwm(), 64u);
     } // destroyed without Commit: only its own write goes
     EXPECT_EQ(Hwm(), 32u);
     {
-        StoreTransaction inner(CString(u"inner"), 0, 2);
+        StoreTransaction inner(CString(u"inner"), 0, kAccessReadWrite);
         inner.Begin();
         H().Allocate(one, kPoint, 0);
         inner.Commit();
@@ -66,7 +66,7 @@ TEST_F(TransactionTest, AnUncommittedTransactionLeavesTheStoreAsItWas)
     H().Allocate(one, kRecord, 0);
     const std::string before = DumpAddressSpace(*db);
     {
-        StoreTransaction tx(CString(u"t"), 0, 2);
+        StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite);
         tx.Begin();
         H().Allocate(one, kBig, 0);
         H().Free(MakeKey(one, 0));
@@ -80,7 +80,7 @@ TEST_F(TransactionTest, AfterAbortReadsWorkAndWritesAreRefused)
 {
     const StoreKey a = H().Allocate(one, kRecord, 0);
     {
-        StoreTransaction tx(CString(u"t"), 0, 2);
+        StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite);
         tx.Begin();
         H().Allocate(one, kRecord, 0);
         StoreTransaction::AbortCurrent();
@@ -98,7 +98,7 @@ TEST_F(TransactionTest, AfterAbortReadsWorkAndWritesAreRefused)
 
 TEST_F(TransactionTest, AReadOnlyTransactionRefusesStoreWritesButNotWorkspaceWrites)
 {
-    StoreTransaction tx(CString(u"read"), 0, 1);
+    StoreTransaction tx(CString(u"read"), 0, kAccessReadOnly);
     tx.Begin();
     ExpectStoreError(kErrReadOnly, [&] { H().Allocate(one, kRecord, 0); });
     engine::WriteScope ws(*db, engine::LevelMode::WorkspaceOnly);
@@ -111,9 +111,9 @@ TEST_F(TransactionTest, AReadOnlyTransactionRefusesStoreWritesButNotWorkspaceWri
 TEST_F(TransactionTest, AScopeNeverUndoesCompletedWork)
 {
     {
-        StoreAccessScope scope(2);
+        StoreAccessScope scope(kAccessReadWrite);
         {
-            StoreTransaction tx(CString(u"t"), 0, 2);
+            StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite);
             tx.Begin();
             H().Allocate(one, kRecord, 0);
             tx.Commit();
@@ -124,7 +124,7 @@ TEST_F(TransactionTest, AScopeNeverUndoesCompletedWork)
     EXPECT_FALSE(db->InTransaction());
     EXPECT_EQ(Hwm(), 64u);
     // A scope inside a transaction joins it: ending the scope leaves the transaction open.
-    StoreTransaction tx(CString(u"t"), 0, 2);
+    StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite);
     tx.Begin();
     {
         StoreAccessScope scope(3);
@@ -137,7 +137,7 @@ TEST_F(TransactionTest, AScopeNeverUndoesCompletedWork)
 // transaction ends as rolled back: its Commit never reports success, and its body's writes stop.
 TEST_F(TransactionTest, ATransactionSqliteRolledBackIsNotReportedCommitted)
 {
-    StoreTransaction tx(CString(u"t"), 0, 2);
+    StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite);
     tx.Begin();
     H().Allocate(one, kRecord, 0);
     sqlite3_exec(db->Handle(), "ROLLBACK", nullptr, nullptr, nullptr); // behind the engine's back
@@ -164,7 +164,7 @@ TEST_F(TransactionTest, ClosingTheStoreInsideTheBodyLeavesNothingDangling)
 // A failing operation inside a transaction takes back only its own writes.
 TEST_F(TransactionTest, AFailedOperationInsideATransactionKeepsTheEarlierOnes)
 {
-    StoreTransaction tx(CString(u"t"), 0, 2);
+    StoreTransaction tx(CString(u"t"), 0, kAccessReadWrite);
     tx.Begin();
     H().Allocate(one, kRecord, 0);
     engine::FaultInjection::Arm(2);
@@ -190,7 +190,7 @@ BracketResult RunBracket(const char* format, const std::function<void(StoreTrans
         bool done = false;
         ++r.attempts;
         {
-            StoreTransaction tx(CString(u"bracket"), 0, 2);
+            StoreTransaction tx(CString(u"bracket"), 0, kAccessReadWrite);
             StoreErrorTrap t1(tx.UsesOuterContext() ? StoreRuntime::g_outerContext : tx.GetContext());
             StoreErrorTrap t2(tx.GetContext());
             try {

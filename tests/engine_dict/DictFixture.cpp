@@ -101,7 +101,7 @@ int DictTest::CountWrites(const std::function<void()>& op)
 {
     int n = 0;
     {
-        StoreTransaction tx(T("count"), 0, 2);
+        StoreTransaction tx(T("count"), 0, kAccessReadWrite);
         tx.Begin();
         engine::FaultInjection::StartCounting();
         op();

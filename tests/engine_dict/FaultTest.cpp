@@ -81,7 +81,7 @@ TEST_F(FaultTest, WorkingCopyWritesAfterAnAbortAreRefused)
         {"a new item's copy", [&] { StoreDictionary(T("Fresh")).StoreNode(T("Person")); }},
     };
     {
-        StoreTransaction tx(T("aborted"), 0, 2);
+        StoreTransaction tx(T("aborted"), 0, kAccessReadWrite);
         tx.Begin();
         StoreTransaction::AbortCurrent();
         for (const auto& [what, write] : writes)

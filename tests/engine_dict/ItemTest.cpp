@@ -22,7 +22,7 @@ using ItemTest = DictTest;
 // A whole layout save as a document makes it: one transaction around the dictionary writes.
 void SaveLayout(const char* item, bool commit = true)
 {
-    StoreTransaction tx(T("layout"), 0, 2);
+    StoreTransaction tx(T("layout"), 0, kAccessReadWrite);
     tx.Begin();
     StoreDictionary d(T(item));
     d.BeginLayout(T("k"));
@@ -518,7 +518,7 @@ TEST(ReadOnlyStore, WorkingCopiesStayEditableWhileTheStoreRefusesWrites)
         EXPECT_EQ(CodeOf([&] { schema.SetIconSpec(T("Person"), T("res:1")); }), kErrReadOnly);
         EXPECT_EQ(CodeOf([&] { schema.SetShellByPair(T("a"), T("Person")); }), kErrReadOnly);
         // inside a read-only transaction too
-        StoreTransaction tx(T("read"), 0, 1);
+        StoreTransaction tx(T("read"), 0, kAccessReadOnly);
         tx.Begin();
         StoreDictionary other(T("Other"));
         other.StoreNode(T("Person"));

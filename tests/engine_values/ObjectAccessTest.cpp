@@ -60,7 +60,7 @@ protected:
     {
         StoreValueRef obj(object);
         StoreValueRef* v = nullptr;
-        int n = -2222;
+        int n = kNotSet;
         CString t;
         EXPECT_TRUE(access.ReadEntry(CString(), CString(), T(member), &obj, v, n, t)) << member << ": " << U8(t);
         if (count)
@@ -99,7 +99,7 @@ TEST_F(ObjectAccessTest, LabelsAndKinds)
     };
     for (const auto& c : cases) {
         CString first, second;
-        int count = -2222;
+        int count = kNotSet;
         EXPECT_EQ(StoreObjectAccess::ReadEntryTexts(c.key, first, second, &count), c.kind) << c.what;
         EXPECT_EQ(U8(first), c.label) << c.what;
         EXPECT_EQ(U8(second), c.type) << c.what;
@@ -270,7 +270,7 @@ TEST_F(ObjectAccessTest, ValuePathsAndFailures)
     };
     for (const auto& c : cases) {
         StoreValueRef* v = nullptr;
-        int count = -2222;
+        int count = kNotSet;
         CString text;
         EXPECT_EQ(access.ReadEntry(T(c.path), T("Person"), T(c.entry), &obj, v, count, text), c.ok ? TRUE : FALSE)
             << c.path;
@@ -552,12 +552,12 @@ TEST_F(ObjectAccessTest, MemberObjectsAndReferences)
     EXPECT_EQ(static_cast<StoreKey>(v), acme);
     EXPECT_EQ(CodeOf([&] { access.ReadEntryNumber(alice, T("Person"), T("first"), CString(), CString(), v); }),
               kErrWrongKind);
-    int n = -2222;
+    int n = kNotSet;
     access.ReadIntMember(&obj, T("Person"), T("born"), n);
     EXPECT_EQ(n, 1709294400);
-    n = -2222;
+    n = kNotSet;
     access.ReadIntMember(&obj, T("Person"), T("first"), n);
-    EXPECT_EQ(n, -2222) << "untouched when not numeric";
+    EXPECT_EQ(n, kNotSet) << "untouched when not numeric";
 
     // a linked-set snapshot tied to its stored set, and the set reset from it
     StoreValueRef* set = nullptr;

@@ -1,4 +1,5 @@
 // The type-text grammar, the kind tests and the slot layouts.
+#include <engine/core/StoreTypes.h>
 #include <engine/types/StoreLayout.h>
 #include <engine/types/StoreTypeText.h>
 
@@ -102,7 +103,7 @@ TEST(TypeText, KindTests)
         } else {
             EXPECT_EQ(prefix, "?") << "outputs untouched on FALSE: " << c.t;
         }
-        int n = -2222;
+        int n = kNotSet;
         EXPECT_EQ(StoreTypeKind::GetDimensionCount(c.t, n), c.dims > 0) << c.t;
         if (c.dims) {
             EXPECT_EQ(n, c.dims) << c.t;
@@ -115,16 +116,16 @@ TEST(TypeText, KindTests)
 
 TEST(TypeText, DimensionSizes)
 {
-    int size = -2222;
+    int size = kNotSet;
     EXPECT_TRUE(StoreTypeKind::GetDimensionSize("char[4][40]", 2, size));
     EXPECT_EQ(size, 40);
     EXPECT_TRUE(StoreTypeKind::GetDimensionSize("char[4][40]", 1, size));
     EXPECT_EQ(size, 4);
-    size = -2222;
+    size = kNotSet;
     EXPECT_FALSE(StoreTypeKind::GetDimensionSize("char[4][40]", 3, size));
     EXPECT_FALSE(StoreTypeKind::GetDimensionSize("char[4][40]", 0, size));
     EXPECT_FALSE(StoreTypeKind::GetDimensionSize("int32[]", 1, size)) << "dynamic dims answer FALSE";
-    EXPECT_EQ(size, -2222);
+    EXPECT_EQ(size, kNotSet);
 }
 
 // A small dictionary for layouts: two compounds (one nested), an ordinary class, a collection

@@ -11,7 +11,7 @@
 #include <forms/EntryPanel.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/StringIds.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/ScratchDemo.h>
 
 #include <memory>

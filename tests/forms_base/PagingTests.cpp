@@ -1,6 +1,7 @@
 // Paging of the object form: pages found as the user walks them, a panel taller than the
 // page, the end of the page table, the show-all switch with secondary panels, the arrows.
 #include "FormsBaseFixture.h"
+#include <res/Text.h>
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(FormsBaseTest, ShowAllSwitchesSecondaryPanelsAndStartsAtTheFirstPage)
     EXPECT_TRUE(pForm->m_btnShowAll.IsWindowVisible());
     CString text;
     pForm->m_btnShowAll.GetWindowText(text);
-    EXPECT_EQ(text, platform::res::LoadText(IDS_FORM_SHOW_ALL));
+    EXPECT_EQ(text, CatalogueText(IDS_FORM_SHOW_ALL));
 
     // Primary panels only: 0, 2, 3 on the first page, 5, 7 on the second.
     EXPECT_EQ(Visible(pForm), (std::vector<int>{0, 2, 3}));
@@ -133,7 +134,7 @@ TEST_F(FormsBaseTest, ShowAllSwitchesSecondaryPanelsAndStartsAtTheFirstPage)
     EXPECT_EQ(pForm->m_nPage, 0);
     EXPECT_EQ(Visible(pForm), Range(0, 2));
     pForm->m_btnShowAll.GetWindowText(text);
-    EXPECT_EQ(text, platform::res::LoadText(IDS_FORM_SHOW_PRIMARY));
+    EXPECT_EQ(text, CatalogueText(IDS_FORM_SHOW_PRIMARY));
     ClickArrow(pForm, true);
     ClickArrow(pForm, true);
     EXPECT_EQ(Visible(pForm), Range(6, 7));

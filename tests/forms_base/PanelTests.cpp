@@ -5,12 +5,13 @@
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreErrors.h>
 #include <engine/core/StoreException.h>
+#include <res/Text.h>
 
 namespace {
 
 CString Txt(UINT id)
 {
-    return platform::res::LoadText(id);
+    return CatalogueText(id);
 }
 
 struct CaptionCase {

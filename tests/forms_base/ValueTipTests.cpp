@@ -9,10 +9,10 @@ TEST(ValueTipRules, FlipsToTheLeftOnlyPastTheRightLimit)
     struct Case {
         int x, w, side, limit, expected;
     } cases[] = {
-        {900, 150, 16, 1024, 722},                     // 900 - (150 + 16 + 12)
-        {900, 150, 16, CValueTip::kNoRightLimit, 900}, // never flips
-        {800, 150, 16, 1024, 800},                     // 950 fits
-        {874, 150, 16, 1024, 874},                     // exactly at the limit: no flip
+        {900, 150, 16, 1024, 722},    // 900 - (150 + 16 + 12)
+        {900, 150, 16, kNotSet, 900}, // never flips
+        {800, 150, 16, 1024, 800},    // 950 fits
+        {874, 150, 16, 1024, 874},    // exactly at the limit: no flip
         {875, 150, 0, 1024, 875 - 162},
     };
     for (const Case& c : cases)
@@ -53,7 +53,7 @@ TEST_F(FormsBaseTest, TipIsTwelveWiderAndFiveTallerThanItsTextAndFlips)
     EXPECT_EQ(rc.left, expectedX);
 
     // Far from the limit, and with no limit, it stays where it was put.
-    tip.ShowTextBeside(u"a rather long text for a tip", 1000, 10, 16, CValueTip::kNoRightLimit);
+    tip.ShowTextBeside(u"a rather long text for a tip", 1000, 10, 16, kNotSet);
     tip.GetWindowRect(&rc);
     EXPECT_EQ(rc.left, 1000);
     tip.ShowText(u"x", 5, 6);

@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <res/Text.h>
 
 using platform::test::PumpUntilIdle;
 
@@ -117,9 +118,9 @@ TEST_F(StoredFormTest, NoClassShowsTheWholeValueInOnePanel)
     ASSERT_EQ(pForm->m_panels.GetCount(), 1);
     auto* pPanel = dynamic_cast<CTextEntryPanel*>(Panel(pForm, 0));
     ASSERT_NE(pPanel, nullptr);
-    EXPECT_EQ(pForm->m_strClassName, platform::res::LoadText(IDS_SFORM_VALUE_CLASS));
-    EXPECT_EQ(pForm->m_strTypeName, platform::res::LoadText(IDS_SFORM_VALUE_TYPE));
-    EXPECT_EQ(pFrame->m_strShownClass, platform::res::LoadText(IDS_SFORM_VALUE_CLASS));
+    EXPECT_EQ(pForm->m_strClassName, CatalogueText(IDS_SFORM_VALUE_CLASS));
+    EXPECT_EQ(pForm->m_strTypeName, CatalogueText(IDS_SFORM_VALUE_TYPE));
+    EXPECT_EQ(pFrame->m_strShownClass, CatalogueText(IDS_SFORM_VALUE_CLASS));
     EXPECT_EQ(pPanel->m_strEntryName, CString(u"#") + StoreRuntime::GetKeyText(text));
     EXPECT_FALSE(pPanel->m_strShownText.IsEmpty());
 }
@@ -158,7 +159,7 @@ TEST_F(StoredFormTest, FormsThatShowNothingEndInTheirMessageAndLeaveNoFrame)
         SCOPED_TRACE(c.what);
         const int nFrames = FrameCount(m_pMain);
         m_boxes = std::make_unique<platform::test::MessageBoxScript>();
-        CString fragment = platform::res::LoadText(c.message);
+        CString fragment = CatalogueText(c.message);
         fragment = fragment.Left(fragment.Find(u"%"));
         m_boxes->Answer(fragment.ToQString(), IDOK);
         EXPECT_EQ(Open(c.key, c.cls), nullptr);
@@ -398,5 +399,5 @@ TEST_F(StoredFormTest, NoFormWithoutAConnection)
     const CString message = ThrownText<CObjectFormException>(
         [&] { CStoredFormFrame frame(m_pMain, u"Person", u"Person", &object, u"Dictionary"); });
     g_session = pSession;
-    EXPECT_EQ(message, platform::res::LoadText(IDS_SFORM_NO_CONNECTION));
+    EXPECT_EQ(message, CatalogueText(IDS_SFORM_NO_CONNECTION));
 }

@@ -12,7 +12,7 @@
 #include <forms/StoredFormServices.h>
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/ScratchDemo.h>
 
 #include <memory>

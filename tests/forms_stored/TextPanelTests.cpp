@@ -5,6 +5,7 @@
 #include <res/IdsStoredForm.h>
 
 #include <engine/values/StoreValueRef.h>
+#include <res/Text.h>
 
 using platform::test::PumpUntilIdle;
 
@@ -97,7 +98,7 @@ TEST_F(StoredFormTest, TextPanelsShowTheirValues)
     EXPECT_FALSE(text.IsEmpty());
     EXPECT_EQ(text, pFirst->m_strShownText);
     // A hidden entry is never read.
-    EXPECT_EQ(pSecret->m_strShownText, platform::res::LoadText(IDS_TPANEL_HIDDEN));
+    EXPECT_EQ(pSecret->m_strShownText, CatalogueText(IDS_TPANEL_HIDDEN));
     EXPECT_FALSE(pSecret->m_wndLabel.NamesObject());
     // A link names the object at its other end, as its class.
     EXPECT_TRUE(pEmployer->m_wndLabel.NamesObject());
@@ -200,7 +201,7 @@ TEST_F(StoredFormTest, ReferenceLabelOutsideAFormOpensWithoutContext)
     EXPECT_EQ(Calls().opens[0].key, company);
     EXPECT_EQ(Calls().opens[0].frame, nullptr);
     EXPECT_EQ(Calls().opens[0].context, nullptr);
-    EXPECT_EQ(Calls().opens[0].entry, platform::res::LoadText(IDS_REFLABEL_ENTRY));
+    EXPECT_EQ(Calls().opens[0].entry, CatalogueText(IDS_REFLABEL_ENTRY));
     label.DestroyWindow();
 }
 

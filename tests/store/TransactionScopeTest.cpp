@@ -1,4 +1,4 @@
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <store/TransactionScope.h>
 
 #include <engine/db/Db.h>
@@ -78,7 +78,7 @@ TEST_F(TransactionScopeTest, BodyOutcomesEndTheBracketWithoutRetry)
         if (BlockWritten())
             g_session->DeleteNamedBlock(T("probe"));
         int runs = 0;
-        TransactionScope scope(u"TestBody", 2, kReport);
+        TransactionScope scope(u"TestBody", kAccessReadWrite, kReport);
         EXPECT_EQ(scope.Run([&](StoreTransaction&) {
             ++runs;
             WriteBlock();
@@ -98,7 +98,7 @@ TEST_F(TransactionScopeTest, RetryableFailureRunsTheBodyAgainAndCommits)
     engine::FaultInjection::Arm(2, SQLITE_BUSY);
     int runs = 0;
     int partial = 0; // what the body left in the caller's variable before the failure
-    TransactionScope scope(u"TestRetry", 2, kReport);
+    TransactionScope scope(u"TestRetry", kAccessReadWrite, kReport);
     EXPECT_EQ(scope.Run([&](StoreTransaction&) {
         ++runs;
         partial = 0;
@@ -123,7 +123,7 @@ TEST_F(TransactionScopeTest, BusyStoreWithNoRetryLeftWritesOneLineAndReportsIt)
     StoreFixtures::StoreLockHolder lock(m_path);
     ASSERT_TRUE(lock.IsLocked());
     int runs = 0;
-    TransactionScope scope(u"TestGiveUp", 2, kReport);
+    TransactionScope scope(u"TestGiveUp", kAccessReadWrite, kReport);
     EXPECT_EQ(scope.Run([&](StoreTransaction&) { ++runs; }), TransactionScope::GaveUp);
     EXPECT_FALSE(scope.Succeeded());
     EXPECT_EQ(runs, 0); // Begin itself waits on the lock
@@ -139,7 +139,7 @@ TEST_F(TransactionScopeTest, BusyStoreWithNoRetryLeftWritesOneLineAndReportsIt)
 TEST_F(TransactionScopeTest, FailureOfAnEnclosingTrapPassesThroughBothHandlers)
 {
     StoreErrorTrap outer(StoreRuntime::g_readFaultCategory);
-    TransactionScope scope(u"TestForeign", 2, kReport);
+    TransactionScope scope(u"TestForeign", kAccessReadWrite, kReport);
     const StoreErrorTrap* designated = nullptr;
     try {
         scope.Run([&](StoreTransaction&) {
@@ -160,11 +160,11 @@ TEST_F(TransactionScopeTest, FailureOfAnEnclosingTrapPassesThroughBothHandlers)
 
 TEST_F(TransactionScopeTest, AnInnerBracketFailsAloneInsideAnOuterOne)
 {
-    TransactionScope outer(u"TestOuter", 2, kReport);
+    TransactionScope outer(u"TestOuter", kAccessReadWrite, kReport);
     TransactionScope::Status inner = TransactionScope::Committed;
     EXPECT_EQ(outer.Run([&](StoreTransaction&) {
         WriteBlock();
-        TransactionScope scope(u"TestInner", 2, kReport);
+        TransactionScope scope(u"TestInner", kAccessReadWrite, kReport);
         inner = scope.Run([](StoreTransaction&) {
             g_session->StoreNamedBlock(StoreBlock{9}, T("inner"), T("Item"), T("n"));
             g_session->LocateObject(StoreKey(0xDEAD));
@@ -180,7 +180,7 @@ TEST_F(TransactionScopeTest, AnInnerBracketFailsAloneInsideAnOuterOne)
 TEST_F(TransactionScopeTest, SystemExceptionLeavesWithoutRetryCommitOrReport)
 {
     int runs = 0;
-    TransactionScope scope(u"TestOwn", 2, kReport);
+    TransactionScope scope(u"TestOwn", kAccessReadWrite, kReport);
     bool caught = false;
     try {
         scope.Run([&](StoreTransaction&) {
@@ -234,7 +234,7 @@ TEST_F(TransactionScopeTest, AccessScopeFormsReportFailuresTheirOwnWay)
         int);
     // the scope ends on every path: a write afterwards commits normally
     EXPECT_THROW(AccessScope::Read([] { throw 2; }), int);
-    TransactionScope scope(u"TestAfterScopes", 2, kReport);
+    TransactionScope scope(u"TestAfterScopes", kAccessReadWrite, kReport);
     EXPECT_EQ(scope.Run([](StoreTransaction&) { WriteBlock(); }), TransactionScope::Committed);
     platform::SetMessageBoxHook(previous);
 }

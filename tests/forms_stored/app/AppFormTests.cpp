@@ -9,7 +9,7 @@
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <engine/conn/StoreConnection.h>
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <res/Text.h>
 
 using platform::test::PumpUntilIdle;
 
@@ -107,7 +108,7 @@ TEST_F(AppFormTest, AFormThatShowsNothingEndsInItsMessageAndNoFrame)
     StoreValueRef* pBob = g_session->LookupObject(u"bob");
     ASSERT_NE(pBob, nullptr);
     // Read as a whole value, a person needs an object panel, which the program has not yet.
-    CString fragment = platform::res::LoadText(IDS_SFORM_NO_VALUE_PANEL);
+    CString fragment = CatalogueText(IDS_SFORM_NO_VALUE_PANEL);
     fragment = fragment.Left(fragment.Find(u"%"));
     m_boxes->Answer(fragment.ToQString(), IDOK);
     EXPECT_EQ(

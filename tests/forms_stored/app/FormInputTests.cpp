@@ -12,7 +12,7 @@
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
 #include <res/Text.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <engine/values/StoreValueRef.h>

@@ -18,7 +18,7 @@ protected:
     static void SetUpTestSuite()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/dict2-demo-XXXXXX";
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/dict-query-demo-XXXXXX";
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         s_dir = templ;
         StoreDemoOptions options;

@@ -16,7 +16,7 @@
 #include <engine/dict/StoreDictionary.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
-#include <tests/store_view/BoxModel.h>
+#include <tests/documents_store_view/BoxModel.h>
 
 #include <QDir>
 #include <QFile>
@@ -139,7 +139,7 @@ TEST(SplitFrameRules, RatiosStayFiniteAndPanesAddUp)
 
 TEST(SplitFrameRules, KindIcons)
 {
-    const int kinds[] = {1, 2, 3, 4, 5, 0, 6, -2222};
+    const int kinds[] = {1, 2, 3, 4, 5, 0, 6, kNotSet};
     const UINT icons[] = {212, 202, 211, 205, 210, 0, 0, 0};
     for (size_t i = 0; i < std::size(kinds); ++i)
         EXPECT_EQ(CSplitChildFrame::KindIconId(kinds[i]), icons[i]) << kinds[i];

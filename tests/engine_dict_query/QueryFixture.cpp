@@ -1,6 +1,6 @@
-#include "Dict2Fixture.h"
+#include "QueryFixture.h"
 
-void Dict2Test::SetUp()
+void QueryDictTest::SetUp()
 {
     DictTest::SetUp();
     StoreDictionary d(T("Q"));
@@ -9,7 +9,7 @@ void Dict2Test::SetUp()
     d.SetDefinitionByPairA(T("Adults"), T("Q"));
 }
 
-std::string Dict2Test::Dump2()
+std::string QueryDictTest::Dump2()
 {
     static const char* const kQueries[] = {
         "SELECT name, kind, class, item, flags, text_form, cond FROM definition ORDER BY name",
@@ -29,7 +29,7 @@ std::string Dict2Test::Dump2()
     return Dump() + DumpRows(kQueries);
 }
 
-std::string Dict2Test::Cond(const char* definition)
+std::string QueryDictTest::Cond(const char* definition)
 {
     const std::string n = definition;
     engine::Statement s = n.rfind("~edit:", 0) == 0 ? Db().Query("SELECT cond FROM tdefinition WHERE name = ?", n)
@@ -39,7 +39,7 @@ std::string Dict2Test::Cond(const char* definition)
     return s.IsNull(0) ? "NULL" : s.Text(0);
 }
 
-std::string Dict2Test::Tree(StoreDictionary& d)
+std::string QueryDictTest::Tree(StoreDictionary& d)
 {
     std::string out;
     int id = kNotSet, level = kNotSet;
@@ -53,7 +53,7 @@ std::string Dict2Test::Tree(StoreDictionary& d)
     return out;
 }
 
-int Dict2Test::Add(StoreDictionary& d, const char* path, const char* op, const char* value)
+int QueryDictTest::Add(StoreDictionary& d, const char* path, const char* op, const char* value)
 {
     int id = kNotSet;
     d.CreateConditionItem(T(path), T(op), T(value), T(""), id);

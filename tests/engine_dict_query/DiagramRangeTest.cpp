@@ -1,9 +1,9 @@
 // Object-diagram contents, the stored range selection and the item's tree entries.
-#include "Dict2Fixture.h"
+#include "QueryFixture.h"
 
 namespace {
 
-class DiagramRangeTest : public Dict2Test {};
+class DiagramRangeTest : public QueryDictTest {};
 
 struct LinkTexts {
     CString d, k1, n1, l1, k2, n2, l2;

@@ -1,9 +1,9 @@
 // Member formats and labels: pending ones in the scratch item, stored ones on the member rows.
-#include "Dict2Fixture.h"
+#include "QueryFixture.h"
 
 namespace {
 
-class FormatTest : public Dict2Test {};
+class FormatTest : public QueryDictTest {};
 
 std::vector<std::string> PendingFormats(StoreDictionary& d, const char* key)
 {

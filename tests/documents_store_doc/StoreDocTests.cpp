@@ -13,7 +13,7 @@
 #include <documents/StoreView.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 #include <tests/fixtures/Thrown.h>
@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <res/Text.h>
 
 namespace {
 
@@ -42,7 +43,7 @@ void CountShutdown()
 CString Text(UINT nID)
 {
     CString text;
-    text.LoadString(nID);
+    text = CatalogueText(nID);
     return text;
 }
 
@@ -197,7 +198,7 @@ TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
     ASSERT_NE(OpenTiny(), nullptr);
     CStoreConnection* pConnection = g_session;
     CString strTaken;
-    AfxFormatString1(strTaken, IDS_STOREDOC_NEW_NAME, u"1");
+    strTaken = CatalogueText(IDS_STOREDOC_NEW_NAME, u"1");
     {
         // the first generated name is held already: the generation passes over it
         StoreDictionary taken(strTaken);
@@ -214,7 +215,7 @@ TEST_F(StoreDocTest, FurtherDocumentsUseTheConnectionAndLeaveIt)
     EXPECT_NE(pA->GetObjectName(), pB->GetObjectName());
     for (CStoreDoc* p : {pA, pB}) {
         CString title;
-        AfxFormatString1(title, IDS_STOREDOC_TITLE, p->GetObjectName());
+        title = CatalogueText(IDS_STOREDOC_TITLE, p->GetObjectName());
         EXPECT_EQ(p->GetTitle(), title);
         EXPECT_EQ(p->GetBoundItemName(), p->GetObjectName());
         EXPECT_TRUE(App().m_storeDocs.Contains(p));
@@ -289,7 +290,7 @@ TEST_F(StoreDocTest, FurtherDocumentWithoutItemIsRefusedAndForgotten)
     const CString thrown = ThrownText<CDiagramException>([] { new CStoreDoc(u"No such item", u"Neither this"); });
     ASSERT_EQ(m_boxes->Count(), 1u);
     CString expected;
-    AfxFormatString1(expected, IDS_STOREDOC_NO_ITEM, u"No such item");
+    expected = CatalogueText(IDS_STOREDOC_NO_ITEM, u"No such item");
     EXPECT_EQ(thrown, expected);
     EXPECT_EQ(m_boxes->Boxes()[0].text, expected);
     EXPECT_TRUE(App().m_storeDocs.IsEmpty()) << "a document that failed to construct stays registered";
@@ -472,13 +473,13 @@ TEST_F(StoreDocTest, KindResolution)
         int nDefaultAfter;
     };
     const Row rows[] = {
-        {u"People", 4, 2, 4, 2},                   // the override wins over the stored kind
-        {u"People", CStoreDoc::kNotSet, 1, 2, 1},  // stored kind
-        {u"Sensors", CStoreDoc::kNotSet, 1, 5, 1}, // stored kind 5
-        {u"Small", CStoreDoc::kNotSet, 3, 3, 3},   // nothing stored: the default
-        {u"Small", CStoreDoc::kNotSet, 0, 1, 1},   // default 0 is 1, also in the settings
-        {u"Small", CStoreDoc::kNotSet, 5, 5, 5},   // nested boxes allowed
-        {u"Big", CStoreDoc::kNotSet, 5, 3, 5},     // nested boxes barred
+        {u"People", 4, 2, 4, 2},        // the override wins over the stored kind
+        {u"People", kNotSet, 1, 2, 1},  // stored kind
+        {u"Sensors", kNotSet, 1, 5, 1}, // stored kind 5
+        {u"Small", kNotSet, 3, 3, 3},   // nothing stored: the default
+        {u"Small", kNotSet, 0, 1, 1},   // default 0 is 1, also in the settings
+        {u"Small", kNotSet, 5, 5, 5},   // nested boxes allowed
+        {u"Big", kNotSet, 5, 3, 5},     // nested boxes barred
     };
     const CString strSaved = pDoc->m_strObjectName;
     for (const Row& row : rows) {
@@ -509,7 +510,7 @@ TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
         // (the application may first offer the tree for a large store)
         ASSERT_GT(m_boxes->Count(), nBefore);
         CString expected;
-        AfxFormatString1(expected, IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(nKind));
+        expected = CatalogueText(IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(nKind));
         EXPECT_EQ(m_boxes->Boxes().back().text, expected);
         EXPECT_NE(pDoc->GetContent(), nullptr);
         EXPECT_EQ(pDoc->GetKind(), 1);
@@ -524,7 +525,7 @@ TEST_F(StoreDocTest, StoredKindOfTheDemoStoreIsShownAfterTheLargeStoreQuestion)
     // the demo store keeps its default item as member boxes; with many objects the
     // application first offers the tree (answered No here), then the stored kind is shown
     m_boxes->Answer(QString(), IDNO);
-    CStoreDoc* pDoc = OpenDemo(CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenDemo(kNotSet);
     ASSERT_NE(pDoc, nullptr);
     EXPECT_EQ(m_boxes->Count(), 1u) << BoxTexts().toStdString();
     EXPECT_EQ(m_boxes->Boxes().front().helpId, UINT(HID_REG_KIND_LARGE)) << BoxTexts().toStdString();
@@ -618,7 +619,7 @@ TEST_F(StoreDocTest, SavingTheTreeShownInPlaceOfTheStoredKindKeepsThatKind)
     const std::string copy = dir.filePath("demo.store").toStdString();
     std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
     m_boxes->Answer(QString(), IDYES);
-    CStoreDoc* pDoc = OpenPrimary(copy, CStoreDoc::kNotSet);
+    CStoreDoc* pDoc = OpenPrimary(copy, kNotSet);
     ASSERT_NE(pDoc, nullptr);
     ASSERT_EQ(pDoc->GetKind(), 1);
     ASSERT_NE(pDoc->GetContent(), nullptr);
@@ -644,7 +645,7 @@ TEST_F(StoreDocTest, SavingTheTreeShownInPlaceOfTheStoredKindKeepsThatKind)
     // shows the member boxes
     platform::test::MessageBoxScript no;
     no.Answer(QString(), IDNO);
-    CStoreDoc* pAgain = OpenPrimary(copy, CStoreDoc::kNotSet);
+    CStoreDoc* pAgain = OpenPrimary(copy, kNotSet);
     ASSERT_NE(pAgain, nullptr);
     ASSERT_EQ(no.Count(), 1u);
     EXPECT_EQ(no.Boxes()[0].text, strQuestion);

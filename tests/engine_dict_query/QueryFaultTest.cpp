@@ -1,7 +1,7 @@
 // Folder edits, definition copies, object-diagram writes and range writes are all or nothing: an
 // I/O error injected at each of their writes in turn leaves the store and the workspace as they
 // were, with every invariant whole.
-#include "Dict2Fixture.h"
+#include "QueryFixture.h"
 
 #include <engine/db/StoreTransaction.h>
 #include <engine/heap/Invariants.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-class Dict2FaultTest : public Dict2Test {
+class QueryFaultTest : public QueryDictTest {
 protected:
     void ExpectAtomic(const char* what, const std::function<void()>& op)
     {
@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(Dict2FaultTest, FolderEditsAreAllOrNothing)
+TEST_F(QueryFaultTest, FolderEditsAreAllOrNothing)
 {
     StoreDictionary d(T("Q"));
     Add(d, "age", ">", "1");
@@ -42,7 +42,7 @@ TEST_F(Dict2FaultTest, FolderEditsAreAllOrNothing)
     ExpectAtomic("a stored folder edit", [&] { Add(d, "age", "=", "7"); });
 }
 
-TEST_F(Dict2FaultTest, AttributeRollbackIsAllOrNothing)
+TEST_F(QueryFaultTest, AttributeRollbackIsAllOrNothing)
 {
     StoreDictionary d(T("Q"));
     const CString owner = T("~attr:Adults");
@@ -53,7 +53,7 @@ TEST_F(Dict2FaultTest, AttributeRollbackIsAllOrNothing)
     ExpectAtomic("a rollback of the attributes", [&] { d.FillDefinitionByPartsD(owner, kNotSet, T("rollback")); });
 }
 
-TEST_F(Dict2FaultTest, DiagramAndRangeWritesAreAllOrNothing)
+TEST_F(QueryFaultTest, DiagramAndRangeWritesAreAllOrNothing)
 {
     Db().Run("INSERT OR IGNORE INTO segment (seg, name, hwm) VALUES (1, 'One', 0), (2, 'Two', 0)");
     StoreDictionary d;

@@ -1,4 +1,4 @@
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <new>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-class Dict2Test : public DictTest {
+class QueryDictTest : public DictTest {
 protected:
     void SetUp() override;
     // Every row of the tables the dictionary's definitions, diagrams and records use, as text.

@@ -11,7 +11,7 @@
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsStoreList.h>
-#include <store/StoreConnection.h>
+#include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 #include <engine/db/Db.h>
@@ -25,6 +25,7 @@
 
 #include <string>
 #include <vector>
+#include <res/Text.h>
 
 namespace {
 
@@ -39,9 +40,7 @@ std::string U8(const CString& s)
 
 CString Text(UINT nId)
 {
-    CString s;
-    s.LoadString(nId);
-    return s;
+    return CatalogueText(nId);
 }
 
 // The width of a column's fields drawn one after the other.
@@ -99,8 +98,8 @@ TEST_F(StoreListTest, ListsEveryNamedEntryInDictionaryOrderWithItsColumns)
     {
         StoreDictionary dict;
         CString name;
-        std::uint64_t value = static_cast<std::uint64_t>(-2222);
-        std::uint64_t type = static_cast<std::uint64_t>(-2222);
+        std::uint64_t value = kNotSetHandle;
+        std::uint64_t type = kNotSetHandle;
         while (dict.NextNamedEntry(name, value, type))
             expected.push_back(U8(name));
     }
@@ -265,7 +264,7 @@ TEST_F(StoreListTest, DeletingANameIsRefusedOnAReadOnlyStoreAndWhileAFormShowsIt
     App().m_objectForms.RemoveAll();
 
     // No: nothing removed. Yes: the entry goes and the list is refilled without it.
-    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDNO);
+    m_boxes->Answer(CatalogueText(IDS_STORELIST_DELETE_ASK, T("bob")).ToQString(), IDNO);
     EXPECT_FALSE(ListView()->DeleteName(T("bob")));
     EXPECT_EQ(List()->GetCount(), nRows);
     EXPECT_EQ(m_boxes->Boxes().back().helpId, 869u);
@@ -282,13 +281,13 @@ TEST_F(StoreListTest, YesDeletesTheNameAndTheListIsRefilled)
     ASSERT_NE(OpenPrimary(copy), nullptr);
     const int nRows = List()->GetCount();
     ASSERT_GE(Find("bob"), 0);
-    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDYES);
+    m_boxes->Answer(CatalogueText(IDS_STORELIST_DELETE_ASK, T("bob")).ToQString(), IDYES);
     EXPECT_TRUE(ListView()->DeleteName(T("bob")));
     EXPECT_EQ(List()->GetCount(), nRows - 1);
     EXPECT_EQ(Find("bob"), -1);
     StoreDictionary dict;
     CString name = T("bob");
-    std::uint64_t value = static_cast<std::uint64_t>(-2222), type = static_cast<std::uint64_t>(-2222);
+    std::uint64_t value = kNotSetHandle, type = kNotSetHandle;
     EXPECT_FALSE(dict.NextNamedEntry(name, value, type)) << "the entry is gone from the store";
 }
 
@@ -314,12 +313,12 @@ TEST_F(StoreListTest, TheDeleteKeyDeletesTheSelectedNameAndControlClickClearsThe
     platform::test::ClickAt(at);
     platform::test::PumpUntilIdle();
     ASSERT_EQ(pList->GetSelectedName(), T("bob"));
-    m_boxes->Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDNO);
+    const CString strAsk = CatalogueText(IDS_STORELIST_DELETE_ASK, T("bob"));
+    m_boxes->Answer(strAsk.ToQString(), IDNO);
     platform::test::Key(pList->GetSafeHwnd(), VK_DELETE);
     platform::test::PumpUntilIdle();
     ASSERT_EQ(m_boxes->Count(), 1u);
-    EXPECT_EQ(m_boxes->Boxes().back().text,
-              Text(IDS_STORELIST_DELETE_ASK1) + T("bob") + Text(IDS_STORELIST_DELETE_ASK2));
+    EXPECT_EQ(m_boxes->Boxes().back().text, strAsk);
     EXPECT_EQ(m_boxes->Boxes().back().type, static_cast<UINT>(MB_YESNOCANCEL)) << "a plain question, help 869";
     EXPECT_EQ(pList->GetCount(), nRows);
 
@@ -337,7 +336,7 @@ TEST_F(StoreListTest, TheDeleteKeyDeletesTheSelectedNameAndControlClickClearsThe
     platform::test::PumpUntilIdle();
     ASSERT_EQ(pList->GetSelectedName(), T("bob"));
     platform::test::MessageBoxScript yes;
-    yes.Answer(Text(IDS_STORELIST_DELETE_ASK1).ToQString(), IDYES);
+    yes.Answer(strAsk.ToQString(), IDYES);
     platform::test::Key(pList->GetSafeHwnd(), VK_DELETE);
     platform::test::PumpUntilIdle();
     EXPECT_EQ(yes.Count(), 1u);

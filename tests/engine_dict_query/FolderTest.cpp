@@ -1,10 +1,10 @@
 // Query definitions: the folder tree of an edit copy, its batch commands, the conditions stored
 // and composed, the edit session, and bad conditions refused.
-#include "Dict2Fixture.h"
+#include "QueryFixture.h"
 
 namespace {
 
-class FolderTest : public Dict2Test {};
+class FolderTest : public QueryDictTest {};
 
 TEST_F(FolderTest, TreeNavigationAndConditionsReadBack)
 {
