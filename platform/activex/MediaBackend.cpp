@@ -32,6 +32,7 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_context,
                          [this](QMediaPlayer::Error, const QString& text) { Fail(text); });
     }
+    ~QtMediaBackend() override { QObject::disconnect(&m_player, nullptr, &m_context, nullptr); }
     QWidget* CreateDisplay(QWidget* parent) override
     {
         auto* video = new QVideoWidget(parent);

@@ -47,9 +47,12 @@ public:
     }
     ~MediaPlayer() override
     {
+        // nothing the back end reports while it goes reaches the player
+        m_backend->onReady = nullptr;
+        m_backend->onError = nullptr;
+        m_backend.reset();
         m_disp->Detach();
         m_disp->Release();
-        m_backend.reset();
     }
 
     QWidget* CreateWidget(QWidget* parent) override
