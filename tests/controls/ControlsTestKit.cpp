@@ -24,9 +24,10 @@ Thrown Capture(const std::function<void()>& f)
     return t;
 }
 
-QByteArray WaveBytes(double seconds)
+QByteArray WaveBytes(double seconds, bool sixteenBit)
 {
-    const quint32 rate = 8000;
+    const quint32 rate = sixteenBit ? 22050 : 8000;
+    const quint16 bytes = sixteenBit ? 2 : 1;
     const auto samples = static_cast<quint32>(seconds * rate);
     QByteArray b;
     auto u32 = [&](quint32 v) {
@@ -40,19 +41,24 @@ QByteArray WaveBytes(double seconds)
         b.append(c, 2);
     };
     b.append("RIFF");
-    u32(36 + samples);
+    u32(36 + samples * bytes);
     b.append("WAVEfmt ");
     u32(16);
-    u16(1);    // PCM
-    u16(1);    // mono
-    u32(rate); // sample rate
-    u32(rate); // byte rate
-    u16(1);    // block align
-    u16(8);    // bits
+    u16(1);            // PCM
+    u16(1);            // mono
+    u32(rate);         // sample rate
+    u32(rate * bytes); // byte rate
+    u16(bytes);        // block align
+    u16(bytes * 8);    // bits
     b.append("data");
-    u32(samples);
-    for (quint32 i = 0; i < samples; ++i)
-        b.append(static_cast<char>(128 + ((i / 8) % 2 ? 40 : -40)));
+    u32(samples * bytes);
+    for (quint32 i = 0; i < samples; ++i) {
+        const bool high = (i / 8) % 2;
+        if (sixteenBit)
+            u16(static_cast<quint16>(high ? 8000 : -8000));
+        else
+            b.append(static_cast<char>(128 + (high ? 40 : -40)));
+    }
     return b;
 }
 

@@ -29,8 +29,9 @@ struct Thrown {
 };
 Thrown Capture(const std::function<void()>& f);
 
-// A mono 8-bit PCM wave file of `seconds` at 8000 Hz.
-QByteArray WaveBytes(double seconds);
+// A mono PCM wave file of `seconds`: 8-bit at 8000 Hz, or 16-bit at 22050 Hz (the demo
+// store's sounds).
+QByteArray WaveBytes(double seconds, bool sixteenBit = false);
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 
 // Writes the image to $STOREDESK_CONTROLS_PNG/name.png when that variable names a folder.

@@ -192,7 +192,8 @@ TEST_F(MediaPlayerTest, EveryDispidOfTheTable)
 TEST_F(MediaPlayerTest, LoadingFiresReadyIntoTheOwnersSinkMap)
 {
     CreateAsPanels();
-    const QString wave = controls_test::WriteFile(m_dir, QStringLiteral("bell.wav"), controls_test::WaveBytes(1.5));
+    const QString wave =
+        controls_test::WriteFile(m_dir, QStringLiteral("bell.wav"), controls_test::WaveBytes(1.5, true));
     m_player.SetFileName(CString::FromQString(wave));
     EXPECT_EQ(m_panel.ready, 0); // asynchronous, as the real player
     platform::test::PumpUntilIdle();
@@ -280,7 +281,7 @@ TEST_F(MediaPlayerTest, TheRealBackEndLoadsWithoutAnAudioDevice)
     platform::test::UseFakeMedia(false);
     CreateAsPanels();
     m_player.SetFileName(CString::FromQString(
-        controls_test::WriteFile(m_dir, QStringLiteral("real.wav"), controls_test::WaveBytes(1.0))));
+        controls_test::WriteFile(m_dir, QStringLiteral("real.wav"), controls_test::WaveBytes(1.0, true))));
     for (int i = 0; i < 100 && m_panel.ready == 0 && m_panel.errors.empty(); ++i)
         QTest::qWait(50);
     ASSERT_TRUE(m_panel.errors.empty()) << m_panel.errors.front().ToQString().toStdString();
