@@ -459,8 +459,9 @@ void GridDispatch::OnPutDone(DISPID id, const std::vector<LONG>&)
         const SHORT count = rows ? m_owner->Rows() : m_owner->Cols();
         const SHORT first = fixed < count ? fixed : static_cast<SHORT>(std::max(count - 1, 0));
         Store(rows ? kGridTopRow : kGridLeftCol, COleVariant(first));
-        for (DISPID d : rows ? std::initializer_list<DISPID>{kGridRow, kGridSelStartRow, kGridSelEndRow}
-                             : std::initializer_list<DISPID>{kGridCol, kGridSelStartCol, kGridSelEndCol})
+        const DISPID rowIds[] = {kGridRow, kGridSelStartRow, kGridSelEndRow};
+        const DISPID colIds[] = {kGridCol, kGridSelStartCol, kGridSelEndCol};
+        for (DISPID d : rows ? rowIds : colIds)
             if (LongValue(d) < first)
                 Store(d, COleVariant(first));
     }

@@ -78,8 +78,8 @@ protected:
     }
     long Draws() { return m_page.GetChart().GetProperty24Long(); }
 
+    CChartPage m_page; // outlives the sheet, as the browse sheet's pages do
     CPropertySheet m_sheet{u"Browse"};
-    CChartPage m_page;
 };
 
 TEST_F(ChartPageTest, TheSplitOfARecord)
