@@ -67,6 +67,7 @@ void RegisterResources_storedesk()
     RegisterResources_Registries();
     RegisterResources_FormBase();
     RegisterResources_StoredForm();
+    RegisterResources_Controls();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

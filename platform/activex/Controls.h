@@ -1,0 +1,18 @@
+// The replacement controls the program hosts, registered with platform::ControlRegistry by
+// class identifier. AfxEnableControlContainer (or RegisterBuiltinControls) registers them.
+#pragma once
+
+#include <platform/disp/OleTypes.h>
+
+namespace platform::activex {
+
+inline constexpr CLSID kMediaPlayerClsid = {
+    0x05589FA1, 0xC356, 0x11CE, {0xBF, 0x01, 0x00, 0xAA, 0x00, 0x55, 0x59, 0x5A}};
+inline constexpr CLSID kSheetClsid = {0x042BADC5, 0x5E58, 0x11CE, {0xB6, 0x10, 0x52, 0x41, 0x53, 0x48, 0x00, 0x01}};
+inline constexpr CLSID kGridClsid = {0xA8C3B720, 0x0B5A, 0x101B, {0xB2, 0x2E, 0x00, 0xAA, 0x00, 0x37, 0xB2, 0xFC}};
+inline constexpr CLSID kChartClsid = {0x5A721580, 0x5AF0, 0x11CE, {0x83, 0x84, 0x00, 0x20, 0xAF, 0x23, 0x37, 0xF2}};
+
+// Registers every replacement control (again: replaces the factories).
+void RegisterControls();
+
+} // namespace platform::activex
