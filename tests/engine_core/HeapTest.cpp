@@ -534,3 +534,75 @@ TEST_F(StoreTest, TheCheckReadsReferenceSlotsWithoutEarlierTypeUse)
 
 } // namespace
 } // namespace coretest
+
+namespace coretest {
+namespace {
+
+// Every 8-byte address of the segment against a walk of the headers from its start: the block
+// lookup (its per-page directories and its last answer) must follow every change of the layout.
+void ExpectLookupsMatchAWalk(engine::Heap& heap, std::uint32_t seg, const char* step)
+{
+    SCOPED_TRACE(step);
+    engine::SegmentInfo info;
+    ASSERT_TRUE(heap.GetSegment(seg, info));
+    std::uint64_t pos = 0;
+    while (pos < info.hwm) {
+        engine::BlockInfo walked;
+        ASSERT_TRUE(heap.ReadHeader(MakeKey(seg, static_cast<std::uint32_t>(pos)), walked)) << pos;
+        for (std::uint64_t a = pos; a < pos + walked.size; a += 8) {
+            engine::BlockInfo found;
+            ASSERT_TRUE(heap.FindBlock(MakeKey(seg, static_cast<std::uint32_t>(a)), found)) << a;
+            ASSERT_EQ(found.start, walked.start) << a;
+            ASSERT_EQ(found.typeId, walked.typeId) << a;
+            ASSERT_EQ(found.n, walked.n) << a;
+            ASSERT_EQ(found.size, walked.size) << a;
+        }
+        pos += walked.size;
+    }
+    engine::BlockInfo none;
+    EXPECT_FALSE(heap.FindBlock(MakeKey(seg, static_cast<std::uint32_t>(info.hwm)), none));
+}
+
+TEST_F(StoreTest, BlockLookupsFollowEveryChangeOfTheLayout)
+{
+    for (const std::size_t cache : {std::size_t{0}, std::size_t{1} << 20}) { // two pages, or all of them
+        SCOPED_TRACE(cache);
+        H().SetPageCacheBytes(cache);
+        std::vector<StoreKey> b;
+        for (int i = 0; i < 8; ++i)
+            b.push_back(H().Allocate(one, kRecord, 0));
+        const StoreKey big = H().Allocate(one, kRecord, 30); // an array over several pages
+        const StoreKey run = H().AllocateRun(one, kPoint, 50, nullptr);
+        ExpectLookupsMatchAWalk(H(), one, "appended");
+        H().Allocate(one, kPoint, 0);
+        ExpectLookupsMatchAWalk(H(), one, "one more appended");
+        H().AllocateRun(one, kRecord, 3, nullptr);
+        ExpectLookupsMatchAWalk(H(), one, "a run appended");
+        H().Free(b[2]);
+        H().Free(b[3]);
+        ExpectLookupsMatchAWalk(H(), one, "freed and merged");
+        H().Allocate(one, kPoint, 0); // splits the free block
+        ExpectLookupsMatchAWalk(H(), one, "free block split");
+        H().Free(big);
+        ExpectLookupsMatchAWalk(H(), one, "a free block over pages");
+        H().Allocate(one, kRecord, 4); // inside the big free block; its rest stays free
+        ExpectLookupsMatchAWalk(H(), one, "allocated inside a free block over pages");
+        {
+            engine::WriteScope ws(*db);
+            H().Free(run + 24 * 10);
+            H().Allocate(one, kRecord, 12);
+            ExpectLookupsMatchAWalk(H(), one, "inside a transaction");
+        } // rolled back
+        ExpectLookupsMatchAWalk(H(), one, "rolled back");
+        for (StoreKey k : b)
+            if (k != b[2] && k != b[3])
+                H().Free(k);
+        ExpectLookupsMatchAWalk(H(), one, "most freed");
+        EXPECT_TRUE(Consistent(*db));
+        two = H().CreateSegment("next round");
+        one = two;
+    }
+}
+
+} // namespace
+} // namespace coretest
