@@ -202,6 +202,15 @@ void BM_GetAtRandom(benchmark::State& state)
     std::vector<unsigned> positions(4096);
     for (unsigned& p : positions)
         p = pick(gen);
+    // One pass over the positions first: both sides measured with warm caches.
+    for (unsigned at : positions) {
+        benchmark::DoNotOptimize(StoreCollection::GetAt(list, at));
+        sqlite3_bind_int64(s, 1, engine::KeySegment(elements));
+        sqlite3_bind_int64(s, 2,
+                           static_cast<sqlite3_int64>((engine::KeyOffset(elements) + std::uint64_t(at) * 8) / page));
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
     double engineTime = 0, rawTime = 0;
     std::size_t next = 0;
     std::uint64_t calls = 0;

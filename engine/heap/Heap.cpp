@@ -1,6 +1,7 @@
 #include <engine/heap/Heap.h>
 
 #include <engine/core/StoreRuntime.h>
+#include <engine/core/StoreSettings.h>
 #include <engine/db/Schema.h>
 #include <engine/heap/StoreDatabase.h>
 
@@ -67,7 +68,10 @@ const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId)
     return g_typeInfoResolver ? g_typeInfoResolver(db, typeId) : nullptr;
 }
 
-Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize()) {}
+Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize())
+{
+    SetPageCacheBytes(StoreSettings::GetPageCacheBytes());
+}
 Heap::~Heap() = default;
 
 Heap& Heap::Of(Db& db)

@@ -140,8 +140,9 @@ public:
     // Typed single objects in the whole store.
     std::uint64_t SingleObjectCount();
 
-    // Page cache budget in bytes (default 64 KB).
+    // Page cache budget in bytes (at least two pages; the default from StoreSettings::g_pageCacheKB).
     void SetPageCacheBytes(std::size_t bytes);
+    std::size_t PageCacheBytes() const { return m_cacheBudget; }
     // Drops every cached page, segment and type size.
     void DropCaches();
 
@@ -195,7 +196,7 @@ private:
 
     Db& m_db;
     unsigned m_pageSize;
-    std::size_t m_cacheBudget = 64 * 1024;
+    std::size_t m_cacheBudget = 0;
     std::unordered_map<PageId, Page, PageIdHash> m_pages;
     std::list<PageId> m_lru;
     Page* m_hot = nullptr; // the page LoadPage gave last (null after any eviction)

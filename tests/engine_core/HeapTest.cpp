@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include <engine/core/StoreSettings.h>
 #include <engine/db/Schema.h>
 
 #include <engine/heap/StoreDatabase.h>
@@ -602,6 +603,27 @@ TEST_F(StoreTest, BlockLookupsFollowEveryChangeOfTheLayout)
         two = H().CreateSegment("next round");
         one = two;
     }
+}
+
+// The page cache of a new connection comes from the setting, kept within its bounds; the cache
+// never holds fewer than two pages.
+TEST_F(StoreTest, ThePageCacheIsSizedFromTheSetting)
+{
+    struct Case {
+        int kb;
+        std::size_t bytes;
+    };
+    for (const Case c : {Case{32768, 32u << 20}, Case{128, 128u << 10}, Case{0, 64u << 10}, Case{-5, 64u << 10},
+                         Case{1 << 30, std::size_t{4} << 30}}) {
+        SCOPED_TRACE(c.kb);
+        StoreSettings::g_pageCacheKB = c.kb;
+        auto other = engine::Db::Open(dir.File("t.store"));
+        EXPECT_EQ(engine::Heap::Of(*other).PageCacheBytes(), c.bytes);
+    }
+    StoreSettings::ResetDefaults();
+    EXPECT_EQ(StoreSettings::g_pageCacheKB, 32768);
+    H().SetPageCacheBytes(1);
+    EXPECT_EQ(H().PageCacheBytes(), 2u * db->PageSize());
 }
 
 } // namespace
