@@ -119,6 +119,7 @@ void CStoreApp::LoadAppSettings()
     m_nTuneValue1 = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryTuneValue1, 1));
     m_nSessionOption = static_cast<int>(ReadSettingInt(kSectionConnection, kEntryAccessOption, 0));
     StoreSettings::g_generalOption = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryGeneralOption, 1));
+    // Read only: saving writes the settings it always wrote, in their order.
     StoreSettings::g_pageCacheKB = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryPageCache, 32768));
     m_bCloseFormsWithDiagram = static_cast<int>(ReadSettingInt(kSectionSettings, kEntryCloseForms, 0));
     m_bLayoutFlag = static_cast<int>(ReadSettingInt(kSectionLayout, kEntryLayoutFlag, 1));
@@ -163,7 +164,6 @@ void CStoreApp::SaveAppSettings()
     WriteSettingInt(kSectionConnection, kEntryTuneValue1, m_nTuneValue1);
     WriteSettingInt(kSectionConnection, kEntryAccessOption, m_nSessionOption);
     WriteSettingInt(kSectionEngine, kEntryGeneralOption, StoreSettings::g_generalOption);
-    WriteSettingInt(kSectionEngine, kEntryPageCache, StoreSettings::g_pageCacheKB);
     WriteSettingInt(kSectionSettings, kEntryCloseForms, m_bCloseFormsWithDiagram);
     WriteSettingInt(kSectionLayout, kEntryLayoutFlag, m_bLayoutFlag);
     WriteSettingInt(kSectionConnection, kEntrySessionMode, m_nSessionMode);
