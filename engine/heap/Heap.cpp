@@ -91,6 +91,7 @@ void Heap::DropCaches()
     m_hot = nullptr;
     m_pages.clear();
     m_lru.clear();
+    m_lastSegment = nullptr;
     m_segments.clear();
     m_segmentsLoaded = false;
     m_typeSizes.clear();
@@ -115,6 +116,7 @@ void Heap::EvictLast()
 void Heap::EnsureSegments()
 {
     if (!m_segmentsLoaded) {
+        m_lastSegment = nullptr;
         m_segments.clear();
         Statement s = m_db.Prepare("SELECT seg, name, hwm FROM segment ORDER BY seg");
         while (s.Step()) {
@@ -177,8 +179,13 @@ const SegmentInfo* Heap::Lookup(std::uint32_t number)
     if (number == 0 || IsSessionSegment(number))
         return nullptr;
     EnsureSegments();
+    if (m_lastSegment && m_lastSegment->number == number)
+        return m_lastSegment;
     auto it = m_segments.find(number);
-    return it == m_segments.end() ? nullptr : &it->second;
+    if (it == m_segments.end())
+        return nullptr;
+    m_lastSegment = &it->second;
+    return m_lastSegment;
 }
 
 bool Heap::GetSegment(std::uint32_t number, SegmentInfo& out)

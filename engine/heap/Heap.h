@@ -203,6 +203,7 @@ private:
     PageId m_hotId{0, 0};
     std::map<std::uint32_t, SegmentInfo> m_segments;
     bool m_segmentsLoaded = false;
+    const SegmentInfo* m_lastSegment = nullptr; // the one Lookup gave last (null when reloaded)
     std::unordered_map<std::uint32_t, unsigned> m_typeSizes;
     // Bumped by every change of the block layout (headers, first blocks, the high-water mark) and
     // by every cache drop: block directories and the last block found are valid only within one.
