@@ -197,6 +197,8 @@ void CStoreApp::LoadAppSettings()
         for (int i = 0; i < s.nCount; ++i)
             pValues[i] = static_cast<int>(ReadSettingInt(s.lpszSection, EntryKey(s.lpszFormat, i), s.pDefaults[i]));
     }
+    // read only: saving writes the settings it always wrote, in their order
+    StoreSettings::g_pageCacheKB = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryPageCache, 32768));
 
     m_strAppliedFontFace = m_strFontFace;
     m_nFontMargin = m_nListFontHeight / 20;

@@ -40,6 +40,7 @@ inline constexpr TCHAR kEntryTuneValue2[] = u"TuneValue2";
 inline constexpr TCHAR kEntryTuneValue1[] = u"TuneValue1";
 inline constexpr TCHAR kEntryAccessOption[] = u"AccessOption";
 inline constexpr TCHAR kEntryGeneralOption[] = u"CheckOnOpen";
+inline constexpr TCHAR kEntryPageCache[] = u"PageCacheKB";
 inline constexpr TCHAR kEntryCloseForms[] = u"CloseFormsWithDiagram";
 inline constexpr TCHAR kEntryLayoutFlag[] = u"Flag";
 inline constexpr TCHAR kEntrySessionMode[] = u"SessionMode";

@@ -1,5 +1,7 @@
 #include <engine/core/StoreSettings.h>
 
+#include <algorithm>
+
 int StoreSettings::g_nDefaultFormatType = 1;
 int& StoreSettings::g_nEntryTypeDefaultB = StoreSettings::g_nDefaultFormatType;
 int StoreSettings::g_nDefaultFormatKind = 0x20;
@@ -11,6 +13,13 @@ int& StoreSettings::g_entryTypeOptionB = StoreSettings::g_nSizeSetting;
 int StoreSettings::g_bSwitchSetting = 0;
 int& StoreSettings::g_entryTypeOptionA = StoreSettings::g_bSwitchSetting;
 int StoreSettings::g_generalOption = 1;
+int StoreSettings::g_pageCacheKB = 32768;
+
+std::size_t StoreSettings::GetPageCacheBytes()
+{
+    const long long kb = std::clamp<long long>(g_pageCacheKB, 64, 4LL * 1024 * 1024);
+    return static_cast<std::size_t>(kb) * 1024u;
+}
 
 unsigned StoreSettings::GetSizeLimit()
 {
@@ -30,4 +39,5 @@ void StoreSettings::ResetDefaults()
     g_nSizeSetting = 768;
     g_bSwitchSetting = 0;
     g_generalOption = 1;
+    g_pageCacheKB = 32768;
 }

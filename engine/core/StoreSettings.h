@@ -4,6 +4,8 @@
 
 #include <engine/core/StoreTypes.h>
 
+#include <cstddef>
+
 class StoreSettings {
 public:
     static int g_nDefaultFormatType; // 1: type value of the default member format
@@ -17,6 +19,10 @@ public:
     static int g_bSwitchSetting; // 0: non-zero, a cut value sets the raw flag instead
     static int& g_entryTypeOptionA;
     static int g_generalOption; // 1: every store is checked when its open phase ends
+    static int g_pageCacheKB;   // 32768: the page cache of each new connection, in KB
+
+    // g_pageCacheKB as a byte count, kept within 64 KB .. 4 GB.
+    static std::size_t GetPageCacheBytes();
 
     // g_nSizeSetting read as an unsigned byte count and kept within 32 .. 0xA0000000.
     static unsigned GetSizeLimit();

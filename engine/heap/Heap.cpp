@@ -1,6 +1,7 @@
 #include <engine/heap/Heap.h>
 
 #include <engine/core/StoreRuntime.h>
+#include <engine/core/StoreSettings.h>
 #include <engine/db/Schema.h>
 #include <engine/heap/StoreDatabase.h>
 
@@ -67,7 +68,10 @@ const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId)
     return g_typeInfoResolver ? g_typeInfoResolver(db, typeId) : nullptr;
 }
 
-Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize()) {}
+Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize())
+{
+    SetPageCacheBytes(StoreSettings::GetPageCacheBytes());
+}
 Heap::~Heap() = default;
 
 Heap& Heap::Of(Db& db)
@@ -83,8 +87,11 @@ void Heap::Touch()
 
 void Heap::DropCaches()
 {
+    LayoutChanged();
+    m_hot = nullptr;
     m_pages.clear();
     m_lru.clear();
+    m_lastSegment = nullptr;
     m_segments.clear();
     m_segmentsLoaded = false;
     m_typeSizes.clear();
@@ -93,10 +100,15 @@ void Heap::DropCaches()
 void Heap::SetPageCacheBytes(std::size_t bytes)
 {
     m_cacheBudget = std::max<std::size_t>(bytes, 2 * m_pageSize);
-    while (m_pages.size() * m_pageSize > m_cacheBudget && !m_lru.empty()) {
-        m_pages.erase(m_lru.back());
-        m_lru.pop_back();
-    }
+    while (m_pages.size() * m_pageSize > m_cacheBudget && !m_lru.empty())
+        EvictLast();
+}
+
+void Heap::EvictLast()
+{
+    m_hot = nullptr;
+    m_pages.erase(m_lru.back());
+    m_lru.pop_back();
 }
 
 // ---- segments ----
@@ -104,6 +116,7 @@ void Heap::SetPageCacheBytes(std::size_t bytes)
 void Heap::EnsureSegments()
 {
     if (!m_segmentsLoaded) {
+        m_lastSegment = nullptr;
         m_segments.clear();
         Statement s = m_db.Prepare("SELECT seg, name, hwm FROM segment ORDER BY seg");
         while (s.Step()) {
@@ -166,8 +179,13 @@ const SegmentInfo* Heap::Lookup(std::uint32_t number)
     if (number == 0 || IsSessionSegment(number))
         return nullptr;
     EnsureSegments();
+    if (m_lastSegment && m_lastSegment->number == number)
+        return m_lastSegment;
     auto it = m_segments.find(number);
-    return it == m_segments.end() ? nullptr : &it->second;
+    if (it == m_segments.end())
+        return nullptr;
+    m_lastSegment = &it->second;
+    return m_lastSegment;
 }
 
 bool Heap::GetSegment(std::uint32_t number, SegmentInfo& out)
@@ -229,9 +247,13 @@ bool Heap::Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b)
 const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno)
 {
     const PageId id{seg, pageno};
+    if (m_hot && m_hotId == id)
+        return *m_hot;
     auto it = m_pages.find(id);
     if (it != m_pages.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+        m_hot = &it->second;
+        m_hotId = id;
         return it->second;
     }
     const bool sums = m_db.HasPageChecksums();
@@ -244,29 +266,29 @@ const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno)
         DamagedPage(seg, pageno);
     if (sums)
         CheckPageChecksum(seg, pageno, s.Blob(1), m_pageSize, s, 2);
-    std::vector<unsigned char> bytes(s.Blob(1), s.Blob(1) + m_pageSize);
-    CachePage(seg, pageno, bytes, s.UInt64(0));
-    return m_pages.find(id)->second;
+    CachePage(seg, pageno, std::vector<unsigned char>(s.Blob(1), s.Blob(1) + m_pageSize), s.UInt64(0));
+    Page& page = m_pages.find(id)->second;
+    m_hot = &page;
+    m_hotId = id;
+    return page;
 }
 
-void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
+void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, std::vector<unsigned char> bytes,
                      std::uint64_t firstBlock)
 {
     const PageId id{seg, pageno};
     auto it = m_pages.find(id);
     if (it != m_pages.end()) {
-        it->second.bytes = bytes;
+        it->second.bytes = std::move(bytes);
         it->second.firstBlock = firstBlock;
         m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
         return;
     }
-    while (!m_lru.empty() && (m_pages.size() + 1) * m_pageSize > m_cacheBudget) {
-        m_pages.erase(m_lru.back());
-        m_lru.pop_back();
-    }
+    while (!m_lru.empty() && (m_pages.size() + 1) * m_pageSize > m_cacheBudget)
+        EvictLast();
     m_lru.push_front(id);
     Page p;
-    p.bytes = bytes;
+    p.bytes = std::move(bytes);
     p.firstBlock = firstBlock;
     p.lru = m_lru.begin();
     m_pages.emplace(id, std::move(p));
@@ -337,11 +359,13 @@ void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* d
 
 void Heap::ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n)
 {
+    LayoutChanged();
     WriteRaw(seg, off, nullptr, static_cast<std::size_t>(n));
 }
 
 void Heap::WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n)
 {
+    LayoutChanged();
     unsigned char h[8];
     PutLe32(h, typeId);
     PutLe32(h + 4, n);
@@ -350,6 +374,7 @@ void Heap::WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeI
 
 void Heap::SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to, std::uint64_t blockStart)
 {
+    LayoutChanged();
     const std::uint64_t firstPage = (from + m_pageSize - 1) / m_pageSize;
     if (to == 0 || firstPage * m_pageSize >= to)
         return;
@@ -363,6 +388,7 @@ void Heap::SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to
 
 void Heap::GrowTo(std::uint32_t seg, std::uint64_t newHwm)
 {
+    LayoutChanged();
     SegmentInfo& info = Segment(seg);
     const std::uint64_t oldHwm = info.hwm;
     const auto pages = static_cast<std::uint32_t>((newHwm + m_pageSize - 1) / m_pageSize);
@@ -463,6 +489,7 @@ StoreKey Heap::AllocateRun(std::uint32_t segment, std::uint32_t typeId, std::uin
     if (count == 0)
         Throw(kErrConstraint, std::string_view("A run holds at least one object."));
     WriteScope ws(m_db);
+    LayoutChanged();
     SegmentInfo& info = Segment(segment);
     const std::uint64_t h = info.hwm;
     const std::uint64_t total = b.size * count;
@@ -586,29 +613,71 @@ bool Heap::HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out)
     return true;
 }
 
+// The page with its block directory, walked from the page's first block when the layout has
+// changed since it was built (or the page has just entered the cache).
+const Heap::Page& Heap::Directory(const SegmentInfo& info, std::uint32_t pageno)
+{
+    const std::uint32_t seg = info.number;
+    {
+        const Page& page = LoadPage(seg, pageno);
+        if (page.dirGeneration == m_layoutGeneration)
+            return page;
+    }
+    std::uint64_t pos = LoadPage(seg, pageno).firstBlock;
+    const std::uint64_t pageEnd = std::min<std::uint64_t>(std::uint64_t(pageno + 1) * m_pageSize, info.hwm);
+    std::vector<DirEntry> dir;
+    dir.reserve(m_pageSize / 32 + 1);
+    std::uint64_t damage = 0;
+    while (pos < pageEnd) {
+        BlockInfo b;
+        if (!HeaderAt(info, pos, b)) {
+            damage = pos;
+            break;
+        }
+        dir.push_back({static_cast<std::uint32_t>(pos), b.typeId, b.n, static_cast<std::uint32_t>(b.bodyBytes)});
+        pos += b.size;
+    }
+    // HeaderAt may have loaded another page (the first block's); the page is looked up again.
+    Page& page = const_cast<Page&>(LoadPage(seg, pageno));
+    page.dir = std::move(dir);
+    page.dirEnd = pos;
+    page.dirDamage = damage;
+    page.dirGeneration = m_layoutGeneration;
+    return page;
+}
+
 bool Heap::FindBlock(StoreKey address, BlockInfo& out)
 {
     Touch();
     const std::uint32_t seg = KeySegment(address);
     const std::uint64_t off = KeyOffset(address);
+    if (m_lastBlockGeneration == m_layoutGeneration && KeySegment(m_lastBlock.start) == seg &&
+        m_lastBlock.Contains(address)) {
+        out = m_lastBlock;
+        return true;
+    }
     const SegmentInfo* found = Lookup(seg);
     if (!found || off >= found->hwm)
         return false;
     const SegmentInfo info = *found;
     const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
-    std::uint64_t pos = LoadPage(seg, pageno).firstBlock;
-    if (pos > off)
+    const Page& page = Directory(info, pageno);
+    if (page.firstBlock > off)
         DamagedPage(seg, pageno);
-    for (;;) {
-        BlockInfo b;
-        if (!HeaderAt(info, pos, b))
-            DamagedPage(seg, pos / m_pageSize);
-        if (pos + b.size > off) {
-            out = b;
-            return true;
-        }
-        pos += b.size;
-    }
+    if (off >= page.dirEnd)
+        DamagedPage(seg, page.dirDamage / m_pageSize);
+    // The last entry starting at or before off (dir is not empty: off lies below dirEnd).
+    const auto it = std::lower_bound(page.dir.begin(), page.dir.end(), static_cast<std::uint32_t>(off) + 1) - 1;
+    BlockInfo b;
+    b.start = MakeKey(seg, it->start);
+    b.typeId = it->typeId;
+    b.n = it->n;
+    b.bodyBytes = it->bodyBytes;
+    b.size = kBlockHeaderBytes + RoundUp8(b.bodyBytes);
+    m_lastBlock = b;
+    m_lastBlockGeneration = m_layoutGeneration;
+    out = b;
+    return true;
 }
 
 bool Heap::BlockAt(StoreKey blockStart, BlockInfo& out)

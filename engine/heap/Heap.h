@@ -140,18 +140,34 @@ public:
     // Typed single objects in the whole store.
     std::uint64_t SingleObjectCount();
 
-    // Page cache budget in bytes (default 64 KB).
+    // Page cache budget in bytes (at least two pages; the default from StoreSettings::g_pageCacheKB).
     void SetPageCacheBytes(std::size_t bytes);
+    std::size_t PageCacheBytes() const { return m_cacheBudget; }
     // Drops every cached page, segment and type size.
     void DropCaches();
 
     void OnRollback() override { DropCaches(); }
 
 private:
+    struct DirEntry {
+        std::uint32_t start; // segment offset
+        std::uint32_t typeId;
+        std::uint32_t n;
+        std::uint32_t bodyBytes;
+        bool operator<(std::uint32_t off) const { return start < off; }
+    };
     struct Page {
         std::vector<unsigned char> bytes;
         std::uint64_t firstBlock = 0;
         std::list<std::pair<std::uint32_t, std::uint32_t>>::iterator lru;
+        // The block directory: the blocks covering the page (firstBlock, then every block
+        // starting in it) as their headers describe them, built on the first lookup and valid
+        // while dirGeneration matches the heap's layout generation. dirEnd: the end of the last
+        // block walked; dirDamage: the offset of a header that does not describe a block.
+        std::vector<DirEntry> dir;
+        std::uint64_t dirGeneration = 0;
+        std::uint64_t dirEnd = 0;
+        std::uint64_t dirDamage = 0;
     };
     using PageId = std::pair<std::uint32_t, std::uint32_t>;
     struct PageIdHash {
@@ -161,12 +177,14 @@ private:
     void EnsureSegments();
     const SegmentInfo* Lookup(std::uint32_t number); // null when unknown; no freshness check
     bool HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out);
+    const Page& Directory(const SegmentInfo& info, std::uint32_t pageno);
+    void LayoutChanged() { ++m_layoutGeneration; }
     SegmentInfo& Segment(std::uint32_t number); // kErrInvalidKey when unknown
     const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno);
     void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
                    std::uint64_t firstBlock, bool insert);
-    void CachePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
-                   std::uint64_t firstBlock);
+    void CachePage(std::uint32_t seg, std::uint32_t pageno, std::vector<unsigned char> bytes, std::uint64_t firstBlock);
+    void EvictLast();
     void WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n);
     void ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n);
     void WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n);
@@ -178,12 +196,20 @@ private:
 
     Db& m_db;
     unsigned m_pageSize;
-    std::size_t m_cacheBudget = 64 * 1024;
+    std::size_t m_cacheBudget = 0;
     std::unordered_map<PageId, Page, PageIdHash> m_pages;
     std::list<PageId> m_lru;
+    Page* m_hot = nullptr; // the page LoadPage gave last (null after any eviction)
+    PageId m_hotId{0, 0};
     std::map<std::uint32_t, SegmentInfo> m_segments;
     bool m_segmentsLoaded = false;
+    const SegmentInfo* m_lastSegment = nullptr; // the one Lookup gave last (null when reloaded)
     std::unordered_map<std::uint32_t, unsigned> m_typeSizes;
+    // Bumped by every change of the block layout (headers, first blocks, the high-water mark) and
+    // by every cache drop: block directories and the last block found are valid only within one.
+    std::uint64_t m_layoutGeneration = 1;
+    BlockInfo m_lastBlock;
+    std::uint64_t m_lastBlockGeneration = 0;
     std::map<std::uint32_t, std::unique_ptr<StoreSegment>> m_handles;
 };
 

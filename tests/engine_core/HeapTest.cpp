@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include <engine/core/StoreSettings.h>
 #include <engine/db/Schema.h>
 
 #include <engine/heap/StoreDatabase.h>
@@ -530,6 +531,99 @@ TEST_F(StoreTest, TheCheckReadsReferenceSlotsWithoutEarlierTypeUse)
     EXPECT_FALSE(engine::CheckInvariants(*db, &problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("is not the start of an object"), std::string::npos) << problems[0];
+}
+
+} // namespace
+} // namespace coretest
+
+namespace coretest {
+namespace {
+
+// Every 8-byte address of the segment against a walk of the headers from its start: the block
+// lookup (its per-page directories and its last answer) must follow every change of the layout.
+void ExpectLookupsMatchAWalk(engine::Heap& heap, std::uint32_t seg, const char* step)
+{
+    SCOPED_TRACE(step);
+    engine::SegmentInfo info;
+    ASSERT_TRUE(heap.GetSegment(seg, info));
+    std::uint64_t pos = 0;
+    while (pos < info.hwm) {
+        engine::BlockInfo walked;
+        ASSERT_TRUE(heap.ReadHeader(MakeKey(seg, static_cast<std::uint32_t>(pos)), walked)) << pos;
+        for (std::uint64_t a = pos; a < pos + walked.size; a += 8) {
+            engine::BlockInfo found;
+            ASSERT_TRUE(heap.FindBlock(MakeKey(seg, static_cast<std::uint32_t>(a)), found)) << a;
+            ASSERT_EQ(found.start, walked.start) << a;
+            ASSERT_EQ(found.typeId, walked.typeId) << a;
+            ASSERT_EQ(found.n, walked.n) << a;
+            ASSERT_EQ(found.size, walked.size) << a;
+        }
+        pos += walked.size;
+    }
+    engine::BlockInfo none;
+    EXPECT_FALSE(heap.FindBlock(MakeKey(seg, static_cast<std::uint32_t>(info.hwm)), none));
+}
+
+TEST_F(StoreTest, BlockLookupsFollowEveryChangeOfTheLayout)
+{
+    for (const std::size_t cache : {std::size_t{0}, std::size_t{1} << 20}) { // two pages, or all of them
+        SCOPED_TRACE(cache);
+        H().SetPageCacheBytes(cache);
+        std::vector<StoreKey> b;
+        for (int i = 0; i < 8; ++i)
+            b.push_back(H().Allocate(one, kRecord, 0));
+        const StoreKey big = H().Allocate(one, kRecord, 30); // an array over several pages
+        const StoreKey run = H().AllocateRun(one, kPoint, 50, nullptr);
+        ExpectLookupsMatchAWalk(H(), one, "appended");
+        H().Allocate(one, kPoint, 0);
+        ExpectLookupsMatchAWalk(H(), one, "one more appended");
+        H().AllocateRun(one, kRecord, 3, nullptr);
+        ExpectLookupsMatchAWalk(H(), one, "a run appended");
+        H().Free(b[2]);
+        H().Free(b[3]);
+        ExpectLookupsMatchAWalk(H(), one, "freed and merged");
+        H().Allocate(one, kPoint, 0); // splits the free block
+        ExpectLookupsMatchAWalk(H(), one, "free block split");
+        H().Free(big);
+        ExpectLookupsMatchAWalk(H(), one, "a free block over pages");
+        H().Allocate(one, kRecord, 4); // inside the big free block; its rest stays free
+        ExpectLookupsMatchAWalk(H(), one, "allocated inside a free block over pages");
+        {
+            engine::WriteScope ws(*db);
+            H().Free(run + 24 * 10);
+            H().Allocate(one, kRecord, 12);
+            ExpectLookupsMatchAWalk(H(), one, "inside a transaction");
+        } // rolled back
+        ExpectLookupsMatchAWalk(H(), one, "rolled back");
+        for (StoreKey k : b)
+            if (k != b[2] && k != b[3])
+                H().Free(k);
+        ExpectLookupsMatchAWalk(H(), one, "most freed");
+        EXPECT_TRUE(Consistent(*db));
+        two = H().CreateSegment("next round");
+        one = two;
+    }
+}
+
+// The page cache of a new connection comes from the setting, kept within its bounds; the cache
+// never holds fewer than two pages.
+TEST_F(StoreTest, ThePageCacheIsSizedFromTheSetting)
+{
+    struct Case {
+        int kb;
+        std::size_t bytes;
+    };
+    for (const Case c : {Case{32768, 32u << 20}, Case{128, 128u << 10}, Case{0, 64u << 10}, Case{-5, 64u << 10},
+                         Case{1 << 30, std::size_t{4} << 30}}) {
+        SCOPED_TRACE(c.kb);
+        StoreSettings::g_pageCacheKB = c.kb;
+        auto other = engine::Db::Open(dir.File("t.store"));
+        EXPECT_EQ(engine::Heap::Of(*other).PageCacheBytes(), c.bytes);
+    }
+    StoreSettings::ResetDefaults();
+    EXPECT_EQ(StoreSettings::g_pageCacheKB, 32768);
+    H().SetPageCacheBytes(1);
+    EXPECT_EQ(H().PageCacheBytes(), 2u * db->PageSize());
 }
 
 } // namespace

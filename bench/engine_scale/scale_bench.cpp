@@ -1,0 +1,283 @@
+// The engine at scale, each figure next to its reference in the same run: plain SQLite through its
+// C API on the same file. Stores are demo stores written once per size (readings of Thermo-1) and
+// page size, removed at exit.
+//
+//   ReadMemberOfEvery  one member ("value") of every reading, found by its name and read through
+//                      the heap, against a raw scan of the page rows picking the same words
+//   GetAtRandom        one list element at a random position, against a point lookup of the
+//                      element's page row
+//   Open               opening the store, against opening it with SQLite and reading its meta row
+//
+// The "ratio" counter is engine time / reference time.
+#include <engine/conn/StoreConnection.h>
+#include <engine/core/StoreRuntime.h>
+#include <engine/db/Db.h>
+#include <engine/db/StoreTransaction.h>
+#include <engine/demo/StoreDemo.h>
+#include <engine/heap/Heap.h>
+#include <engine/heap/StoreDatabase.h>
+#include <engine/values/StoreCollection.h>
+#include <engine/values/StoreValueModel.h>
+#include <tests/fixtures/TestRuntime.h>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct Stores {
+    std::string dir;
+    std::map<std::pair<long, long>, std::string> paths;
+
+    static Stores& Get()
+    {
+        static Stores s;
+        return s;
+    }
+    Stores()
+    {
+        const char* base = std::getenv("TMPDIR");
+        dir = std::string(base && *base ? base : "/tmp") + "/engine-scale-XXXXXX";
+        if (!mkdtemp(dir.data()))
+            std::abort();
+    }
+    ~Stores()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    const std::string& Path(long readings, long pageSize)
+    {
+        auto& p = paths[{readings, pageSize}];
+        if (p.empty()) {
+            p = dir + "/r" + std::to_string(readings) + "-p" + std::to_string(pageSize) + ".store";
+            StoreDemoOptions o;
+            o.readings = static_cast<std::uint32_t>(readings);
+            o.pageSize = static_cast<unsigned>(pageSize);
+            StoreDemo::Generate(p, o);
+        }
+        return p;
+    }
+};
+
+std::unique_ptr<StoreConnection> Open(const std::string& path)
+{
+    return std::make_unique<StoreConnection>(engine::FromUtf8(path), 3, nullptr);
+}
+
+StoreKey ReadingsList(StoreConnection& c)
+{
+    CString root;
+    StoreKey sensor = 0;
+    if (c.FindRoot(engine::FromUtf8("Thermo-1"), root))
+        engine::ParseAddress(engine::ToUtf8(root), sensor);
+    engine::SlotAt slot;
+    if (!engine::FindSlot(c.GetDb(), sensor, "readings", slot))
+        return 0;
+    return engine::ReadU64(c.GetDb(), slot.address);
+}
+
+// The readings of Thermo-1 in key order.
+std::vector<StoreKey> Readings(StoreConnection& c)
+{
+    const StoreKey list = ReadingsList(c);
+    std::vector<StoreKey> keys;
+    std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(list));
+    for (StoreKey k = FirstCursorEntry(cur.get()); k; k = NextCursorEntry(cur.get()))
+        keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+struct RawDb {
+    sqlite3* db = nullptr;
+    explicit RawDb(const std::string& path)
+    {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~RawDb() { sqlite3_close(db); }
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            std::abort();
+        return s;
+    }
+};
+
+void BM_ReadMemberOfEvery(benchmark::State& state)
+{
+    const std::string& path = Stores::Get().Path(state.range(0), state.range(1));
+    auto c = Open(path);
+    StoreAccessScope scope(2);
+    engine::Db& db = c->GetDb();
+    engine::Heap& heap = engine::Heap::Of(db);
+    const std::vector<StoreKey> keys = Readings(*c);
+    const std::uint32_t seg = engine::KeySegment(keys.front());
+    const unsigned page = db.PageSize();
+    RawDb raw(path);
+    double engineTime = 0, rawTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        double sum = 0;
+        for (StoreKey k : keys) {
+            engine::SlotAt slot;
+            if (!engine::FindSlot(db, k, "value", slot))
+                break;
+            double v;
+            heap.ReadLive(slot.address, &v, 8);
+            sum += v;
+        }
+        const auto t1 = Clock::now();
+        double rawSum = 0;
+        sqlite3_stmt* s = raw.Prepare("SELECT pageno, bytes FROM page WHERE seg = ? ORDER BY pageno");
+        sqlite3_bind_int64(s, 1, seg);
+        std::size_t i = 0;
+        while (i < keys.size() && sqlite3_step(s) == SQLITE_ROW) {
+            const std::uint64_t base = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0)) * page;
+            const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
+            for (; i < keys.size(); ++i) {
+                const std::uint64_t at = engine::KeyOffset(keys[i]) + 16; // header, time, value
+                if (at + 8 > base + page)
+                    break;
+                double v;
+                std::memcpy(&v, b + (at - base), 8);
+                rawSum += v;
+            }
+        }
+        sqlite3_finalize(s);
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(sum);
+        if (sum != rawSum)
+            state.SkipWithError("the member reads and the raw scan disagree");
+        engineTime += Seconds(t0, t1);
+        rawTime += Seconds(t1, t2);
+    }
+    state.counters["objects"] = static_cast<double>(keys.size());
+    state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
+    state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
+}
+BENCHMARK(BM_ReadMemberOfEvery)
+    ->ArgNames({"readings", "page"})
+    ->Args({100000, 4096})
+    ->Args({100000, 16384})
+    ->Args({1000000, 4096})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_GetAtRandom(benchmark::State& state)
+{
+    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    auto c = Open(path);
+    StoreAccessScope scope(2);
+    engine::Db& db = c->GetDb();
+    const StoreKey list = ReadingsList(*c);
+    const unsigned n = StoreCollection::GetCount(list);
+    // the element array: the reference slot at the start of the list object's body
+    const StoreKey elements = engine::ReadU64(db, list + engine::kBlockHeaderBytes);
+    const unsigned page = db.PageSize();
+    RawDb raw(path);
+    sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? AND pageno = ?");
+    std::mt19937 gen(1);
+    std::uniform_int_distribution<unsigned> pick(0, n - 1);
+    std::vector<unsigned> positions(4096);
+    for (unsigned& p : positions)
+        p = pick(gen);
+    // One pass over the positions first: both sides measured with warm caches.
+    for (unsigned at : positions) {
+        benchmark::DoNotOptimize(StoreCollection::GetAt(list, at));
+        sqlite3_bind_int64(s, 1, engine::KeySegment(elements));
+        sqlite3_bind_int64(s, 2,
+                           static_cast<sqlite3_int64>((engine::KeyOffset(elements) + std::uint64_t(at) * 8) / page));
+        sqlite3_step(s);
+        sqlite3_reset(s);
+    }
+    double engineTime = 0, rawTime = 0;
+    std::size_t next = 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        const unsigned at = positions[next++ % positions.size()];
+        const auto t0 = Clock::now();
+        const StoreKey k = StoreCollection::GetAt(list, at);
+        const auto t1 = Clock::now();
+        const std::uint64_t off = engine::KeyOffset(elements) + std::uint64_t(at) * 8;
+        sqlite3_bind_int64(s, 1, engine::KeySegment(elements));
+        sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(off / page));
+        StoreKey rawKey = 0;
+        if (sqlite3_step(s) == SQLITE_ROW)
+            std::memcpy(&rawKey, static_cast<const unsigned char*>(sqlite3_column_blob(s, 0)) + off % page, 8);
+        sqlite3_reset(s);
+        const auto t2 = Clock::now();
+        if (k != rawKey) {
+            state.SkipWithError("the element and the raw lookup disagree");
+            break;
+        }
+        engineTime += Seconds(t0, t1);
+        rawTime += Seconds(t1, t2);
+        ++calls;
+    }
+    sqlite3_finalize(s);
+    state.counters["elements"] = n;
+    state.counters["engine_us"] = calls ? engineTime * 1e6 / calls : 0;
+    state.counters["raw_us"] = calls ? rawTime * 1e6 / calls : 0;
+    state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
+}
+BENCHMARK(BM_GetAtRandom)->ArgName("readings")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_Open(benchmark::State& state)
+{
+    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    double engineTime = 0, rawTime = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        {
+            auto c = Open(path);
+            c->Close();
+        }
+        const auto t1 = Clock::now();
+        {
+            RawDb raw(path);
+            sqlite3_stmt* s = raw.Prepare("SELECT value FROM meta WHERE key = 'page_size'");
+            benchmark::DoNotOptimize(sqlite3_step(s));
+            sqlite3_finalize(s);
+        }
+        const auto t2 = Clock::now();
+        engineTime += Seconds(t0, t1);
+        rawTime += Seconds(t1, t2);
+    }
+    state.counters["open_ms"] = engineTime * 1000 / state.iterations();
+    state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
+    state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
+}
+BENCHMARK(BM_Open)->ArgName("readings")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TestStoreRuntime runtime;
+    ::benchmark::Initialize(&argc, argv);
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    Stores::Get().paths.clear();
+    return 0;
+}
