@@ -50,6 +50,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -466,8 +467,9 @@ protected:
             CloseMenu(menu);
             FAIL() << title.toStdString() << ": item " << nID << (a ? " is disabled" : " is not there");
         }
+        const QPointer<QMenu> guard(menu); // Exit takes the menu with the main window
         ClickAt(ScreenOf(menu, menu->actionGeometry(a).center()));
-        EXPECT_FALSE(menu->isVisible()) << "the click did not choose the item";
+        EXPECT_FALSE(guard && guard->isVisible()) << "the click did not choose the item";
     }
 
     CStoreApp* m_pApp = nullptr;
