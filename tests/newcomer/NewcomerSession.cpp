@@ -774,6 +774,28 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             PumpUntilIdle();
         });
 
+        Step("the View menu hides and shows the status bar and refreshes all windows", [&] {
+            const QString view = QStringLiteral("&View");
+            ASSERT_TRUE(Main()->m_wndStatusBar.IsWindowVisible());
+            Choose(view, ID_VIEW_STATUS_BAR);
+            EXPECT_FALSE(Main()->m_wndStatusBar.IsWindowVisible());
+            Choose(view, ID_VIEW_STATUS_BAR);
+            EXPECT_TRUE(Main()->m_wndStatusBar.IsWindowVisible());
+            // Refresh All reaches the open windows; they stay as they were
+            const int names = Names() ? Names()->GetCount() : -1;
+            Choose(view, ID_VIEW_REFRESH_ALL);
+            EXPECT_EQ(Names() ? Names()->GetCount() : -1, names);
+            EXPECT_EQ(Forms().size(), 1u);
+        });
+
+        Step("Window > Close Object Windows closes the forms", [&] {
+            ASSERT_EQ(Forms().size(), 1u);
+            Choose(QStringLiteral("&Window"), ID_WINDOW_CLOSE_OBJECTS);
+            EXPECT_TRUE(Forms().empty());
+            pBob = nullptr;
+            ExpectActive(pStoreFrame, QStringLiteral("demo"));
+        });
+
         Step("File > Exit ends the program", [&] {
             // the closing question, if one comes, is answered No (nothing is saved)
             m_boxes->Answer(QString(), IDNO);
