@@ -658,6 +658,10 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             Press('C', MK_CONTROL);
             EXPECT_EQ(QApplication::clipboard()->text(), value.ToQString()) << "Ctrl+C before the menu";
             EXPECT_TRUE(On(MenuState(kEdit), ID_EDIT_COPY)) << "the value reached by Tab is selected";
+            // the keyboard came back from the menu: the value is still selected
+            QApplication::clipboard()->clear();
+            Press('C', MK_CONTROL);
+            EXPECT_EQ(QApplication::clipboard()->text(), value.ToQString()) << "Ctrl+C after the menu";
         });
 
         Step("follow a reference label", [&] {
