@@ -688,6 +688,8 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             Press(VK_ESCAPE);
             EXPECT_FALSE(::IsWindow(hCompany));
             ASSERT_EQ(Forms().size(), 2u);
+            // the window that was active before it comes back to the front
+            ExpectActive(pAlice, QStringLiteral("Alice"));
             // the store window comes to the front; the user brings alice's form back from the
             // Window menu's list and closes it too
             ChooseWindow(TextOf(pAlice));
