@@ -74,6 +74,24 @@ public:
     using Bridged<QLineEdit>::Bridged;
     EditState st;
     InputValidator* input = nullptr;
+
+protected:
+    // An edit control that loses the keyboard (to the menu bar, another window) keeps its
+    // selection, so that Copy still copies it when the keyboard comes back; the line edit
+    // would drop it.
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        const int start = selectionStart();
+        const int length = static_cast<int>(selectedText().length());
+        const bool backwards = cursorPosition() == start;
+        Bridged<QLineEdit>::focusOutEvent(e);
+        if (start >= 0 && length > 0 && !hasSelectedText()) {
+            if (backwards)
+                setSelection(start + length, -length);
+            else
+                setSelection(start, length);
+        }
+    }
 };
 
 class TextEditWidget : public Bridged<QPlainTextEdit> {

@@ -88,7 +88,7 @@ void EnsureFrameClasses()
     client.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_APPWORKSPACE + 1));
     client.createWidget = [](HWND h, const CREATESTRUCT&, QWidget* parent) -> QWidget* {
         auto* area = new Bridged<QMdiArea>(h, parent);
-        area->setActivationOrder(QMdiArea::CreationOrder);
+        area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
         return area;
     };
     platform::RegisterWndClass(client);
