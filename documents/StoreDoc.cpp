@@ -267,7 +267,10 @@ void CStoreDoc::OpenStore(LPCTSTR lpszStoreName)
     if (bFileMode) {
         StoreDictionary dict;
         if (!dict.ImportItemFile(strStoreName)) {
-            const CString text = CatalogueText(IDS_STOREDOC_FILE_FAILED, strStoreName);
+            // a damaged layout file says what is damaged; any other file is simply no layout file
+            const CString text = dict.GetImportRefusal().IsEmpty()
+                                     ? CatalogueText(IDS_STOREDOC_FILE_FAILED, strStoreName)
+                                     : CatalogueText(IDS_STOREDOC_FILE_DAMAGED, strStoreName, dict.GetImportRefusal());
             AfxMessageBox(text, MB_ICONERROR, 0);
             throw new CDiagramException(text);
         }

@@ -13,6 +13,7 @@
 #define IDS_STOREDOC_FOREIGN_ITEM 25007       // %1 the item name: the item was drawn over another store
 #define IDS_STOREDOC_IMPORT_FAILED 25008      // the store's item could not be read
 #define IDS_STOREDOC_FILE_FAILED 25009        // %1 the file: not a layout file that can be opened
+#define IDS_STOREDOC_FILE_DAMAGED 25026       // %1 the file, %2 the engine's reason: a layout file refused as damaged
 #define IDS_STOREDOC_KIND_LATER 25010         // %1 the kind's name: not available yet, shown as the tree
 #define IDS_STOREDOC_CLOSE_FAILED 25011       // %1 the engine's message: the connection did not close cleanly
 #define IDS_STOREDOC_SAVE_READONLY 25012      // refusal: the store is read-only and cannot take the layout

@@ -878,6 +878,7 @@ BOOL StoreDictionary::ExportItemFile(const CString& path)
 
 BOOL StoreDictionary::ImportItemFile(const CString& path)
 {
+    m_strImportRefusal.Empty();
     std::string bytes;
     if (!ReadFile(U(path), bytes))
         return FALSE;
@@ -891,6 +892,7 @@ BOOL StoreDictionary::ImportItemFile(const CString& path)
         if (e->GetCode() != kErrNotAStore)
             throw;
         StoreRuntime::g_errorStream.Print(e->GetMessage());
+        m_strImportRefusal = e->GetMessage();
         e->Delete();
         return FALSE;
     }

@@ -296,6 +296,10 @@ public:
     // True when FillShellByNameB marked name's objects as swept in this session.
     static bool IsSwept(const CString& name);
 
+    // Why the last ImportItemFile refused its file as damaged (the engine's message); empty
+    // when it was not refused so (a file that is no layout file gives no reason).
+    const CString& GetImportRefusal() const { return m_strImportRefusal; }
+
     // The cursors of this object (tests look at them).
     const StoreQbeCursors& Cursors() const { return m_cursors; }
 
@@ -313,6 +317,7 @@ private:
     std::string m_item;
     StoreQbeCursors m_cursors;
     std::vector<std::string> m_relatedSeen; // ListRelatedNames: names listed by earlier bands
+    CString m_strImportRefusal;             // ImportItemFile: the reason of the last refusal
 };
 
 // Static helpers of the dictionary used by the object forms.

@@ -20,7 +20,10 @@
 #include <tests/fixtures/Thrown.h>
 
 #include <engine/core/StoreException.h>
+#include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreValueRef.h>
+
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 
@@ -81,6 +84,37 @@ TEST_F(FailureRoadsTest, RecentListFailuresShowTheirMessageAndAreDeleted)
         EXPECT_EQ(g_session, nullptr);
         EXPECT_EQ(platform::LiveExceptions(), m_live) << "the handler did not delete what it caught";
     }
+}
+
+TEST_F(FailureRoadsTest, ADamagedLayoutFileNamesWhatIsDamaged)
+{
+    // a layout file written by the program, then damaged: one member's type text no longer parses
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const CString strFile = CString::FromQString(dir.filePath(u"damaged.item"_qs));
+    ASSERT_NE(OpenDemo(), nullptr);
+    ASSERT_TRUE(StoreDictionary(CStoreDoc::DefaultItemName()).ExportItemFile(strFile));
+    ClosePrimary();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(strFile.ToUtf8().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "UPDATE dict_member SET type_text = 'float64[' WHERE rowid = (SELECT min(rowid) FROM "
+                           "dict_member)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    BeginRoad();
+    App().AddToRecentFileList(strFile);
+    MainFrame()->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+    platform::test::PumpUntilIdle();
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    const std::string text = m_boxes->Boxes()[0].text.ToUtf8();
+    EXPECT_NE(text.find(strFile.ToUtf8()), std::string::npos) << text;
+    EXPECT_NE(text.find("'float64['"), std::string::npos) << "the box names the damaged type: " << text;
+    EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_EQ(App().m_pCurrentStoreDoc, nullptr);
+    EXPECT_EQ(platform::LiveExceptions(), m_live);
 }
 
 TEST_F(FailureRoadsTest, AFormThatCannotShowItsObjectShowsItsMessageAndIsDeleted)
