@@ -250,11 +250,14 @@ TEST_F(TransactionTest, ABusyStoreIsRetriedThreeTimesThenReported)
 
 TEST_F(TransactionTest, ARetryAfterTheLockIsReleasedSucceeds)
 {
+    // short waits inside each attempt, a release long after the first of them, and a budget far
+    // longer than that: a busy machine's scheduler does not change the outcome
+    StoreRuntime::SetFirstTimeout(10);
     std::unique_ptr<engine::Db> other = engine::Db::Open(dir.File("t.store"));
     other->Prepare("BEGIN IMMEDIATE").Run();
     // The other program lets go while the bracket waits between attempts.
     std::thread release([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         other->Prepare("COMMIT").Run();
     });
     StoreRuntime::g_errorStream.Clear();
