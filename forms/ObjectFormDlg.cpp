@@ -339,9 +339,15 @@ BOOL CObjectFormDlg::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERI
     if (CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     BOOL bHandled = FALSE;
+    // a panel's command may close the form: nothing of it is touched after that
+    const HWND hSelf = GetSafeHwnd();
+    const auto alive = [&] { return ::IsWindow(hSelf) && CWnd::FromHandlePermanent(hSelf) == this; };
     m_bRouting = TRUE;
-    for (POSITION pos = m_panels.GetHeadPosition(); pos && !bHandled;)
+    for (POSITION pos = m_panels.GetHeadPosition(); pos && !bHandled;) {
         bHandled = static_cast<CEntryPanel*>(m_panels.GetNext(pos))->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (!alive())
+            return bHandled;
+    }
     m_bRouting = FALSE;
     return bHandled;
 }
@@ -547,9 +553,12 @@ BOOL CFormChildFrame::RouteCmdToFrame(UINT nID, int nCode, void* pExtra, AFX_CMD
         return TRUE;
     if (!m_pForm || !m_pForm->GetSafeHwnd())
         return FALSE;
+    // the command may close this frame (Close Object Windows): it is not touched after that
+    const HWND hSelf = GetSafeHwnd();
     m_bRouting = TRUE;
     const BOOL bHandled = m_pForm->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    m_bRouting = FALSE;
+    if (::IsWindow(hSelf) && CWnd::FromHandlePermanent(hSelf) == this)
+        m_bRouting = FALSE;
     return bHandled;
 }
 
