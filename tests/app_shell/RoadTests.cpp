@@ -235,8 +235,9 @@ TEST_F(RoadTest, ARightClickOnTheToolbarOffersTheBarsAndChoosingOneHidesIt)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     PumpUntilIdle();
-    GTEST_SKIP() << "a right click on the toolbar does not come back to the caller (the program waits in it), so "
-                    "the bars' right-button menu cannot be driven yet";
+    // The menu opens in the running program; here its modal loop waits for an answer that the
+    // offscreen test cannot give until the test kit scripts popup menus as it scripts boxes.
+    GTEST_SKIP() << "the bars' menu runs a modal loop the test kit cannot answer yet (no popup-menu script)";
     CToolBar& bar = MainFrame()->m_wndToolBar120;
     ASSERT_TRUE(bar.IsWindowVisible());
     CRect rc;
