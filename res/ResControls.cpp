@@ -23,7 +23,7 @@ void RegisterResources_Controls()
 {
     PLATFORM_STRINGS({
         {IDS_CHART_REST_FORMAT, u"Rest %.1f %%"},
-        {IDS_CHART_PART_FORMAT, u"Part %.1f %%"},
+        {IDS_CHART_PART_FORMAT, u"Share %.1f %%"},
         {IDS_CHART_FAILED, u"The chart cannot show the split: %1"},
     });
     PLATFORM_DIALOG(IDD_CHART_PAGE, u"", DS_CONTROL | WS_CHILD, 0, 0, 250, 160, kChartPage);

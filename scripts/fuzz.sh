@@ -5,7 +5,7 @@
 #
 # Every target first replays its regression inputs (fuzz/regressions/TARGET), then fuzzes for
 # N seconds (default 300) from its seeds (fuzz/corpus/TARGET) and what earlier runs found
-# (DIR/TARGET, default build/fuzz/work/TARGET, kept between runs). Up to --jobs targets run at
+# (DIR/TARGET, default build/fuzz/runs/TARGET, kept between runs). Up to --jobs targets run at
 # once (default: the number of cores). A finding is written to build/fuzz/findings/TARGET/ and the script fails;
 # keep its input as a regression case in fuzz/regressions/TARGET/ once it is fixed.
 # --seeds writes the binary seeds again with the program's own writers (fuzz-seeds) first.
@@ -17,7 +17,7 @@ source scripts/common.sh
 seconds=300
 jobs=$(nproc)
 seeds=0
-work_root=build/fuzz/work
+work_root=build/fuzz/runs
 targets=()
 while [ $# -gt 0 ]; do
   case $1 in

@@ -208,7 +208,7 @@ BOOL StoreDictionary::TestListByName(const CString& layout, const CStringList& p
     const std::string lay = U(layout);
     std::vector<std::string> walked = StoreListU8(prefix);
     if (!walked.empty())
-        walked.erase(walked.begin()); // the root placeholder
+        walked.erase(walked.begin()); // the first entry names the root, not a folder of the walk
     StoreQbeArgs a;
     a.GivenText(layout).GivenText(F(Join(walked, kUnit) + kUnit + std::to_string(walked.size()))).List(path).Int(flags);
     return RunQbe(kOpTestListByName, a, [&](const StoreQbeFilters& f) {

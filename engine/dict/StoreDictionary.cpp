@@ -57,14 +57,14 @@ std::vector<std::string> Below(const std::string& item, const std::string& upper
 {
     std::vector<std::string> out;
     std::set<std::string> seen{upper};
-    std::deque<std::string> todo{upper};
-    while (!todo.empty()) {
-        const std::string u = todo.front();
-        todo.pop_front();
+    std::deque<std::string> pending{upper};
+    while (!pending.empty()) {
+        const std::string u = pending.front();
+        pending.pop_front();
         for (const std::string& l : dictm::LowersOf(item, u))
             if (seen.insert(l).second) {
                 out.push_back(l);
-                todo.push_back(l);
+                pending.push_back(l);
             }
     }
     return out;

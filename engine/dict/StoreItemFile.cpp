@@ -172,11 +172,11 @@ bool WriteDictionarySnapshot(sqlite3* file, const std::string& item)
     FileStmt ti(file, "INSERT OR IGNORE INTO dict_type VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     FileStmt mi(file, "INSERT OR IGNORE INTO dict_member VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     // A class brings its bases, compounds used inline and aliases naming it.
-    std::vector<std::string> todo(names.begin(), names.end());
+    std::vector<std::string> pending(names.begin(), names.end());
     std::set<std::string> done;
-    while (!todo.empty()) {
-        std::string n = todo.back();
-        todo.pop_back();
+    while (!pending.empty()) {
+        std::string n = pending.back();
+        pending.pop_back();
         if (!done.insert(n).second)
             continue;
         dictdb::Stmt s("SELECT id, name, kind, size, base_id, home_seg, format, elem_type, alias_of, text_form, decl"
@@ -193,9 +193,9 @@ bool WriteDictionarySnapshot(sqlite3* file, const std::string& item)
             return false;
         if (!s.IsNull(4))
             if (auto b = FindTypeById(s.Int(4)))
-                todo.push_back(b->name);
+                pending.push_back(b->name);
         if (!s.IsNull(8))
-            todo.push_back(s.Text(8));
+            pending.push_back(s.Text(8));
         dictdb::Stmt m(
             "SELECT type_id, ord, name, type_text, off, size, flags, index_no, required, label, fmt_mask, fmt_text"
             " FROM member WHERE type_id = ? ORDER BY ord");
@@ -211,10 +211,10 @@ bool WriteDictionarySnapshot(sqlite3* file, const std::string& item)
             const auto cut = t.find_first_of("*[");
             if (cut != std::string::npos)
                 t = t.substr(0, cut);
-            todo.push_back(t);
+            pending.push_back(t);
             const auto lt = t.find('<');
             if (lt != std::string::npos && t.back() == '>')
-                todo.push_back(t.substr(lt + 1, t.size() - lt - 2));
+                pending.push_back(t.substr(lt + 1, t.size() - lt - 2));
         }
     }
     FileStmt li(file, "INSERT OR IGNORE INTO dict_link VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

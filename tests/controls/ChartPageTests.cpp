@@ -92,13 +92,13 @@ TEST_F(ChartPageTest, TheSplitOfARecord)
         double restValue, partValue;
     };
     const Case cases[] = {
-        {200, 0, u"Rest 100.0 %", u"Part 0.0 %", 200, 0},
-        {200, 50, u"Rest 75.0 %", u"Part 25.0 %", 150, 50},
-        {200, 200, u"Rest 0.0 %", u"Part 100.0 %", 0, 200},
-        {200, 300, u"Rest 0.0 %", u"Part 100.0 %", 0, 200}, // a part above the total is the total
-        {0, 0, u"", u"", 0, 0},                             // nothing to split: an empty chart
+        {200, 0, u"Rest 100.0 %", u"Share 0.0 %", 200, 0},
+        {200, 50, u"Rest 75.0 %", u"Share 25.0 %", 150, 50},
+        {200, 200, u"Rest 0.0 %", u"Share 100.0 %", 0, 200},
+        {200, 300, u"Rest 0.0 %", u"Share 100.0 %", 0, 200}, // a part above the total is the total
+        {0, 0, u"", u"", 0, 0},                              // nothing to split: an empty chart
         {0, 7, u"", u"", 0, 0},
-        {4000000000u, 1000000000u, u"Rest 75.0 %", u"Part 25.0 %", 3000000000.0, 1000000000.0},
+        {4000000000u, 1000000000u, u"Rest 75.0 %", u"Share 25.0 %", 3000000000.0, 1000000000.0},
     };
     CRangeItem record;
     m_page.SetSplitRecord(&record);
@@ -139,11 +139,11 @@ TEST_F(ChartPageTest, RecordsBeforeTheFirstApplyDrawNothingAfterItEveryOneRedraw
     EXPECT_EQ(Draws(), before);
     EXPECT_TRUE(Label(1).IsEmpty());
     Apply();
-    EXPECT_EQ(Label(2), CString(u"Part 30.0 %"));
+    EXPECT_EQ(Label(2), CString(u"Share 30.0 %"));
     const long applied = Draws();
     EXPECT_GT(applied, before);
     m_page.SetSplitRecord(&second);
-    EXPECT_EQ(Label(2), CString(u"Part 60.0 %"));
+    EXPECT_EQ(Label(2), CString(u"Share 60.0 %"));
     EXPECT_GT(Draws(), applied);
     // while the page updates, drawing is held back: one draw per record at most for the values
     const long again = Draws();
