@@ -167,6 +167,11 @@ public:
 
 protected:
     CMemberBoxLink(CString strOwner, int nKind, const CString& strName, CMemberLinkList* pList);
+
+private:
+    // Pick and Unpick draw the link and its route handles in the link's pens; picking draws the
+    // link first, unpicking the handles first (each undoes the other's XOR drawing).
+    void DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst);
 };
 
 class CRoutedLink : public CMemberBoxLink {

@@ -61,31 +61,19 @@ BOOL CMemberBoxLink::HitTest(POINT pt)
 void CMemberBoxLink::Pick(CDC* pDC, CViewFonts* pFonts)
 {
     m_bPicked = TRUE;
-    if (!pDC)
-        return;
-    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pNormal = CreateNormalPen();
-    CPen* pPicked = CreatePickedPen();
-    CBrush yellow;
-    yellow.CreateSolidBrush(RGB(255, 255, 0));
-    CFont* pOldFont = SelectSmallFont(pDC, pFonts);
-    pDC->SetBkMode(TRANSPARENT);
-    DrawLink(pDC, pFonts, pNormal, pPicked, &yellow, nullptr, 1);
-    CPen* pOldPen = pDC->SelectObject(&handlePen);
-    DrawRouteHandles(pDC);
-    pDC->SetBkMode(OPAQUE);
-    pDC->SelectObject(pOldPen);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
-    delete pNormal;
-    delete pPicked;
+    if (pDC)
+        DrawPickChange(pDC, pFonts, FALSE);
 }
 
 void CMemberBoxLink::Unpick(CDC* pDC, CViewFonts* pFonts)
 {
     m_bPicked = FALSE;
-    if (!pDC)
-        return;
+    if (pDC)
+        DrawPickChange(pDC, pFonts, TRUE);
+}
+
+void CMemberBoxLink::DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst)
+{
     CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
     CPen* pNormal = CreateNormalPen();
     CPen* pPicked = CreatePickedPen();
@@ -93,10 +81,16 @@ void CMemberBoxLink::Unpick(CDC* pDC, CViewFonts* pFonts)
     yellow.CreateSolidBrush(RGB(255, 255, 0));
     CFont* pOldFont = SelectSmallFont(pDC, pFonts);
     pDC->SetBkMode(TRANSPARENT);
-    CPen* pOldPen = pDC->SelectObject(&handlePen);
-    DrawRouteHandles(pDC);
-    pDC->SelectObject(pOldPen);
+    const auto handles = [&] {
+        CPen* pOldPen = pDC->SelectObject(&handlePen);
+        DrawRouteHandles(pDC);
+        pDC->SelectObject(pOldPen);
+    };
+    if (bHandlesFirst)
+        handles();
     DrawLink(pDC, pFonts, pNormal, pPicked, &yellow, nullptr, 1);
+    if (!bHandlesFirst)
+        handles();
     pDC->SetBkMode(OPAQUE);
     if (pOldFont)
         pDC->SelectObject(pOldFont);
