@@ -45,6 +45,7 @@ MenuNode* Node(HMENU h)
 
 size_t g_liveMenus = 0;
 platform::TrackMenuHook g_trackHook;
+platform::PopupMenuHook g_popupHook;
 
 HMENU NewMenu(bool popup)
 {
@@ -387,6 +388,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
         if (update)
             pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
         platform::FillQMenu(&menu, m_hMenu, nullptr);
+        if (g_popupHook)
+            g_popupHook(&menu);
         QAction* act = menu.exec(QPoint(x, y));
         if (act)
             chosen = act->data().toUInt();
@@ -603,6 +606,13 @@ TrackMenuHook SetTrackMenuHook(TrackMenuHook hook)
 {
     TrackMenuHook previous = std::move(g_trackHook);
     g_trackHook = std::move(hook);
+    return previous;
+}
+
+PopupMenuHook SetPopupMenuHook(PopupMenuHook hook)
+{
+    PopupMenuHook previous = std::move(g_popupHook);
+    g_popupHook = std::move(hook);
     return previous;
 }
 
