@@ -144,6 +144,7 @@ private:
     void Catalog();
     void Sensors();
     void Notes();
+    void Mentor();
     void Entries();
     void Formats();
     void Items();
@@ -176,6 +177,7 @@ void DemoBuilder::Run()
     Catalog();
     Sensors();
     Notes();
+    Mentor();
     // three scratch objects deleted again: their blocks stay free between the people
     for (StoreKey k : m_scratch)
         W.GetHeap().Free(k);
@@ -503,6 +505,17 @@ void DemoBuilder::Notes()
         W.SetText(n, "body", std::string("Notes on ") + subjects[i] + ".\nWritten by the demo generator.");
         W.SetInteger(n, "created", kJan2024 + i * 7 * kDay);
     }
+}
+
+void DemoBuilder::Mentor()
+{
+    // alice's mentor: a name longer than a form's value field, which a form shows cut with the
+    // whole value in a tip (the person comes after every other object of its segment)
+    const StoreKey p = W.New("Person");
+    W.SetText(p, "first", "Maria-Magdalena Wilhelmina Theodora");
+    W.SetText(p, "last", "von Hohenzollern-Sigmaringen-Hechingen");
+    Address(p, "home", 4, 5);
+    W.SetRef(m_persons[0], "mentor", p);
 }
 
 void DemoBuilder::Entries()

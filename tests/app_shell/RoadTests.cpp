@@ -24,9 +24,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -231,27 +233,65 @@ TEST_F(RoadTest, HoveringALabelWiderThanItsFieldShowsTheValueInATip)
     EXPECT_EQ(pLabel->GetTip(), nullptr) << "the tip stays after the pointer left the label";
 }
 
-TEST_F(RoadTest, ARightClickOnTheToolbarOffersTheBarsAndChoosingOneHidesIt)
+TEST_F(RoadTest, ARightClickOnABarOffersTheBarsAndChoosingOneTogglesIt)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     PumpUntilIdle();
-    // The menu opens in the running program; here its modal loop waits for an answer that the
-    // offscreen test cannot give until the test kit scripts popup menus as it scripts boxes.
-    GTEST_SKIP() << "the bars' menu runs a modal loop the test kit cannot answer yet (no popup-menu script)";
-    CToolBar& bar = MainFrame()->m_wndToolBar120;
-    ASSERT_TRUE(bar.IsWindowVisible());
-    CRect rc;
-    bar.GetClientRect(&rc);
-    // the bar's free end, past its buttons
-    ClickAt(ScreenOf(&bar, POINT{rc.right - 4, rc.Height() / 2}), true);
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!popup)
-        GTEST_SKIP() << "a right click on a bar opens no menu: the bars' right-button menu is missing";
-    QAction* a = ItemOf(popup, IDW_TOOLBAR_120);
-    ASSERT_NE(a, nullptr) << "the menu of bars does not list the standard bar";
-    EXPECT_TRUE(a->isChecked()) << "a shown bar is checked";
-    ClickAt(ScreenOf(popup, popup->actionGeometry(a).center()));
-    EXPECT_FALSE(bar.IsWindowVisible()) << "choosing the shown bar did not hide it";
+    CMainFrame* pFrame = MainFrame();
+    struct Bar {
+        UINT id;
+        CWnd* pBar;
+    };
+    const std::vector<Bar> bars = {{IDW_TOOLBAR_120, &pFrame->m_wndToolBar120},
+                                   {IDW_TOOLBAR_119, &pFrame->m_wndToolBar119},
+                                   {IDW_TOOLBAR_117, &pFrame->m_wndToolBar117},
+                                   {IDW_TOOLBAR_118, &pFrame->m_wndToolBar118},
+                                   {IDW_ZOOMBAR, &pFrame->m_wndZoomBar}};
+    // a bar's free end, past its buttons, where the main window shows it
+    const auto freeEnd = [&](CWnd* pBar) {
+        CRect rc, main;
+        pBar->GetWindowRect(&rc);
+        pFrame->GetWindowRect(&main);
+        const QRect screen = QApplication::primaryScreen()->geometry();
+        const int right = std::min({int(rc.right), int(main.right), screen.right() + 1});
+        return POINT{right - 4, rc.top + rc.Height() / 2};
+    };
+    CToolBar& standard = pFrame->m_wndToolBar120;
+    ASSERT_TRUE(standard.IsWindowVisible());
+
+    // Escape: the menu lists the five bars, each checked as it shows; nothing changes
+    std::vector<bool> before;
+    for (const Bar& b : bars)
+        before.push_back(b.pBar->IsWindowVisible() != FALSE);
+    m_menus->Escape();
+    ClickAt(freeEnd(&standard), true);
+    ASSERT_EQ(m_menus->Count(), 1u) << "a right click on a bar opens no menu";
+    for (const Bar& b : bars) {
+        const auto* item = m_menus->LastItem(b.id);
+        ASSERT_NE(item, nullptr) << "the menu of bars does not list bar " << b.id;
+        EXPECT_TRUE(item->enabled) << "bar " << b.id;
+        EXPECT_EQ(item->checked, b.pBar->IsWindowVisible() != FALSE) << "bar " << b.id << ": check mark";
+    }
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i].pBar->IsWindowVisible() != FALSE, before[i]) << "Escape changed bar " << bars[i].id;
+
+    // choosing the shown standard bar hides it; the store bar's menu then offers it unchecked
+    m_menus->Choose(IDW_TOOLBAR_120);
+    ClickAt(freeEnd(&standard), true);
+    PumpUntilIdle();
+    ASSERT_EQ(m_menus->Count(), 2u);
+    EXPECT_FALSE(standard.IsWindowVisible()) << "choosing the shown bar did not hide it";
+
+    CToolBar& store = pFrame->m_wndToolBar119;
+    ASSERT_TRUE(store.IsWindowVisible());
+    m_menus->Choose(IDW_TOOLBAR_120);
+    ClickAt(freeEnd(&store), true);
+    PumpUntilIdle();
+    ASSERT_EQ(m_menus->Count(), 3u) << "a right click on the store bar opens no menu";
+    const auto* item = m_menus->LastItem(IDW_TOOLBAR_120);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->checked) << "a hidden bar is offered checked";
+    EXPECT_TRUE(standard.IsWindowVisible()) << "choosing the hidden bar did not show it again";
 }
 
 } // namespace
