@@ -26,6 +26,7 @@
 #include <engine/Engine.h>
 #include <platform/wnd/Bridge.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -425,6 +427,26 @@ TEST_F(ShellTest, ZoomCommandsAreOffForTheTreeAndTheZoomBoxTakesClicks)
     CRect dropped;
     box.GetDroppedControlRect(&dropped);
     EXPECT_EQ(dropped.Height(), 110);
+    // on the screen: the list lies below the box, the two are 110 pixels tall together, and the
+    // list shows its items (not a sliver of one)
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "no drop list on the screen";
+    const QRect list = popup->geometry();
+    const QPoint top = combo->mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(list.top(), top.y() + combo->height() - 1) << "the list covers the box";
+    const int together = list.bottom() + 1 - top.y();
+    EXPECT_LE(together, 110 + 2) << "box and list together";
+    EXPECT_TRUE(popup->screen() && popup->screen()->geometry().contains(list)) << "the list runs off the screen";
+    auto* view = popup->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    const int row = view->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    ASSERT_GT(box.GetCount(), 0);
+    // the list takes the whole 110 or, shorter, shows every item
+    if (together < 110 - 2)
+        EXPECT_GE(view->viewport()->height(), box.GetCount() * row) << "a short list hides items";
+    EXPECT_GE(view->viewport()->height() / row, std::min(4, box.GetCount()))
+        << "the list shows " << view->viewport()->height() << " pixels of " << box.GetCount() << " items";
     box.ShowDropDown(FALSE);
     platform::test::PumpUntilIdle();
 }
