@@ -420,6 +420,11 @@ bool HandleInput(BridgeBase* b, WndEntry* e, QEvent* ev)
             return true;
         }
     }
+    // the press is announced before the message is translated or delivered
+    if (!MouseActivate(h, msg.message)) {
+        ev->accept();
+        return true;
+    }
     const bool redispatch = RedispatchingInput();
     if (!redispatch && PreTranslateInput(&msg)) {
         ev->accept();
@@ -427,10 +432,6 @@ bool HandleInput(BridgeBase* b, WndEntry* e, QEvent* ev)
     }
     if (!Entry(h))
         return true;
-    if (!MouseActivate(h, msg.message)) {
-        ev->accept();
-        return true;
-    }
     if (msg.message == WM_MOUSEMOVE && ::GetCapture() == nullptr) {
         ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         if (!Entry(h))

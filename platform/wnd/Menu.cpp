@@ -384,6 +384,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
             pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
         chosen = g_trackHook(this, pWnd);
     } else {
+        // the menu leaves the focus where it was (the window whose menu it is keeps it)
+        const HWND hFocus = ::GetFocus();
         QMenu menu;
         if (update)
             pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
@@ -393,6 +395,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
         QAction* act = menu.exec(QPoint(x, y));
         if (act)
             chosen = act->data().toUInt();
+        if (hFocus && ::IsWindow(hFocus) && ::GetFocus() != hFocus)
+            ::SetFocus(hFocus);
     }
     if (nFlags & TPM_RETURNCMD)
         return BOOL(chosen);

@@ -7,6 +7,7 @@
 
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
 #include <res/Text.h>
@@ -51,6 +52,22 @@ TEST_F(MessageBoxIconTest, EachOperationsBoxCarriesItsIconButtonsAndHelp)
          UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
         {"the inspector, which this version does not have, is a note", [&] { App().OpenInspector(alice()); },
          UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
+        {"opening an object while the store still loads is a note",
+         [&] {
+             Primary()->GetStoreView()->m_bLoading = TRUE;
+             std::unique_ptr<StoreValueRef> pAlice(alice());
+             CString strClass(u"Person");
+             App().OpenObject(u"alice", pAlice.get(), strClass, nullptr, nullptr, CString());
+             Primary()->GetStoreView()->m_bLoading = FALSE;
+         },
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), UINT(HID_REG_LOADING), CatalogueText(IDS_REG_LOADING)},
+        {"a link that exists already is a note",
+         [&] {
+             std::unique_ptr<StoreValueRef> pAcme(g_session->LookupObject(u"Acme"));
+             CString strMember(u"alice");
+             App().LinkExistingObject(CStoreDoc::DefaultItemName(), strMember, pAcme.get());
+         },
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), UINT(HID_REG_LINK_EXISTS), CString()},
         {"the entry definition of a class the store does not define is refused",
          [&] {
              CString strName = CStoreDoc::DefaultItemName();
@@ -72,8 +89,9 @@ TEST_F(MessageBoxIconTest, EachOperationsBoxCarriesItsIconButtonsAndHelp)
         EXPECT_EQ(box.type & MB_ICONMASK, c.icon);
         EXPECT_EQ(box.type & MB_TYPEMASK, c.buttons);
         EXPECT_EQ(box.helpId, c.helpId);
-        if (!c.text.IsEmpty())
+        if (!c.text.IsEmpty()) {
             EXPECT_EQ(box.text, c.text);
+        }
     }
 }
 

@@ -10,11 +10,14 @@
 #include <documents/StoreListView.h>
 #include <entrylists/StoreListBox.h>
 #include <entrylists/ValueTip.h>
+#include <forms/EntryPanel.h>
 #include <forms/RefLabel.h>
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
 #include <res/IdsMainFrame.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoreList.h>
+#include <res/Text.h>
 
 #include <platform/wnd/Bridge.h>
 
@@ -231,6 +234,89 @@ TEST_F(RoadTest, HoveringALabelWiderThanItsFieldShowsTheValueInATip)
     platform::test::MoveTo(POINT{rcLabel.right + 40, rcLabel.bottom + 40});
     PumpUntilIdle();
     EXPECT_EQ(pLabel->GetTip(), nullptr) << "the tip stays after the pointer left the label";
+}
+
+// A panel whose value can be stored as an object of its own (as the object reference panels'
+// values can): it answers the question and counts the calls.
+class StorablePanel : public CEntryPanel {
+public:
+    StorablePanel(StoreValueRef* pObject, CWnd* pForm)
+        : CEntryPanel(FALSE, u"alice", u"Person", u"first", u"text", u"first", pObject, pForm)
+    {}
+    BOOL CanStoreValueAsObject() override { return m_bCan; }
+    void StoreValueAsObject() override { ++m_nStored; }
+    void Reload() override {}
+    void LoadValue() override {}
+    void PanelHook() override {}
+    int GetControlWidth() override { return 10; }
+    int Layout(int, int) override { return 0; }
+    BOOL OnInitDialog() override
+    {
+        CEntryPanel::OnInitDialog();
+        // the control that holds the focus, as a panel's list or label does
+        m_wndValue.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY, CRect(0, 0, 80, 20), this, 101);
+        return TRUE;
+    }
+    CEdit m_wndValue;
+    BOOL m_bCan = TRUE;
+    int m_nStored = 0;
+};
+
+TEST_F(RoadTest, TheObjectMenusStoreAsObjectItemFollowsThePanelThatHasTheFocus)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PumpUntilIdle();
+    const POINT row = NameRow("alice");
+    ASSERT_GE(row.x, 0) << "no row alice";
+    platform::test::DoubleClickAt(row);
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 1u);
+    auto* pForm = static_cast<CStoredObjectForm*>(Forms()[0]->m_pForm);
+    ASSERT_NE(pForm, nullptr);
+    auto* pPanel = new StorablePanel(pForm->m_pObjectRef, pForm);
+    pForm->AddPanel(pPanel); // the form owns it
+    ASSERT_TRUE(pPanel->Create(CEntryPanel::IDD, pForm));
+    const CPoint at = platform::test::ScreenCentre(pForm->GetSafeHwnd());
+    const auto item = [&] { return m_menus->LastItem(ID_OBJECT_STORE_AS_OBJECT); };
+
+    struct Case {
+        const char* what;
+        bool focusInPanel;
+        BOOL can;
+        bool enabled;
+    } cases[] = {
+        {"the focus in a panel that can store its value", true, TRUE, true},
+        {"the focus in a panel that cannot", true, FALSE, false},
+        {"the focus in another panel (a value label of the form)", false, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pPanel->m_bCan = c.can;
+        if (c.focusInPanel) {
+            pPanel->m_wndValue.SetFocus();
+            PumpUntilIdle();
+            ASSERT_EQ(::GetFocus(), pPanel->m_wndValue.GetSafeHwnd()) << "the panel's control does not take the focus";
+        } else {
+            CTextPanelBase* pText = nullptr;
+            for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pText;)
+                pText = dynamic_cast<CTextPanelBase*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+            ASSERT_NE(pText, nullptr);
+            pText->m_wndLabel.SetFocus();
+        }
+        PumpUntilIdle();
+        // the object menu with its extra item, as a list of the panel shows it
+        if (c.enabled)
+            m_menus->Choose(ID_OBJECT_STORE_AS_OBJECT);
+        else
+            m_menus->Escape();
+        const int before = pPanel->m_nStored;
+        App().TrackObjectMenu(u"Person", TRUE, FALSE, nullptr, &at);
+        PumpUntilIdle();
+        ASSERT_NE(item(), nullptr) << "the menu has no item 157";
+        EXPECT_EQ(item()->enabled, c.enabled);
+        EXPECT_EQ(item()->text, CatalogueText(IDS_REG_MENU_STORE_AS_OBJECT).ToQString());
+        EXPECT_EQ(pPanel->m_nStored, before + (c.enabled ? 1 : 0)) << "choosing the item stores the value once";
+    }
 }
 
 TEST_F(RoadTest, ARightClickOnABarOffersTheBarsAndChoosingOneTogglesIt)
