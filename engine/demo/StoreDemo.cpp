@@ -458,9 +458,11 @@ void DemoBuilder::Sensors()
             W.SetRef(sensor, "chime", m_melodies[s]);
             W.SetRef(sensor, "voice", m_voices[s]);
         }
-        // the readings, written in runs of page-sized batches
+        // the readings, written in runs of page-sized batches, each run appended to the list at
+        // once (so no run of keys longer than one batch is kept)
+        const StoreKey list = W.SetCollection(sensor, "readings", counts[s]);
         std::vector<StoreKey> keys;
-        keys.reserve(counts[s]);
+        keys.reserve(std::min<std::uint32_t>(counts[s], 65536));
         double last = 0;
         constexpr std::uint32_t kRun = 65536;
         std::vector<unsigned char> bodies;
@@ -486,12 +488,13 @@ void DemoBuilder::Sensors()
             }
             const StoreKey first = W.NewRun("Reading", n, bodies.data());
             const std::uint64_t stride = engine::RoundUp8(engine::kBlockHeaderBytes + readingSize);
+            keys.clear();
             for (std::uint32_t k = 0; k < n; ++k)
                 keys.push_back(first + k * stride);
+            W.AppendToCollection(list, keys);
             done += n;
         }
         W.SetNumber(sensor, "lastValue", last);
-        W.SetCollection(sensor, "readings", keys);
         m_sensors.push_back(sensor);
     }
 }
