@@ -44,7 +44,8 @@ CFont* SelectSmall(CDC* pDC, CViewFonts* pFonts)
     return pFont ? pDC->SelectObject(pFont) : nullptr;
 }
 
-// The pens, brush, font and modes of one drag step, restored when the step ends.
+// The pens, brush, font and modes of one drag step, restored when the step ends. The handles
+// are drawn with the brush the device context has, as the link collection draws them.
 class CDragStep {
 public:
     CDragStep(CDC* pDC, CViewFonts* pFonts)
@@ -55,11 +56,9 @@ public:
         m_pOldFont = SelectSmall(pDC, pFonts);
         pDC->SetBkMode(TRANSPARENT);
         m_nOldRop = pDC->SetROP2(R2_NOTXORPEN);
-        m_pOldBrush = pDC->SelectObject(&m_yellow);
     }
     ~CDragStep()
     {
-        m_pDC->SelectObject(m_pOldBrush);
         m_pDC->SetROP2(m_nOldRop);
         m_pDC->SetBkMode(OPAQUE);
         if (m_pOldFont)
@@ -90,7 +89,6 @@ private:
     CPen m_handle, m_black, m_red;
     CBrush m_yellow;
     CFont* m_pOldFont = nullptr;
-    CBrush* m_pOldBrush = nullptr;
     int m_nOldRop = R2_COPYPEN;
 };
 
