@@ -151,7 +151,7 @@ TEST_F(MemberBoxTest, FirstPaintMeasuresThenDrawsEveryBoxAndLink)
     ASSERT_NE(OpenDemo(3), nullptr);
     CMemberBoxDiagram* pModel = Model();
     ASSERT_NE(pModel, nullptr);
-    CRecordingDC dc(QSize(1000, 800));
+    CRecordingDC dc(QSize(3000, 3000)); // the whole demo layout, nothing culled
     CViewFonts fonts;
     pModel->Draw(&dc, &fonts);
     // every box measured: height from its members, width at least name + 20
