@@ -334,6 +334,71 @@ TEST_F(LinkGroupTest, GroupRoutesComeBackAfterSavingAndReopening)
     ClosePrimary();
 }
 
+TEST_F(LinkGroupTest, TheUserPicksTheGroupAtItsMarkerAndDragsTheBusEnd)
+{
+    // the demo's Employee lies below Person: the real main frame shows the group below Person
+    const std::string path = ScratchCopy();
+    CStoreDoc* pDoc = OpenPrimary(path, kNotSet);
+    ASSERT_NE(pDoc, nullptr);
+    CMemberBoxDiagram* pModel = DocModel();
+    ASSERT_NE(pModel, nullptr);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    platform::test::PumpUntilIdle();
+    CLinkGroup* pGroup = pModel->m_pLinks->FindGroupOf(Cs("Person"));
+    ASSERT_NE(pGroup, nullptr);
+    ASSERT_TRUE(pGroup->m_bRouteReady);
+    CGroupLink* pBranch = Branch(pGroup, "Employee");
+    ASSERT_NE(pBranch, nullptr);
+    const CPoint end = pGroup->m_route[3];
+    // the view scrolled so that the marker is in sight, as the user would
+    pView->ScrollToPosition(CPoint(0, std::max<LONG>(0, end.y - 60)));
+    platform::test::PumpUntilIdle();
+    auto device = [pView](CPoint logical) {
+        CClientDC dc(pView);
+        pView->OnPrepareDC(&dc);
+        dc.LPtoDP(&logical);
+        return logical;
+    };
+
+    // pressed on the marker, the group is picked (no current pick: groups take no part); dragged
+    // 40 right and 40 down in the same gesture, the bus end follows from the press to the
+    // release, the branch with it, though the first move (a quarter of the way, in the test
+    // kit's four steps) lands beside the marker
+    const CPoint marker = pGroup->MarkerRect().CenterPoint();
+    platform::test::Drag(pView->GetSafeHwnd(), device(marker), device(marker + CSize(40, 40)));
+    platform::test::PumpUntilIdle();
+    EXPECT_TRUE(pGroup->m_bPicked);
+    EXPECT_EQ(pModel->GetSelectedLink(), nullptr);
+    EXPECT_EQ(pGroup->m_nDragPoint, 0);
+    // (the bus end takes the pointer's place: the marker hangs below the point it was held by)
+    EXPECT_EQ(pGroup->m_route[3], marker + CSize(40, 40));
+    EXPECT_NE(pGroup->m_route[3], end);
+    EXPECT_EQ(pBranch->m_route[0], pGroup->m_route[3] + CSize(0, 17));
+    EXPECT_TRUE(pDoc->IsModified());
+    const CPoint bus3 = pGroup->m_route[3];
+    const CPoint branch[4] = {pBranch->m_route[0], pBranch->m_route[1], pBranch->m_route[2], pBranch->m_route[3]};
+
+    // saved and opened again: the bus and its branch where the user left them
+    ASSERT_TRUE(pDoc->SaveToPath(pDoc->GetPathName()));
+    pDoc->SetModifiedFlag(FALSE);
+    ClosePrimary();
+    ASSERT_NE(OpenPrimary(path, kNotSet), nullptr);
+    pModel = DocModel();
+    ASSERT_NE(pModel, nullptr);
+    Primary()->GetStoreView()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    platform::test::PumpUntilIdle();
+    pGroup = pModel->m_pLinks->FindGroupOf(Cs("Person"));
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_EQ(pGroup->m_route[3], bus3);
+    pBranch = Branch(pGroup, "Employee");
+    ASSERT_NE(pBranch, nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pBranch->m_route[i], branch[i]) << i;
+    ClosePrimary();
+}
+
 TEST_F(LinkGroupTest, RoutedLinkPicksAndDissolvingPassesLinksOn)
 {
     ASSERT_NE(OpenDemo(3), nullptr);
