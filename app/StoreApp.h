@@ -8,6 +8,7 @@
 #include <app/DocumentRegistry.h>
 #include <app/RecentList.h>
 #include <app/Startup.h>
+#include <controls/ControlServices.h>
 #include <documents/DocumentServices.h>
 #include <forms/StoredFormServices.h>
 
@@ -57,7 +58,8 @@ class CStoreApp : public CWinApp,
                   public CAppServices,
                   public CFormServices,
                   public CDiagramServices,
-                  public CDocumentServices {
+                  public CDocumentServices,
+                  public CControlServices {
     DECLARE_DYNAMIC(CStoreApp)
 public:
     CStoreApp();
@@ -172,7 +174,9 @@ public:
     CFont* GetSmallFont() override;
     CFont* GetAppFont(int nIndex) override;
     // The grid control's font: size and face; FALSE when the control keeps its own.
-    BOOL GetFontFace(int& nSize, CString& strFace);
+    BOOL GetFontFace(int& nSize, CString& strFace) override;
+    // The layout units of a size in screen pixels (the hosted controls' conversion).
+    void UnitsFromPixels(CSize& sizeUnits, const CSize& sizePixels) override;
 
     // ---- display settings
     void BroadcastDisplaySettings();
