@@ -95,8 +95,9 @@ void CHexDumpList::SetData(StoreValueRef* pData, UINT nMenuId)
     CWaitCursorScope wait;
     ResetContent();
 
-    // The size counts from the value's first byte to the end of its block, so that nothing past
-    // the block is read even when the key is not the block's start.
+    // The size counts from the value's first byte (the engine measures the extent from the key
+    // it is given, never from the block's start), so that nothing past the block is read even
+    // when the key is not the block's start.
     StoreKey base = 0;
     unsigned size = 0;
     if (pData != nullptr) {
@@ -107,9 +108,8 @@ void CHexDumpList::SetData(StoreValueRef* pData, UINT nMenuId)
             StoreKey start = 0;
             unsigned extent = 0;
             size = 0;
-            if (StoreRuntime::GetObjectExtent(base, start, extent) && base >= start &&
-                base - start <= static_cast<StoreKey>(extent))
-                size = extent - static_cast<unsigned>(base - start);
+            if (StoreRuntime::GetObjectExtent(base, start, extent) && base >= start)
+                size = extent;
         });
         if (s != TransactionScope::Committed && s != TransactionScope::Ended)
             size = 0;

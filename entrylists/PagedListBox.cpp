@@ -115,11 +115,15 @@ void CTipScrollBar::VScroll(UINT nCode, UINT nPos)
 {
     if (m_pOwner == nullptr)
         return;
-    // Thumb positions come in 32 bits from the control (the notification's word is 16 bits).
-    SCROLLINFO si{};
-    si.cbSize = sizeof(si);
+    // Beyond 16 bits the notification's word cannot carry the thumb's position: the control's
+    // own track position does.
     if (nCode == SB_THUMBTRACK || nCode == SB_THUMBPOSITION) {
-        if (GetScrollInfo(&si, SIF_TRACKPOS))
+        int nMin = 0;
+        int nMax = 0;
+        GetScrollRange(&nMin, &nMax);
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        if (nMax > 0xFFFF && GetScrollInfo(&si, SIF_TRACKPOS))
             nPos = static_cast<UINT>(si.nTrackPos);
     }
     switch (nCode) {

@@ -121,6 +121,11 @@ void CMediaEntryPanel::OnPlayerReady()
         m_strDisplayText.Empty();
         CRect rc;
         m_player.GetWindowRect(&rc);
+        // A player that did not size itself to its clip gets the size of a sound player.
+        if (rc.Width() <= 0 || rc.Height() <= 0) {
+            m_player.MoveWindow(0, 0, kPlayerWidth, kPlayerHeight, FALSE);
+            m_player.GetWindowRect(&rc);
+        }
         m_nShownWidth = rc.Width();
         m_nShownHeight = rc.Height();
     }

@@ -13,7 +13,10 @@ class CMediaEntryPanel : public CEntryPanel {
     DECLARE_DYNAMIC(CMediaEntryPanel)
 public:
     enum {
-        kPlayerId = 102
+        kPlayerId = 102,
+        // The player's size when it does not size itself: its transport bar and a line.
+        kPlayerWidth = 320,
+        kPlayerHeight = 72
     };
 
     CMediaEntryPanel(CString objectName, CString className, StoreValueRef* pObject, CWnd* pForm);
