@@ -2,7 +2,9 @@
 #include <res/Text.h>
 
 #include <forms/PanelFactory.h>
+#include <forms/DecodingPanels.h>
 #include <forms/StoredFormServices.h>
+#include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
 #include <store/SessionConnection.h>
@@ -128,14 +130,20 @@ void CStoredObjectForm::AppendPanel(CEntryPanel* pPanel, BOOL bSecondary)
 
 void CStoredObjectForm::BuildClassPanels()
 {
-    // The special picture and media panels come first where the class has a special format.
-    // Those panel kinds are not part of the program yet: a class with a special format shows
-    // its entries as a class without one does.
+    // The special picture or media panel comes first where the class has a special format (the
+    // first format that answers decides); the entries then show only with Show All.
     BOOL bSpecial = FALSE;
     StoreObjectAccess& access = g_session->GetObjectAccess();
-    for (const SpecialFormat& f : s_specialFormats) {
-        if (access.HasFormat(engine::FromUtf8(f.pszFormat), m_strClassName, 0, f.nFlag))
-            break; // the first format that answers decides; no panel of its kind exists
+    for (int i = 0; i < 6; ++i) {
+        const SpecialFormat& f = s_specialFormats[i];
+        if (!access.HasFormat(engine::FromUtf8(f.pszFormat), m_strClassName, 0, f.nFlag))
+            continue;
+        CEntryPanel* p = CreateSpecialPanel(i);
+        if (p != nullptr) {
+            AppendPanel(p, FALSE);
+            bSpecial = TRUE;
+        }
+        break;
     }
 
     CStringList names(10);
@@ -163,6 +171,19 @@ void CStoredObjectForm::BuildClassPanels()
             AppendPanel(p, bSecondary);
         else if (m_bUnbuiltKind)
             ++(bSecondary ? m_nUnbuiltSecondary : m_nUnbuiltPrimary);
+    }
+}
+
+CEntryPanel* CStoredObjectForm::CreateSpecialPanel(int nFormat)
+{
+    switch (nFormat) {
+    case 0: return new CPicturePanelFmtA(m_strObjectName, m_pObjectRef, this);
+    case 1: return new CPicturePanelFmtB(m_strObjectName, m_pObjectRef, this);
+    case 2: return new CMediaPanel2FmtA(m_strObjectName, m_pObjectRef, this);
+    case 3: return new CMediaPanelFmtA(m_strObjectName, m_pObjectRef, this);
+    case 4: return new CMediaPanel2FmtB(m_strObjectName, m_pObjectRef, this);
+    case 5: return new CMediaPanelFmtB(m_strObjectName, m_pObjectRef, this);
+    default: return nullptr;
     }
 }
 
@@ -244,6 +265,8 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
             return new CTextEntryPanel0(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
                                         m_pObjectRef, this);
         case EntryPanelKind::Summary:
+            return new CSummaryEntryPanel(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
+                                          m_pObjectRef, this);
         case EntryPanelKind::Array:
         case EntryPanelKind::Object:
         case EntryPanelKind::Object2:

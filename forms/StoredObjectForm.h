@@ -40,8 +40,9 @@ public:
     // The base's relayout, with the note on the entries that the form cannot show yet.
     void Relayout(BOOL bReload) override;
 
-    // The entries left out because their panel kind is not part of the program yet: those a
-    // form of only the primary entries would show, and those shown with all entries.
+    // The entries left out because their panel kind is not part of the program yet (references
+    // and arrays): those a form of only the primary entries would show, and those shown with all
+    // entries.
     int GetUnbuiltCount(BOOL bShowAll) const
     {
         return bShowAll ? m_nUnbuiltPrimary + m_nUnbuiltSecondary : m_nUnbuiltPrimary;
@@ -57,6 +58,9 @@ private:
     void BuildWholeObjectPanel();  // no class is given
     void BuildUnknownClassPanel(); // the class is given, the dictionary does not define it
     void AppendPanel(CEntryPanel* pPanel, BOOL bSecondary);
+    // The special panel of the n-th probed format (picture A, picture B, media2 A, media A,
+    // media2 B, media B).
+    CEntryPanel* CreateSpecialPanel(int nFormat);
 
     // Set by CreateEntryPanel: the last entry got no panel only because its kind is not built.
     BOOL m_bUnbuiltKind = FALSE;

@@ -4,6 +4,7 @@
 #include <res/StringIds.h>
 
 #include <res/IdsMainFrame.h>
+#include <res/IdsFormPanels.h>
 #include <platform/framework.h>
 #include <platform/res/MenuTable.h>
 
@@ -39,7 +40,9 @@ void RegisterResources_mainframe()
             POPUP(u"&Edit", MenuItem(u"Cu&t\tCtrl+X", ID_EDIT_CUT), MenuItem(u"&Copy\tCtrl+C", ID_EDIT_COPY),
                   MenuItem(u"&Paste\tCtrl+V", ID_EDIT_PASTE), MenuSeparator(),
                   MenuItem(u"&Find Object...\tCtrl+F", ID_OBJECT_FIND),
-                  MenuItem(u"&Go to Address...\tCtrl+G", ID_STORE_GOTO_ADDRESS)),
+                  MenuItem(u"&Go to Address...\tCtrl+G", ID_STORE_GOTO_ADDRESS), MenuSeparator(),
+                  MenuItem(u"Show as &Bytes", ID_SUMMARY_TOGGLE_DUMP),
+                  MenuItem(u"Save &Value...", ID_SUMMARY_SAVE_VALUE)),
             POPUP(u"&View", MenuItem(u"&Toolbars...", ID_VIEW_TOOLBARS_DLG), MenuSeparator(),
                   MenuItem(u"&Standard Bar", IDW_TOOLBAR_120), MenuItem(u"S&tore Bar", IDW_TOOLBAR_119),
                   MenuItem(u"&Diagram Bar", IDW_TOOLBAR_117), MenuItem(u"&Windows Bar", IDW_TOOLBAR_118),

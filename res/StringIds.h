@@ -77,6 +77,8 @@ void RegisterResources_StoreList();
 void RegisterResources_Registries();
 void RegisterResources_FormBase();
 void RegisterResources_StoredForm();
+void RegisterResources_HexDump();
+void RegisterResources_FormPanels();
 void RegisterResources_Controls();
 
 void RegisterResources_storedesk();

@@ -67,6 +67,8 @@ void RegisterResources_storedesk()
     RegisterResources_Registries();
     RegisterResources_FormBase();
     RegisterResources_StoredForm();
+    RegisterResources_HexDump();
+    RegisterResources_FormPanels();
     RegisterResources_Controls();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({

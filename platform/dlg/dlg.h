@@ -5,3 +5,4 @@
 #include <platform/dlg/Dialog.h>
 #include <platform/dlg/DataExchange.h>
 #include <platform/dlg/PropertySheet.h>
+#include <platform/dlg/FileDialog.h>

@@ -259,10 +259,22 @@ namespace platform::detail {
 
 QImage SectionToImage(const BitmapObj& b)
 {
-    DibInfo info;
-    if (ParseDibHeader(&b.sectionHeader, sizeof b.sectionHeader, &info) != DibError::None) {
-        // The header was validated at creation; the table is kept separately.
+    // The header was validated at creation; the table is kept separately, so the header is
+    // parsed with the table behind it (an indexed section's header alone is too short).
+    std::vector<uint8_t> block(sizeof b.sectionHeader + b.colorTable.size() * sizeof(RGBQUAD));
+    BITMAPINFOHEADER h = b.sectionHeader;
+    if (h.biBitCount <= 8)
+        h.biClrUsed = static_cast<DWORD>(b.colorTable.size());
+    std::memcpy(block.data(), &h, sizeof h);
+    for (size_t i = 0; i < b.colorTable.size(); ++i) {
+        uint8_t* q = block.data() + sizeof h + 4 * i;
+        q[0] = static_cast<uint8_t>(qBlue(b.colorTable[i]));
+        q[1] = static_cast<uint8_t>(qGreen(b.colorTable[i]));
+        q[2] = static_cast<uint8_t>(qRed(b.colorTable[i]));
+        q[3] = 0;
     }
+    DibInfo info;
+    ParseDibHeader(block.data(), block.size(), &info);
     info.colors = b.colorTable;
     std::memcpy(info.masks, b.masks, sizeof info.masks);
     QImage img;

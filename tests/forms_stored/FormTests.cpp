@@ -3,6 +3,8 @@
 // opening a form writes nothing into the store.
 #include "StoredFormFixture.h"
 
+#include <forms/SummaryPanel.h>
+
 #include <engine/dict/StoreDictionary.h>
 
 #include <res/IdsStoredForm.h>
@@ -56,12 +58,21 @@ TEST_F(StoredFormTest, ClassKnownGivesOnePanelPerEntryThatHasAKind)
         if (p->m_strValuePath.IsEmpty())
             members.push_back(p->m_strEntryName);
     }
-    for (const char16_t* e : {u"first", u"last", u"employer", u"mentor", u"secret"})
+    for (const char16_t* e : {u"first", u"last", u"employer", u"mentor", u"secret", u"born", u"home", u"badge"})
         EXPECT_TRUE(Has(members, e)) << engine::ToUtf8(CString(e));
-    for (const char16_t* e : {u"born", u"home", u"scores", u"friends", u"favourite"})
+    // References and arrays are the kinds still left out.
+    for (const char16_t* e : {u"scores", u"friends", u"favourite"})
         EXPECT_FALSE(Has(members, e)) << engine::ToUtf8(CString(e));
+    // Numbers, dates, compounds and runs of characters are summaries.
+    for (const char16_t* e : {u"born", u"height", u"home", u"badge", u"token"})
+        EXPECT_TRUE(dynamic_cast<CSummaryEntryPanel*>(PanelOf(pForm, e)) != nullptr) << engine::ToUtf8(CString(e));
     // Path entries of the class's entry list are text panels too.
-    auto* pPath = dynamic_cast<CTextEntryPanel*>(PanelOf(pForm, u"home"));
+    CTextEntryPanel* pPath = nullptr;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && pPath == nullptr;) {
+        auto* p = dynamic_cast<CTextEntryPanel*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+        if (p != nullptr && p->m_strEntryName == CString(u"home"))
+            pPath = p;
+    }
     ASSERT_NE(pPath, nullptr);
     EXPECT_EQ(pPath->m_strValuePath, CString(u"home.city"));
     EXPECT_TRUE(dynamic_cast<CTextEntryPanel*>(PanelOf(pForm, u"first")) != nullptr);
@@ -92,17 +103,35 @@ TEST_F(StoredFormTest, InheritedEntriesAreSecondaryAndShowAllBringsThemIn)
     EXPECT_EQ(pFrame->GetCurrentClassText(), pFrame->m_strShownType);
 }
 
-TEST_F(StoredFormTest, KnownClassWhoseEntriesHaveNoPanelKindOpensEmpty)
+TEST_F(StoredFormTest, SpecialFormatsPutTheirPanelFirstAndTheEntriesBehindShowAll)
 {
-    // A reading holds only numbers and dates; a photo (a special picture format) only numbers
-    // and pixels. Neither kind of panel is in the program yet: the forms open with their
-    // buttons only and throw nothing.
-    for (const char16_t* cls : {u"Reading", u"Photo"}) {
-        SCOPED_TRACE(engine::ToUtf8(CString(cls)));
-        CStoredFormFrame* pFrame = Open(ObjectKey(cls), cls);
+    // A reading holds only numbers and dates: one summary per entry, all primary. The special
+    // classes show their picture or sound first and their entries only with Show All.
+    {
+        CStoredFormFrame* pFrame = Open(ObjectKey(u"Reading"), u"Reading");
         ASSERT_NE(pFrame, nullptr);
-        EXPECT_EQ(Form(pFrame)->m_panels.GetCount(), 0);
+        EXPECT_EQ(Form(pFrame)->m_panels.GetCount(), 6);
         EXPECT_FALSE(Form(pFrame)->m_bHasSecondary);
+        EXPECT_EQ(Form(pFrame)->GetUnbuiltCount(TRUE), 0);
+    }
+    struct Row {
+        const char16_t* cls;
+        const char* kind;
+    };
+    const Row rows[] = {{u"Photo", "CPicturePanelFmtA"},   {u"Logo", "CPicturePanelFmtB"},
+                        {u"Jingle", "CMediaPanelFmtA"},    {u"Voice", "CMediaPanel2FmtA"},
+                        {u"Recording", "CMediaPanelFmtB"}, {u"Melody", "CMediaPanel2FmtB"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(engine::ToUtf8(CString(r.cls)));
+        CStoredFormFrame* pFrame = Open(ObjectKey(r.cls), r.cls);
+        ASSERT_NE(pFrame, nullptr);
+        CStoredObjectForm* pForm = Form(pFrame);
+        ASSERT_GE(pForm->m_panels.GetCount(), 2);
+        CEntryPanel* pFirst = Panel(pForm, 0);
+        EXPECT_STREQ(pFirst->GetRuntimeClass()->m_lpszClassName, r.kind);
+        EXPECT_FALSE(pFirst->m_bSecondary);
+        EXPECT_TRUE(pForm->m_bHasSecondary);
+        EXPECT_EQ(VisibleEntries(pForm).size(), 1u);
     }
     EXPECT_EQ(m_boxes->Count(), 0u);
 }

@@ -1,6 +1,8 @@
 #include "StoredFormFixture.h"
 
 #include <entrylists/ValueTip.h>
+#include <platform/activex/MediaBackend.h>
+#include <platform/disp/disp.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/StringIds.h>
 #include <tests/fixtures/FixtureStores.h>
@@ -144,6 +146,12 @@ void StoredFormTest::SetUp()
     RegisterResources_platform();
     RegisterResources_FormBase();
     RegisterResources_StoredForm();
+    RegisterResources_HexDump();
+    RegisterResources_FormPanels();
+    // The media panels' player: the hosted control with the fake back end (a readable wave file
+    // is ready at once, anything else fails).
+    AfxEnableControlContainer();
+    platform::test::UseFakeMedia();
     PLATFORM_MENU(IDR_TEST_MAIN, POPUP(u"&File", ITEM(u"E&xit", ID_APP_EXIT)),
                   POPUP(u"&Window", ITEM(u"&Cascade", ID_WINDOW_CASCADE)));
     PLATFORM_STRINGS({{IDR_TEST_MAIN, u"StoreDesk"}});
@@ -158,6 +166,7 @@ void StoredFormTest::TearDown()
         g_session->ReleaseValue(ref);
     HeldRefs().clear();
     CloseScratchStore();
+    platform::test::UseFakeMedia(false);
     AppFixture::TearDown();
 }
 

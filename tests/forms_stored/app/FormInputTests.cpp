@@ -9,6 +9,7 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <forms/StoredObjectForm.h>
+#include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
 #include <res/Text.h>
@@ -69,22 +70,33 @@ protected:
     {
         return static_cast<CStoredObjectForm*>(pFrame->m_pForm);
     }
-    // The text panels of the current page, top to bottom.
-    static std::vector<CTextPanelBase*> ShownPanels(CObjectFormDlg* pForm)
+    // A shown panel of the current page with a label (a text or a summary panel).
+    struct ShownPanel {
+        CEntryPanel* pPanel;
+        CRefLabel* pLabel;
+        CRefLabel& Label() const { return *pLabel; }
+    };
+    // The panels with a label of the current page, top to bottom.
+    static std::vector<ShownPanel> ShownPanels(CObjectFormDlg* pForm)
     {
-        std::vector<CTextPanelBase*> out;
+        std::vector<ShownPanel> out;
         for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
-            auto* p = dynamic_cast<CTextPanelBase*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
-            if (p && p->IsWindowVisible())
-                out.push_back(p);
+            auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+            if (!p->IsWindowVisible())
+                continue;
+            // A summary that shows its bytes has its label hidden.
+            if (auto* t = dynamic_cast<CTextPanelBase*>(p))
+                out.push_back({p, &t->m_wndLabel});
+            else if (auto* s = dynamic_cast<CSummaryEntryPanel*>(p); s && s->m_wndLabel.IsWindowVisible())
+                out.push_back({p, &s->m_wndLabel});
         }
         return out;
     }
     static std::vector<CString> ShownEntries(CObjectFormDlg* pForm)
     {
         std::vector<CString> out;
-        for (CTextPanelBase* p : ShownPanels(pForm))
-            out.push_back(p->m_strEntryName);
+        for (const ShownPanel& p : ShownPanels(pForm))
+            out.push_back(p.pPanel->m_strEntryName);
         return out;
     }
     static CTextPanelBase* PanelOf(CObjectFormDlg* pForm, const char16_t* entry)
@@ -169,13 +181,13 @@ TEST_F(FormInputTest, TheKeyboardWalksTheFieldsCopiesAValueAndEscapeClosesTheFor
     CStoredFormFrame* pFrame = OpenPerson(u"alice");
     ASSERT_NE(pFrame, nullptr);
     CStoredObjectForm* pForm = Form(pFrame);
-    const std::vector<CTextPanelBase*> panels = ShownPanels(pForm);
+    const std::vector<ShownPanel> panels = ShownPanels(pForm);
     ASSERT_GE(panels.size(), 3u);
 
     // The tab order: the values top to bottom, then the form's buttons.
     std::vector<HWND> order;
-    for (CTextPanelBase* p : panels)
-        order.push_back(p->m_wndLabel.GetSafeHwnd());
+    for (const ShownPanel& p : panels)
+        order.push_back(p.Label().GetSafeHwnd());
     order.push_back(pForm->m_btnOK.GetSafeHwnd());
     order.push_back(pForm->m_btnHelp.GetSafeHwnd());
     if (pForm->m_btnShowAll.IsWindowVisible())
@@ -199,7 +211,7 @@ TEST_F(FormInputTest, TheKeyboardWalksTheFieldsCopiesAValueAndEscapeClosesTheFor
 
     // The value reached by Tab is selected: Edit > Copy is enabled, and Ctrl+C and
     // Ctrl+Insert copy it.
-    CRefLabel& label = panels.back()->m_wndLabel;
+    CRefLabel& label = panels.back().Label();
     CString value;
     label.GetWindowText(value);
     ASSERT_FALSE(value.IsEmpty());
@@ -242,9 +254,9 @@ TEST_F(FormInputTest, ReturnInAFieldPressesTheFormsDefaultButton)
     ASSERT_NE(OpenDemo(), nullptr);
     CStoredFormFrame* pFrame = OpenPerson(u"alice");
     ASSERT_NE(pFrame, nullptr);
-    const std::vector<CTextPanelBase*> panels = ShownPanels(Form(pFrame));
+    const std::vector<ShownPanel> panels = ShownPanels(Form(pFrame));
     ASSERT_GE(panels.size(), 2u);
-    ::SetFocus(panels[1]->m_wndLabel.GetSafeHwnd());
+    ::SetFocus(panels[1].Label().GetSafeHwnd());
     PumpUntilIdle();
     const HWND hFrame = pFrame->GetSafeHwnd();
     Press(VK_RETURN);
@@ -312,10 +324,10 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAre
     EXPECT_NE(pFrame->GetIcon(FALSE), App().LoadIcon(CFormChildFrame::IDI_FORM));
 
     // A value is drawn on the dialog's background, as a field that takes no typing.
-    CTextPanelBase* pPanel = ShownPanels(pForm).front();
+    CRefLabel& shownLabel = ShownPanels(pForm).front().Label();
     CRect rc;
-    pPanel->m_wndLabel.GetClientRect(&rc);
-    const QImage label = platform::test::Grab(&pPanel->m_wndLabel);
+    shownLabel.GetClientRect(&rc);
+    const QImage label = platform::test::Grab(&shownLabel);
     const QColor c = label.pixelColor(rc.right - 4, rc.Height() / 2);
     EXPECT_EQ(RGB(c.red(), c.green(), c.blue()), ::GetSysColor(COLOR_BTNFACE));
 

@@ -1,0 +1,51 @@
+// Ids of the catalogue's texts, menus and commands for the summary, picture and media panels and
+// the byte editors (range 23200-23299).
+#pragma once
+
+#include <platform/res/ids.h>
+
+// ---- the summary panel
+#define IDS_SUMMARY_HIDDEN 23200      // the line of a hidden entry
+#define IDS_SUMMARY_KEY_LINE 23201    // %1 key text, %2 count: the entry stands for several values
+#define IDS_SUMMARY_UNREADABLE 23202  // the line when the value cannot be rendered
+#define IDS_SUMMARY_PAIR_LINE 23203   // %1 label, %2 type, %3 count, %4 key text
+#define IDS_SUMMARY_SINGLE_LINE 23204 // %1 type, %2 label, %3 key text
+#define IDS_SUMMARY_SAVE_FAILED 23205 // %1 path: the value could not be saved there
+#define IDS_SUMMARY_KIND_VALUES 23206 // the label's kind text of a reference line
+#define IDS_SUMMARY_KIND_TARGET 23207 // the label's kind text of an address value
+#define IDS_SUMMARY_KIND_OBJECT 23208 // the label's kind text of the fallback line
+
+// ---- the picture and media panels
+#define IDS_PICTURE_ENTRY 23220       // the entry name of a picture panel
+#define IDS_PICTURE_TYPE 23221        // its type text
+#define IDS_PICTURE_FAILED_A 23222    // a photo that cannot be shown
+#define IDS_PICTURE_FAILED_B 23223    // a logo that cannot be shown
+#define IDS_MEDIA_ENTRY 23224         // the entry name of a media panel
+#define IDS_MEDIA_TYPE 23225          // its type text
+#define IDS_MEDIA_WAITING 23226       // the text until the player is ready
+#define IDS_MEDIA_UNAVAILABLE 23227   // the player cannot be made
+#define IDS_MEDIA_ERROR 23228         // %1 code, %2 description, %3 source: the player failed
+#define IDS_MEDIA_FAILED 23229        // a media value that cannot be played
+#define IDS_MEDIA_NOT_DECODABLE 23230 // a media value the decoder does not know
+#define IDS_MEDIA_PLAYER_FAILED 23231 // the player window's text after an error
+#define IDS_MEDIA2_ENTRY 23232        // the entry name of a second-kind media panel
+#define IDS_MEDIA2_TYPE 23233         // its type text
+#define IDS_PICTURE_PATH 23234        // the value path of the special panels
+
+// ---- commands of the summary panel (numbers as given)
+#define ID_SUMMARY_SAVE_VALUE 32859
+#define ID_SUMMARY_TOGGLE_DUMP 32996
+#define ID_SUMMARY_TOGGLE_DUMP_SMALL 32950
+// The help id of the save failure box.
+#define IDH_SUMMARY_SAVE_FAILED 861
+
+// ---- bitmap files that cannot be read
+#define IDS_DIB_NO_FILE 23240         // the file cannot be read
+#define IDS_DIB_NO_HEADER 23241       // shorter than a file header, or not a bitmap file
+#define IDS_DIB_BAD_HEADER 23242      // an info header this program does not read
+#define IDS_DIB_BAD_SIZE 23243        // width or height out of range
+#define IDS_DIB_BAD_DEPTH 23244       // bit count or planes out of range
+#define IDS_DIB_BAD_COMPRESSION 23245 // a compression this program does not read
+#define IDS_DIB_BAD_COLORS 23246      // more colours than the bit count allows
+#define IDS_DIB_SHORT 23247           // the pixels do not fit in the file
+#define IDS_DIB_TOO_LARGE 23248       // more than 2^28 pixels, or a file too large
