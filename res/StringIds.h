@@ -78,6 +78,8 @@ void RegisterResources_Registries();
 void RegisterResources_FormBase();
 void RegisterResources_StoredForm();
 void RegisterResources_Controls();
+// The store-path open dialog and the small dialogs of the application (res/ResAppDialogs.cpp).
+void RegisterResources_AppDialogs();
 
 void RegisterResources_storedesk();
 
