@@ -307,6 +307,12 @@ public:
     afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+    // The Open command: the store-path open dialog, then OpenStoreByName with its choice.
+    afx_msg void OnOpenStore();
+    // The store document reads the dialog's option while it opens the store (0 otherwise).
+    int m_nOpenOption = 0;
+    CStringList& GetRecentNames() { return m_recentNames; }
+    int GetOpenMode() const { return m_nOpenMode; }
     // The recent stores of the File menu.
     afx_msg BOOL OnOpenRecentStore(UINT nID);
     afx_msg void OnUpdateRecentStoreMenu(CCmdUI* pCmdUI);

@@ -80,6 +80,8 @@ void RegisterResources_StoredForm();
 void RegisterResources_HexDump();
 void RegisterResources_FormPanels();
 void RegisterResources_Controls();
+// The store-path open dialog and the small dialogs of the application (res/ResAppDialogs.cpp).
+void RegisterResources_AppDialogs();
 
 void RegisterResources_storedesk();
 

@@ -70,6 +70,7 @@ void RegisterResources_storedesk()
     RegisterResources_HexDump();
     RegisterResources_FormPanels();
     RegisterResources_Controls();
+    RegisterResources_AppDialogs();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

@@ -521,12 +521,27 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             EXPECT_TRUE(On(file, ID_FILE_MRU_FILE1)) << "the recent list in the File menu";
         });
 
-        Step("open the demo store from the recent list", [&] {
-            // File > Open Store waits for its dialog; until then the recent list opens the store
+        Step("open the demo store through File > Open Store", [&] {
+            // the open dialog in its file mode: a click into the name, the path typed, a click on OK
             m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
             m_boxes->Answer(QStringLiteral("may take long"), IDYES);
+            bool typed = false;
+            m_dialogs->OnModal(907, [&](CWnd* pDlg) {
+                CWnd* pName = pDlg->GetDlgItem(1152);
+                CWnd* pOk = pDlg->GetDlgItem(IDOK);
+                ASSERT_TRUE(pName && pOk && pName->IsWindowVisible()) << "the dialog opens in its file mode";
+                ClickAt(platform::test::ScreenCentre(pName->GetSafeHwnd()));
+                pName->SendMessage(EM_SETSEL, 0, -1);
+                platform::test::Type(pName->GetSafeHwnd(), m_storePath);
+                PumpUntilIdle();
+                CString text;
+                pName->GetWindowText(text);
+                typed = text.ToQString() == m_storePath;
+                ClickAt(platform::test::ScreenCentre(pOk->GetSafeHwnd()));
+            });
             const size_t before = m_boxes->Count();
-            Choose(kFile, ID_FILE_MRU_FILE1);
+            Choose(kFile, ID_FILE_OPEN);
+            EXPECT_TRUE(typed) << "the path typed into the dialog";
             ASSERT_NE(Store(), nullptr);
             // one box: the large-store question, or the word that the stored kind is shown as the tree
             EXPECT_EQ(m_boxes->Count(), before + 1);
