@@ -78,6 +78,7 @@ void RegisterResources_Registries();
 void RegisterResources_FormBase();
 void RegisterResources_StoredForm();
 void RegisterResources_Controls();
+void RegisterResources_EntryList();
 
 void RegisterResources_storedesk();
 
@@ -89,3 +90,4 @@ void RegisterResources_storedesk();
 #include <res/IdsRegistries.h>
 #include <res/IdsFormBase.h>
 #include <res/IdsStoredForm.h>
+#include <res/IdsEntryList.h>

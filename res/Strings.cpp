@@ -68,6 +68,7 @@ void RegisterResources_storedesk()
     RegisterResources_FormBase();
     RegisterResources_StoredForm();
     RegisterResources_Controls();
+    RegisterResources_EntryList();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},
