@@ -71,6 +71,7 @@ void RegisterResources_storedesk()
     RegisterResources_FormPanels();
     RegisterResources_Controls();
     RegisterResources_AppDialogs();
+    RegisterResources_EntryList();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},
