@@ -305,12 +305,15 @@ void CObjectFormDlg::Relayout(BOOL bReload)
     CFormChildFrame* pFrame = GetFormFrame();
     // A page whose frame would be taller than the area is made shorter, so that the form with
     // its buttons and page arrows fits (the fixed rows take more than the page height leaves).
-    if (const int over = pFrame && m_nPage == 0 && !m_bFitting ? pFrame->HeightOverArea(cx, cy) : 0;
-        over > 0 && m_nPageHeight - over > kMinHeight) {
-        m_nPageHeight -= over;
-        m_bFitting = TRUE;
+    // The page's panels end at size.cy: the page is made shorter from there, so that the panels
+    // that end in the last `over` pixels go to the next page (a page keeps at least its first
+    // panel, so a few passes at most).
+    if (const int over = pFrame && m_nPage == 0 && m_nFitPasses < 4 ? pFrame->HeightOverArea(cx, cy) : 0;
+        over > 0 && std::min<int>(m_nPageHeight, size.cy) - over > kMinHeight) {
+        m_nPageHeight = std::min<int>(m_nPageHeight, size.cy) - over;
+        ++m_nFitPasses;
         Relayout(FALSE);
-        m_bFitting = FALSE;
+        --m_nFitPasses;
         if (pFocus && ::IsWindow(pFocus->GetSafeHwnd()))
             pFocus->SetFocus();
         if (bReload)

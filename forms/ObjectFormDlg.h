@@ -100,7 +100,7 @@ public:
     int m_nPage = 0;
     int m_nLastPage = 0;
     int m_nPageHeight = 0;
-    BOOL m_bFitting = FALSE; // the page is being made shorter to fit the area
+    int m_nFitPasses = 0; // passes that are making the page shorter to fit the area
     CString m_strClassName;
     CString m_strTypeName;
     StoreValueRef* m_pObjectRef = nullptr; // not owned

@@ -23,6 +23,7 @@
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <entrylists/StoreListBox.h>
+#include <forms/SummaryPanel.h>
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
 #include <res/IdsMainFrame.h>
@@ -274,6 +275,21 @@ protected:
             auto* p = dynamic_cast<CTextPanelBase*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
             if (p && p->IsWindowVisible())
                 out.push_back(p);
+        }
+        return out;
+    }
+    // The value field of every shown panel that has one (text and summary panels), in order.
+    static std::vector<CWnd*> ShownFields(CObjectFormDlg* pForm)
+    {
+        std::vector<CWnd*> out;
+        for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
+            auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+            if (!p->IsWindowVisible())
+                continue;
+            if (auto* t = dynamic_cast<CTextPanelBase*>(p))
+                out.push_back(&t->m_wndLabel);
+            else if (auto* m = dynamic_cast<CSummaryEntryPanel*>(p); m && m->m_wndLabel.IsWindowVisible())
+                out.push_back(&m->m_wndLabel);
         }
         return out;
     }
@@ -657,19 +673,20 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
         Step("walk the fields with Tab and Shift+Tab and copy a value with Ctrl+C", [&] {
             ASSERT_NE(pAlice, nullptr);
             CStoredObjectForm* pForm = FormOf(pAlice);
-            const std::vector<CTextPanelBase*> panels = ShownPanels(pForm);
-            ASSERT_GE(panels.size(), 3u);
+            // the value fields of the page, in the order Tab walks them
+            const std::vector<CWnd*> panels = ShownFields(pForm);
+            ASSERT_GE(panels.size(), 3u) << "page " << pForm->m_nPage << " of " << pForm->m_nLastPage;
             // a click into the first value, then the keyboard
-            ClickAt(platform::test::ScreenCentre(panels[0]->m_wndLabel.GetSafeHwnd()));
-            ASSERT_EQ(::GetFocus(), panels[0]->m_wndLabel.GetSafeHwnd());
+            ClickAt(platform::test::ScreenCentre(panels[0]->GetSafeHwnd()));
+            ASSERT_EQ(::GetFocus(), panels[0]->GetSafeHwnd());
             Press(VK_TAB);
-            EXPECT_EQ(::GetFocus(), panels[1]->m_wndLabel.GetSafeHwnd());
+            EXPECT_EQ(::GetFocus(), panels[1]->GetSafeHwnd());
             Press(VK_TAB);
-            EXPECT_EQ(::GetFocus(), panels[2]->m_wndLabel.GetSafeHwnd());
+            EXPECT_EQ(::GetFocus(), panels[2]->GetSafeHwnd());
             Press(VK_TAB, MK_SHIFT);
-            ASSERT_EQ(::GetFocus(), panels[1]->m_wndLabel.GetSafeHwnd());
+            ASSERT_EQ(::GetFocus(), panels[1]->GetSafeHwnd());
             CString value;
-            panels[1]->m_wndLabel.GetWindowText(value);
+            panels[1]->GetWindowText(value);
             ASSERT_FALSE(value.IsEmpty());
             QApplication::clipboard()->clear();
             Press('C', MK_CONTROL);
