@@ -452,3 +452,31 @@ TEST_F(OpenStoreDlgTest, CtrlOOnTheMainFrameOpensTheStoreChosenInTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenStoreDlgTest, ViewToolbarsHidesTheBarWhoseCheckTheUserClearsWithAClick)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    PumpUntilIdle();
+    ASSERT_TRUE(MainFrame()->m_wndToolBar119.IsWindowVisible());
+    platform::test::DialogDriver driver;
+    driver.OnModal(191, [&](CWnd* d) {
+        // the store bar's check (1004) and then OK, clicked where they are
+        PumpUntilIdle();
+        CRect rc;
+        d->GetDlgItem(1004)->GetClientRect(&rc);
+        platform::test::Click(d->GetDlgItem(1004)->GetSafeHwnd(), POINT{6, rc.Height() / 2});
+        PumpUntilIdle();
+        EXPECT_FALSE(d->IsDlgButtonChecked(1004));
+        d->GetDlgItem(IDOK)->GetClientRect(&rc);
+        platform::test::Click(d->GetDlgItem(IDOK)->GetSafeHwnd(), rc.CenterPoint());
+    });
+    MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_TOOLBARS_DLG);
+    PumpUntilIdle();
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{191}));
+    EXPECT_FALSE(MainFrame()->m_wndToolBar119.IsWindowVisible());
+    EXPECT_TRUE(MainFrame()->m_wndToolBar120.IsWindowVisible());
+}
+
+} // namespace
