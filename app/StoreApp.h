@@ -303,6 +303,8 @@ public:
     afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+    // The Options command: the options sheet, then what changed is applied.
+    afx_msg void OnOptions();
     // The Open command: the store-path open dialog, then OpenStoreByName with its choice.
     afx_msg void OnOpenStore();
     // The store document reads the dialog's option while it opens the store (0 otherwise).

@@ -1,5 +1,6 @@
 // The main frame's menu and accelerators (resource 122), the bars' context menu (184) and
 // the resource module the main frame loads at creation.
+#include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
@@ -46,7 +47,8 @@ void RegisterResources_mainframe()
                   MenuItem(u"&Zoom Bar", IDW_ZOOMBAR), MenuItem(u"Status &Bar", ID_VIEW_STATUS_BAR), MenuSeparator(),
                   MenuItem(u"Zoom &In", ID_ZOOM_IN), MenuItem(u"Zoom &Out", ID_ZOOM_OUT),
                   MenuItem(u"&Fit to Window", ID_ZOOM_FIT), MenuSeparator(),
-                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES), MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL)),
+                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES), MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL),
+                  MenuSeparator(), MenuItem(u"&Options...", ID_VIEW_OPTIONS)),
             POPUP(u"&Store", MenuItem(u"Show Store &Window", ID_STORE_SHOW_PRIMARY),
                   MenuItem(u"Open Stored &Item...", ID_STORE_OPEN_ITEM),
                   MenuItem(u"Stop &Loading", ID_STORE_STOP_LOADING), MenuSeparator(),
