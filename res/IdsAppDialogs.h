@@ -109,3 +109,12 @@
 #define IDS_OPTIONS_PAGE_SHEET 20268
 #define HID_OPTIONS_LATER 868
 #define HID_OPTIONS_SHEET 0x20086
+
+// ---- the commands on stored names, definitions and objects
+#define ID_STORE_DELETE_OBJECT 20270
+#define IDS_CMD_DELETE_NAME_ASK 20271       // %1 the stored name
+#define IDS_CMD_DELETE_DEFINITION_ASK 20272 // %1 the definition
+#define IDS_CMD_DELETE_OBJECT_ASK 20273     // %1 the object's name
+#define IDS_CMD_OBJECT_SHOWN 20274          // %1 the object's name: a window shows it
+#define IDS_CMD_NO_OBJECTS 20275            // the store has no named objects to open
+#define IDS_CMD_NOT_DELETED 20276           // %1 the name: the store did not delete it

@@ -1,6 +1,7 @@
 // The catalogue's texts, templates and pictures of the store-path open dialog and the small
 // dialogs of the application. Geometry is in dialog units.
 #include <res/IdsAppDialogs.h>
+#include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
 #include <platform/framework.h>
@@ -282,6 +283,15 @@ void RegisterResources_AppDialogs()
         {IDS_OPTIONS_PAGE_LAYOUT, u"Diagrams"},
         {IDS_OPTIONS_PAGE_STRINGS, u"Connection Strings"},
         {IDS_OPTIONS_PAGE_SHEET, u"Sheets"},
+        {ID_STORE_DELETE_NAME, u"Deletes a stored item of the store\nDelete Stored Item"},
+        {ID_STORE_DELETE_DEFINITION, u"Deletes a definition of the store\nDelete Definition"},
+        {ID_STORE_DELETE_OBJECT, u"Deletes a stored object by its name\nDelete Object"},
+        {IDS_CMD_DELETE_NAME_ASK, u"Delete the stored item \"%1\" from the store?"},
+        {IDS_CMD_DELETE_DEFINITION_ASK, u"Delete the definition \"%1\" from the store?"},
+        {IDS_CMD_DELETE_OBJECT_ASK, u"Delete the object \"%1\" from the store?"},
+        {IDS_CMD_OBJECT_SHOWN, u"The object \"%1\" is shown in a window. Close its windows before deleting it."},
+        {IDS_CMD_NO_OBJECTS, u"The store holds no objects with a name."},
+        {IDS_CMD_NOT_DELETED, u"\"%1\" could not be deleted."},
         {IDS_DLG_SETTING_NO_NAME, u"Give the sheet setting a name."},
     });
     PLATFORM_DIALOG(IDD_STORE_OPEN, u"Open Store", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 306, 170,
