@@ -480,3 +480,43 @@ TEST_F(OpenStoreDlgTest, ViewToolbarsHidesTheBarWhoseCheckTheUserClearsWithAClic
 }
 
 } // namespace
+
+namespace {
+
+TEST(LocationList, EntriesAreIndentedByLevelAndPicturedAboveAtAndBelowTheCurrentDirectory)
+{
+    struct Case {
+        int index, level, indent;
+        UINT picture;
+    };
+    const Case cases[] = {
+        {0, 2, 4, IDB_LOCATION_ABOVE},  {1, 2, 8, IDB_LOCATION_ABOVE},  {2, 2, 12, IDB_LOCATION_CURRENT},
+        {3, 2, 16, IDB_LOCATION_BELOW}, {7, 2, 16, IDB_LOCATION_BELOW}, {0, 0, 4, IDB_LOCATION_CURRENT},
+        {1, 0, 8, IDB_LOCATION_BELOW},  {5, 0, 8, IDB_LOCATION_BELOW},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CLocationListBox::IndentOf(c.index, c.level), c.indent) << c.index << "/" << c.level;
+        EXPECT_EQ(CLocationListBox::PictureOf(c.index, c.level), c.picture) << c.index << "/" << c.level;
+    }
+}
+
+TEST_F(OpenStoreDlgTest, HelpOpensThePageOfTheStoreNameAndServerModes)
+{
+    platform::test::DialogDriver driver;
+    for (int nMode : {CCustomOpenDlg::kModeName, CCustomOpenDlg::kModeServer}) {
+        App().m_nOpenMode = nMode;
+        CCustomOpenDlg::SaveLocation(u"t", u"/sub");
+        driver.OnModal(IDD_STORE_OPEN, [&](CWnd* d) {
+            d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPEN_HELP, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(d->GetDlgItem(IDC_OPEN_HELP)->GetSafeHwnd()));
+            d->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        CCustomOpenDlg dlg(nullptr, FALSE);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    ASSERT_EQ(m_help->Calls().size(), 2u);
+    EXPECT_EQ(m_help->Calls()[0].data, static_cast<DWORD_PTR>(HID_OPEN_STORE_NAME));
+    EXPECT_EQ(m_help->Calls()[1].data, static_cast<DWORD_PTR>(HID_OPEN_STORE_SERVER));
+}
+
+} // namespace
