@@ -1,5 +1,8 @@
 #include <app/OptionsSheet.h>
 
+#include <app/DiagramSettings.h>
+#include <app/Palette.h>
+
 #include <app/StoreApp.h>
 #include <res/IdsAppDialogs.h>
 #include <res/Text.h>
@@ -195,6 +198,53 @@ IMPLEMENT_DYNAMIC(COptionsPage2, COptionsPage)
 COptionsPage2::COptionsPage2(CStoreApp& app) : COptionsPage(IDD_OPTIONS_LAYOUT, IDS_OPTIONS_PAGE_LAYOUT, app)
 {
     Load();
+}
+
+BEGIN_MESSAGE_MAP(COptionsPage2, COptionsPage)
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL COptionsPage2::OnInitDialog()
+{
+    COptionsPage::OnInitDialog();
+    HPALETTE hPalette = nullptr;
+    HBITMAP hBitmap = LoadPaletteBitmap(CDiagramSettingsDlg::IDB_EXPLANATION, &hPalette);
+    if (hPalette)
+        ::DeleteObject(hPalette);
+    if (hBitmap) {
+        m_bitmap.Attach(hBitmap);
+        BITMAP bm{};
+        m_bitmap.GetBitmap(&bm);
+        m_sizeBitmap = CSize(bm.bmWidth, bm.bmHeight);
+    }
+    return TRUE;
+}
+
+void COptionsPage2::OnPaint()
+{
+    CPaintDC dc(this);
+    CWnd* pFrame = GetDlgItem(1082);
+    if (!m_bitmap.GetSafeHandle() || !pFrame)
+        return;
+    CRect rcFrame;
+    pFrame->GetWindowRect(&rcFrame);
+    ScreenToClient(&rcFrame);
+    const CRect rc = CDiagramSettingsDlg::PictureRect(rcFrame);
+    if (rc.IsRectEmpty())
+        return;
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dc);
+    CBitmap* pOld = dcMem.SelectObject(&m_bitmap);
+    dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, m_sizeBitmap.cx, m_sizeBitmap.cy, SRCCOPY);
+    dcMem.SelectObject(pOld);
+}
+
+void COptionsPage2::OnDestroy()
+{
+    if (m_bitmap.GetSafeHandle())
+        m_bitmap.DeleteObject();
+    COptionsPage::OnDestroy();
 }
 
 void COptionsPage2::Load()

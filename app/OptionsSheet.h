@@ -88,10 +88,19 @@ public:
     BOOL m_bLayoutFlag = FALSE;
     BOOL m_bCloseForms = FALSE;
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
 
 protected:
     void Load() override;
     void Store() override;
+    // The explanation picture (bitmap 159) stretched into the frame 1082.
+    afx_msg void OnPaint();
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CBitmap m_bitmap;
+    CSize m_sizeBitmap{0, 0};
 };
 
 // The connection strings handed to each new connection.
