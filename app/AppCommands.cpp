@@ -189,13 +189,6 @@ void CStoreApp::OnStopLoading()
             pView->StopLoading();
 }
 
-void CStoreApp::OnOpenObjectByName()
-{
-    if (!CanOpenObjects())
-        return;
-    TellNotAvailable(IDS_REG_KIND_OBJECT_DOCUMENT);
-}
-
 void CStoreApp::OnDefinitionProperties()
 {
     if (m_strMenuName.IsEmpty())

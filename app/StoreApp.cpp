@@ -14,6 +14,7 @@
 #include <diagrams/DiagramDoc.h>
 #include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
+#include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
@@ -54,6 +55,13 @@ BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_COMMAND(ID_OBJECT_DEFINITION_PROPERTIES, OnDefinitionProperties)
     ON_UPDATE_COMMAND_UI(ID_OBJECT_DEFINITION_PROPERTIES, OnUpdateDefinitionProperties)
     ON_COMMAND(ID_FILE_OPEN, OnOpenStore)
+    ON_COMMAND(ID_VIEW_OPTIONS, OnOptions)
+    ON_COMMAND(ID_STORE_DELETE_NAME, OnDeleteStoredName)
+    ON_UPDATE_COMMAND_UI(ID_STORE_DELETE_NAME, OnUpdateWritableStore)
+    ON_COMMAND(ID_STORE_DELETE_DEFINITION, OnDeleteDefinition)
+    ON_UPDATE_COMMAND_UI(ID_STORE_DELETE_DEFINITION, OnUpdateWritableStore)
+    ON_COMMAND(ID_STORE_DELETE_OBJECT, OnDeleteObjectByName)
+    ON_UPDATE_COMMAND_UI(ID_STORE_DELETE_OBJECT, OnUpdateWritableStore)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentStoreMenu)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentStore)
     // change broadcasts and named pictures

@@ -307,6 +307,15 @@ public:
     afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+    // Deleting stored items, definitions and objects by name, each after a question.
+    afx_msg void OnDeleteStoredName();
+    afx_msg void OnDeleteDefinition();
+    afx_msg void OnDeleteObjectByName();
+    // TRUE when an entry list shows the named object, or a window may hold it: any form,
+    // object diagram or inspector.
+    BOOL IsObjectShown(const CString& strName);
+    // The Options command: the options sheet, then what changed is applied.
+    afx_msg void OnOptions();
     // The Open command: the store-path open dialog, then OpenStoreByName with its choice.
     afx_msg void OnOpenStore();
     // The store document reads the dialog's option while it opens the store (0 otherwise).

@@ -91,3 +91,30 @@
 
 #define HID_DLG_NAME_IN_USE 873
 #define HID_DLG_NO_MATCH 874
+
+// ---- the options sheet
+#define ID_VIEW_OPTIONS 20260
+#define IDD_OPTIONS_CONNECTION 502
+#define IDD_OPTIONS_GENERAL 192
+#define IDD_OPTIONS_LAYOUT 132
+#define IDD_OPTIONS_STRINGS 328
+#define IDD_OPTIONS_SHEET 818
+#define IDS_OPTIONS_CAPTION 20261
+#define IDS_OPTIONS_LIBRARY_CHANGED 20262 // the check of every store: for stores opened later (help 868)
+#define IDS_OPTIONS_STRINGS_CHANGED 20263 // the connection strings: for connections opened later (help 868)
+#define IDS_OPTIONS_PAGE_CONNECTION 20264
+#define IDS_OPTIONS_PAGE_GENERAL 20265
+#define IDS_OPTIONS_PAGE_LAYOUT 20266
+#define IDS_OPTIONS_PAGE_STRINGS 20267
+#define IDS_OPTIONS_PAGE_SHEET 20268
+#define HID_OPTIONS_LATER 868
+#define HID_OPTIONS_SHEET 0x20086
+
+// ---- the commands on stored names, definitions and objects
+#define ID_STORE_DELETE_OBJECT 20270
+#define IDS_CMD_DELETE_NAME_ASK 20271       // %1 the stored name
+#define IDS_CMD_DELETE_DEFINITION_ASK 20272 // %1 the definition
+#define IDS_CMD_DELETE_OBJECT_ASK 20273     // %1 the object's name
+#define IDS_CMD_OBJECT_SHOWN 20274          // %1 the object's name: a window shows it
+#define IDS_CMD_NO_OBJECTS 20275            // the store has no named objects to open
+#define IDS_CMD_NOT_DELETED 20276           // %1 the name: the store did not delete it

@@ -1,5 +1,6 @@
 // The main frame's menu and accelerators (resource 122), the bars' context menu (184) and
 // the resource module the main frame loads at creation.
+#include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
@@ -49,15 +50,19 @@ void RegisterResources_mainframe()
                   MenuItem(u"&Zoom Bar", IDW_ZOOMBAR), MenuItem(u"Status &Bar", ID_VIEW_STATUS_BAR), MenuSeparator(),
                   MenuItem(u"Zoom &In", ID_ZOOM_IN), MenuItem(u"Zoom &Out", ID_ZOOM_OUT),
                   MenuItem(u"&Fit to Window", ID_ZOOM_FIT), MenuSeparator(),
-                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES), MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL)),
-            POPUP(u"&Store", MenuItem(u"Show Store &Window", ID_STORE_SHOW_PRIMARY),
-                  MenuItem(u"Open Stored &Item...", ID_STORE_OPEN_ITEM),
-                  MenuItem(u"Stop &Loading", ID_STORE_STOP_LOADING), MenuSeparator(),
-                  MenuItem(u"&Class Diagram", ID_STORE_CLASS_DIAGRAM), MenuItem(u"&Browse Areas", ID_STORE_BROWSE),
-                  MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuItem(u"&Entry List", ID_STORE_ENTRY_LIST),
-                  MenuItem(u"&Sheet", ID_STORE_SHEET), MenuSeparator(),
-                  MenuItem(u"S&tatistics...", ID_STORE_STATISTICS),
-                  MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED)),
+                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES), MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL),
+                  MenuSeparator(), MenuItem(u"&Options...", ID_VIEW_OPTIONS)),
+            POPUP(
+                u"&Store", MenuItem(u"Show Store &Window", ID_STORE_SHOW_PRIMARY),
+                MenuItem(u"Open Stored &Item...", ID_STORE_OPEN_ITEM),
+                MenuItem(u"Stop &Loading", ID_STORE_STOP_LOADING), MenuItem(u"Open &Object...", ID_OBJECT_OPEN_BY_NAME),
+                MenuSeparator(), MenuItem(u"&Delete Stored Item...", ID_STORE_DELETE_NAME),
+                MenuItem(u"Delete De&finition...", ID_STORE_DELETE_DEFINITION),
+                MenuItem(u"Delete O&bject...", ID_STORE_DELETE_OBJECT), MenuSeparator(),
+                MenuItem(u"&Class Diagram", ID_STORE_CLASS_DIAGRAM), MenuItem(u"&Browse Areas", ID_STORE_BROWSE),
+                MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuItem(u"&Entry List", ID_STORE_ENTRY_LIST),
+                MenuItem(u"&Sheet", ID_STORE_SHEET), MenuSeparator(), MenuItem(u"S&tatistics...", ID_STORE_STATISTICS),
+                MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED)),
             POPUP(u"&Window", MenuItem(u"&New Window", ID_WINDOW_NEW), MenuItem(u"&Cascade", ID_WINDOW_CASCADE),
                   MenuItem(u"&Tile", ID_WINDOW_TILE_HORZ), MenuItem(u"&Arrange Icons", ID_WINDOW_ARRANGE),
                   MenuSeparator(), MenuItem(u"Close &Object Windows", ID_WINDOW_CLOSE_OBJECTS)),

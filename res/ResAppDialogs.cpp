@@ -1,6 +1,7 @@
 // The catalogue's texts, templates and pictures of the store-path open dialog and the small
 // dialogs of the application. Geometry is in dialog units.
 #include <res/IdsAppDialogs.h>
+#include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
 #include <platform/framework.h>
@@ -146,6 +147,67 @@ const DlgItem kSheetSetting[] = {
     {Ctl::Button, IDCANCEL, u"Cancel", 154, 48, 50, 14, WS_TABSTOP},
 };
 
+// The pages of the options sheet (child dialogs inside the sheet).
+const DlgItem kOptionsConnection[] = {
+    {Ctl::Button, IDC_STATIC, u"Diagram of a new store window", 7, 7, 120, 80, BS_GROUPBOX},
+    {Ctl::Button, 1042, u"&Tree", 14, 19, 105, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {Ctl::Button, 1043, u"&Cloud", 14, 32, 105, 10, BS_AUTORADIOBUTTON},
+    {Ctl::Button, 1044, u"Member boxes (&figures)", 14, 45, 105, 10, BS_AUTORADIOBUTTON},
+    {Ctl::Button, 1045, u"Member boxes (&pictures)", 14, 58, 105, 10, BS_AUTORADIOBUTTON},
+    {Ctl::Button, 1046, u"&Nested boxes", 14, 71, 105, 10, BS_AUTORADIOBUTTON},
+    {Ctl::Button, IDC_STATIC, u"Where stores are found", 134, 7, 120, 58, BS_GROUPBOX},
+    {Ctl::Button, 1052, u"&Default folders", 141, 19, 105, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {Ctl::Button, 1053, u"&Working folder", 141, 32, 105, 10, BS_AUTORADIOBUTTON},
+    {Ctl::Button, 1054, u"This &store path:", 141, 45, 105, 10, BS_AUTORADIOBUTTON},
+    {Ctl::ComboBox, 1056, u"", 7, 94, 247, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP},
+    {Ctl::Button, 1093, u"Open stores for &reading only", 7, 114, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1664, u"&Check every store when it is opened", 7, 127, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+const DlgItem kOptionsGeneral[] = {
+    {Ctl::Button, 1044, u"Show &pictures in the store lists", 7, 7, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1045, u"Load the stored &names bit by bit", 7, 20, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1053, u"&Tune the connection", 7, 36, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Static, 1046, u"Objects read at &once:", 21, 52, 90, 9, SS_LEFT},
+    {Ctl::Edit, 1042, u"", 114, 50, 50, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, 1047, u"objects", 168, 52, 40, 9, SS_LEFT},
+    {Ctl::Static, 1048, u"&Pages held:", 21, 68, 90, 9, SS_LEFT},
+    {Ctl::Edit, 1040, u"", 114, 66, 50, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, 1049, u"pages", 168, 68, 40, 9, SS_LEFT},
+    {Ctl::Static, 1051, u"The tuning applies to connections opened later.", 21, 84, 200, 9, SS_LEFT},
+};
+const DlgItem kOptionsLayout[] = {
+    {Ctl::Static, 1082, u"Layout of the tree", 7, 7, 130, 100, SS_ETCHEDFRAME},
+    {Ctl::Static, IDC_STATIC, u"&Gap between levels:", 144, 9, 100, 9, SS_LEFT},
+    {Ctl::Edit, 1010, u"", 144, 20, 44, 13, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, IDC_STATIC, u"(60 to 300)", 192, 22, 50, 9, SS_LEFT},
+    {Ctl::Static, IDC_STATIC, u"&Spacing of siblings:", 144, 41, 100, 9, SS_LEFT},
+    {Ctl::Edit, 1008, u"", 144, 52, 44, 13, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, IDC_STATIC, u"(10 to 200)", 192, 54, 50, 9, SS_LEFT},
+    {Ctl::Button, 1039, u"&Lay out new diagrams", 7, 114, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1038, u"&Close the forms with their diagram", 7, 127, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+const DlgItem kOptionsStrings[] = {
+    {Ctl::Static, IDC_STATIC, u"Connection &strings given to every new connection:", 7, 7, 240, 9, SS_LEFT},
+    {Ctl::ListBox, 1164, u"", 7, 18, 190, 90, LBS_HASSTRINGS | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Edit, 1165, u"", 7, 112, 190, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Button, 1166, u"&Add", 204, 112, 50, 14, WS_TABSTOP},
+    {Ctl::Button, 1167, u"&Remove", 204, 18, 50, 14, WS_TABSTOP},
+};
+const DlgItem kOptionsSheet[] = {
+    {Ctl::Static, IDC_STATIC, u"Column &width:", 7, 9, 80, 9, SS_LEFT},
+    {Ctl::Edit, 1176, u"", 90, 7, 44, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, IDC_STATIC, u"(20 to 1000)", 138, 9, 60, 9, SS_LEFT},
+    {Ctl::Static, IDC_STATIC, u"Row &indent:", 7, 25, 80, 9, SS_LEFT},
+    {Ctl::Edit, 1177, u"", 90, 23, 44, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, IDC_STATIC, u"(0 to 150)", 138, 25, 60, 9, SS_LEFT},
+    {Ctl::Button, 1178, u"Show the &headings", 7, 44, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1171, u"Show the &grid lines", 7, 57, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1170, u"Show the row &numbers", 7, 70, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1172, u"Let columns be &moved", 7, 83, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1173, u"Let columns be &sized", 7, 96, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {Ctl::Button, 1175, u"&Edit in place", 7, 109, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+};
+
 // The pictures of the location list: a folder, open for the current directory; pure red is
 // the transparent colour.
 void DrawFolder(CDC* pDC, int cx, int cy, COLORREF body, BOOL bOpen)
@@ -212,6 +274,24 @@ void RegisterResources_AppDialogs()
         {IDS_DLG_SETTING_CHOOSE, u"Choose a Sheet Setting"},
         {IDS_DLG_SETTING_SAVE_AS, u"Save the Sheet Setting As"},
         {IDS_DLG_SETTING_DELETE, u"Delete a Sheet Setting"},
+        {ID_VIEW_OPTIONS, u"Sets the options of StoreDesk\nOptions"},
+        {IDS_OPTIONS_CAPTION, u"Options"},
+        {IDS_OPTIONS_LIBRARY_CHANGED, u"The check of stores applies to the stores opened from now on."},
+        {IDS_OPTIONS_STRINGS_CHANGED, u"The connection strings apply to the connections opened from now on."},
+        {IDS_OPTIONS_PAGE_CONNECTION, u"Connection"},
+        {IDS_OPTIONS_PAGE_GENERAL, u"General"},
+        {IDS_OPTIONS_PAGE_LAYOUT, u"Diagrams"},
+        {IDS_OPTIONS_PAGE_STRINGS, u"Connection Strings"},
+        {IDS_OPTIONS_PAGE_SHEET, u"Sheets"},
+        {ID_STORE_DELETE_NAME, u"Deletes a stored item of the store\nDelete Stored Item"},
+        {ID_STORE_DELETE_DEFINITION, u"Deletes a definition of the store\nDelete Definition"},
+        {ID_STORE_DELETE_OBJECT, u"Deletes a stored object by its name\nDelete Object"},
+        {IDS_CMD_DELETE_NAME_ASK, u"Delete the stored item \"%1\" from the store?"},
+        {IDS_CMD_DELETE_DEFINITION_ASK, u"Delete the definition \"%1\" from the store?"},
+        {IDS_CMD_DELETE_OBJECT_ASK, u"Delete the object \"%1\" from the store?"},
+        {IDS_CMD_OBJECT_SHOWN, u"The object \"%1\" is shown in a window. Close its windows before deleting it."},
+        {IDS_CMD_NO_OBJECTS, u"The store holds no objects with a name."},
+        {IDS_CMD_NOT_DELETED, u"\"%1\" could not be deleted."},
         {IDS_DLG_SETTING_NO_NAME, u"Give the sheet setting a name."},
     });
     PLATFORM_DIALOG(IDD_STORE_OPEN, u"Open Store", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 306, 170,
@@ -229,6 +309,12 @@ void RegisterResources_AppDialogs()
     PLATFORM_DIALOG(IDD_CHOOSE_FROM_LIST, u"Choose a Name", modal, 0, 0, 231, 45, kChooseFromList);
     PLATFORM_DIALOG(IDD_PRINT_PAGES, u"Pages of the Print", modal, 0, 0, 181, 45, kPrintPages);
     PLATFORM_DIALOG(IDD_SHEET_SETTING, u"Sheet Setting", modal, 0, 0, 211, 134, kSheetSetting);
+    const DWORD page = WS_CHILD | WS_CAPTION | DS_CONTROL;
+    PLATFORM_DIALOG(IDD_OPTIONS_CONNECTION, u"Connection", page, 0, 0, 261, 144, kOptionsConnection);
+    PLATFORM_DIALOG(IDD_OPTIONS_GENERAL, u"General", page, 0, 0, 261, 144, kOptionsGeneral);
+    PLATFORM_DIALOG(IDD_OPTIONS_LAYOUT, u"Diagrams", page, 0, 0, 261, 144, kOptionsLayout);
+    PLATFORM_DIALOG(IDD_OPTIONS_STRINGS, u"Connection Strings", page, 0, 0, 261, 144, kOptionsStrings);
+    PLATFORM_DIALOG(IDD_OPTIONS_SHEET, u"Sheets", page, 0, 0, 261, 144, kOptionsSheet);
     static bool pictures = false;
     if (pictures)
         return;

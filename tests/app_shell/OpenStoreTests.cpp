@@ -452,3 +452,71 @@ TEST_F(OpenStoreDlgTest, CtrlOOnTheMainFrameOpensTheStoreChosenInTheDialog)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenStoreDlgTest, ViewToolbarsHidesTheBarWhoseCheckTheUserClearsWithAClick)
+{
+    ASSERT_NE(MainFrame(), nullptr);
+    PumpUntilIdle();
+    ASSERT_TRUE(MainFrame()->m_wndToolBar119.IsWindowVisible());
+    platform::test::DialogDriver driver;
+    driver.OnModal(191, [&](CWnd* d) {
+        // the store bar's check (1004) and then OK, clicked where they are
+        PumpUntilIdle();
+        CRect rc;
+        d->GetDlgItem(1004)->GetClientRect(&rc);
+        platform::test::Click(d->GetDlgItem(1004)->GetSafeHwnd(), POINT{6, rc.Height() / 2});
+        PumpUntilIdle();
+        EXPECT_FALSE(d->IsDlgButtonChecked(1004));
+        d->GetDlgItem(IDOK)->GetClientRect(&rc);
+        platform::test::Click(d->GetDlgItem(IDOK)->GetSafeHwnd(), rc.CenterPoint());
+    });
+    MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_TOOLBARS_DLG);
+    PumpUntilIdle();
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{191}));
+    EXPECT_FALSE(MainFrame()->m_wndToolBar119.IsWindowVisible());
+    EXPECT_TRUE(MainFrame()->m_wndToolBar120.IsWindowVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LocationList, EntriesAreIndentedByLevelAndPicturedAboveAtAndBelowTheCurrentDirectory)
+{
+    struct Case {
+        int index, level, indent;
+        UINT picture;
+    };
+    const Case cases[] = {
+        {0, 2, 4, IDB_LOCATION_ABOVE},  {1, 2, 8, IDB_LOCATION_ABOVE},  {2, 2, 12, IDB_LOCATION_CURRENT},
+        {3, 2, 16, IDB_LOCATION_BELOW}, {7, 2, 16, IDB_LOCATION_BELOW}, {0, 0, 4, IDB_LOCATION_CURRENT},
+        {1, 0, 8, IDB_LOCATION_BELOW},  {5, 0, 8, IDB_LOCATION_BELOW},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CLocationListBox::IndentOf(c.index, c.level), c.indent) << c.index << "/" << c.level;
+        EXPECT_EQ(CLocationListBox::PictureOf(c.index, c.level), c.picture) << c.index << "/" << c.level;
+    }
+}
+
+TEST_F(OpenStoreDlgTest, HelpOpensThePageOfTheStoreNameAndServerModes)
+{
+    platform::test::DialogDriver driver;
+    for (int nMode : {CCustomOpenDlg::kModeName, CCustomOpenDlg::kModeServer}) {
+        App().m_nOpenMode = nMode;
+        CCustomOpenDlg::SaveLocation(u"t", u"/sub");
+        driver.OnModal(IDD_STORE_OPEN, [&](CWnd* d) {
+            d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPEN_HELP, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(d->GetDlgItem(IDC_OPEN_HELP)->GetSafeHwnd()));
+            d->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        CCustomOpenDlg dlg(nullptr, FALSE);
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    }
+    ASSERT_EQ(m_help->Calls().size(), 2u);
+    EXPECT_EQ(m_help->Calls()[0].data, static_cast<DWORD_PTR>(HID_OPEN_STORE_NAME));
+    EXPECT_EQ(m_help->Calls()[1].data, static_cast<DWORD_PTR>(HID_OPEN_STORE_SERVER));
+}
+
+} // namespace

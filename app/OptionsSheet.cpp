@@ -1,0 +1,420 @@
+#include <app/OptionsSheet.h>
+
+#include <app/DiagramSettings.h>
+#include <app/Palette.h>
+
+#include <app/StoreApp.h>
+#include <res/IdsAppDialogs.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/core/StoreSettings.h>
+
+#include <climits>
+
+namespace {
+// The Apply button of property sheets.
+constexpr UINT kApplyButton = 0x3021;
+// Ranges of the validated edits.
+constexpr int kGapMin = 60, kGapMax = 300, kSpacingMin = 10, kSpacingMax = 200;
+constexpr int kSheetWidthMin = 20, kSheetWidthMax = 1000, kSheetIndentMin = 0, kSheetIndentMax = 150;
+// The controls of the tuning that follow check 1053.
+const int kTuneControls[] = {1042, 1040, 1046, 1047, 1048, 1049, 1051};
+// The check boxes of the sheet settings 3 to 8.
+const int kSheetChecks[6] = {1178, 1171, 1170, 1172, 1173, 1175};
+
+CListBox* ListOf(CWnd* pPage)
+{
+    return static_cast<CListBox*>(pPage->GetDlgItem(1164));
+}
+} // namespace
+
+// ---- the sheet -------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(COptionsSheet, CPropertySheet)
+
+BEGIN_MESSAGE_MAP(COptionsSheet, CPropertySheet)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+COptionsSheet::COptionsSheet() : CPropertySheet(CatalogueText(IDS_OPTIONS_CAPTION), nullptr, 0)
+{
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+}
+
+int COptionsSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CPropertySheet::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (CWnd* pApply = GetDlgItem(kApplyButton))
+        pApply->ShowWindow(SW_HIDE);
+    return 0;
+}
+
+void COptionsSheet::OnHelpButton()
+{
+    WinHelp(HID_OPTIONS_SHEET, HELP_CONTEXT);
+}
+
+// ---- the pages -------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(COptionsPage, CPropertyPage)
+
+COptionsPage::COptionsPage(UINT nIDTemplate, UINT nIDCaption, CStoreApp& app)
+    : CPropertyPage(nIDTemplate, nIDCaption), m_app(app)
+{}
+
+BOOL COptionsPage::OnSetActive()
+{
+    const BOOL bActive = CPropertyPage::OnSetActive();
+    if (!m_bInitialized) {
+        m_bInitialized = TRUE;
+        OnFirstShow();
+    }
+    return bActive;
+}
+
+void COptionsPage::OnOK()
+{
+    if (m_bInitialized && GetSafeHwnd() && UpdateData(TRUE))
+        Store();
+    CPropertyPage::OnOK();
+}
+
+IMPLEMENT_DYNAMIC(COptionsPage3, COptionsPage)
+
+COptionsPage3::COptionsPage3(CStoreApp& app) : COptionsPage(IDD_OPTIONS_CONNECTION, IDS_OPTIONS_PAGE_CONNECTION, app)
+{
+    Load();
+}
+
+void COptionsPage3::Load()
+{
+    m_nKind = m_app.m_nDefaultKind - 1;
+    m_nMode = m_app.m_nSessionMode - 1;
+    m_strStorePath = m_app.m_strStorePath;
+    m_bAccessOption = m_app.m_nSessionOption != 0;
+    m_bCheckStores = StoreSettings::g_generalOption != 0;
+}
+
+void COptionsPage3::DoDataExchange(CDataExchange* pDX)
+{
+    COptionsPage::DoDataExchange(pDX);
+    DDX_CBString(pDX, 1056, m_strStorePath);
+    DDX_Radio(pDX, 1042, m_nKind);
+    DDX_Radio(pDX, 1052, m_nMode);
+    DDX_Check(pDX, 1093, m_bAccessOption);
+    DDX_Check(pDX, 1664, m_bCheckStores);
+}
+
+void COptionsPage3::UpdatePathControl()
+{
+    if (CWnd* pPath = GetDlgItem(1056))
+        pPath->EnableWindow(GetCheckedRadioButton(1052, 1054) == 1054);
+}
+
+BOOL COptionsPage3::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const BOOL bHandled = COptionsPage::OnCommand(wParam, lParam);
+    const int nID = LOWORD(wParam);
+    if (nID >= 1052 && nID <= 1054 && HIWORD(wParam) == BN_CLICKED)
+        UpdatePathControl();
+    return bHandled;
+}
+
+void COptionsPage3::Store()
+{
+    if (m_nKind >= 0)
+        m_app.m_nDefaultKind = m_nKind + 1;
+    if (m_nMode >= 0)
+        m_app.m_nSessionMode = m_nMode + 1;
+    // the path belongs to the third mode only
+    if (m_nMode == 2)
+        m_app.m_strStorePath = m_strStorePath;
+    m_app.m_nSessionOption = m_bAccessOption ? 1 : 0;
+    const int nCheck = m_bCheckStores ? 1 : 0;
+    if (nCheck != (StoreSettings::g_generalOption != 0 ? 1 : 0)) {
+        AfxMessageBox(CatalogueText(IDS_OPTIONS_LIBRARY_CHANGED), MB_ICONINFORMATION, HID_OPTIONS_LATER);
+        StoreSettings::g_generalOption = nCheck;
+    }
+}
+
+IMPLEMENT_DYNAMIC(COptionsPage1, COptionsPage)
+
+COptionsPage1::COptionsPage1(CStoreApp& app) : COptionsPage(IDD_OPTIONS_GENERAL, IDS_OPTIONS_PAGE_GENERAL, app)
+{
+    Load();
+}
+
+void COptionsPage1::Load()
+{
+    m_bShowPictures = m_app.m_bShowPicturesAtStart != 0;
+    m_bTune = m_app.m_bTuneConnection != 0;
+    m_nTuneValue2 = m_app.m_nTuneValue2;
+    m_nTuneValue1 = m_app.m_nTuneValue1;
+    m_bLoadNames = m_app.m_bLoadNamesIncrementally != 0;
+}
+
+void COptionsPage1::DoDataExchange(CDataExchange* pDX)
+{
+    COptionsPage::DoDataExchange(pDX);
+    DDX_Check(pDX, 1044, m_bShowPictures);
+    DDX_Check(pDX, 1053, m_bTune);
+    // digits only, and never more than an int holds
+    DDX_Text(pDX, 1042, m_nTuneValue2);
+    DDV_MinMaxInt(pDX, m_nTuneValue2, 0, INT_MAX);
+    DDX_Text(pDX, 1040, m_nTuneValue1);
+    DDV_MinMaxInt(pDX, m_nTuneValue1, 0, INT_MAX);
+    DDX_Check(pDX, 1045, m_bLoadNames);
+}
+
+void COptionsPage1::UpdateTuneControls()
+{
+    const BOOL bOn = IsDlgButtonChecked(1053) != 0;
+    for (int nID : kTuneControls)
+        if (CWnd* p = GetDlgItem(nID))
+            p->EnableWindow(bOn);
+}
+
+BOOL COptionsPage1::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const BOOL bHandled = COptionsPage::OnCommand(wParam, lParam);
+    if (LOWORD(wParam) == 1053 && HIWORD(wParam) == BN_CLICKED)
+        UpdateTuneControls();
+    return bHandled;
+}
+
+void COptionsPage1::Store()
+{
+    m_app.m_bShowPicturesAtStart = m_bShowPictures;
+    m_app.m_bTuneConnection = m_bTune;
+    m_app.m_nTuneValue2 = m_nTuneValue2;
+    m_app.m_nTuneValue1 = m_nTuneValue1;
+    m_app.m_bLoadNamesIncrementally = m_bLoadNames;
+}
+
+IMPLEMENT_DYNAMIC(COptionsPage2, COptionsPage)
+
+COptionsPage2::COptionsPage2(CStoreApp& app) : COptionsPage(IDD_OPTIONS_LAYOUT, IDS_OPTIONS_PAGE_LAYOUT, app)
+{
+    Load();
+}
+
+BEGIN_MESSAGE_MAP(COptionsPage2, COptionsPage)
+    ON_WM_PAINT()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL COptionsPage2::OnInitDialog()
+{
+    COptionsPage::OnInitDialog();
+    HPALETTE hPalette = nullptr;
+    HBITMAP hBitmap = LoadPaletteBitmap(CDiagramSettingsDlg::IDB_EXPLANATION, &hPalette);
+    if (hPalette)
+        ::DeleteObject(hPalette);
+    if (hBitmap) {
+        m_bitmap.Attach(hBitmap);
+        BITMAP bm{};
+        m_bitmap.GetBitmap(&bm);
+        m_sizeBitmap = CSize(bm.bmWidth, bm.bmHeight);
+    }
+    return TRUE;
+}
+
+void COptionsPage2::OnPaint()
+{
+    CPaintDC dc(this);
+    CWnd* pFrame = GetDlgItem(1082);
+    if (!m_bitmap.GetSafeHandle() || !pFrame)
+        return;
+    CRect rcFrame;
+    pFrame->GetWindowRect(&rcFrame);
+    ScreenToClient(&rcFrame);
+    const CRect rc = CDiagramSettingsDlg::PictureRect(rcFrame);
+    if (rc.IsRectEmpty())
+        return;
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(&dc);
+    CBitmap* pOld = dcMem.SelectObject(&m_bitmap);
+    dc.StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &dcMem, 0, 0, m_sizeBitmap.cx, m_sizeBitmap.cy, SRCCOPY);
+    dcMem.SelectObject(pOld);
+}
+
+void COptionsPage2::OnDestroy()
+{
+    if (m_bitmap.GetSafeHandle())
+        m_bitmap.DeleteObject();
+    COptionsPage::OnDestroy();
+}
+
+void COptionsPage2::Load()
+{
+    m_nGap = m_app.m_nLayoutGap;
+    m_nSpacing = m_app.m_nLayoutSpacing;
+    m_bLayoutFlag = m_app.m_bLayoutFlag != 0;
+    m_bCloseForms = m_app.m_bCloseFormsWithDiagram != 0;
+}
+
+void COptionsPage2::DoDataExchange(CDataExchange* pDX)
+{
+    COptionsPage::DoDataExchange(pDX);
+    DDX_Text(pDX, 1010, m_nGap);
+    DDV_MinMaxInt(pDX, m_nGap, kGapMin, kGapMax);
+    DDX_Text(pDX, 1008, m_nSpacing);
+    DDV_MinMaxInt(pDX, m_nSpacing, kSpacingMin, kSpacingMax);
+    DDX_Check(pDX, 1039, m_bLayoutFlag);
+    DDX_Check(pDX, 1038, m_bCloseForms);
+}
+
+void COptionsPage2::Store()
+{
+    m_app.m_nLayoutGap = m_nGap;
+    m_app.m_nLayoutSpacing = m_nSpacing;
+    m_app.m_bLayoutFlag = m_bLayoutFlag;
+    m_app.m_bCloseFormsWithDiagram = m_bCloseForms;
+}
+
+IMPLEMENT_DYNAMIC(COptionsPage5, COptionsPage)
+
+COptionsPage5::COptionsPage5(CStoreApp& app) : COptionsPage(IDD_OPTIONS_STRINGS, IDS_OPTIONS_PAGE_STRINGS, app) {}
+
+void COptionsPage5::Load()
+{
+    CListBox* pList = ListOf(this);
+    if (!pList || pList->GetCount() > 0)
+        return;
+    CStringList* pStrings = nullptr;
+    m_app.GetSessionStringList(pStrings);
+    for (POSITION pos = pStrings ? pStrings->GetHeadPosition() : nullptr; pos;)
+        pList->AddString(pStrings->GetNext(pos));
+    UpdateButtons();
+}
+
+void COptionsPage5::UpdateButtons()
+{
+    CString text;
+    GetDlgItemText(1165, text);
+    if (CWnd* p = GetDlgItem(1166))
+        p->EnableWindow(!text.IsEmpty());
+    if (CWnd* p = GetDlgItem(1167))
+        p->EnableWindow(ListOf(this) && ListOf(this)->GetCurSel() >= 0);
+}
+
+BOOL COptionsPage5::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int nID = LOWORD(wParam);
+    const int nCode = HIWORD(wParam);
+    CListBox* pList = ListOf(this);
+    if (nID == 1165 && nCode == EN_CHANGE) {
+        UpdateButtons();
+        return TRUE;
+    }
+    if (nID == 1164 && nCode == LBN_SELCHANGE && pList) {
+        const int i = pList->GetCurSel();
+        if (i >= 0) {
+            CString entry;
+            pList->GetText(i, entry);
+            SetDlgItemText(1165, entry);
+        }
+        UpdateButtons();
+        return TRUE;
+    }
+    if (nID == 1166 && nCode == BN_CLICKED && pList) {
+        CString text;
+        GetDlgItemText(1165, text);
+        if (!text.IsEmpty() && pList->FindStringExact(-1, text) == LB_ERR) {
+            pList->AddString(text);
+            m_bChanged = TRUE;
+        }
+        UpdateButtons();
+        return TRUE;
+    }
+    if (nID == 1167 && nCode == BN_CLICKED && pList) {
+        const int i = pList->GetCurSel();
+        if (i >= 0) {
+            pList->DeleteString(i);
+            m_bChanged = TRUE;
+        }
+        UpdateButtons();
+        return TRUE;
+    }
+    return COptionsPage::OnCommand(wParam, lParam);
+}
+
+void COptionsPage5::Store()
+{
+    if (!m_bChanged)
+        return;
+    CListBox* pList = ListOf(this);
+    m_app.m_sessionStrings.RemoveAll();
+    for (int i = 0; pList && i < pList->GetCount(); ++i) {
+        CString entry;
+        pList->GetText(i, entry);
+        m_app.m_sessionStrings.AddTail(entry);
+    }
+    AfxMessageBox(CatalogueText(IDS_OPTIONS_STRINGS_CHANGED), MB_ICONINFORMATION, HID_OPTIONS_LATER);
+}
+
+IMPLEMENT_DYNAMIC(COptionsPage6, COptionsPage)
+
+COptionsPage6::COptionsPage6(CStoreApp& app) : COptionsPage(IDD_OPTIONS_SHEET, IDS_OPTIONS_PAGE_SHEET, app)
+{
+    Load();
+}
+
+void COptionsPage6::Load()
+{
+    for (int i = 0; i < 8; ++i)
+        m_values[i] = m_app.m_sheetOptions[i];
+}
+
+void COptionsPage6::DoDataExchange(CDataExchange* pDX)
+{
+    COptionsPage::DoDataExchange(pDX);
+    DDX_Text(pDX, 1176, m_values[0]);
+    DDV_MinMaxInt(pDX, m_values[0], kSheetWidthMin, kSheetWidthMax);
+    DDX_Text(pDX, 1177, m_values[1]);
+    DDV_MinMaxInt(pDX, m_values[1], kSheetIndentMin, kSheetIndentMax);
+    for (int i = 0; i < 6; ++i)
+        DDX_Check(pDX, kSheetChecks[i], m_values[i + 2]);
+}
+
+void COptionsPage6::Store()
+{
+    for (int i = 0; i < 8; ++i)
+        m_app.m_sheetOptions[i] = m_values[i];
+}
+
+// ---- the command -----------------------------------------------------------------------------
+
+void CStoreApp::OnOptions()
+{
+    const int nModeBefore = m_nSessionMode;
+    const CString strPathBefore = m_strStorePath;
+    const BOOL bPicturesBefore = m_bShowPicturesAtStart;
+    const int nAccessBefore = m_nSessionOption;
+    COptionsSheet sheet;
+    COptionsPage3 page3(*this);
+    COptionsPage1 page1(*this);
+    COptionsPage2 page2(*this);
+    COptionsPage5 page5(*this);
+    COptionsPage6 page6(*this);
+    for (CPropertyPage* pPage : std::initializer_list<CPropertyPage*>{&page3, &page1, &page2, &page5, &page6})
+        sheet.AddPage(pPage);
+    if (sheet.DoModal() != IDOK)
+        return;
+    BOOL bRefresh = FALSE;
+    // compared with the value when the sheet opened: an unchanged sheet changes nothing
+    if (m_bShowPicturesAtStart != bPicturesBefore) {
+        m_bShowPictures = m_bShowPicturesAtStart;
+        bRefresh = TRUE;
+    }
+    if (bRefresh)
+        OnSchemaChanged(nullptr, nullptr, FALSE);
+    if (g_session && (m_nSessionMode != nModeBefore || m_strStorePath != strPathBefore)) {
+        g_session->SetShellByParts(m_nSessionMode, m_strStorePath);
+        MarkAllStoreDocsModified();
+    }
+    if (g_session && m_nSessionOption != nAccessBefore)
+        g_session->SetAccessMode(m_nSessionOption);
+}

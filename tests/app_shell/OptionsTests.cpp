@@ -1,0 +1,215 @@
+// The options sheet through View > Options on the program's real main frame: pages never shown
+// write nothing, the ranges of the validated edits, the store path of the connection modes, the
+// connection strings, and a sheet confirmed unchanged that changes nothing.
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/MainFrame.h>
+#include <app/OptionsSheet.h>
+#include <app/StoreApp.h>
+#include <documents/StoreDoc.h>
+#include <res/IdsAppDialogs.h>
+#include <store/SessionConnection.h>
+
+#include <engine/core/StoreSettings.h>
+
+#include <platform/test/DialogDriver.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+std::string U8(const CString& s)
+{
+    return s.ToQString().toStdString();
+}
+
+class OptionsTest : public StoreDocFixture {
+protected:
+    // Runs View > Options with the script on the sheet.
+    void RunOptions(const std::function<void(CPropertySheet*)>& script)
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_OPTIONS_CONNECTION, [&](CWnd* d) { script(static_cast<CPropertySheet*>(d)); });
+        ASSERT_NE(MainFrame(), nullptr);
+        MainFrame()->SendMessage(WM_COMMAND, ID_VIEW_OPTIONS);
+        PumpUntilIdle();
+        EXPECT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPTIONS_CONNECTION}));
+    }
+    static CWnd* Page(CPropertySheet* pSheet, int nPage)
+    {
+        pSheet->SetActivePage(nPage);
+        return pSheet->GetActivePage();
+    }
+    static bool Open(CPropertySheet* pSheet) { return ::IsWindow(pSheet->GetSafeHwnd()) != FALSE; }
+};
+
+TEST_F(OptionsTest, AnUnchangedSheetChangesNothingAndPagesNeverShownWriteNothing)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    // the user toggled the pictures before; the layout value is one no page would accept
+    App().m_bShowPicturesAtStart = TRUE;
+    App().m_bShowPictures = FALSE;
+    App().m_nLayoutGap = 999;
+    Primary()->SetModifiedFlag(FALSE);
+    const CString pathBefore = g_session->GetStorePathSetting();
+    std::vector<std::string> pages;
+    RunOptions([&](CPropertySheet* s) {
+        for (int i = 0; i < s->GetPageCount(); ++i)
+            pages.push_back(U8(s->GetPage(i)->GetCaption()));
+        // the General page is looked at, nothing is changed
+        Page(s, 1);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(pages, (std::vector<std::string>{"Connection", "General", "Diagrams", "Connection Strings", "Sheets"}));
+    EXPECT_FALSE(App().m_bShowPictures) << "the toggle made before the sheet stays";
+    EXPECT_EQ(App().m_nLayoutGap, 999) << "the Diagrams page was never shown";
+    EXPECT_EQ(g_session->GetStorePathSetting(), pathBefore);
+    EXPECT_FALSE(Primary()->IsModified()) << "no connection setting was applied";
+}
+
+TEST_F(OptionsTest, RangesKeepTheSheetOpenOnThePageWithTheRangeMessage)
+{
+    struct Case {
+        int page;
+        int id;
+        const char16_t* text;
+        const char* bound; // in the message
+    };
+    const Case cases[] = {
+        {2, 1010, u"59", "300"},  {2, 1008, u"201", "200"},      {4, 1176, u"19", "1000"},
+        {4, 1177, u"151", "150"}, {1, 1042, u"99999999999", ""},
+    };
+    m_boxes->Answer(QString(), IDOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(U8(c.text));
+        const int gap = App().m_nLayoutGap;
+        const int width = App().m_sheetOptions[0];
+        const int tune = App().m_nTuneValue2;
+        const size_t before = m_boxes->Count();
+        bool stayed = false;
+        int activeAfter = -1;
+        RunOptions([&](CPropertySheet* s) {
+            Page(s, c.page)->SetDlgItemText(c.id, c.text);
+            s->SendMessage(WM_COMMAND, IDOK);
+            stayed = Open(s);
+            activeAfter = s->GetActiveIndex();
+            s->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(activeAfter, c.page);
+        ASSERT_EQ(m_boxes->Count(), before + 1);
+        EXPECT_NE(m_boxes->Boxes().back().text.ToQString().indexOf(QString::fromLatin1(c.bound)), -1)
+            << U8(m_boxes->Boxes().back().text);
+        EXPECT_EQ(App().m_nLayoutGap, gap);
+        EXPECT_EQ(App().m_sheetOptions[0], width);
+        EXPECT_EQ(App().m_nTuneValue2, tune);
+    }
+}
+
+TEST_F(OptionsTest, TheStorePathIsTakenOnlyInTheThirdModeAndThenGoesToTheConnection)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    App().m_nSessionMode = 1;
+    App().m_strStorePath = u"/before";
+    bool enabledInMode1 = true, enabledInMode3 = false;
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 0);
+        enabledInMode1 = p->GetDlgItem(1056)->IsWindowEnabled() != FALSE;
+        p->GetDlgItem(1056)->SetWindowText(u"/typed/in/mode/one");
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_FALSE(enabledInMode1);
+    EXPECT_EQ(U8(App().m_strStorePath), "/before");
+    Primary()->SetModifiedFlag(FALSE);
+
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 0);
+        p->CheckRadioButton(1052, 1054, 1054);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1054, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(p->GetDlgItem(1054)->GetSafeHwnd()));
+        enabledInMode3 = p->GetDlgItem(1056)->IsWindowEnabled() != FALSE;
+        p->GetDlgItem(1056)->SetWindowText(u"/stores/elsewhere");
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_TRUE(enabledInMode3);
+    EXPECT_EQ(App().m_nSessionMode, 3);
+    EXPECT_EQ(U8(App().m_strStorePath), "/stores/elsewhere");
+    EXPECT_EQ(U8(g_session->GetStorePathSetting()), "/stores/elsewhere");
+    EXPECT_TRUE(Primary()->IsModified()) << "the store windows are marked changed";
+}
+
+TEST_F(OptionsTest, ConnectionStringsAreAddedOnceAndRemoved)
+{
+    App().m_sessionStrings.RemoveAll();
+    App().m_sessionStrings.AddTail(CString(u"cache=64"));
+    m_boxes->Answer(QStringLiteral("connections opened from now on"), IDOK);
+    const size_t before = m_boxes->Count();
+    // a string the list holds already changes nothing: no word, nothing written
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 3);
+        EXPECT_FALSE(p->GetDlgItem(1166)->IsWindowEnabled()) << "Add starts disabled";
+        p->SetDlgItemText(1165, u"cache=64");
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1165, EN_CHANGE), 0);
+        EXPECT_TRUE(p->GetDlgItem(1166)->IsWindowEnabled());
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1166, BN_CLICKED), 0);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(m_boxes->Count(), before);
+    EXPECT_EQ(App().m_sessionStrings.GetCount(), 1);
+
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 3);
+        auto* pList = static_cast<CListBox*>(p->GetDlgItem(1164));
+        pList->SetCurSel(0);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1164, LBN_SELCHANGE), 0);
+        EXPECT_TRUE(p->GetDlgItem(1167)->IsWindowEnabled());
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1167, BN_CLICKED), 0);
+        p->SetDlgItemText(1165, u"timeout=5");
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1166, BN_CLICKED), 0);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(m_boxes->Count(), before + 1);
+    ASSERT_EQ(App().m_sessionStrings.GetCount(), 1);
+    EXPECT_EQ(U8(App().m_sessionStrings.GetHead()), "timeout=5");
+
+    // Cancel writes nothing
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 3);
+        p->SetDlgItemText(1165, u"lost=1");
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1166, BN_CLICKED), 0);
+        s->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(App().m_sessionStrings.GetCount(), 1);
+}
+
+TEST_F(OptionsTest, ChangedValuesOfShownPagesAreStored)
+{
+    App().m_bShowPicturesAtStart = TRUE;
+    App().m_bShowPictures = TRUE;
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* general = Page(s, 1);
+        general->CheckDlgButton(1044, BST_UNCHECKED);
+        general->CheckDlgButton(1053, BST_CHECKED);
+        general->SendMessage(WM_COMMAND, MAKEWPARAM(1053, BN_CLICKED), 0);
+        EXPECT_TRUE(general->GetDlgItem(1042)->IsWindowEnabled()) << "the tuning follows its check";
+        general->SetDlgItemText(1042, u"2048");
+        CWnd* layout = Page(s, 2);
+        layout->SetDlgItemText(1010, u"120");
+        CWnd* sheet = Page(s, 4);
+        sheet->SetDlgItemText(1176, u"500");
+        sheet->CheckDlgButton(1175, BST_UNCHECKED);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_FALSE(App().m_bShowPicturesAtStart);
+    EXPECT_FALSE(App().m_bShowPictures) << "the live option follows a changed option";
+    EXPECT_TRUE(App().m_bTuneConnection);
+    EXPECT_EQ(App().m_nTuneValue2, 2048);
+    EXPECT_EQ(App().m_nLayoutGap, 120);
+    EXPECT_EQ(App().m_sheetOptions[0], 500);
+    EXPECT_EQ(App().m_sheetOptions[7], 0);
+}
+
+} // namespace
