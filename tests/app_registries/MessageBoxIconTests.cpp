@@ -10,6 +10,7 @@
 #include <documents/StoreView.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
+#include <res/StringIds.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
@@ -38,6 +39,13 @@ TEST_F(MessageBoxIconTest, EachOperationsBoxCarriesItsIconButtonsAndHelp)
     } cases[] = {
         {"closing the store asks a plain yes/no question", [&] { App().CloseCurrentStoreDoc(); }, 0, UINT(MB_YESNO), 0,
          CString()},
+        {"opening a store file over a store that may change asks a plain yes/no question",
+         [&] {
+             CDocTemplate* pTemplate = App().m_pTemplates[5];
+             ASSERT_NE(pTemplate, nullptr);
+             EXPECT_EQ(pTemplate->OpenDocumentFile(Primary()->GetPathName(), TRUE), nullptr) << "No keeps the store";
+         },
+         0, UINT(MB_YESNO), 0, CatalogueText(IDS_STARTUP_REPLACE_STORE)},
         {"an object diagram for an object whose class cannot be read is refused",
          [&] {
              CString strClass;

@@ -1,7 +1,10 @@
-// The static splitter: the layout rule along an axis and tracking a bar with the mouse.
+// The static splitter: the layout rule along an axis, tracking a bar with the mouse, and the view
+// that a press in a pane makes active.
 
 #include "FrameTestUtil.h"
 
+#include <platform/ctl/Controls.h>
+#include <platform/ctl/Tree.h>
 #include <platform/frame/Splitter.h>
 
 using namespace frametest;
@@ -85,6 +88,46 @@ TEST_F(SplitterTest, DraggingABarSetsTheIdealSizeOfThePaneBeforeIt)
     EXPECT_EQ(cur, 140);
     m_split.GetColumnInfo(1, cur, min);
     EXPECT_EQ(cur, 50);
+}
+
+} // namespace
+
+namespace {
+
+// A press in a pane makes the pane's view the frame's active view, also when it lands on a
+// control of the view (the view is told through WM_MOUSEACTIVATE); the control keeps the focus.
+TEST_F(SplitterTest, APressInAPaneOrInAControlOfItMakesItsViewActive)
+{
+    m_split.SetColumnInfo(0, 100, 10);
+    m_split.SetColumnInfo(1, 100, 10);
+    m_split.RecalcLayout();
+    auto* pFirst = static_cast<CView*>(m_split.GetPane(0, 0));
+    auto* pSecond = static_cast<CView*>(m_split.GetPane(0, 1));
+    auto* pThird = static_cast<CView*>(m_split.GetPane(0, 2));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(5, 5, 80, 25), pSecond, 100));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES, CRect(0, 0, 60, 90), pThird, 101));
+    const HTREEITEM item = tree.InsertItem(u"item");
+    platform::test::PumpUntilIdle();
+    m_host->SetActiveView(pFirst, FALSE);
+
+    platform::test::Click(edit.GetSafeHwnd(), POINT{10, 10});
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(m_host->GetActiveView(), pSecond) << "a press in a control of the second view";
+    EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd()) << "the control lost the focus to its view";
+
+    CRect rc;
+    tree.GetItemRect(item, &rc, TRUE);
+    platform::test::Click(tree.GetSafeHwnd(), rc.CenterPoint());
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(m_host->GetActiveView(), pThird) << "a press on an item of a tree in the third view";
+
+    platform::test::Click(pFirst->GetSafeHwnd(), POINT{20, 20}, 0, true);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(m_host->GetActiveView(), pFirst) << "a right press in the first view itself";
+    edit.DestroyWindow();
+    tree.DestroyWindow();
 }
 
 } // namespace
