@@ -26,7 +26,7 @@ void RegisterResources_EntryList()
         {IDS_ENTRYLIST_FORMAT_CLASS, u""},
         {IDS_ENTRYLIST_FORMAT_ENTRY, u""},
         {IDS_ENTRYLIST_ANY_TYPE, u"?"},
-        {IDS_BOUND_HEADER_SOURCE, u"%1: %2 entr"},
+        {IDS_BOUND_HEADER_SOURCE, u"%1: %2 element"},
         {IDS_BOUND_HEADER_ITEM, u"%1: %2 value"},
         {IDS_BOUND_HEADER_LINK, u"%1: %2 link"},
         {IDS_BOUND_HEADER_CLASS, u"%1: %2 object"},
