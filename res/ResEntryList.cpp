@@ -38,6 +38,8 @@ void RegisterResources_EntryList()
         {IDS_BOUND_SOURCE_FAILED, u"The stored name cannot be shown: %1"},
         {IDS_BOUND_COMMON_TYPE_ASK, u"Every entry of \"%1\" is a %2. Link \"%1\" to the class %2?"},
         {IDS_BOUND_LINK_TEXT, u"source"},
+        {IDS_OBJECTDOC_TITLE_COUNT, u"%1 (%2)"},
+        {IDS_OBJECTDOC_DEFAULT_NAME, u"Entries"},
         {IDS_BOUND_SHEET_UNAVAILABLE, u"The sheet cannot be shown here; the entries are listed instead."},
     });
 }

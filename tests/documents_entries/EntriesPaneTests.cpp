@@ -9,6 +9,7 @@
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/BoundView.h>
+#include <documents/ObjectDoc.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreListView.h>
@@ -22,6 +23,10 @@
 
 #include <engine/Engine.h>
 
+#include <QDir>
+#include <QImage>
+
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -80,6 +85,32 @@ protected:
                 return ScreenOf(pList, POINT{rc.left + 30, rc.top + rc.Height() / 2});
             }
         return POINT{-1, -1};
+    }
+    std::vector<CEntryChildFrame*> EntryFrames()
+    {
+        std::vector<CEntryChildFrame*> out;
+        App().m_entryFrames.Walk([&](CEntryChildFrame* p) { out.push_back(p); });
+        return out;
+    }
+    // The class in the entries pane, as a double click in the tree puts it there.
+    CEntryListBox* ShowClass(const char* name)
+    {
+        const POINT row = TreeRow(name);
+        if (row.x < 0)
+            return nullptr;
+        platform::test::DoubleClickAt(row);
+        PumpUntilIdle();
+        return PaneList();
+    }
+    static void SaveShot(const QImage& image, const char* name)
+    {
+        QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+        if (dir.isEmpty())
+            dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+        image.save(path);
+        std::printf("picture: %s\n", path.toLocal8Bit().constData());
     }
     size_t FormCount()
     {
@@ -170,6 +201,69 @@ TEST_F(EntriesPaneTest, AStoredNamePickedInTheListShowsItsEntries)
     EXPECT_EQ(pPane->GetEntryCount(), 1);
     EXPECT_NE(pPane->GetHeaderText().Find(T("alice")), -1);
     EXPECT_EQ(pPane->GetHeaderText().Right(1), T("t")) << "no plural suffix for one entry";
+}
+
+TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CEntryListBox* pList = ShowClass("Reading");
+    ASSERT_NE(pList, nullptr);
+    const UINT nReadings = pList->GetEntryCount();
+    ASSERT_GT(nReadings, 200u);
+    ASSERT_TRUE(pList->HasSeveralEntries());
+    const unsigned nQueries = engine::QueryCollections::LiveCount(g_session->GetDb());
+
+    // the list's command to open its entries in an entry view of their own
+    pList->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRY_OPEN_ENTRIES, 0), 0);
+    PumpUntilIdle();
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    CObjectDoc* pDoc = frames[0]->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(pDoc->GetEntryView(), nullptr) << "the document knows its view";
+    auto* pDocList = dynamic_cast<CEntryListBox*>(pDoc->GetEntryView()->GetPresenter());
+    ASSERT_NE(pDocList, nullptr);
+    EXPECT_EQ(pDocList->GetEntryCount(), nReadings);
+    EXPECT_NE(pDoc->GetTitle().Find(T("Reading")), -1);
+    EXPECT_NE(pDoc->GetShownObject(), pList->m_pObject) << "the document holds a reference of its own";
+
+    // the pane lets go of its collection: the document's stays whole
+    Pane()->BindToElement(Primary()->GetBoundItemName(), T("Sensor"), TRUE, TRUE);
+    PumpUntilIdle();
+    EXPECT_EQ(StoreCollection::GetCount(pDoc->GetShownObject()->GetKey()), nReadings);
+
+    // scrolled to the middle by the scroll bar's thumb, as the user releases it there
+    frames[0]->MoveWindow(0, 0, 520, 420);
+    PumpUntilIdle();
+    pDocList->m_scrollBar.VScroll(SB_THUMBPOSITION, nReadings / 2);
+    PumpUntilIdle();
+    EXPECT_EQ(pDocList->EntryOfRow(pDocList->GetCurSel()), nReadings / 2);
+    EXPECT_LE(pDocList->GetCount(), CEntryListBox::kMaxRows);
+    SaveShot(platform::test::Grab(frames[0]), "object-document-middle.png");
+
+    // its switch to the sheet stays disabled; nothing is pending, so closing asks nothing
+    EXPECT_FALSE(pDoc->IsModified());
+    const size_t nBoxes = m_boxes->Count();
+    frames[0]->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(m_boxes->Count(), nBoxes);
+    EXPECT_TRUE(EntryFrames().empty());
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries)
+        << "the document gave its collection back (the pane holds the one of its new class)";
+}
+
+TEST_F(EntriesPaneTest, TheFrameWithTheClassInThePaneAsTheUserSeesIt)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    ASSERT_NE(ShowClass("Person"), nullptr);
+    const QImage before = platform::test::Grab(Pane());
+    SaveShot(platform::test::Grab(MainFrame()), "store-frame-person-entries.png");
+    ASSERT_NE(ShowClass("Reading"), nullptr);
+    EXPECT_GT(platform::test::ImageDiff(before, platform::test::Grab(Pane())), 0) << "another class looks the same";
 }
 
 TEST_F(EntriesPaneTest, TheForwardersAnswerTheirNeutralValuesWithoutAPresenter)
