@@ -1,6 +1,7 @@
 #include <documents/ObjectDoc.h>
 
 #include <documents/DocumentServices.h>
+#include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
@@ -9,6 +10,7 @@
 #include <engine/Engine.h>
 
 #include <algorithm>
+#include <memory>
 
 // ================================================================ CObjectDoc
 
@@ -203,6 +205,12 @@ IMPLEMENT_DYNCREATE(CEntryView, CView)
 
 BEGIN_MESSAGE_MAP(CEntryView, CView)
     ON_WM_SIZE()
+    ON_COMMAND(ID_ENTRYVIEW_OBJECT_DIAGRAM, OnObjectDiagram)
+    ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_OBJECT_DIAGRAM, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_ENTRYVIEW_INSPECT, OnInspect)
+    ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_INSPECT, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_ENTRYVIEW_EDIT_DEFINITION, OnEditDefinition)
+    ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_EDIT_DEFINITION, OnUpdateNeedsSelection)
 END_MESSAGE_MAP()
 
 CEntryView::~CEntryView()
@@ -281,4 +289,43 @@ BOOL CEntryView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return m_pPresenter ? m_pPresenter->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
+}
+
+void CEntryView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pPresenter && m_pPresenter->CanOpenSelection());
+}
+
+void CEntryView::OnObjectDiagram()
+{
+    StoreValueRef* pRef = m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr;
+    if (!pRef)
+        return;
+    CString strClass = m_pPresenter->m_strTypeName;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenObjectDiagram(pRef, strClass);
+    else
+        delete pRef;
+}
+
+void CEntryView::OnInspect()
+{
+    StoreValueRef* pRef = m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr;
+    if (!pRef)
+        return;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenInspector(pRef);
+    else
+        delete pRef;
+}
+
+void CEntryView::OnEditDefinition()
+{
+    std::unique_ptr<StoreValueRef> ref(m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr);
+    if (!ref)
+        return;
+    CString strName = CatalogueText(IDS_ENTRYVIEW_DEFINITION_OWNER);
+    CString strClass = m_pPresenter->m_strTypeName;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->EditEntryDefinition(strName, ref.get(), strClass);
 }

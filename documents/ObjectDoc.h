@@ -128,5 +128,9 @@ public:
 
 protected:
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
+    afx_msg void OnObjectDiagram();
+    afx_msg void OnInspect();
+    afx_msg void OnEditDefinition();
     DECLARE_MESSAGE_MAP()
 };

@@ -53,6 +53,10 @@
 #define IDS_BOUND_SHEET_UNAVAILABLE 26442 // the sheet cannot be created: the list is shown
 
 // ---- object documents and entry views
-#define ID_OBJECTDOC_SWITCH_PRESENTER 32871 // show the entries in the sheet or in the list
-#define IDS_OBJECTDOC_TITLE_COUNT 26460     // Format: %1 the type or name, %2 the count
-#define IDS_OBJECTDOC_DEFAULT_NAME 26461    // the object name of a document opened without one
+#define ID_OBJECTDOC_SWITCH_PRESENTER 32871  // show the entries in the sheet or in the list
+#define ID_ENTRYVIEW_OBJECT_DIAGRAM 32927    // the selected object in an object diagram
+#define ID_ENTRYVIEW_INSPECT 32981           // the selected object in the inspector
+#define ID_ENTRYVIEW_EDIT_DEFINITION 32778   // the entry definition of the selected object
+#define IDS_OBJECTDOC_TITLE_COUNT 26460      // Format: %1 the type or name, %2 the count
+#define IDS_OBJECTDOC_DEFAULT_NAME 26461     // the object name of a document opened without one
+#define IDS_ENTRYVIEW_DEFINITION_OWNER 26462 // the name handed on when an entry definition is edited

@@ -40,6 +40,7 @@ void RegisterResources_EntryList()
         {IDS_BOUND_LINK_TEXT, u"source"},
         {IDS_OBJECTDOC_TITLE_COUNT, u"%1 (%2)"},
         {IDS_OBJECTDOC_DEFAULT_NAME, u"Entries"},
+        {IDS_ENTRYVIEW_DEFINITION_OWNER, u""},
         {IDS_BOUND_SHEET_UNAVAILABLE, u"The sheet cannot be shown here; the entries are listed instead."},
     });
 }
