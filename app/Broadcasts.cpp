@@ -127,9 +127,14 @@ BOOL CStoreApp::ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b)
     return FALSE;
 }
 
-BOOL CStoreApp::ReachEntryFrame(CEntryChildFrame*, const CBroadcast&)
+BOOL CStoreApp::ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b)
 {
-    // The entry frame's ends of the broadcasts come with the object documents.
+    // schema and icon changes rebuild the rows' texts; the sheet settings have no end yet
+    switch (b.m_nCode) {
+    case kBroadcastSchemaChanged:
+    case kBroadcastIconChanged: pFrame->OnSchemaChanged(b.m_pName); break;
+    default: break;
+    }
     return FALSE;
 }
 

@@ -222,11 +222,46 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
     TellNotAvailable(IDS_REG_KIND_OBJECT_DIAGRAM);
 }
 
-void CStoreApp::OpenObjectDoc(StoreValueRef*, int, StoreValueRef*, const CString&, const CString&, const CString*)
+void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
+                              const CString& strName, const CString* pDisplayName)
 {
-    if (!CanOpenObjects())
+    // an owned object goes back to the connection on every road that does not open it
+    auto giveBack = [&] {
+        if (pObject && nOwned) {
+            if (g_session)
+                g_session->SetFlag(pObject, 1);
+            else
+                delete pObject;
+        }
+    };
+    if (!pObject || !CanOpenObjects()) {
+        giveBack();
         return;
-    TellNotAvailable(IDS_REG_KIND_OBJECT_DOCUMENT);
+    }
+    CDocTemplate* pTemplate = m_pTemplates[3];
+    if (!pTemplate) {
+        giveBack();
+        return;
+    }
+    auto* pDoc = new CObjectDoc(pObject, nOwned, pContext, strType, strName, pDisplayName);
+    const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+    pDoc->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, nullptr);
+    pDoc->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        delete pDoc;
+        return;
+    }
+    pDoc->SetTitle(pDoc->BuildTitle());
+    pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+    pTemplate->AddDocument(pDoc);
+    if (auto* pEntryFrame = dynamic_cast<CEntryChildFrame*>(pFrame))
+        m_entryFrames.Add(pEntryFrame);
+}
+
+void CStoreApp::ForgetEntryFrame(CFrameWnd* pFrame)
+{
+    RemoveEntryFrame(dynamic_cast<CEntryChildFrame*>(pFrame));
 }
 
 void CStoreApp::OpenInspector(StoreValueRef* pObject)

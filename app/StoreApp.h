@@ -258,7 +258,7 @@ public:
     // OpenObjectDiagram and OpenInspector take the reference over.
     void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass) override;
     void OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
-                       const CString& strName, const CString* pDisplayName = nullptr);
+                       const CString& strName, const CString* pDisplayName = nullptr) override;
     void OpenInspector(StoreValueRef* pObject) override;
     void OpenBrowser();
     void BrowseObject(const CString& strName);
@@ -279,6 +279,7 @@ public:
     void RemoveBrowseDoc(CBrowseDoc* pDoc);
     void RemoveEntryFrame(CEntryChildFrame* pFrame);
     void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
+    void ForgetEntryFrame(CFrameWnd* pFrame) override;
     // pFrame: the form frame (called by the form's destructor with its parent frame).
     void RemoveObjectForm(CWnd* pFrame) override;
     // Tells every object diagram that pFrame now shows the object (null: no form shows it).

@@ -54,6 +54,8 @@ public:
     virtual void SweepSessionObjects() = 0;
     virtual void ReleaseHeldObject() = 0;
     virtual void GetPrintPageGrid(CSize* pSize) = 0;
+    // An entry frame that closes leaves the application's list of entry frames.
+    virtual void ForgetEntryFrame(CFrameWnd* pFrame) { (void)pFrame; }
 
 protected:
     CDocumentServices() = default;

@@ -1,5 +1,331 @@
 #include <documents/ObjectDoc.h>
 
+#include <documents/DocumentServices.h>
+#include <entrylists/AppServices.h>
+#include <entrylists/EntryListBox.h>
+#include <res/IdsEntryList.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+
+#include <algorithm>
+#include <memory>
+
+// ================================================================ CObjectDoc
+
 IMPLEMENT_DYNCREATE(CObjectDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CObjectDoc, CDocument)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SWITCH_PRESENTER, OnUpdateSwitchPresenter)
+END_MESSAGE_MAP()
+
+CObjectDoc::CObjectDoc() : m_pConnection(g_session) {}
+
+CObjectDoc::CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
+                       const CString& strName, const CString* pDisplayName)
+    : m_pConnection(g_session)
+{
+    // a document never keeps a pointer that dies with the lender's binding
+    StoreValueRef* pBase = pObject;
+    if (pObject && !nOwned) {
+        pBase = new StoreValueRef(*pObject);
+        m_bBaseCopied = TRUE;
+    }
+    m_pBaseObject = pBase;
+    m_bBaseOwned = nOwned ? 1 : 0;
+    m_pObject = pBase;
+    // a context that is the object itself is the document's own; any other is not kept
+    m_pContext = (pContext && pContext == pObject) ? pBase : nullptr;
+    m_strType = strType;
+    m_strObjectName = strName.IsEmpty() ? CatalogueText(IDS_OBJECTDOC_DEFAULT_NAME) : strName;
+    if (pDisplayName)
+        m_strDisplayName = *pDisplayName;
+    m_nSheetMode = -1;
+}
+
+CObjectDoc::~CObjectDoc()
+{
+    ReleaseObjects();
+}
+
+void CObjectDoc::ReleaseObjects()
+{
+    if (m_pBaseObject && m_bBaseCopied)
+        delete m_pBaseObject;
+    else if (m_pBaseObject && m_bBaseOwned) {
+        if (g_session)
+            g_session->SetFlag(m_pBaseObject, 1);
+        else
+            delete m_pBaseObject;
+    }
+    m_pBaseObject = nullptr;
+    m_pObject = nullptr;
+    m_pContext = nullptr;
+    m_bBaseOwned = 0;
+    m_bBaseCopied = FALSE;
+}
+
+int CObjectDoc::GetSheetMode(CString& strSetting) const
+{
+    if (m_nSheetMode >= 0)
+        strSetting = m_strSheetSetting;
+    return 0;
+}
+
+CString CObjectDoc::BuildTitle() const
+{
+    const CString strWhat = !m_strDisplayName.IsEmpty() ? m_strDisplayName
+                            : !m_strType.IsEmpty()      ? m_strType
+                                                        : m_strObjectName;
+    UINT nCount = 0;
+    if (m_pObject && g_session) {
+        try {
+            StoreAccessScope scope(kAccessReadWrite);
+            nCount = StoreCollection::GetCount(m_pObject->GetKey());
+            scope.Complete();
+        } catch (StoreException* e) {
+            e->Delete();
+            return strWhat;
+        }
+    }
+    CString strCount;
+    strCount.Format(u"%u", nCount);
+    return CatalogueText(IDS_OBJECTDOC_TITLE_COUNT, strWhat, strCount);
+}
+
+void CObjectDoc::NotifyFontsChanged()
+{
+    if (m_pEntryView && m_pEntryView->GetPresenter())
+        m_pEntryView->GetPresenter()->ApplyDisplaySettings();
+}
+
+void CObjectDoc::NotifySchemaChanged(const CString* pName)
+{
+    if (m_pEntryView && m_pEntryView->GetPresenter())
+        m_pEntryView->GetPresenter()->OnObjectChanged(pName, nullptr);
+}
+
+void CObjectDoc::Serialize(CArchive&) {}
+
+BOOL CObjectDoc::OnNewDocument()
+{
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    SetTitle(BuildTitle());
+    return TRUE;
+}
+
+BOOL CObjectDoc::SaveModified()
+{
+    return TRUE;
+}
+
+BOOL CObjectDoc::DoFileSave()
+{
+    // nothing is pending, so nothing is written
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CObjectDoc::OnCloseDocument()
+{
+    // the view lets go of the object before the document gives it back
+    if (m_pEntryView && m_pEntryView->GetPresenter())
+        m_pEntryView->GetPresenter()->Reset();
+    m_pEntryView = nullptr;
+    ReleaseObjects();
+    CDocument::OnCloseDocument();
+}
+
+void CObjectDoc::OnUpdateSwitchPresenter(CCmdUI* pCmdUI)
+{
+    // the sheet is built later: the entries are always shown in the list
+    pCmdUI->Enable(FALSE);
+}
+
+// ================================================================ CEntryChildFrame
+
 IMPLEMENT_DYNCREATE(CEntryChildFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CEntryChildFrame, CMDIChildWnd)
+    ON_WM_GETMINMAXINFO()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CObjectDoc* CEntryChildFrame::GetObjectDoc()
+{
+    return dynamic_cast<CObjectDoc*>(GetActiveDocument());
+}
+
+BOOL CEntryChildFrame::ShowsObjectNamed(const CString& strName)
+{
+    CObjectDoc* pDoc = GetObjectDoc();
+    return pDoc && !pDoc->GetOpenName().IsEmpty() && pDoc->GetOpenName() == strName;
+}
+
+CString CEntryChildFrame::GetDocumentName()
+{
+    CObjectDoc* pDoc = GetObjectDoc();
+    return pDoc ? pDoc->GetOpenName() : CString();
+}
+
+void CEntryChildFrame::ApplyDisplaySettings()
+{
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        pDoc->NotifyFontsChanged();
+}
+
+void CEntryChildFrame::OnSchemaChanged(const CString* pName)
+{
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        pDoc->NotifySchemaChanged(pName);
+}
+
+void CEntryChildFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
+{
+    CMDIChildWnd::OnGetMinMaxInfo(lpMMI);
+    lpMMI->ptMinTrackSize.x = kMinTrack;
+    lpMMI->ptMinTrackSize.y = kMinTrack;
+}
+
+void CEntryChildFrame::OnDestroy()
+{
+    if (CDocumentServices* pApp = CDocumentServices::Get())
+        pApp->ForgetEntryFrame(this);
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        if (pDoc->GetEntryView() && pDoc->GetEntryView()->GetParentFrame() == this)
+            pDoc->SetEntryView(nullptr);
+    CMDIChildWnd::OnDestroy();
+}
+
+// ================================================================ CEntryView
+
 IMPLEMENT_DYNCREATE(CEntryView, CView)
+
+BEGIN_MESSAGE_MAP(CEntryView, CView)
+    ON_WM_SIZE()
+    ON_COMMAND(ID_ENTRYVIEW_OBJECT_DIAGRAM, OnObjectDiagram)
+    ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_OBJECT_DIAGRAM, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_ENTRYVIEW_INSPECT, OnInspect)
+    ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_INSPECT, OnUpdateNeedsSelection)
+    ON_COMMAND(ID_ENTRYVIEW_EDIT_DEFINITION, OnEditDefinition)
+    ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_EDIT_DEFINITION, OnUpdateNeedsSelection)
+END_MESSAGE_MAP()
+
+CEntryView::~CEntryView()
+{
+    if (CObjectDoc* pDoc = GetDocument())
+        if (pDoc->GetEntryView() == this)
+            pDoc->SetEntryView(nullptr);
+    if (m_pPresenter)
+        m_pPresenter->m_bOwned = FALSE;
+    delete m_pPresenter;
+}
+
+void CEntryView::GetPresenterRect(CRect& rcOut)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    rcOut.SetRect(5, 10, std::max(5, int(rc.Width()) - 10), std::max(10, int(rc.Height()) - 15));
+}
+
+void CEntryView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    CWaitCursor wait;
+    CObjectDoc* pDoc = GetDocument();
+    m_bSheet = pDoc ? pDoc->GetSheetMode(m_strSheetSetting) : 0;
+    // the list stands in for the sheet until the sheet is built
+    m_bSheet = 0;
+    auto* pList = new CEntryListBox;
+    m_pPresenter = pList;
+    CRect rc;
+    GetPresenterRect(rc);
+    if (!m_pPresenter->Create(rc, this, kPresenterId)) {
+        delete m_pPresenter;
+        m_pPresenter = nullptr;
+    }
+    // the document always knows its view
+    if (pDoc)
+        pDoc->SetEntryView(this);
+    Reload();
+}
+
+void CEntryView::Reload()
+{
+    CObjectDoc* pDoc = GetDocument();
+    if (!m_pPresenter || !pDoc)
+        return;
+    m_pPresenter->m_bOwned = FALSE;
+    if (!m_bFirstLoad)
+        m_pPresenter->Detach(m_strSheetSetting);
+    else
+        m_pPresenter->Reset();
+    m_bFirstLoad = 0;
+    // without a connection nothing is bound
+    if (!g_session || !pDoc->GetShownObject())
+        return;
+    m_pPresenter->SetFilter(pDoc->GetFilterText());
+    int nResult = 1;
+    CString strType = pDoc->m_strType;
+    m_pPresenter->OpenWithSetting(pDoc->GetShownObject(), pDoc->IsShownObjectOwned(), 0, pDoc->m_strObjectName,
+                                  &nResult, strType, pDoc->m_pContext, m_strSheetSetting, pDoc->m_hSheetState);
+    pDoc->m_hSheetState = nullptr;
+}
+
+void CEntryView::OnSize(UINT nType, int cx, int cy)
+{
+    if (m_pPresenter) {
+        CRect rc;
+        GetPresenterRect(rc);
+        m_pPresenter->MoveWindow(&rc, TRUE);
+    }
+    CView::OnSize(nType, cx, cy);
+}
+
+BOOL CEntryView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pPresenter ? m_pPresenter->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
+}
+
+void CEntryView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pPresenter && m_pPresenter->CanOpenSelection());
+}
+
+void CEntryView::OnObjectDiagram()
+{
+    StoreValueRef* pRef = m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr;
+    if (!pRef)
+        return;
+    CString strClass = m_pPresenter->m_strTypeName;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenObjectDiagram(pRef, strClass);
+    else
+        delete pRef;
+}
+
+void CEntryView::OnInspect()
+{
+    StoreValueRef* pRef = m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr;
+    if (!pRef)
+        return;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenInspector(pRef);
+    else
+        delete pRef;
+}
+
+void CEntryView::OnEditDefinition()
+{
+    std::unique_ptr<StoreValueRef> ref(m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr);
+    if (!ref)
+        return;
+    CString strName = CatalogueText(IDS_ENTRYVIEW_DEFINITION_OWNER);
+    CString strClass = m_pPresenter->m_strTypeName;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->EditEntryDefinition(strName, ref.get(), strClass);
+}

@@ -1,24 +1,136 @@
-// The object document with its entry child frame and entry view. Only what the document
-// templates need is here so far.
+// The object document: one stored object or collection of stored objects whose entries its
+// entry view lists through an entries presenter, in an entry child frame of its own.
 #pragma once
 
 #include <platform/framework.h>
 
+class CEntryView;
+class CEntryListBase;
+class CStoreConnection;
+class StoreValueRef;
+
 class CObjectDoc : public CDocument {
     DECLARE_DYNCREATE(CObjectDoc)
 public:
-    CObjectDoc() = default;
+    // The empty document of dynamic creation.
+    CObjectDoc();
+    // From a presenter's open target: the document owns the object when nOwned is set and gives
+    // it back when it closes.
+    CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
+               const CString& strName, const CString* pDisplayName);
+    ~CObjectDoc() override;
+
+    // ---- derived values
+    StoreValueRef* GetShownObject() const { return m_pObject; }
+    // The presenter never owns the document's object.
+    BOOL IsShownObjectOwned() const { return FALSE; }
+    CString GetFilterText() const { return m_bUseFilter ? m_strFilter : CString(); }
+    // 0 for the list (the sheet is not built yet, so a negative mode, the application setting,
+    // gives the list as well); the setting name goes out when the mode is set.
+    int GetSheetMode(CString& strSetting) const;
+    CString BuildTitle() const;
+    void SetEntryView(CEntryView* pView) { m_pEntryView = pView; }
+    CEntryView* GetEntryView() const { return m_pEntryView; }
+    const CString& GetOpenName() const { return m_strOpenName; }
+
+    // ---- broadcasts handed on to the presenter
+    void NotifyFontsChanged();
+    void NotifySchemaChanged(const CString* pName);
+
+    // ---- the framework's document operations
+    void Serialize(CArchive& ar) override;
+    BOOL OnNewDocument() override;
+    // Nothing is ever pending: the document writes its definition texts when they change.
+    BOOL SaveModified() override;
+    BOOL DoFileSave() override;
+    void OnCloseDocument() override;
+
+    // ---- fields, in order
+    CEntryView* m_pEntryView = nullptr;
+    CStoreConnection* m_pConnection = nullptr;
+    StoreValueRef* m_pBaseObject = nullptr;
+    int m_bBaseOwned = 0;
+    CString m_strFilter;
+    CString m_strDisplayName;
+    CStringList m_lstMembers{10};
+    int m_bUseDefinition = 0;
+    int m_bUseFilter = 0;
+    int m_nSheetMode = -1;
+    int m_bKeepDefinition = 0;
+    CString m_strSheetSetting;
+    CString m_strOpenName;
+    CString m_strPrevDefinition;
+    StoreValueRef* m_pObject = nullptr;
+    StoreValueRef* m_pContext = nullptr;
+    CString m_strType;
+    CString m_strObjectName;
+    CString m_strDefinition;
+    CString m_strDefinitionText;
+    int m_bObjectOwned = 0;
+    HGLOBAL m_hSheetState = nullptr;
+
+protected:
+    // The base is the document's own copy of a reference it was lent (deleted, never given back
+    // to the connection, which would release a query collection the lender still uses).
+    BOOL m_bBaseCopied = FALSE;
+    // Gives the base object back (once) when the document owns it.
+    void ReleaseObjects();
+    afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CEntryChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CEntryChildFrame)
 public:
     CEntryChildFrame() = default;
+    enum {
+        kMinTrack = 200
+    };
+
+    CObjectDoc* GetObjectDoc();
+    // TRUE when the document was opened by that name.
+    BOOL ShowsObjectNamed(const CString& strName);
+    CString GetDocumentName();
+    void ApplyDisplaySettings();
+    void OnSchemaChanged(const CString* pName);
+
+protected:
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
 };
 
 class CEntryView : public CView {
     DECLARE_DYNCREATE(CEntryView)
 public:
+    enum {
+        kPresenterId = 104
+    };
     CEntryView() = default;
+    ~CEntryView() override;
+
+    CObjectDoc* GetDocument() const { return dynamic_cast<CObjectDoc*>(m_pDocument); }
+    void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // Opens the document's shown object in the presenter again.
+    void Reload();
+    void GetPresenterRect(CRect& rcOut);
+    CEntryListBase* GetPresenter() const { return m_pPresenter; }
+    BOOL IsSheetModified() const { return FALSE; }
+
+    // ---- fields, in order
+    CEntryListBase* m_pPresenter = nullptr; // owned
+    int m_bSheet = 0;
+    int m_bFirstLoad = 1;
+    CString m_strSheetSetting;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
+    afx_msg void OnObjectDiagram();
+    afx_msg void OnInspect();
+    afx_msg void OnEditDefinition();
+    DECLARE_MESSAGE_MAP()
 };

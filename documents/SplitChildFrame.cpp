@@ -1,5 +1,7 @@
 #include <documents/SplitChildFrame.h>
 
+#include <documents/BoundView.h>
+
 #include <diagrams/DiagramDoc.h>
 #include <documents/DocumentServices.h>
 #include <documents/ZoomDiagramView.h>
@@ -16,10 +18,10 @@ CRuntimeClass* NameListViewClass()
     return RUNTIME_CLASS(CStoreListView);
 }
 
-// The view of the entries pane (built with the entries presenters); NULL while there is none.
+// The view of the entries pane.
 CRuntimeClass* EntriesViewClass()
 {
-    return nullptr;
+    return RUNTIME_CLASS(CBoundView);
 }
 
 BOOL CanModify()

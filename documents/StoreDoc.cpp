@@ -16,7 +16,7 @@
 #include <engine/dict/StoreDictionary.h>
 
 IMPLEMENT_DYNCREATE(CStoreDoc, CDocument)
-IMPLEMENT_DYNCREATE(CBoundView2, CView)
+IMPLEMENT_DYNCREATE(CBoundView2, CBoundView)
 IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)
 
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
@@ -580,6 +580,45 @@ CView* CStoreDoc::GetBoundView() const
     return nullptr;
 }
 
+CBoundViewBase* CStoreDoc::GetEntriesView() const
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos)
+        if (auto* pView = dynamic_cast<CBoundViewBase*>(GetNextView(pos)))
+            return pView;
+    return nullptr;
+}
+
+void CStoreDoc::ShowShapeEntries(CDiagramShape* pShape)
+{
+    if (!pShape || m_bFileMode || m_bReadOnlyStore || !pShape->m_bIsNode)
+        return;
+    CBoundViewBase* pView = GetEntriesView();
+    if (!pView)
+        return;
+    {
+        CWaitCursor wait;
+        pView->BindToElement(m_strObjectName, pShape->m_strName, TRUE, TRUE);
+    }
+    if (g_session && g_session->HasMoreToLoad() && !pShape->m_bActive && pView->GetEntryCount() != 0) {
+        m_bRefreshSuspended = TRUE;
+        RefreshAll();
+        m_bRefreshSuspended = FALSE;
+    }
+}
+
+void CStoreDoc::BindEntriesToName(const CString& name)
+{
+    if (CBoundViewBase* pView = GetEntriesView())
+        pView->BindToSource(m_strObjectName, name, FALSE);
+}
+
+void CStoreDoc::BindEntriesToDefaultElement()
+{
+    if (CBoundViewBase* pView = GetEntriesView())
+        pView->BindToElement(m_strObjectName, CString(), FALSE, TRUE);
+}
+
 CStoreListView* CStoreDoc::GetStoreListView() const
 {
     POSITION pos = GetFirstViewPosition();
@@ -687,6 +726,8 @@ void CStoreDoc::RefreshAll()
 void CStoreDoc::RefreshObject(const CString& name)
 {
     CWaitCursor wait;
+    if (CBoundViewBase* pEntries = GetEntriesView())
+        pEntries->OnObjectChanged(&name, nullptr);
     if (m_pContent)
         m_pContent->RefreshShapeState(name);
     if (CStoreView* pView = GetStoreView())
@@ -710,6 +751,9 @@ void CStoreDoc::OnIconChanged(const CString&)
 
 void CStoreDoc::ApplyDisplaySettings()
 {
+    if (CBoundViewBase* pEntries = GetEntriesView())
+        if (::IsWindow(pEntries->GetSafeHwnd()))
+            pEntries->ApplyDisplaySettings();
     if (CStoreListView* pList = GetStoreListView())
         if (::IsWindow(pList->GetSafeHwnd()))
             pList->ApplyDisplaySettings();

@@ -7,9 +7,12 @@
 
 #include <platform/framework.h>
 
+#include <documents/BoundView.h>
+
 #include <engine/core/StoreTypes.h>
 
 class CDiagramContent;
+class CDiagramShape;
 class CDiagramException;
 class CDocumentServices;
 class CStoreConnection;
@@ -74,6 +77,16 @@ public:
     CView* GetBoundView() const;
     CStoreListView* GetStoreListView() const;
     CSplitChildFrame* GetDiagramFrame() const;
+    // The entries view of the frame's entries pane (or the list server's view), or NULL.
+    CBoundViewBase* GetEntriesView() const;
+
+    // ---- the entries pane
+    // A node of the diagram: its entries in the entries view (not in file mode or read-only).
+    void ShowShapeEntries(CDiagramShape* pShape);
+    // A stored name picked in the store list: the entries view shows that source.
+    void BindEntriesToName(const CString& name);
+    // Every pick dropped: the entries view lets go of a bound source.
+    void BindEntriesToDefaultElement();
     void SetBoundView(CBoundView2* pView) { m_pBoundView = pView; }
     void SetZoomView(CZoomDiagramView* pView) { m_pZoomView = pView; }
 
@@ -206,11 +219,12 @@ private:
     BOOL m_bOwnsConnection = FALSE;
 };
 
-class CBoundView2 : public CView {
+// The bound view of the list server: it keeps its presenter kind.
+class CBoundView2 : public CBoundView {
     DECLARE_DYNCREATE(CBoundView2)
 public:
     CBoundView2() = default;
-    void OnDraw(CDC*) override {}
+    int SwitchPresenter(BOOL, CEntryListBase*) override { return 1; }
 };
 
 class CInPlaceFrame : public CFrameWnd {

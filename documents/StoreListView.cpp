@@ -131,7 +131,7 @@ void CStoreListView::PickName(const CString& strName)
         return;
     if (CStoreView* pView = pDoc->GetStoreView())
         pView->UnpickAll();
-    // The document binds its entries view to the name once the entries view exists.
+    pDoc->BindEntriesToName(strName);
 }
 
 void CStoreListView::OnNamePicked()

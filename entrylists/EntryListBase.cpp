@@ -152,8 +152,13 @@ BOOL CEntryListBase::OpenWithSetting(StoreValueRef* pObject, BOOL bOwned, int nM
 int CEntryListBase::Bind(StoreValueRef* pObject, BOOL bOwned, int nMode, CString strName, int*, CString& strTypeName,
                          StoreValueRef* pContext)
 {
-    // every caller resets before binding again
-    ASSERT(m_pObject == nullptr);
+    // every caller resets before binding again; one that does not is marked, and reset here
+    if (m_pObject) {
+        ASSERT(m_pObject == nullptr);
+        const CString strKeptType = strTypeName;
+        Reset();
+        m_strTypeName = strKeptType;
+    }
     m_strTypeName = strTypeName;
     m_pContext = pContext ? pContext : pObject;
     m_pObject = pObject;

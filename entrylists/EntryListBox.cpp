@@ -213,7 +213,9 @@ void CListScrollBar::VScroll(UINT nSBCode, UINT nPos)
     SCROLLINFO si{};
     si.cbSize = sizeof(si);
     si.fMask = SIF_TRACKPOS;
-    const int nTrack = GetScrollInfo(&si, SIF_TRACKPOS) ? si.nTrackPos : int(nPos);
+    int nMin = 0, nMax = 0;
+    GetScrollRange(&nMin, &nMax);
+    const int nTrack = (nMax > 0xFFFF && GetScrollInfo(&si, SIF_TRACKPOS)) ? si.nTrackPos : int(nPos);
     switch (nSBCode) {
     case SB_LINEUP:
         L->SetTopIndex(std::max(0, L->GetTopIndex() - 1));

@@ -51,3 +51,12 @@
 #define IDS_BOUND_COMMON_TYPE_ASK 26440   // Format: %1 source, %2 type: link the source to its type?
 #define IDS_BOUND_LINK_TEXT 26441         // the fixed text handed to the object link
 #define IDS_BOUND_SHEET_UNAVAILABLE 26442 // the sheet cannot be created: the list is shown
+
+// ---- object documents and entry views
+#define ID_OBJECTDOC_SWITCH_PRESENTER 32871  // show the entries in the sheet or in the list
+#define ID_ENTRYVIEW_OBJECT_DIAGRAM 32927    // the selected object in an object diagram
+#define ID_ENTRYVIEW_INSPECT 32981           // the selected object in the inspector
+#define ID_ENTRYVIEW_EDIT_DEFINITION 32778   // the entry definition of the selected object
+#define IDS_OBJECTDOC_TITLE_COUNT 26460      // Format: %1 the type or name, %2 the count
+#define IDS_OBJECTDOC_DEFAULT_NAME 26461     // the object name of a document opened without one
+#define IDS_ENTRYVIEW_DEFINITION_OWNER 26462 // the name handed on when an entry definition is edited

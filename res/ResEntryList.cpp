@@ -26,7 +26,7 @@ void RegisterResources_EntryList()
         {IDS_ENTRYLIST_FORMAT_CLASS, u""},
         {IDS_ENTRYLIST_FORMAT_ENTRY, u""},
         {IDS_ENTRYLIST_ANY_TYPE, u"?"},
-        {IDS_BOUND_HEADER_SOURCE, u"%1: %2 entr"},
+        {IDS_BOUND_HEADER_SOURCE, u"%1: %2 element"},
         {IDS_BOUND_HEADER_ITEM, u"%1: %2 value"},
         {IDS_BOUND_HEADER_LINK, u"%1: %2 link"},
         {IDS_BOUND_HEADER_CLASS, u"%1: %2 object"},
@@ -38,6 +38,9 @@ void RegisterResources_EntryList()
         {IDS_BOUND_SOURCE_FAILED, u"The stored name cannot be shown: %1"},
         {IDS_BOUND_COMMON_TYPE_ASK, u"Every entry of \"%1\" is a %2. Link \"%1\" to the class %2?"},
         {IDS_BOUND_LINK_TEXT, u"source"},
+        {IDS_OBJECTDOC_TITLE_COUNT, u"%1 (%2)"},
+        {IDS_OBJECTDOC_DEFAULT_NAME, u"Entries"},
+        {IDS_ENTRYVIEW_DEFINITION_OWNER, u""},
         {IDS_BOUND_SHEET_UNAVAILABLE, u"The sheet cannot be shown here; the entries are listed instead."},
     });
 }

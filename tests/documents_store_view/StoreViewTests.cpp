@@ -702,7 +702,7 @@ TEST_F(StoreViewTest, PictureOfTheFrameWithTheDemoStore)
     EXPECT_NE(pFrame->GetStoreViewPane(), nullptr);
     EXPECT_TRUE(pFrame->GetStoreViewPane()->m_bTreeKind);
     EXPECT_EQ(pFrame->m_hKindIcon, App().LoadIcon(212)) << "the hierarchy kind's icon";
-    EXPECT_EQ(pFrame->GetEntriesPane(), nullptr);
+    EXPECT_NE(dynamic_cast<CBoundView*>(pFrame->GetEntriesPane()), nullptr);
     pFrame->GetStoreViewPane()->SetZoom(400);
     EXPECT_EQ(pFrame->GetStoreViewPane()->GetTotalSize(), CSize(0, 0)) << "the tree kind has no scroll bars";
     pFrame->GetStoreViewPane()->SetZoom(100);

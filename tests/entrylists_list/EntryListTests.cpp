@@ -3,6 +3,7 @@
 // from the paint pass), the keys, filtered counts, the error rows, the entry texts and the
 // position tip.
 #include <tests/fixtures/StoreDocFixture.h>
+#include <tests/platform_core/AssertCapture.h>
 
 #include <app/MainFrame.h>
 #include <entrylists/EntryListBox.h>
@@ -339,6 +340,30 @@ TEST_F(EntryListTest, BindingRulesOfThePresenter)
     EXPECT_EQ(strKey, T("layout-7"));
     EXPECT_EQ(m_pList->GetCount(), 0);
     EXPECT_EQ(m_pList->GetEntryCount(), 0u);
+}
+
+TEST_F(EntryListTest, BindingAgainWithoutAResetResetsFirst)
+{
+    Reading(0); // the query of all readings the collections are made from
+    const unsigned nQueries = engine::QueryCollections::LiveCount(g_session->GetDb());
+    m_pList->Reset();
+    m_pList->OpenTyped(Readings(60), TRUE, T(""), T("Reading"), nullptr);
+    ASSERT_EQ(m_pList->GetEntryCount(), 60u);
+    m_pList->GetItem(0);
+    m_pList->SetCurSel(3);
+    {
+        AssertCapture capture;
+        m_pList->OpenTyped(Readings(7), TRUE, T(""), T("Reading"), nullptr);
+        EXPECT_ASSERTS(capture, 1);
+    }
+    // the first collection was given back, and nothing of its rows or count is kept
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries + 1);
+    EXPECT_EQ(m_pList->GetEntryCount(), 7u);
+    EXPECT_EQ(m_pList->GetCount(), 7);
+    ExpectRowsShow(0, 7);
+    m_pList->Reset();
+    m_queries.clear(); // both were given back by the list
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries);
 }
 
 TEST_F(EntryListTest, ArrayModeCountsWithoutTheStore)

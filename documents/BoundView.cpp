@@ -1,0 +1,508 @@
+#include <documents/BoundView.h>
+
+#include <entrylists/AppServices.h>
+#include <entrylists/EntryListBox.h>
+#include <res/IdsEntryList.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+
+#include <memory>
+
+namespace {
+
+CString DefaultItem(const CString& strItem)
+{
+    return strItem.IsEmpty() ? CatalogueText(IDS_BOUND_DEFAULT_ITEM) : strItem;
+}
+
+CString Number(int n)
+{
+    CString s;
+    s.Format(u"%d", n);
+    return s;
+}
+
+// Help ids of the boxes of the bound views.
+constexpr UINT kHelpQueryEmpty = 546;
+
+} // namespace
+
+// ================================================================ CBoundViewBase
+
+IMPLEMENT_DYNAMIC(CBoundViewBase, CView)
+
+BOOL CBoundViewBase::GetBoundElementName(CString&)
+{
+    return FALSE;
+}
+CString CBoundViewBase::GetElementName()
+{
+    return m_strElementName;
+}
+int CBoundViewBase::GetEntryCount()
+{
+    return 0;
+}
+void CBoundViewBase::BindToSource(const CString&, const CString&, BOOL) {}
+void CBoundViewBase::OnObjectChanged(const CString*, const CString*) {}
+BOOL CBoundViewBase::CanOpenSelection()
+{
+    return FALSE;
+}
+StoreValueRef* CBoundViewBase::GetSelectedObject()
+{
+    return nullptr;
+}
+void CBoundViewBase::ApplyDisplaySettings() {}
+void CBoundViewBase::Refresh() {}
+void CBoundViewBase::BindToElement(const CString&, const CString&, BOOL, BOOL) {}
+StoreValueRef* CBoundViewBase::GetBinding(StoreValueRef** ppContext)
+{
+    if (ppContext)
+        *ppContext = nullptr;
+    return nullptr;
+}
+StoreValueRef* CBoundViewBase::GetFirstEntryObject()
+{
+    return nullptr;
+}
+int CBoundViewBase::SwitchPresenter(BOOL, CEntryListBase*)
+{
+    return 0;
+}
+BOOL CBoundViewBase::IsSheet()
+{
+    return FALSE;
+}
+BOOL CBoundViewBase::HasSeveralEntries()
+{
+    return FALSE;
+}
+StoreValueRef* CBoundViewBase::GetOpenTarget(BOOL*, StoreValueRef**, CString&, CString&, const CString**)
+{
+    return nullptr;
+}
+void CBoundViewBase::OnSettingStored(const CString&) {}
+void CBoundViewBase::OnSettingSaved(const CString&) {}
+void CBoundViewBase::OnSettingListChanged(const CString&) {}
+BOOL CBoundViewBase::UsesSetting(const CString&)
+{
+    return FALSE;
+}
+
+// ================================================================ CBoundView
+
+IMPLEMENT_DYNCREATE(CBoundView, CBoundViewBase)
+
+BEGIN_MESSAGE_MAP(CBoundView, CBoundViewBase)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CBoundView::CBoundView()
+{
+    // the sheet is not built yet: every bound view shows the list
+    m_bSheet = 0;
+    m_pPresenter = new CEntryListBox;
+}
+
+CBoundView::~CBoundView()
+{
+    delete m_pPresenter;
+    m_pPresenter = nullptr;
+}
+
+CWnd* CBoundView::PresenterWindow() const
+{
+    return dynamic_cast<CEntryListBox*>(m_pPresenter);
+}
+
+int CBoundView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CBoundViewBase::OnCreate(lpcs) == -1)
+        return -1;
+    CreatePresenterWindow();
+    return 0;
+}
+
+BOOL CBoundView::CreatePresenterWindow()
+{
+    if (!m_pPresenter)
+        return FALSE;
+    CWaitCursor wait;
+    CRect rc;
+    GetPresenterRect(rc);
+    return m_pPresenter->Create(rc, this, kPresenterId);
+}
+
+void CBoundView::GetPresenterRect(CRect& rcOut)
+{
+    GetClientRect(&rcOut);
+    rcOut.top += kHeaderHeight;
+    if (m_bSheet)
+        rcOut.top += kComboBarHeight;
+    if (rcOut.bottom < rcOut.top)
+        rcOut.bottom = rcOut.top;
+}
+
+void CBoundView::OnSize(UINT nType, int cx, int cy)
+{
+    CBoundViewBase::OnSize(nType, cx, cy);
+    if (m_pPresenter && PresenterWindow() && ::IsWindow(PresenterWindow()->GetSafeHwnd())) {
+        CRect rc;
+        GetPresenterRect(rc);
+        m_pPresenter->MoveWindow(&rc, TRUE);
+    }
+}
+
+BOOL CBoundView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CBoundViewBase::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pPresenter ? m_pPresenter->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
+}
+
+// ---------------------------------------------------------------- forwarders
+
+BOOL CBoundView::GetBoundElementName(CString& strOut)
+{
+    if (!m_bTyped)
+        return FALSE;
+    strOut = m_strElementName;
+    return TRUE;
+}
+
+int CBoundView::GetEntryCount()
+{
+    return m_pPresenter ? int(m_pPresenter->GetEntryCount()) : 0;
+}
+
+void CBoundView::OnObjectChanged(const CString* pName, const CString* pDetail)
+{
+    if (m_pPresenter)
+        m_pPresenter->OnObjectChanged(pName, pDetail);
+}
+
+BOOL CBoundView::CanOpenSelection()
+{
+    return m_pPresenter ? m_pPresenter->CanOpenSelection() : FALSE;
+}
+
+StoreValueRef* CBoundView::GetSelectedObject()
+{
+    return m_pPresenter ? m_pPresenter->GetSelectedObject() : nullptr;
+}
+
+void CBoundView::ApplyDisplaySettings()
+{
+    if (m_pPresenter)
+        m_pPresenter->ApplyDisplaySettings();
+}
+
+StoreValueRef* CBoundView::GetBinding(StoreValueRef** ppContext)
+{
+    if (!m_pPresenter) {
+        if (ppContext)
+            *ppContext = nullptr;
+        return nullptr;
+    }
+    return m_pPresenter->GetBinding(ppContext);
+}
+
+StoreValueRef* CBoundView::GetFirstEntryObject()
+{
+    return m_pPresenter ? m_pPresenter->GetFirstEntryObject() : nullptr;
+}
+
+BOOL CBoundView::HasSeveralEntries()
+{
+    return m_pPresenter ? m_pPresenter->HasSeveralEntries() : FALSE;
+}
+
+StoreValueRef* CBoundView::GetOpenTarget(BOOL* pOwned, StoreValueRef** ppContext, CString& strType, CString& strName,
+                                         const CString** ppElement)
+{
+    if (ppElement)
+        *ppElement = m_strElementName.IsEmpty() ? nullptr : &m_strElementName;
+    if (!m_pPresenter) {
+        if (pOwned)
+            *pOwned = FALSE;
+        if (ppContext)
+            *ppContext = nullptr;
+        return nullptr;
+    }
+    return m_pPresenter->GetOpenTarget(pOwned, ppContext, strType, strName);
+}
+
+void CBoundView::OnSettingStored(const CString& strName)
+{
+    if (m_pPresenter)
+        m_pPresenter->OnSettingStored(strName);
+}
+
+void CBoundView::OnSettingSaved(const CString& strName)
+{
+    if (m_pPresenter)
+        m_pPresenter->OnSettingSaved(strName);
+}
+
+void CBoundView::OnSettingListChanged(const CString& strName)
+{
+    if (m_pPresenter)
+        m_pPresenter->OnSettingListChanged(strName);
+}
+
+BOOL CBoundView::UsesSetting(const CString& strName)
+{
+    return m_pPresenter ? m_pPresenter->UsesSetting(strName) : FALSE;
+}
+
+int CBoundView::SwitchPresenter(BOOL bRefresh, CEntryListBase* pReplacement)
+{
+    // the list is the only presenter so far: a replacement list takes the old one's place
+    if (pReplacement && pReplacement != m_pPresenter) {
+        delete m_pPresenter;
+        m_pPresenter = pReplacement;
+        CRect rc;
+        GetPresenterRect(rc);
+        m_pPresenter->MoveWindow(&rc, TRUE);
+    }
+    if (bRefresh)
+        Refresh();
+    return m_bSheet;
+}
+
+// ---------------------------------------------------------------- binding
+
+void CBoundView::BindToElement(const CString& strItem, const CString& strElement, BOOL bForce, BOOL bRefresh)
+{
+    if (m_pPresenter)
+        m_pPresenter->m_strEntryName = strElement;
+    if (!strElement.IsEmpty() && strElement == m_strElementName) {
+        if (!g_session)
+            return;
+        StoreDictionary dict(m_strItemName);
+        CString strName = strElement;
+        const BOOL bMarked = dict.IsClassB(strName) || dict.IsClassA(strName);
+        dict.Finish();
+        if (!bMarked)
+            return;
+    }
+    if (strElement.IsEmpty() && !bForce && m_strSourceName.IsEmpty())
+        return;
+    m_bTyped = 0;
+    m_strSourceName.Empty();
+    m_strItemName = DefaultItem(strItem);
+    DrawHeader(nullptr);
+    m_strElementName = strElement;
+    if (bRefresh) {
+        Refresh();
+        DrawHeader(nullptr);
+    }
+}
+
+void CBoundView::BindToSource(const CString& strItem, const CString& strSource, BOOL)
+{
+    if (strSource == m_strSourceName)
+        return;
+    m_strItemName = DefaultItem(strItem);
+    m_strSourceName = strSource;
+    m_strElementName.Empty();
+    Refresh();
+    DrawHeader(nullptr);
+}
+
+void CBoundView::Refresh()
+{
+    if (!m_pPresenter)
+        return;
+    m_pPresenter->Reset();
+    // without a connection (a layout opened as a file) presenters are not bound
+    if (!g_session)
+        return;
+    if (!m_strSourceName.IsEmpty()) {
+        ShowSource();
+        return;
+    }
+    if (m_strElementName.IsEmpty())
+        return;
+    CWaitCursor wait;
+    StoreValueRef* pObject = nullptr;
+    try {
+        pObject = g_session->QueryObjects(m_strItemName, m_strElementName, 0, 0, 0, 0);
+        if (!pObject) {
+            const int nAnswer = AfxMessageBox(CatalogueText(IDS_BOUND_QUERY_EMPTY), MB_YESNOCANCEL | MB_ICONINFORMATION,
+                                              kHelpQueryEmpty);
+            if (nAnswer == IDYES)
+                pObject = g_session->GetBrowseByPairA(m_strItemName, m_strElementName);
+        }
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_ICONHAND, 0);
+        e->Delete();
+        pObject = nullptr;
+    }
+    if (pObject)
+        m_pPresenter->OpenTyped(pObject, TRUE, m_strItemName, m_strElementName, nullptr);
+    DrawHeader(nullptr);
+}
+
+void CBoundView::ShowSource()
+{
+    m_bTyped = 0;
+    if (!g_session || !m_pPresenter)
+        return;
+    StoreHandle nValue = StoreHandle(-2222), nType = StoreHandle(-2222);
+    {
+        StoreDictionary dict;
+        CString strSource = m_strSourceName;
+        const BOOL bFound = dict.NextNamedEntry(strSource, nValue, nType);
+        dict.Finish();
+        if (!bFound || nValue == StoreHandle(-2222) || nValue == 0)
+            return;
+    }
+    const StoreKey key = StoreKey(nValue);
+    StoreValueRef probe(key);
+    if (!g_session->GetObjectAccess().IsCollection(&probe)) {
+        StoreValueRef* pRef = nullptr;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            pRef = new StoreValueRef(key);
+            scope.Complete();
+        }
+        m_pPresenter->ShowValue(pRef);
+        m_pPresenter->SetOwnerName(m_strItemName);
+        return;
+    }
+    unsigned nCount = 0;
+    {
+        StoreErrorTrap trap(StoreErrorTrap::g_defaultCategory);
+        try {
+            StoreAccessScope scope(kAccessReadWrite);
+            nCount = StoreCollection::GetCount(key);
+            scope.Complete();
+        } catch (StoreException* e) {
+            if (!trap.Designates(*e))
+                throw;
+            trap.Acknowledge();
+            e->Delete();
+            AfxMessageBox(CatalogueText(IDS_BOUND_SOURCE_FAILED, StoreErrorTrap::GetMessage()), MB_ICONHAND, 0);
+            m_pPresenter->SetOwnerName(m_strItemName);
+            return;
+        }
+    }
+    m_strElementName.Empty();
+    if (nCount == 0)
+        return;
+    const CString strPlain = CatalogueText(IDS_BOUND_PLAIN_MARKER);
+    CString strType;
+    BOOL bRemembered = FALSE;
+    {
+        StoreDictionary dict;
+        bRemembered = dict.TestBrowseByPair(m_strSourceName, strType);
+        dict.Finish();
+    }
+    // the presenter does not own the source's collection: it stays the store's
+    if (bRemembered && strType != strPlain) {
+        m_strElementName = strType;
+        m_pPresenter->OpenTyped(new StoreValueRef(key), TRUE, m_strItemName, strType, nullptr);
+        m_bTyped = 1;
+        return;
+    }
+    int nFound = 0;
+    CString strFound;
+    m_pPresenter->Bind(new StoreValueRef(key), TRUE, bRemembered ? 0 : 1, m_strItemName, &nFound, strFound, nullptr);
+    if (bRemembered)
+        return;
+    StoreDictionary dict;
+    if (nFound && !strFound.IsEmpty()) {
+        // a common type was found: remembered for the source, and the rows opened typed
+        dict.SetBrowseByPair(m_strSourceName, strFound);
+        dict.Finish();
+        m_bTyped = 1;
+        m_strElementName = strFound;
+        m_pPresenter->Reset();
+        m_pPresenter->OpenTyped(new StoreValueRef(key), TRUE, m_strItemName, strFound, nullptr);
+    } else {
+        dict.SetBrowseByPair(m_strSourceName, strPlain);
+        dict.Finish();
+        m_strElementName.Empty();
+    }
+}
+
+// ---------------------------------------------------------------- header
+
+CString CBoundView::GetHeaderText()
+{
+    if (m_strElementName.IsEmpty() && m_strSourceName.IsEmpty())
+        return CString();
+    const int nCount = GetEntryCount();
+    BOOL bPlural = TRUE;
+    CString strText;
+    if (!m_strSourceName.IsEmpty()) {
+        strText = CatalogueText(IDS_BOUND_HEADER_SOURCE, m_strSourceName, Number(nCount));
+    } else {
+        int nMask = -2222;
+        BOOL bDefined = FALSE;
+        if (g_session) {
+            StoreDictionary types;
+            types.FillBrowseByPair(m_strElementName, nMask);
+            types.Finish();
+            StoreDictionary dict(m_strItemName);
+            bDefined = dict.IsDefined(m_strElementName);
+            dict.Finish();
+        }
+        if (nMask == -2222)
+            nMask = 0;
+        if ((nMask & 0x10) != 0 || !bDefined)
+            strText = CatalogueText(IDS_BOUND_HEADER_ITEM, m_strElementName, Number(nCount));
+        else if ((nMask & 0x08) != 0)
+            strText = CatalogueText(IDS_BOUND_HEADER_LINK, m_strElementName, Number(nCount));
+        else if (nCount != 0)
+            strText = CatalogueText(IDS_BOUND_HEADER_CLASS, m_strElementName, Number(nCount));
+        else {
+            strText = CatalogueText(IDS_BOUND_HEADER_EMPTY, m_strElementName);
+            bPlural = FALSE;
+        }
+    }
+    if (bPlural && (nCount == 0 || nCount > 1))
+        strText += CatalogueText(IDS_BOUND_PLURAL);
+    return strText;
+}
+
+void CBoundView::DrawHeader(CDC* pDC)
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nTop = m_pComboBar ? kComboBarHeight : 0;
+    const CRect rcStrip(0, nTop, rcClient.Width() + 1, nTop + kHeaderHeight);
+    if (!pDC) {
+        // painting happens in the paint pass
+        InvalidateRect(&rcStrip, FALSE);
+        return;
+    }
+    CFont* pFont = nullptr;
+    if (CAppServices* pApp = CAppServices::Get())
+        pFont = pApp->GetAppFont(AppFonts::kFontBound);
+    CFont* pOldFont = pFont ? pDC->SelectObject(pFont) : nullptr;
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF crOld = pDC->SetTextColor(RGB(0, 0, 0));
+    pDC->FillRect(&rcStrip, CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH))));
+    const CString strText = GetHeaderText();
+    if (!strText.IsEmpty())
+        pDC->TextOut(2, rcStrip.top, strText);
+    pDC->MoveTo(0, rcStrip.top + 17);
+    pDC->LineTo(rcClient.Width(), rcStrip.top + 17);
+    pDC->SetTextColor(crOld);
+    pDC->SetBkMode(nOldMode);
+    if (pOldFont)
+        pDC->SelectObject(pOldFont);
+}
+
+void CBoundView::OnDraw(CDC* pDC)
+{
+    DrawHeader(pDC);
+}

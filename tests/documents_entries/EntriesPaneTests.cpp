@@ -1,0 +1,310 @@
+// The entries pane beside the diagram: a class double-clicked in the item tree shows its
+// objects, the list scrolls by keys and pages as it is drawn, a row opens in a form; a stored
+// name picked in the store list shows its entries; the bound view's forwarders answer their
+// neutral values without a presenter.
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/hierarchy/HierarchyTree.h>
+#include <documents/BoundView.h>
+#include <documents/ObjectDoc.h>
+#include <documents/SplitChildFrame.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreListView.h>
+#include <documents/StoreView.h>
+#include <entrylists/EntryListBox.h>
+#include <entrylists/StoreListBox.h>
+#include <forms/ObjectFormDlg.h>
+#include <res/IdsEntryList.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+
+class EntriesPaneTest : public StoreDocFixture {
+protected:
+    CBoundView* Pane()
+    {
+        CSplitChildFrame* pFrame = PrimaryFrame();
+        return pFrame ? dynamic_cast<CBoundView*>(pFrame->GetEntriesPane()) : nullptr;
+    }
+    CEntryListBox* PaneList()
+    {
+        CBoundView* pView = Pane();
+        return pView ? dynamic_cast<CEntryListBox*>(pView->GetPresenter()) : nullptr;
+    }
+    static POINT ScreenOf(CWnd* pWnd, POINT client)
+    {
+        ::ClientToScreen(pWnd->GetSafeHwnd(), &client);
+        return client;
+    }
+    // The screen point of a top-level class of the item tree, scrolled into view.
+    POINT TreeRow(const char* name)
+    {
+        auto* pModel = dynamic_cast<CHierarchyDiagram*>(Primary()->GetContent());
+        if (!pModel || !pModel->m_pTree)
+            return POINT{-1, -1};
+        CHierarchyTree* pTree = pModel->m_pTree;
+        for (HTREEITEM h = pTree->GetRootItem(); h; h = pTree->GetNextSiblingItem(h))
+            if (pTree->GetItemText(h) == T(name)) {
+                pTree->EnsureVisible(h);
+                PumpUntilIdle();
+                CRect rc;
+                pTree->GetItemRect(h, &rc, TRUE);
+                return ScreenOf(pTree, POINT{rc.left + 5, rc.top + rc.Height() / 2});
+            }
+        return POINT{-1, -1};
+    }
+    // The screen point of a row of the store list, scrolled into view.
+    POINT NameRow(const CString& name)
+    {
+        CStoreListBox* pList = &Primary()->GetStoreListView()->m_wndNames;
+        for (int i = 0; i < pList->GetCount(); ++i)
+            if (pList->GetItem(i)->m_strName == name) {
+                pList->SetTopIndex(i);
+                PumpUntilIdle();
+                CRect rc;
+                pList->GetItemRect(i, &rc);
+                return ScreenOf(pList, POINT{rc.left + 30, rc.top + rc.Height() / 2});
+            }
+        return POINT{-1, -1};
+    }
+    std::vector<CEntryChildFrame*> EntryFrames()
+    {
+        std::vector<CEntryChildFrame*> out;
+        App().m_entryFrames.Walk([&](CEntryChildFrame* p) { out.push_back(p); });
+        return out;
+    }
+    // The class in the entries pane, as a double click in the tree puts it there.
+    CEntryListBox* ShowClass(const char* name)
+    {
+        const POINT row = TreeRow(name);
+        if (row.x < 0)
+            return nullptr;
+        platform::test::DoubleClickAt(row);
+        PumpUntilIdle();
+        return PaneList();
+    }
+    static void SaveShot(const QImage& image, const char* name)
+    {
+        QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+        if (dir.isEmpty())
+            dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+        image.save(path);
+        std::printf("picture: %s\n", path.toLocal8Bit().constData());
+    }
+    size_t FormCount()
+    {
+        size_t n = 0;
+        App().m_objectForms.Walk([&](CFormChildFrame*) { ++n; });
+        return n;
+    }
+};
+
+TEST_F(EntriesPaneTest, AClassDoubleClickedInTheTreeListsItsObjectsWhichScrollAndOpen)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    ASSERT_TRUE(pPane->IsWindowVisible()) << "the entries column stays closed";
+    CRect rcPane;
+    pPane->GetClientRect(&rcPane);
+    EXPECT_GT(rcPane.Width(), 100);
+    EXPECT_TRUE(pPane->GetHeaderText().IsEmpty()) << "nothing is bound before a pick";
+
+    const POINT row = TreeRow("Reading");
+    ASSERT_GE(row.x, 0) << "no class Reading in the tree";
+    platform::test::DoubleClickAt(row);
+    PumpUntilIdle();
+
+    CEntryListBox* pList = PaneList();
+    ASSERT_NE(pList, nullptr);
+    std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T("Reading")));
+    ASSERT_NE(all, nullptr);
+    const unsigned nReadings = StoreCollection::GetCount(all->GetKey());
+    ASSERT_GT(nReadings, 200u);
+    EXPECT_EQ(pPane->GetElementName(), T("Reading"));
+    EXPECT_EQ(UINT(pPane->GetEntryCount()), nReadings);
+    EXPECT_EQ(pList->GetCount(), 50) << "the first block is loaded";
+    EXPECT_TRUE(pList->m_bScrollBarShown);
+    EXPECT_NE(pPane->GetHeaderText().Find(T("Reading")), -1);
+    EXPECT_EQ(pList->GetItem(0)->m_pValue->GetKey(), StoreCollection::GetAt(all->GetKey(), 0));
+
+    // the user clicks a row and pages down: blocks load as they are drawn, never more than two
+    CRect rcRow;
+    pList->GetItemRect(0, &rcRow);
+    platform::test::ClickAt(ScreenOf(pList, POINT{rcRow.left + 60, rcRow.top + rcRow.Height() / 2}));
+    PumpUntilIdle();
+    for (int k = 0; k < 20; ++k) {
+        platform::test::Key(pList->GetSafeHwnd(), VK_NEXT);
+        PumpUntilIdle();
+        ASSERT_LE(pList->GetCount(), CEntryListBox::kMaxRows);
+    }
+    const int nSel = pList->GetCurSel();
+    ASSERT_GE(nSel, 0);
+    const UINT nEntry = pList->EntryOfRow(nSel);
+    EXPECT_GT(nEntry, 100u) << "twenty pages went past the first two blocks";
+    EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), StoreCollection::GetAt(all->GetKey(), nEntry));
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), int(nEntry));
+
+    // End goes to the last reading
+    platform::test::Key(pList->GetSafeHwnd(), VK_END);
+    PumpUntilIdle();
+    EXPECT_EQ(pList->EntryOfRow(pList->GetCurSel()), nReadings - 1);
+
+    // a double click on the selected row opens it in a form
+    pList->GetItemRect(pList->GetCurSel(), &rcRow);
+    const size_t nForms = FormCount();
+    platform::test::DoubleClickAt(ScreenOf(pList, POINT{rcRow.left + 60, rcRow.top + rcRow.Height() / 2}));
+    PumpUntilIdle();
+    EXPECT_EQ(FormCount(), nForms + 1) << "the double-clicked row opened no form";
+}
+
+TEST_F(EntriesPaneTest, AStoredNamePickedInTheListShowsItsEntries)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    // a stored name whose value is one object: one row that shows it
+    const POINT row = NameRow(T("alice"));
+    ASSERT_GE(row.x, 0);
+    platform::test::ClickAt(row);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    EXPECT_EQ(pPane->GetSourceName(), T("alice"));
+    CEntryListBox* pList = PaneList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->GetCount(), 1);
+    EXPECT_TRUE(pList->m_bSingleValue);
+    EXPECT_EQ(pPane->GetEntryCount(), 1);
+    EXPECT_NE(pPane->GetHeaderText().Find(T("alice")), -1);
+    EXPECT_EQ(pPane->GetHeaderText().Right(1), T("t")) << "no plural suffix for one entry";
+}
+
+TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CEntryListBox* pList = ShowClass("Reading");
+    ASSERT_NE(pList, nullptr);
+    const UINT nReadings = pList->GetEntryCount();
+    ASSERT_GT(nReadings, 200u);
+    ASSERT_TRUE(pList->HasSeveralEntries());
+    const unsigned nQueries = engine::QueryCollections::LiveCount(g_session->GetDb());
+
+    // the list's command to open its entries in an entry view of their own
+    pList->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRY_OPEN_ENTRIES, 0), 0);
+    PumpUntilIdle();
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    CObjectDoc* pDoc = frames[0]->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(pDoc->GetEntryView(), nullptr) << "the document knows its view";
+    auto* pDocList = dynamic_cast<CEntryListBox*>(pDoc->GetEntryView()->GetPresenter());
+    ASSERT_NE(pDocList, nullptr);
+    EXPECT_EQ(pDocList->GetEntryCount(), nReadings);
+    EXPECT_NE(pDoc->GetTitle().Find(T("Reading")), -1);
+    EXPECT_NE(pDoc->GetShownObject(), pList->m_pObject) << "the document holds a reference of its own";
+
+    // the pane lets go of its collection: the document's stays whole
+    Pane()->BindToElement(Primary()->GetBoundItemName(), T("Sensor"), TRUE, TRUE);
+    PumpUntilIdle();
+    EXPECT_EQ(StoreCollection::GetCount(pDoc->GetShownObject()->GetKey()), nReadings);
+
+    // scrolled to the middle by the scroll bar's thumb, as the user releases it there
+    frames[0]->MoveWindow(0, 0, 520, 420);
+    PumpUntilIdle();
+    pDocList->m_scrollBar.VScroll(SB_THUMBPOSITION, nReadings / 2);
+    PumpUntilIdle();
+    EXPECT_EQ(pDocList->EntryOfRow(pDocList->GetCurSel()), nReadings / 2);
+    EXPECT_LE(pDocList->GetCount(), CEntryListBox::kMaxRows);
+    SaveShot(platform::test::Grab(frames[0]), "object-document-middle.png");
+
+    // the view's commands act on the selected row: the inspector is asked for it
+    m_boxes->Answer(QString(), IDOK);
+    const size_t nBefore = m_boxes->Count();
+    pDoc->GetEntryView()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRYVIEW_INSPECT, 0), 0);
+    PumpUntilIdle();
+    EXPECT_EQ(m_boxes->Count(), nBefore + 1) << "the inspector was not reached";
+    pDocList->SetCurSel(-1);
+    pDoc->GetEntryView()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRYVIEW_INSPECT, 0), 0);
+    PumpUntilIdle();
+    EXPECT_EQ(m_boxes->Count(), nBefore + 1) << "without a selection the command does nothing";
+
+    // its switch to the sheet stays disabled; nothing is pending, so closing asks nothing
+    EXPECT_FALSE(pDoc->IsModified());
+    const size_t nBoxes = m_boxes->Count();
+    frames[0]->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(m_boxes->Count(), nBoxes);
+    EXPECT_TRUE(EntryFrames().empty());
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries)
+        << "the document gave its collection back (the pane holds the one of its new class)";
+}
+
+TEST_F(EntriesPaneTest, TheFrameWithTheClassInThePaneAsTheUserSeesIt)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    ASSERT_NE(ShowClass("Person"), nullptr);
+    const QImage before = platform::test::Grab(Pane());
+    SaveShot(platform::test::Grab(MainFrame()), "store-frame-person-entries.png");
+    ASSERT_NE(ShowClass("Reading"), nullptr);
+    EXPECT_GT(platform::test::ImageDiff(before, platform::test::Grab(Pane())), 0) << "another class looks the same";
+}
+
+TEST_F(EntriesPaneTest, TheForwardersAnswerTheirNeutralValuesWithoutAPresenter)
+{
+    CBoundView view;
+    delete view.m_pPresenter;
+    view.m_pPresenter = nullptr;
+    CString strOut = T("kept");
+    EXPECT_FALSE(view.GetBoundElementName(strOut));
+    EXPECT_EQ(strOut, T("kept"));
+    EXPECT_EQ(view.GetEntryCount(), 0);
+    EXPECT_FALSE(view.CanOpenSelection());
+    EXPECT_EQ(view.GetSelectedObject(), nullptr);
+    EXPECT_EQ(view.GetFirstEntryObject(), nullptr);
+    EXPECT_FALSE(view.HasSeveralEntries());
+    EXPECT_FALSE(view.UsesSetting(T("x")));
+    StoreValueRef* pContext = reinterpret_cast<StoreValueRef*>(1);
+    EXPECT_EQ(view.GetBinding(&pContext), nullptr);
+    EXPECT_EQ(pContext, nullptr);
+    BOOL bOwned = TRUE;
+    CString strType, strName;
+    const CString* pElement = &strType;
+    EXPECT_EQ(view.GetOpenTarget(&bOwned, &pContext, strType, strName, &pElement), nullptr);
+    EXPECT_FALSE(bOwned);
+    EXPECT_EQ(pElement, nullptr);
+    view.ApplyDisplaySettings();
+    view.OnObjectChanged(nullptr, nullptr);
+    view.OnSettingStored(T("x"));
+    view.Refresh();
+    EXPECT_FALSE(view.IsSheet());
+}
+
+} // namespace
