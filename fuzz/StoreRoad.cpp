@@ -7,8 +7,10 @@
 #include <engine/heap/Invariants.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/types/StoreTypeInfo.h>
+#include <engine/values/StoreCollection.h>
 #include <engine/values/StoreObjectAccess.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,27 @@ void Refusable(F f)
     } catch (StoreException* e) {
         e->Delete();
     }
+}
+
+// A stored collection as the entries view reads it: its size, both ends, and a walk of its first
+// elements forward and back.
+void ReadCollection(StoreKey collection)
+{
+    constexpr int kMaxSteps = 10000;
+    Refusable([&] {
+        const unsigned n = StoreCollection::GetCount(collection);
+        if (n) {
+            Refusable([&] { StoreCollection::GetAt(collection, 0); });
+            Refusable([&] { StoreCollection::GetAt(collection, n - 1); });
+            Refusable([&] { StoreCollection::GetAt(collection, n / 2); });
+        }
+        std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(collection));
+        int steps = 0;
+        for (StoreKey k = FirstCursorEntry(cursor.get()); k && steps < kMaxSteps; k = NextCursorEntry(cursor.get()))
+            ++steps;
+        while (steps-- > 0 && PreviousCursorEntry(cursor.get())) {
+        }
+    });
 }
 
 } // namespace
@@ -113,7 +136,9 @@ void ReadStore(StoreConnection& connection)
                 const StoreTypeInfo* type = nullptr;
                 unsigned n = 0;
                 StoreObjectAccess access;
-                while (objects++ < kMaxObjects && walker.Next(object, type, n)) {
+                for (; objects < kMaxObjects && walker.Next(object, type, n); walker.Step(), ++objects) {
+                    if (type && type->IsCollection())
+                        ReadCollection(object);
                     Refusable([&] {
                         CString description, cls, detail;
                         access.DescribeObject(description, object, cls, detail);

@@ -8,6 +8,11 @@
 #include <engine/demo/StoreFixtures.h>
 #include <engine/media/StoreBmp.h>
 #include <engine/media/StoreWav.h>
+#include <engine/db/Db.h>
+#include <engine/heap/Heap.h>
+#include <engine/heap/StoreDatabase.h>
+#include <engine/types/StoreTypeInfo.h>
+#include <engine/values/StoreCollection.h>
 #include <platform/activex/SheetWorkbook.h>
 #include <platform/core/Archive.h>
 #include <platform/core/File.h>
@@ -26,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -249,6 +255,47 @@ void StoreScripts(sqlite3* db, const std::string& target)
     }
 }
 
+// The tiny store with a list past one chunk of element slots (its elements the tiny items
+// again and again), in the first segment among the objects the store road walks.
+void LargeListStore(const std::string& tiny)
+{
+    const std::string path = fuzz::ScratchDirectory() + "/large-list.store";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::copy_file(tiny, path, ec);
+    try {
+        StoreConnection connection(engine::FromUtf8(path), 3, nullptr);
+        engine::Db& db = connection.GetDb();
+        const std::uint32_t type = connection.EnsureCollectionType(engine::FromUtf8("list"), engine::FromUtf8("Item"));
+        std::vector<StoreKey> items;
+        StoreObjectWalker walker(engine::Heap::Of(db).SegmentHandle(1));
+        StoreKey object = 0;
+        const StoreTypeInfo* t = nullptr;
+        unsigned n = 0;
+        for (; walker.Next(object, t, n); walker.Step())
+            if (t && t->Name() == "Item")
+                items.push_back(object);
+        std::vector<StoreKey> elements;
+        for (std::uint32_t i = 0; i < engine::StoredCollections::kChunkElements + 3; ++i)
+            elements.push_back(items[i % items.size()]);
+        engine::WriteScope scope(db);
+        const StoreKey list = engine::StoredCollections::Create(db, 1, type);
+        engine::StoredCollections::AppendAll(db, list, elements.data(), elements.size());
+        scope.Commit();
+    } catch (StoreException* e) {
+        std::fprintf(stderr, "the large-list store cannot be written: %s\n", engine::ToUtf8(e->GetMessage()).c_str());
+        std::exit(1);
+    }
+    // as small as SQLite can keep it (a seed is read whole for every input made from it)
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    Put("store", "large-list.store", bytes.data(), bytes.size());
+}
+
 void Stores()
 {
     fuzz::StartEngine();
@@ -262,6 +309,7 @@ void Stores()
         std::fprintf(stderr, "the tiny store cannot be written: %s\n", engine::ToUtf8(e->GetMessage()).c_str());
         std::exit(1);
     }
+    LargeListStore(store);
     sqlite3* db = nullptr;
     sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     StoreScripts(db, "store");

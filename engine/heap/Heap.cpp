@@ -301,6 +301,43 @@ const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno)
     return page;
 }
 
+void Heap::Prefetch(StoreKey address, std::size_t n)
+{
+    if (n == 0)
+        return;
+    const std::uint32_t seg = KeySegment(address);
+    const std::uint64_t off = KeyOffset(address);
+    Touch();
+    const SegmentInfo* info = Lookup(seg);
+    if (!info || off + n > info->hwm)
+        return;
+    const auto first = static_cast<std::uint32_t>(off / m_pageSize);
+    const auto last = static_cast<std::uint32_t>((off + n - 1) / m_pageSize);
+    if (std::uint64_t(last - first + 1) * m_pageSize * 4 > m_cacheBudget)
+        return;
+    std::uint32_t from = first;
+    while (from <= last && m_pages.count({seg, from}))
+        ++from;
+    if (from > last)
+        return;
+    const bool sums = m_db.HasPageChecksums();
+    Statement s = m_db.Query(
+        sums ? "SELECT pageno, first_block, bytes, checksum FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?"
+             : "SELECT pageno, first_block, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?",
+        seg, from, last);
+    m_hot = nullptr;
+    while (s.Step()) {
+        const auto pageno = static_cast<std::uint32_t>(s.Int64(0));
+        if (m_pages.count({seg, pageno}))
+            continue;
+        if (static_cast<unsigned>(s.Bytes(2)) != m_pageSize)
+            DamagedPage(seg, pageno);
+        if (sums)
+            CheckPageChecksum(seg, pageno, s.Blob(2), m_pageSize, s, 3);
+        CachePage(seg, pageno, std::vector<unsigned char>(s.Blob(2), s.Blob(2) + m_pageSize), s.UInt64(1));
+    }
+}
+
 void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, std::vector<unsigned char> bytes,
                      std::uint64_t firstBlock)
 {

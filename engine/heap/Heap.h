@@ -128,6 +128,11 @@ public:
     // Reads bytes below the high-water mark of one segment (no block check); kErrReadFault when
     // the range leaves it.
     void Read(StoreKey address, void* out, std::size_t n);
+    // Brings the pages holding [address, address + n) into the page cache with one statement
+    // (a walk about to read them one after the other); pages already cached are kept, and a range
+    // larger than a quarter of the cache, or outside the segment, is left alone. Damage is
+    // reported as a page read reports it.
+    void Prefetch(StoreKey address, std::size_t n);
     // Reads a range inside one live block (header included); kErrReadFault otherwise.
     void ReadLive(StoreKey address, void* out, std::size_t n);
     // Writes inside the body of one live block; kErrReadFault when the range is not inside one.

@@ -217,14 +217,12 @@ bool CheckInvariants(Db& db, std::vector<std::string>* problems)
     heap.DropCaches();
     // One read snapshot for the whole check.
     const int scope = db.BeginLevel(LevelKind::Scope, LevelMode::ReadOnly);
+    // Ended however the check ends (a read that fails on a damaged file throws); only removing
+    // the level happens in the destructor, which must not throw.
     struct End {
         Db& db;
         int id;
-        ~End()
-        {
-            db.CommitLevel(id);
-            db.EndLevel(id);
-        }
+        ~End() { db.EndLevel(id); }
     } end{db, scope};
     std::vector<std::pair<std::uint32_t, std::uint64_t>> segments;
     {
@@ -256,6 +254,7 @@ bool CheckInvariants(Db& db, std::vector<std::string>* problems)
             }
         }
     }
+    db.CommitLevel(scope);
     const bool ok = out.empty();
     if (problems)
         *problems = std::move(out);

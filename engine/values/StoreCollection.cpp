@@ -647,6 +647,11 @@ StoreKey StoreCollectionCursor::Next()
                     n = std::min<std::uint64_t>(n, kChunk - at % kChunk);
                 m_run.resize(static_cast<std::size_t>(n));
                 const StoreKey from = v.kind == View::Stored ? SlotAddress(db, v.key, v.body, at) : v.first + at * 8;
+                // the pages of the slots ahead (to the chunk's end, at most 64 KB) come in one read
+                if (at % kChunk == 0 || m_runStart + static_cast<long long>(kCursorRun) != p) {
+                    std::uint64_t ahead = std::min<std::uint64_t>(kChunk - at % kChunk, v.count - at);
+                    Heap::Of(db).Prefetch(from, static_cast<std::size_t>(ahead * 8));
+                }
                 Heap::Of(db).Read(from, m_run.data(), static_cast<std::size_t>(n * 8));
                 m_runStart = p;
             }
