@@ -175,6 +175,39 @@ TEST_F(TreeTest, ExpandingTheFirstTimeInsertsTheChildren)
     EXPECT_TRUE(events.empty());
 }
 
+// Items put below an item never expanded (inserted in order, sorted, deleted, changed) are
+// shown as they stand once it opens, and an item deep below closed items is reached by
+// selecting it.
+TEST_F(TreeTest, ItemsBelowAClosedItemShowAsTheyStandWhenItOpens)
+{
+    Make();
+    HTREEITEM folder = Folder(u"folder");
+    HTREEITEM inner = Folder(u"inner", folder);
+    tree.InsertItem(u"delta", folder, TVI_SORT);
+    tree.InsertItem(u"alpha", folder, TVI_SORT);
+    HTREEITEM charlie = tree.InsertItem(u"charlie", folder, TVI_SORT);
+    HTREEITEM bravo = tree.InsertItem(u"bravo", folder, TVI_FIRST);
+    HTREEITEM deep = tree.InsertItem(u"deep", inner);
+    EXPECT_TRUE(tree.DeleteItem(charlie));
+    tree.SetItemText(bravo, u"beta");
+    CRect rc;
+    EXPECT_FALSE(tree.GetItemRect(bravo, &rc, TRUE)) << "not shown while its parent is closed";
+    // the handler adds its three children on the first expansion (after what is there)
+    ASSERT_TRUE(tree.Expand(folder, TVE_EXPAND));
+    std::vector<std::string> shown;
+    for (HTREEITEM h = tree.GetNextVisibleItem(folder); h; h = tree.GetNextVisibleItem(h))
+        shown.push_back(tree.GetItemText(h).ToQString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"beta", "alpha", "delta", "inner", "child", "child", "child"}));
+    EXPECT_TRUE(tree.GetItemRect(bravo, &rc, TRUE));
+
+    // selecting an item below a closed item opens the way to it
+    EXPECT_TRUE(tree.SelectItem(deep));
+    EXPECT_EQ(tree.GetSelectedItem(), deep);
+    EXPECT_TRUE(tree.GetItemState(inner, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(tree.GetItemRect(deep, &rc, TRUE));
+    EXPECT_EQ(tree.GetNextVisibleItem(inner), deep);
+}
+
 TEST_F(TreeTest, EveryWayOfExpandingCanBeCancelled)
 {
     struct Way {
