@@ -5,6 +5,7 @@
 
 #include <entrylists/AppServices.h>
 #include <engine/core/StoreException.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
 #include <res/IdsHierarchy.h>
@@ -443,8 +444,11 @@ void CHierarchyTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
     if (!m_pModel || !hItem || (pTree->action & TVE_EXPAND) == 0 || GetItemState(hItem, TVIS_EXPANDEDONCE))
         return;
     CWaitCursor wait;
+    // One read snapshot for every question the filling asks (not one per question).
+    StoreAccessScope scope(kAccessReadWrite);
     m_pModel->NodeOf(GetItemText(hItem));
     RefreshChildren(hItem);
+    scope.Complete();
     SetItemState(hItem, TVIS_EXPANDEDONCE, TVIS_EXPANDEDONCE);
 }
 
