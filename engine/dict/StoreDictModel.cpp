@@ -321,6 +321,19 @@ std::optional<MemberRow> FindMember(const std::string& cls, const std::string& m
     return std::nullopt;
 }
 
+std::vector<MemberRow> MembersNamed(const std::string& cls, const std::string& member)
+{
+    const SchemaCache::Members& m = MembersIn(Cache(), cls);
+    std::vector<MemberRow> out;
+    for (std::size_t i = 0; i < m.rows.size(); ++i) {
+        if (m.rows[i]->name != member)
+            continue;
+        out.push_back(*m.rows[i]);
+        out.back().inherited = i < m.inherited;
+    }
+    return out;
+}
+
 std::vector<LinkRow> SchemaLinks()
 {
     return LinksIn(Cache());

@@ -64,6 +64,8 @@ std::vector<std::string> BasesOf(const std::string& cls);
 std::vector<MemberRow> MembersOf(const std::string& cls);
 std::vector<MemberRow> OwnMembers(const std::string& cls);
 std::optional<MemberRow> FindMember(const std::string& cls, const std::string& member);
+// The members of cls of that name, in the order of MembersOf.
+std::vector<MemberRow> MembersNamed(const std::string& cls, const std::string& member);
 std::vector<LinkRow> SchemaLinks();
 // The link the member of cls takes part in (searching its bases too).
 std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& member);

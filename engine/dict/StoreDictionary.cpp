@@ -974,7 +974,14 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
     args.Text(a).Text(b).Text(c);
     return RunQbe(kOpFindEntryText, args, [](const StoreQbeFilters& f) {
         std::vector<Row> rows;
-        auto addMembers = [&rows](const dictm::TypeRow& t) {
+        auto addMembers = [&rows, &f](const dictm::TypeRow& t) {
+            if (f[0]) {
+                // A given member is looked up alone (the tree asks one member at a time).
+                for (const dictm::MemberRow& m : dictm::MembersNamed(t.name, f[0]->text))
+                    if (m.inherited || (m.flags & kMemberSecondary))
+                        rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
+                return;
+            }
             for (const dictm::MemberRow& m : dictm::MembersOf(t.name))
                 if (m.inherited || (m.flags & kMemberSecondary))
                     rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
