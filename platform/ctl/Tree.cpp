@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -694,7 +695,7 @@ struct Tree {
         switch (vk) {
         case VK_ADD: ExpandItem(n, TVE_EXPAND); break;
         case VK_SUBTRACT: ExpandItem(n, TVE_COLLAPSE); break;
-        case VK_MULTIPLY: ExpandAll(n); break;
+        case VK_MULTIPLY: ExpandAllWaiting(n); break;
         case VK_RIGHT:
             if (!(n->state & TVIS_EXPANDED))
                 ExpandItem(n, TVE_EXPAND);
@@ -738,6 +739,16 @@ struct Tree {
         case VK_RETURN: NotifyCode(NM_RETURN); break;
         default: break;
         }
+    }
+    // '*': the item and everything below it opened, under the wait cursor (the owner fills each
+    // item as it first opens, which over a large tree takes a while).
+    void ExpandAllWaiting(Node* n) const
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
+        ExpandAll(n);
     }
     void ExpandAll(Node* n) const
     {
@@ -888,7 +899,8 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     case WM_CHAR:
         if (wParam == '+' || wParam == '-' || wParam == '*') {
             if (Node* n = w->selected)
-                wParam == '*' ? t.ExpandAll(n) : (void)t.ExpandItem(n, wParam == '+' ? TVE_EXPAND : TVE_COLLAPSE);
+                wParam == '*' ? t.ExpandAllWaiting(n)
+                              : (void)t.ExpandItem(n, wParam == '+' ? TVE_EXPAND : TVE_COLLAPSE);
             *result = 0;
             return TRUE;
         }

@@ -6,6 +6,9 @@
 #include <platform/gdi/GdiObjects.h>
 #include <platform/gdi/ImageList.h>
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <map>
 #include <set>
 
@@ -38,6 +41,8 @@ protected:
                 hdr->code == TVN_SELCHANGED)
                 events.push_back({hdr->code, nm->action, nm->itemNew.hItem, nm->itemNew.state});
             if (hdr->code == TVN_ITEMEXPANDING) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                waiting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
                 if (cancelExpand)
                     return TRUE;
                 // children arrive the first time only
@@ -99,6 +104,7 @@ protected:
     CTreeCtrl tree;
     std::vector<HTREEITEM> asked;
     std::vector<Event> events;
+    std::vector<bool> waiting; // the wait cursor was up at each TVN_ITEMEXPANDING
     bool setItem = false;
     bool cancelExpand = false;
     bool cancelSelect = false;
@@ -206,6 +212,28 @@ TEST_F(TreeTest, ItemsBelowAClosedItemShowAsTheyStandWhenItOpens)
     EXPECT_TRUE(tree.GetItemState(inner, TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_TRUE(tree.GetItemRect(deep, &rc, TRUE));
     EXPECT_EQ(tree.GetNextVisibleItem(inner), deep);
+}
+
+// '*' opens the item and everything below it under the wait cursor, which is gone afterwards.
+TEST_F(TreeTest, StarOpensTheWholeBranchUnderTheWaitCursor)
+{
+    Make();
+    HTREEITEM folder = Folder(u"folder");
+    HTREEITEM inner = Folder(u"inner", folder);
+    Folder(u"innermost", inner);
+    ASSERT_TRUE(tree.SelectItem(folder));
+    tree.SendMessage(WM_KEYDOWN, VK_MULTIPLY, 1);
+    EXPECT_TRUE(tree.GetItemState(inner, TVIS_EXPANDED) & TVIS_EXPANDED);
+    ASSERT_GE(waiting.size(), 3u) << "folder, inner, innermost and the children the handler added";
+    for (size_t i = 0; i < waiting.size(); ++i)
+        EXPECT_TRUE(waiting[i]) << "expansion " << i;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // one item opened with '+' runs under no cursor of the control's own
+    waiting.clear();
+    HTREEITEM other = Folder(u"other");
+    ASSERT_TRUE(tree.SelectItem(other));
+    tree.SendMessage(WM_KEYDOWN, VK_ADD, 1);
+    EXPECT_EQ(waiting, std::vector<bool>{false});
 }
 
 TEST_F(TreeTest, EveryWayOfExpandingCanBeCancelled)
