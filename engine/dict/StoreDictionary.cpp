@@ -801,9 +801,10 @@ BOOL StoreDictionary::FindDiagramByPairD(const CString& cls, CString& member)
         std::vector<Row> rows;
         std::set<std::string> seen;
         for (const std::string& up : Above(m_item, c))
-            for (const dictm::MemberRow& m : dictm::MembersOf(up))
+            dictm::VisitMembers(up, [&](const dictm::MemberRow& m, bool) {
                 if (seen.insert(m.name).second)
                     rows.push_back({V::T(c), V::T(m.name)});
+            });
         return rows;
     });
 }
@@ -995,7 +996,8 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
             for (const dictm::TypeRow& t : dictm::AllClasses())
                 addMembers(t);
         }
-        for (const dictm::LinkRow& l : dictm::SchemaLinks()) {
+        const auto links = dictm::SharedSchemaLinks();
+        for (const dictm::LinkRow& l : *links) {
             if (!l.secondary)
                 continue;
             rows.push_back({V::T(l.name), V::T(l.class1), V::T(l.class2)});
