@@ -314,8 +314,8 @@ void StrokePolyline(DCState& dc, const std::vector<QPoint>& pts, bool closed)
         return;
     SetupPainter(dc, p, rop);
     QPen qp = MakeQPen(pen);
-    p->setPen(qp);
-    p->setBrush(Qt::NoBrush);
+    SetPen(p, qp);
+    SetBrush(p, Qt::NoBrush);
     QPolygon poly;
     for (const QPoint& q : pts)
         poly << q;
@@ -423,11 +423,11 @@ void FillPolygonDevice(DCState& dc, const QPolygon& poly, Qt::FillRule rule)
         return;
     dc.AddDirty(poly.boundingRect());
     SetupPainter(dc, p, rop);
-    p->setPen(Qt::NoPen);
+    SetPen(p, Qt::NoPen);
     if (forced) {
-        p->setBrush(ToQColor(colour));
+        SetBrush(p, ToQColor(colour));
     } else {
-        p->setBrush(MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
+        SetBrush(p, MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
         p->setBrushOrigin(dc.a.brushOrg.x, dc.a.brushOrg.y);
     }
     p->drawPolygon(poly, rule);
@@ -450,11 +450,11 @@ void FillPathDevice(DCState& dc, const QPainterPath& path)
         return;
     dc.AddDirty(path.boundingRect().toAlignedRect());
     SetupPainter(dc, p, rop);
-    p->setPen(Qt::NoPen);
+    SetPen(p, Qt::NoPen);
     if (forced) {
-        p->setBrush(ToQColor(colour));
+        SetBrush(p, ToQColor(colour));
     } else {
-        p->setBrush(MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
+        SetBrush(p, MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
         p->setBrushOrigin(dc.a.brushOrg.x, dc.a.brushOrg.y);
     }
     p->drawPath(path);
@@ -476,8 +476,8 @@ void StrokePathDevice(DCState& dc, const QPainterPath& path)
         return;
     dc.AddDirty(path.boundingRect().toAlignedRect().adjusted(-pen.width, -pen.width, pen.width, pen.width));
     SetupPainter(dc, p, rop);
-    p->setPen(MakeQPen(pen));
-    p->setBrush(Qt::NoBrush);
+    SetPen(p, MakeQPen(pen));
+    SetBrush(p, Qt::NoBrush);
     p->drawPath(path);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
