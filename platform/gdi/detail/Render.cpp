@@ -366,7 +366,15 @@ void FillRectColour(DCState& dc, const QRect& r, uint32_t colour, int rop2)
     if (p == nullptr)
         return;
     SetupPainter(dc, p, dc.IsRaster() ? rop2 : R2_COPYPEN);
-    p->fillRect(r, ToQColor(colour));
+    if (dc.IsRaster()) {
+        p->fillRect(r, ToQColor(colour));
+    } else {
+        // The same area through the painter's own pen and brush: a recording painter (a
+        // picture) writes a fill of a rectangle as a save, a pen, a brush and a restore around it.
+        SetPen(p, Qt::NoPen);
+        SetBrush(p, ToQColor(colour));
+        p->drawRect(r);
+    }
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
