@@ -64,8 +64,9 @@ public:
         std::vector<LbItem>& block = m_blocks[b];
         block.insert(block.begin() + static_cast<std::ptrdiff_t>(i - m_starts[b]), std::move(item));
         ++m_count;
-        for (std::size_t k = b + 1; k < m_starts.size(); ++k)
-            ++m_starts[k];
+        std::size_t* starts = m_starts.data();
+        for (std::size_t k = b + 1, n = m_starts.size(); k < n; ++k)
+            ++starts[k];
         if (block.size() > kBlockMax)
             Split(b);
     }
@@ -89,8 +90,17 @@ private:
     {
         if (m_last < m_blocks.size() && i >= m_starts[m_last] && i < m_starts[m_last] + m_blocks[m_last].size())
             return m_last;
-        const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), i);
-        m_last = static_cast<std::size_t>(it - m_starts.begin()) - 1;
+        // the last block whose start is at most i
+        const std::size_t* starts = m_starts.data();
+        std::size_t lo = 0, hi = m_starts.size();
+        while (hi - lo > 1) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (starts[mid] <= i)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        m_last = lo;
         return m_last;
     }
     LbItem& At(std::size_t i)
