@@ -221,10 +221,33 @@ CHierarchyNodeList::~CHierarchyNodeList()
     m_nodes.DeleteAll();
 }
 
+CHierarchyNode* CHierarchyNodeList::Find(const CString& strName) const
+{
+    if (m_nIndexed != m_nodes.GetCount()) {
+        m_byName.clear();
+        for (POSITION pos = m_nodes.GetHeadPosition(); pos;)
+            if (CHierarchyNode* pNode = m_nodes.GetNext(pos))
+                m_byName.emplace(pNode->m_strName, pNode);
+        m_nIndexed = m_nodes.GetCount();
+    }
+    const auto it = m_byName.find(strName);
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+void CHierarchyNodeList::Index(CHierarchyNode* pNode)
+{
+    // appended at the end: the first of its name only when no other has it
+    if (m_nIndexed == m_nodes.GetCount() - 1) {
+        m_byName.emplace(pNode->m_strName, pNode);
+        ++m_nIndexed;
+    }
+}
+
 CHierarchyNode* CHierarchyNodeList::Create(const CString& strName)
 {
     auto* pNode = new CHierarchyNode(m_strBoundName, strName, this);
     m_nodes.AddTail(pNode);
+    Index(pNode);
     return pNode;
 }
 
@@ -232,6 +255,7 @@ void CHierarchyNodeList::Append(CHierarchyNode* pNode)
 {
     pNode->m_pList = this;
     m_nodes.AddTail(pNode);
+    Index(pNode);
 }
 
 CHierarchyNode* CHierarchyNodeList::AddNew(CHierarchyNode* pNear, const CString& strName, CHierarchyLinkList* pLinks)
@@ -256,6 +280,7 @@ void CHierarchyNodeList::Remove(CHierarchyNode* pNode)
         m_pModel->NoteRemoved(pNode->m_strName);
     if (POSITION pos = m_nodes.Find(pNode)) {
         m_nodes.RemoveAt(pos);
+        m_nIndexed = -1; // another node of the name may come first now
         delete pNode;
     }
 }
@@ -331,15 +356,29 @@ CHierarchyLinkA* CHierarchyLinkList::AddParentLink(const CString& strFirst, cons
                                                    CHierarchyNodeList*)
 {
     // One live parent link per pair: a second one would show the lower name twice.
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
-        if (!pLink->m_bRemoved && pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)) && pLink->m_strFrom == strFirst &&
-            pLink->m_strTo == strSecond)
-            return static_cast<CHierarchyLinkA*>(pLink);
-    }
+    const auto& byUpper = ParentLinksByUpper();
+    for (auto [it, end] = byUpper.equal_range(strSecond); it != end; ++it)
+        if (!it->second->m_bRemoved && it->second->m_strFrom == strFirst)
+            return it->second;
     auto* pLink = new CHierarchyLinkA(m_strBoundName, this, strFirst, strSecond);
     m_links.AddTail(pLink);
+    m_byUpper.emplace(strSecond, pLink);
+    ++m_nIndexed;
     return pLink;
+}
+
+const std::multimap<CString, CHierarchyLinkA*>& CHierarchyLinkList::ParentLinksByUpper() const
+{
+    if (m_nIndexed != m_links.GetCount()) {
+        m_byUpper.clear();
+        for (POSITION pos = m_links.GetHeadPosition(); pos;) {
+            CHierarchyLink* pLink = m_links.GetNext(pos);
+            if (pLink && pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)))
+                m_byUpper.emplace(pLink->m_strTo, static_cast<CHierarchyLinkA*>(pLink));
+        }
+        m_nIndexed = m_links.GetCount();
+    }
+    return m_byUpper;
 }
 
 CHierarchyLinkB* CHierarchyLinkList::AddRelation(const CString& strName, const CString& strFirst,
@@ -358,20 +397,18 @@ CHierarchyLinkB* CHierarchyLinkList::AddRelation(const CString& strName, const C
 
 void CHierarchyLinkList::LowerNames(CHierarchyNode* pNode, CStringList& out) const
 {
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
-        if (!pLink->m_bRemoved && pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)) && pLink->m_strTo == pNode->m_strName)
-            out.AddTail(pLink->m_strFrom);
-    }
+    const auto& byUpper = ParentLinksByUpper();
+    for (auto [it, end] = byUpper.equal_range(pNode->m_strName); it != end; ++it)
+        if (!it->second->m_bRemoved)
+            out.AddTail(it->second->m_strFrom);
 }
 
 BOOL CHierarchyLinkList::HasLower(const CString& strName) const
 {
-    for (POSITION pos = m_links.GetHeadPosition(); pos;) {
-        CHierarchyLink* pLink = m_links.GetNext(pos);
-        if (!pLink->m_bRemoved && pLink->IsKindOf(RUNTIME_CLASS(CHierarchyLinkA)) && pLink->m_strTo == strName)
+    const auto& byUpper = ParentLinksByUpper();
+    for (auto [it, end] = byUpper.equal_range(strName); it != end; ++it)
+        if (!it->second->m_bRemoved)
             return TRUE;
-    }
     return FALSE;
 }
 
@@ -389,6 +426,7 @@ void CHierarchyLinkList::RemoveLinksOf(CHierarchyNode* pNode)
         CHierarchyLink* pLink = m_links.GetNext(pos);
         if (pLink->m_strFrom == pNode->m_strName || pLink->m_strTo == pNode->m_strName) {
             m_links.RemoveAt(at);
+            m_nIndexed = -1;
             delete pLink;
         }
     }

@@ -11,6 +11,8 @@
 #include <diagrams/framework/DiagramContent.h>
 #include <platform/dlg/dlg.h>
 
+#include <map>
+
 class CHierarchyDiagram;
 class CHierarchyNodeList;
 class CHierarchyLinkList;
@@ -118,7 +120,9 @@ public:
     CTypedShapeList<CHierarchyNode> m_nodes; // owned
     CHierarchyDiagram* m_pModel = nullptr;   // the model the nodes are shown by (set by it)
 
-    CHierarchyNode* Find(const CString& strName) const { return m_nodes.FindByName(strName); }
+    // The first node of that name, through an index of the names (made again whenever the list
+    // changed by other roads than the list's own operations).
+    CHierarchyNode* Find(const CString& strName) const;
     CHierarchyNode* Create(const CString& strName);
     // Takes over a node made elsewhere (a copy for this bound name).
     void Append(CHierarchyNode* pNode);
@@ -130,6 +134,11 @@ public:
     // The node's lower names hung below its upper name, its relations passed on to them, the
     // node removed from the drawing.
     void Lift(CHierarchyNode* pNode, CHierarchyLinkList* pLinks);
+
+private:
+    void Index(CHierarchyNode* pNode);
+    mutable std::map<CString, CHierarchyNode*> m_byName; // the first node of each name
+    mutable INT_PTR m_nIndexed = 0;                      // the list's count the index was made for
 };
 
 class CHierarchyLinkList : public CObject {
@@ -160,4 +169,11 @@ public:
     void Cleanup();
     void MoveRelations(CHierarchyNodeList* pNodes, CHierarchyNode* pNode);
     void DeleteRelation(CHierarchyLinkB* pLink) { pLink->Delete(); }
+
+private:
+    // The parent links by their second (upper) name, each name's in list order; made again
+    // whenever the list changed by other roads than AddParentLink.
+    const std::multimap<CString, CHierarchyLinkA*>& ParentLinksByUpper() const;
+    mutable std::multimap<CString, CHierarchyLinkA*> m_byUpper;
+    mutable INT_PTR m_nIndexed = -1;
 };

@@ -5,6 +5,7 @@
 
 #include <entrylists/AppServices.h>
 #include <engine/core/StoreException.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
 #include <res/IdsHierarchy.h>
@@ -253,10 +254,11 @@ void CHierarchyTree::DrawShownItems(CDC* pDC)
         iconDC.SelectObject(pOldIcon);
 }
 
-BOOL CHierarchyTree::ClassifyMember(const CString& strNode, const CString& strMember, int& nBase)
+BOOL CHierarchyTree::ClassifyMember(const CString& strNode, const CString& strMember, int& nBase,
+                                    const NodeLinks& links)
 {
     StoreDictionary dict(m_strBoundName);
-    {
+    if (links.bTwoWayFrom) {
         CString e, t = strNode, m = strMember, f, g;
         if (dict.FindDiagramByPartsE(e, t, m, f, g)) {
             dict.Finish();
@@ -269,7 +271,7 @@ BOOL CHierarchyTree::ClassifyMember(const CString& strNode, const CString& strMe
             return TRUE;
         }
     }
-    {
+    if (links.bTwoWayTo) {
         CString e, f, g, t = strNode, m = strMember;
         if (dict.FindDiagramByPartsE(e, f, g, t, m)) {
             dict.Finish();
@@ -282,7 +284,7 @@ BOOL CHierarchyTree::ClassifyMember(const CString& strNode, const CString& strMe
             return TRUE;
         }
     }
-    {
+    if (links.bOneWayFrom) {
         CString m = strMember, t = strNode, f;
         if (dict.FindDiagramByPartsC(m, t, f)) {
             dict.Finish();
@@ -309,11 +311,33 @@ int CHierarchyTree::AddMemberItems(HTREEITEM hItem)
     const CString strNode = GetItemText(hItem);
     CHierarchyNode* pNode = m_pModel->NodeOf(strNode);
     pNode->LoadMembers();
+    // The links the node is an end of, asked once for all its members: every link the member
+    // questions look at is one the item shows (two-way from or to the node, one-way from it).
+    NodeLinks links;
+    {
+        StoreDictionary dict(m_strBoundName);
+        CString link, c1 = strNode, m1, c2, m2;
+        links.bTwoWayFrom = dict.FindLinkBothWays(link, c1, m1, c2, m2);
+        dict.Finish();
+        link.Empty();
+        c1.Empty();
+        m1.Empty();
+        m2.Empty();
+        c2 = strNode;
+        links.bTwoWayTo = dict.FindLinkBothWays(link, c1, m1, c2, m2);
+        dict.Finish();
+        CString name, to, from = strNode;
+        links.bOneWayFrom = dict.FindRelationship(name, from, to);
+        dict.Finish();
+    }
     int nInserted = 0;
     POSITION posLabel = pNode->m_memberLabels.GetHeadPosition();
     for (POSITION pos = pNode->m_memberNames.GetHeadPosition(); pos && posLabel;) {
         const CString member = pNode->m_memberNames.GetNext(pos);
         const CString label = pNode->m_memberLabels.GetNext(posLabel);
+        int nBase = kBasePlain;
+        if (!ClassifyMember(strNode, member, nBase, links))
+            continue;
         int nKind = kNotSet;
         {
             StoreDictionary dict(m_strBoundName);
@@ -321,9 +345,6 @@ int CHierarchyTree::AddMemberItems(HTREEITEM hItem)
             dict.Finish();
         }
         const int nBonus = nKind == 2 ? 2 : nKind == 3 ? 1 : 0;
-        int nBase = kBasePlain;
-        if (!ClassifyMember(strNode, member, nBase))
-            continue;
         const CString text = MemberItemText(label, member);
         TVINSERTSTRUCT insert{};
         insert.hParent = hItem;
@@ -443,8 +464,11 @@ void CHierarchyTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
     if (!m_pModel || !hItem || (pTree->action & TVE_EXPAND) == 0 || GetItemState(hItem, TVIS_EXPANDEDONCE))
         return;
     CWaitCursor wait;
+    // One read snapshot for every question the filling asks (not one per question).
+    StoreAccessScope scope(kAccessReadWrite);
     m_pModel->NodeOf(GetItemText(hItem));
     RefreshChildren(hItem);
+    scope.Complete();
     SetItemState(hItem, TVIS_EXPANDEDONCE, TVIS_EXPANDEDONCE);
 }
 

@@ -78,5 +78,12 @@ private:
     void ActivateHostFrame();
     int PictureImage(const CString& strName);
     // The base image of a member and whether it is shown.
-    BOOL ClassifyMember(const CString& strNode, const CString& strMember, int& nBase);
+    // Which kinds of links the node is an end of in the item (asked once per node): a question
+    // about a member through a kind of link the node has none of cannot match.
+    struct NodeLinks {
+        BOOL bTwoWayFrom = TRUE;
+        BOOL bTwoWayTo = TRUE;
+        BOOL bOneWayFrom = TRUE;
+    };
+    BOOL ClassifyMember(const CString& strNode, const CString& strMember, int& nBase, const NodeLinks& links);
 };

@@ -5,6 +5,8 @@
 #include <engine/dict/StoreItemFile.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -70,7 +72,7 @@ public:
     std::unordered_map<long long, std::optional<TypeRow>> byId;
     std::unordered_map<long long, std::vector<MemberRow>> own; // by type id, in declaration order
     std::unordered_map<std::string, Members> members;          // by the asked name
-    std::optional<std::vector<LinkRow>> links;
+    std::shared_ptr<const std::vector<LinkRow>> links;
     std::optional<std::vector<TypeRow>> classes;
     std::unordered_map<std::string, std::vector<VisibleLink>> visible; // by item
     sqlite3_int64 changes = -1;
@@ -222,10 +224,10 @@ const SchemaCache::Members& MembersIn(SchemaCache& c, const std::string& cls)
     return c.members.emplace(cls, std::move(m)).first->second;
 }
 
-const std::vector<LinkRow>& LinksIn(SchemaCache& c)
+const std::shared_ptr<const std::vector<LinkRow>>& LinksIn(SchemaCache& c)
 {
     if (c.links)
-        return *c.links;
+        return c.links;
     Stmt s("SELECT id, name, kind, class1, coalesce(member1, ''), coalesce(detail1, ''), class2,"
            " coalesce(member2, ''), coalesce(detail2, ''), coalesce(secondary, 0) FROM link ORDER BY id");
     std::vector<LinkRow> out;
@@ -243,8 +245,8 @@ const std::vector<LinkRow>& LinksIn(SchemaCache& c)
         l.secondary = s.Int(9) != 0;
         out.push_back(std::move(l));
     }
-    c.links = std::move(out);
-    return *c.links;
+    c.links = std::make_shared<const std::vector<LinkRow>>(std::move(out));
+    return c.links;
 }
 
 } // namespace
@@ -321,7 +323,33 @@ std::optional<MemberRow> FindMember(const std::string& cls, const std::string& m
     return std::nullopt;
 }
 
+void VisitMembers(const std::string& cls, const std::function<void(const MemberRow&, bool)>& fn)
+{
+    // the rows stay while fn runs: fn reads them and asks the dictionary nothing
+    const SchemaCache::Members& m = MembersIn(Cache(), cls);
+    for (std::size_t i = 0; i < m.rows.size(); ++i)
+        fn(*m.rows[i], i < m.inherited);
+}
+
+std::vector<MemberRow> MembersNamed(const std::string& cls, const std::string& member)
+{
+    const SchemaCache::Members& m = MembersIn(Cache(), cls);
+    std::vector<MemberRow> out;
+    for (std::size_t i = 0; i < m.rows.size(); ++i) {
+        if (m.rows[i]->name != member)
+            continue;
+        out.push_back(*m.rows[i]);
+        out.back().inherited = i < m.inherited;
+    }
+    return out;
+}
+
 std::vector<LinkRow> SchemaLinks()
+{
+    return *LinksIn(Cache());
+}
+
+std::shared_ptr<const std::vector<LinkRow>> SharedSchemaLinks()
 {
     return LinksIn(Cache());
 }
@@ -331,7 +359,8 @@ std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& m
     auto m = FindMember(cls, member);
     if (!m)
         return std::nullopt;
-    for (const LinkRow& l : LinksIn(Cache())) {
+    const std::shared_ptr<const std::vector<LinkRow>> links = LinksIn(Cache());
+    for (const LinkRow& l : *links) {
         if ((l.class1 == m->owner && l.member1 == member) ||
             (l.kind == 2 && l.class2 == m->owner && l.member2 == member))
             return l;
@@ -618,7 +647,8 @@ std::vector<VisibleLink> VisibleLinks(const std::string& item)
         while (s.Row())
             hidden.insert({s.Text(0), s.Text(1), s.Text(2)});
     }
-    for (const LinkRow& l : SchemaLinks()) {
+    const std::shared_ptr<const std::vector<LinkRow>> links = SharedSchemaLinks();
+    for (const LinkRow& l : *links) {
         if (!all && (!elems.count(l.class1) || !elems.count(l.class2)))
             continue;
         if (hidden.count({l.name, l.class1, l.class2}))

@@ -2,6 +2,8 @@
 // engine/dict: every function reads or writes through constant SQL with bound values.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,7 +66,14 @@ std::vector<std::string> BasesOf(const std::string& cls);
 std::vector<MemberRow> MembersOf(const std::string& cls);
 std::vector<MemberRow> OwnMembers(const std::string& cls);
 std::optional<MemberRow> FindMember(const std::string& cls, const std::string& member);
+// The members of cls of that name, in the order of MembersOf.
+std::vector<MemberRow> MembersNamed(const std::string& cls, const std::string& member);
 std::vector<LinkRow> SchemaLinks();
+// The same links without a copy (they stay as they are while the pointer is held).
+std::shared_ptr<const std::vector<LinkRow>> SharedSchemaLinks();
+// Each member of MembersOf(cls) in turn with its inherited flag, without a copy; fn must ask the
+// dictionary nothing.
+void VisitMembers(const std::string& cls, const std::function<void(const MemberRow&, bool)>& fn);
 // The link the member of cls takes part in (searching its bases too).
 std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& member);
 // True when a class has stored objects (from the page aggregates).

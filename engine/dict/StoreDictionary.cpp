@@ -801,9 +801,10 @@ BOOL StoreDictionary::FindDiagramByPairD(const CString& cls, CString& member)
         std::vector<Row> rows;
         std::set<std::string> seen;
         for (const std::string& up : Above(m_item, c))
-            for (const dictm::MemberRow& m : dictm::MembersOf(up))
+            dictm::VisitMembers(up, [&](const dictm::MemberRow& m, bool) {
                 if (seen.insert(m.name).second)
                     rows.push_back({V::T(c), V::T(m.name)});
+            });
         return rows;
     });
 }
@@ -974,7 +975,14 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
     args.Text(a).Text(b).Text(c);
     return RunQbe(kOpFindEntryText, args, [](const StoreQbeFilters& f) {
         std::vector<Row> rows;
-        auto addMembers = [&rows](const dictm::TypeRow& t) {
+        auto addMembers = [&rows, &f](const dictm::TypeRow& t) {
+            if (f[0]) {
+                // A given member is looked up alone (the tree asks one member at a time).
+                for (const dictm::MemberRow& m : dictm::MembersNamed(t.name, f[0]->text))
+                    if (m.inherited || (m.flags & kMemberSecondary))
+                        rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
+                return;
+            }
             for (const dictm::MemberRow& m : dictm::MembersOf(t.name))
                 if (m.inherited || (m.flags & kMemberSecondary))
                     rows.push_back({V::T(m.name), V::T(t.name), V::T(m.typeText)});
@@ -988,7 +996,8 @@ BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)
             for (const dictm::TypeRow& t : dictm::AllClasses())
                 addMembers(t);
         }
-        for (const dictm::LinkRow& l : dictm::SchemaLinks()) {
+        const auto links = dictm::SharedSchemaLinks();
+        for (const dictm::LinkRow& l : *links) {
             if (!l.secondary)
                 continue;
             rows.push_back({V::T(l.name), V::T(l.class1), V::T(l.class2)});

@@ -32,11 +32,106 @@ struct LbItem {
     bool selected = false;
 };
 
+// The items in order, held in blocks of at most kBlockMax items with the index of each block's
+// first item: an insertion or a removal moves the items of one block only and shifts the starts
+// of the blocks after it (under a thousand numbers at 100,000 items), where one array would move
+// every item after it. An index is found by a binary search over the block starts (the last
+// block found is tried first, so a walk in order finds each at once).
+class ItemStore {
+public:
+    static constexpr std::size_t kBlockMax = 128;
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    LbItem& operator[](std::size_t i) { return At(i); }
+    const LbItem& operator[](std::size_t i) const { return const_cast<ItemStore*>(this)->At(i); }
+
+    void clear()
+    {
+        m_blocks.clear();
+        m_starts.clear();
+        m_count = 0;
+        m_last = 0;
+    }
+    // Inserts before index i (i == size(): at the end).
+    void insert(std::size_t i, LbItem&& item)
+    {
+        if (m_blocks.empty()) {
+            m_blocks.emplace_back();
+            m_starts.push_back(0);
+        }
+        std::size_t b = i >= m_count ? m_blocks.size() - 1 : BlockOf(i);
+        std::vector<LbItem>& block = m_blocks[b];
+        block.insert(block.begin() + static_cast<std::ptrdiff_t>(i - m_starts[b]), std::move(item));
+        ++m_count;
+        std::size_t* starts = m_starts.data();
+        for (std::size_t k = b + 1, n = m_starts.size(); k < n; ++k)
+            ++starts[k];
+        if (block.size() > kBlockMax)
+            Split(b);
+    }
+    void erase(std::size_t i)
+    {
+        const std::size_t b = BlockOf(i);
+        std::vector<LbItem>& block = m_blocks[b];
+        block.erase(block.begin() + static_cast<std::ptrdiff_t>(i - m_starts[b]));
+        --m_count;
+        for (std::size_t k = b + 1; k < m_starts.size(); ++k)
+            --m_starts[k];
+        if (block.empty()) {
+            m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(b));
+            m_starts.erase(m_starts.begin() + static_cast<std::ptrdiff_t>(b));
+            m_last = 0;
+        }
+    }
+
+private:
+    std::size_t BlockOf(std::size_t i)
+    {
+        if (m_last < m_blocks.size() && i >= m_starts[m_last] && i < m_starts[m_last] + m_blocks[m_last].size())
+            return m_last;
+        // the last block whose start is at most i
+        const std::size_t* starts = m_starts.data();
+        std::size_t lo = 0, hi = m_starts.size();
+        while (hi - lo > 1) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (starts[mid] <= i)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        m_last = lo;
+        return m_last;
+    }
+    LbItem& At(std::size_t i)
+    {
+        const std::size_t b = BlockOf(i);
+        return m_blocks[b][i - m_starts[b]];
+    }
+    void Split(std::size_t b)
+    {
+        std::vector<LbItem>& block = m_blocks[b];
+        const std::size_t half = block.size() / 2;
+        std::vector<LbItem> upper(std::make_move_iterator(block.begin() + static_cast<std::ptrdiff_t>(half)),
+                                  std::make_move_iterator(block.end()));
+        block.resize(half);
+        const std::size_t start = m_starts[b] + half;
+        m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(upper));
+        m_starts.insert(m_starts.begin() + static_cast<std::ptrdiff_t>(b) + 1, start);
+        m_last = 0;
+    }
+
+    std::vector<std::vector<LbItem>> m_blocks;
+    std::vector<std::size_t> m_starts;
+    std::size_t m_count = 0;
+    std::size_t m_last = 0;
+};
+
 class ListBoxWidget : public Bridged<QWidget> {
 public:
     ListBoxWidget(HWND h, QWidget* parent) : Bridged<QWidget>(h, parent) {}
 
-    std::vector<LbItem> items;
+    ItemStore items;
     int top = 0;
     int cursel = -1; // single selection
     int caret = -1;
@@ -439,8 +534,8 @@ struct List {
     {
         std::vector<bool> s;
         s.reserve(w->items.size());
-        for (const LbItem& it : w->items)
-            s.push_back(it.selected);
+        for (std::size_t i = 0; i < w->items.size(); ++i)
+            s.push_back(w->items[i].selected);
         return s;
     }
 
@@ -507,12 +602,13 @@ struct List {
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             int r = 0;
-            if (HasStrings(style))
+            if (HasStrings(style)) {
                 r = QString::compare(text, w->items[static_cast<size_t>(mid)].text, Qt::CaseInsensitive);
-            else
-                r = Compare(data, mid);
-            if (!::IsWindow(h))
-                return -1;
+            } else {
+                r = Compare(data, mid); // the owner answers: it may destroy the list meanwhile
+                if (!::IsWindow(h))
+                    return -1;
+            }
             if (r < 0)
                 hi = mid;
             else
@@ -557,7 +653,7 @@ struct List {
         it.text = text;
         it.data = data;
         it.height = w->itemHeight;
-        w->items.insert(w->items.begin() + index, std::move(it));
+        w->items.insert(static_cast<size_t>(index), std::move(it));
         if (w->cursel >= index)
             ++w->cursel;
         if (w->caret >= index && w->caret >= 0 && Count() > 1)
@@ -597,7 +693,7 @@ struct List {
         if (!::IsWindow(h) || !Valid(i))
             return LB_ERR;
         InvalidateFrom(i);
-        w->items.erase(w->items.begin() + i);
+        w->items.erase(static_cast<size_t>(i));
         auto shift = [&](int& v) {
             if (v > i)
                 --v;
@@ -898,7 +994,12 @@ LRESULT SelectionMessage(const List& l, UINT message, WPARAM wParam, LPARAM lPar
     case LB_GETSELCOUNT:
         if (!multi)
             return LB_ERR;
-        return std::count_if(w->items.begin(), w->items.end(), [](const LbItem& it) { return it.selected; });
+        {
+            LRESULT n = 0;
+            for (std::size_t k = 0; k < w->items.size(); ++k)
+                n += w->items[k].selected ? 1 : 0;
+            return n;
+        }
     case LB_GETSELITEMS: {
         if (!multi)
             return LB_ERR;

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -39,6 +40,10 @@ struct Node {
     bool childrenSet = false;
     UINT state = 0;
     LPARAM lParam = 0;
+    // The view has been told of the children (they became rows of the model): when the node was
+    // first expanded or an item below it needed a place in the view. Until then items inserted
+    // below it are no rows of the model, so an insertion costs the view nothing.
+    bool announced = false;
 };
 
 HTREEITEM HandleOf(Node* n)
@@ -61,6 +66,17 @@ public:
             emit dataChanged(i, i);
     }
     void BeginInsert(Node* parent, int row) { beginInsertRows(IndexOf(parent), row, row); }
+    // The node's children become rows (its parent's already are).
+    void Announce(Node* n)
+    {
+        if (n->children.empty()) {
+            n->announced = true;
+            return;
+        }
+        beginInsertRows(IndexOf(n), 0, static_cast<int>(n->children.size()) - 1);
+        n->announced = true;
+        endInsertRows();
+    }
     void EndInsert() { endInsertRows(); }
     void BeginRemove(Node* parent, int row) { beginRemoveRows(IndexOf(parent), row, row); }
     void EndRemove() { endRemoveRows(); }
@@ -97,7 +113,11 @@ private:
 
 class TreeWidget : public Bridged<QTreeView> {
 public:
-    TreeWidget(HWND h, QWidget* parent) : Bridged<QTreeView>(h, parent), model(this) { root.state = TVIS_EXPANDED; }
+    TreeWidget(HWND h, QWidget* parent) : Bridged<QTreeView>(h, parent), model(this)
+    {
+        root.state = TVIS_EXPANDED;
+        root.announced = true;
+    }
 
     Node root;
     std::unordered_set<Node*> live;
@@ -153,7 +173,7 @@ protected:
 
 QModelIndex TreeModel::IndexOf(Node* n) const
 {
-    if (!n || n == &m_tree->root || !n->parent)
+    if (!n || n == &m_tree->root || !n->parent || !n->parent->announced)
         return {};
     const auto& sib = n->parent->children;
     const auto it = std::find(sib.begin(), sib.end(), n);
@@ -170,7 +190,7 @@ Node* TreeModel::NodeOf(const QModelIndex& i) const
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     Node* p = NodeOf(parent);
-    if (column != 0 || row < 0 || row >= static_cast<int>(p->children.size()))
+    if (column != 0 || row < 0 || !p->announced || row >= static_cast<int>(p->children.size()))
         return {};
     return createIndex(row, 0, p->children[static_cast<size_t>(row)]);
 }
@@ -186,7 +206,8 @@ int TreeModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.column() > 0)
         return 0;
-    return static_cast<int>(NodeOf(parent)->children.size());
+    const Node* n = NodeOf(parent);
+    return n->announced ? static_cast<int>(n->children.size()) : 0;
 }
 
 bool TreeModel::hasChildren(const QModelIndex& parent) const
@@ -266,6 +287,21 @@ struct Tree {
     }
 
     QModelIndex IndexOf(Node* n) const { return w->model.IndexOf(n); }
+    // Makes the node's children rows of the view, and its ancestors' first.
+    void Announce(Node* n) const
+    {
+        if (!n || n->announced)
+            return;
+        Announce(n->parent);
+        w->model.Announce(n);
+    }
+    // The node's place in the view, made when it has none yet.
+    QModelIndex PlaceOf(Node* n) const
+    {
+        if (n)
+            Announce(n->parent);
+        return IndexOf(n);
+    }
 
     // ---- expansion: the one routine every way of expanding goes through
     BOOL ExpandItem(Node* n, UINT code) const
@@ -290,6 +326,7 @@ struct Tree {
             return FALSE;
         if (code == TVE_EXPAND) {
             n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+            Announce(n);
             w->expand(IndexOf(n));
         } else {
             n->state &= ~TVIS_EXPANDED;
@@ -335,7 +372,7 @@ struct Tree {
             n->state |= TVIS_SELECTED;
             ShowNode(n);
             w->model.Changed(n);
-            w->selectionModel()->setCurrentIndex(IndexOf(n), QItemSelectionModel::ClearAndSelect);
+            w->selectionModel()->setCurrentIndex(PlaceOf(n), QItemSelectionModel::ClearAndSelect);
         } else {
             w->selectionModel()->clearSelection();
         }
@@ -353,7 +390,7 @@ struct Tree {
             if (!((*it)->state & TVIS_EXPANDED))
                 ExpandItem(*it, TVE_EXPAND);
         if (::IsWindow(h) && w->Valid(HandleOf(n)))
-            w->scrollTo(IndexOf(n));
+            w->scrollTo(PlaceOf(n));
     }
 
     // ---- insertion and deletion
@@ -414,13 +451,19 @@ struct Tree {
         }
         Node* n = node.release();
         w->live.insert(n);
-        w->model.BeginInsert(parent, row);
-        parent->children.insert(parent->children.begin() + row, n);
-        w->model.EndInsert();
+        if (parent->announced) {
+            w->model.BeginInsert(parent, row);
+            parent->children.insert(parent->children.begin() + row, n);
+            w->model.EndInsert();
+        } else {
+            parent->children.insert(parent->children.begin() + row, n);
+        }
         if (parent != &w->root) {
             w->model.Changed(parent); // its button may appear
-            if (parent->state & TVIS_EXPANDED)
+            if (parent->state & TVIS_EXPANDED) {
+                Announce(parent);
                 w->expand(IndexOf(parent));
+            }
         }
         return HandleOf(n);
     }
@@ -470,10 +513,15 @@ struct Tree {
         if (pos == sib.end())
             return FALSE;
         const int row = static_cast<int>(pos - sib.begin());
-        w->model.BeginRemove(parent, row);
-        sib.erase(pos);
-        Free(n);
-        w->model.EndRemove();
+        if (parent->announced) {
+            w->model.BeginRemove(parent, row);
+            sib.erase(pos);
+            Free(n);
+            w->model.EndRemove();
+        } else {
+            sib.erase(pos);
+            Free(n);
+        }
         if (parent != &w->root)
             w->model.Changed(parent);
         return TRUE;
@@ -532,10 +580,12 @@ struct Tree {
             n->state = (n->state & ~it->stateMask) | (it->state & it->stateMask);
             // the expanded bit set directly shows or hides the children without notifications
             if ((before ^ n->state) & TVIS_EXPANDED) {
-                if (n->state & TVIS_EXPANDED)
+                if (n->state & TVIS_EXPANDED) {
+                    Announce(n);
                     w->expand(IndexOf(n));
-                else
+                } else {
                     w->collapse(IndexOf(n));
+                }
             }
         }
         w->model.Changed(n);
@@ -545,7 +595,7 @@ struct Tree {
     // ---- geometry
     QRect LabelRect(Node* n) const
     {
-        const QModelIndex i = IndexOf(n);
+        const QModelIndex i = PlaceOf(n);
         if (!i.isValid())
             return {};
         QRect r = w->visualRect(i);
@@ -627,7 +677,7 @@ struct Tree {
 
     Node* Visible(Node* n, bool next) const
     {
-        const QModelIndex i = IndexOf(n);
+        const QModelIndex i = PlaceOf(n);
         if (!i.isValid())
             return nullptr;
         const QModelIndex k = next ? w->indexBelow(i) : w->indexAbove(i);
@@ -645,7 +695,7 @@ struct Tree {
         switch (vk) {
         case VK_ADD: ExpandItem(n, TVE_EXPAND); break;
         case VK_SUBTRACT: ExpandItem(n, TVE_COLLAPSE); break;
-        case VK_MULTIPLY: ExpandAll(n); break;
+        case VK_MULTIPLY: ExpandAllWaiting(n); break;
         case VK_RIGHT:
             if (!(n->state & TVIS_EXPANDED))
                 ExpandItem(n, TVE_EXPAND);
@@ -689,6 +739,16 @@ struct Tree {
         case VK_RETURN: NotifyCode(NM_RETURN); break;
         default: break;
         }
+    }
+    // '*': the item and everything below it opened, under the wait cursor (the owner fills each
+    // item as it first opens, which over a large tree takes a while).
+    void ExpandAllWaiting(Node* n) const
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+        } restore;
+        ExpandAll(n);
     }
     void ExpandAll(Node* n) const
     {
@@ -839,7 +899,8 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     case WM_CHAR:
         if (wParam == '+' || wParam == '-' || wParam == '*') {
             if (Node* n = w->selected)
-                wParam == '*' ? t.ExpandAll(n) : (void)t.ExpandItem(n, wParam == '+' ? TVE_EXPAND : TVE_COLLAPSE);
+                wParam == '*' ? t.ExpandAllWaiting(n)
+                              : (void)t.ExpandItem(n, wParam == '+' ? TVE_EXPAND : TVE_COLLAPSE);
             *result = 0;
             return TRUE;
         }
@@ -934,7 +995,7 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
     case TVM_SELECTITEM: {
         if (wParam != TVGN_CARET) {
             *result = wParam == TVGN_FIRSTVISIBLE && node(lParam)
-                          ? (w->scrollTo(w->model.IndexOf(node(lParam)), QAbstractItemView::PositionAtTop), TRUE)
+                          ? (w->scrollTo(t.PlaceOf(node(lParam)), QAbstractItemView::PositionAtTop), TRUE)
                           : FALSE;
             return TRUE;
         }
@@ -983,7 +1044,10 @@ BOOL TreeProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resul
         std::vector<Node*> order;
         for (const auto& k : keyed)
             order.push_back(k.second);
-        w->model.Reorder(n, order);
+        if (n->announced)
+            w->model.Reorder(n, order);
+        else
+            n->children = order; // no rows of the view yet
         *result = TRUE;
         return TRUE;
     }

@@ -188,15 +188,15 @@ BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int n)
 
 static void StrokeBezierChain(DCState* d, POINT start, const POINT* pts, int n)
 {
-    std::vector<QPoint> dev;
-    QPointF p0 = d->ToDeviceF(start);
-    for (int i = 0; i + 2 < n; i += 3) {
-        const QPointF p1 = d->ToDeviceF(pts[i]), p2 = d->ToDeviceF(pts[i + 1]), p3 = d->ToDeviceF(pts[i + 2]);
-        FlattenBezier(p0, p1, p2, p3, dev);
-        p0 = p3;
-    }
     const PenInfo pen = MakePenInfo(*d);
     if (d->IsRaster() && pen.thin) {
+        std::vector<QPoint> dev;
+        QPointF p0 = d->ToDeviceF(start);
+        for (int i = 0; i + 2 < n; i += 3) {
+            const QPointF p1 = d->ToDeviceF(pts[i]), p2 = d->ToDeviceF(pts[i + 1]), p3 = d->ToDeviceF(pts[i + 2]);
+            FlattenBezier(p0, p1, p2, p3, dev);
+            p0 = p3;
+        }
         StrokePolyline(*d, dev, false); // exact pixels (and exact XOR) on raster devices
     } else {
         // Vector devices keep the curve; wide pens are stroked by the painter.

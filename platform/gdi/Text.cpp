@@ -61,8 +61,8 @@ void DrawRun(DCState* d, QPainter* p, const QFont& f, const QFontMetrics& fm, in
 {
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setLayoutDirection(Qt::LeftToRight);
-    p->setFont(f);
-    p->setPen(ToQColor(Rgb24(d->a.text)));
+    SetFont(p, f);
+    SetPen(p, ToQColor(Rgb24(d->a.text)));
     const int baseline = top + fm.ascent();
     if (dx == nullptr && extraDevice == 0) {
         p->drawText(QPoint(x, baseline), s);

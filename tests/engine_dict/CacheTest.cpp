@@ -116,8 +116,7 @@ TEST_F(CacheTest, ARolledBackWriteIsForgotten)
 
 TEST_F(CacheTest, ACommitOfAnotherConnectionIsSeen)
 {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/dict-cache-XXXXXX";
+    std::string dir = (std::filesystem::temp_directory_path() / "dict-cache-XXXXXX").string();
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string path = dir + "/two.store";
     {

@@ -46,6 +46,61 @@ TEST(MetaFiles, RecordAndPlayIntoARectangle)
     EXPECT_FALSE(DeleteEnhMetaFile(h));
 }
 
+// Shapes recorded one after another each play with their own pen, brush and text colour: what
+// one shape set on the recording painter never shows in the next.
+TEST(MetaFiles, EachShapePlaysWithItsOwnPenBrushAndTextColour)
+{
+    CMetaFileDC meta;
+    ASSERT_TRUE(meta.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    CBrush yellow(RGB(255, 255, 0)), red(RGB(255, 0, 0));
+    meta.SelectObject(&black);
+    meta.SelectObject(&yellow);
+    meta.Rectangle(2, 2, 12, 10);
+    meta.SelectObject(&red);
+    meta.Rectangle(14, 2, 24, 10);
+    meta.FillSolidRect(26, 2, 4, 4, RGB(0, 255, 0));
+    meta.SelectObject(&yellow);
+    meta.Rectangle(32, 2, 40, 10); // the same brush again after other fills
+    const POINT curve[4] = {{2, 20}, {12, 14}, {22, 26}, {38, 20}};
+    meta.PolyBezier(curve, 4);
+    meta.SetTextColor(RGB(0, 0, 255));
+    meta.SetBkMode(TRANSPARENT);
+    RECT text{2, 28, 40, 48};
+    meta.DrawText(u"WW", &text, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    meta.SelectStockObject(BLACK_PEN);
+    meta.SelectStockObject(WHITE_BRUSH);
+    HENHMETAFILE h = meta.CloseEnhanced();
+    ASSERT_NE(h, nullptr);
+
+    ImageDC t(44, 50, 0xFFFFFFFF);
+    ASSERT_TRUE(PlayEnhMetaFile(t.dc, h, nullptr));
+    struct Pixel {
+        int x, y;
+        uint32_t colour;
+        const char* what;
+    } const pixels[] = {
+        {2, 5, 0x000000u, "left edge"},       {11, 5, 0x000000u, "right edge"},   {6, 2, 0x000000u, "top edge"},
+        {6, 9, 0x000000u, "bottom edge"},     {6, 6, 0xFFFF00u, "inside"},        {1, 5, 0xFFFFFFu, "left of it"},
+        {12, 5, 0xFFFFFFu, "right of it"},    {18, 6, 0xFF0000u, "the red one"},  {14, 5, 0x000000u, "its edge"},
+        {27, 3, 0x00FF00u, "the solid fill"}, {36, 6, 0xFFFF00u, "yellow again"}, {32, 6, 0x000000u, "its edge"},
+    };
+    for (const Pixel& p : pixels)
+        EXPECT_EQ(t.At(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
+    int curveDark = 0, textBlue = 0;
+    for (int y = 11; y < 28; ++y)
+        for (int x = 0; x < 44; ++x)
+            curveDark += t.At(x, y) == 0x000000u;
+    for (int y = 28; y < 50; ++y)
+        for (int x = 0; x < 44; ++x) {
+            const uint32_t c = t.At(x, y);
+            textBlue += (c & 0xFF) > 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80;
+        }
+    EXPECT_GT(curveDark, 20) << "the curve is stroked in the pen's colour, not filled";
+    EXPECT_GT(textBlue, 5) << "the text in the text colour";
+    DeleteEnhMetaFile(h);
+}
+
 TEST(MetaFiles, ClippingDoesNotDependOnWhatWasDrawnBefore)
 {
     CMetaFileDC meta;

@@ -487,3 +487,67 @@ TEST_F(ListBoxTest, StringListsSortCaseInsensitivelyAndSearchByPrefix)
 }
 
 } // namespace
+
+namespace {
+
+// A sorted list of some thousands of strings (many times the list's internal block): every
+// LB_ADDSTRING answers the index the string has in the sorted order (after equal strings), the
+// texts read back in that order, explicit insertions and deletions keep their indices and the
+// selection follows the row it is on.
+TEST_F(ListBoxTest, SortedInsertionKeepsOrderAndIndicesAtScale)
+{
+    for (DWORD style : {DWORD(LBS_SORT | LBS_HASSTRINGS), DWORD(LBS_SORT | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED)}) {
+        SCOPED_TRACE(style);
+        CListBox sorted;
+        ASSERT_TRUE(sorted.Create(kChild | WS_VSCROLL | style, CRect(0, 0, 200, 100), &host, 101));
+        std::vector<QString> model;
+        auto place = [&model](const QString& t) {
+            return std::upper_bound(model.begin(), model.end(), t,
+                                    [](const QString& a, const QString& b) {
+                                        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+                                    }) -
+                   model.begin();
+        };
+        constexpr int kStrings = 3000;
+        for (int i = 0; i < kStrings; ++i) {
+            // every text twice, in a scrambled order, in two cases
+            const int k = (i * 7919) % (kStrings / 2);
+            const QString t = (i % 3 ? QStringLiteral("Key ") : QStringLiteral("key ")) + QString::number(k);
+            const auto at = place(t);
+            ASSERT_EQ(sorted.AddString(CString::FromQString(t)), at) << i;
+            model.insert(model.begin() + at, t);
+        }
+        ASSERT_EQ(sorted.GetCount(), kStrings);
+        auto expectModel = [&] {
+            ASSERT_EQ(sorted.GetCount(), static_cast<int>(model.size()));
+            for (int i = 0; i < sorted.GetCount(); ++i) {
+                CString text;
+                sorted.GetText(i, text);
+                ASSERT_EQ(text.ToQString(), model[static_cast<size_t>(i)]) << i;
+            }
+        };
+        expectModel();
+
+        // the selection stays on its row while rows come before it and go
+        ASSERT_NE(sorted.SetCurSel(2000), LB_ERR);
+        const QString selected = model[2000];
+        const auto at = place(QStringLiteral("Key 0"));
+        EXPECT_EQ(sorted.AddString(u"Key 0"), at);
+        model.insert(model.begin() + at, QStringLiteral("Key 0"));
+        EXPECT_EQ(sorted.GetCurSel(), 2001);
+        for (int index : {0, 1499, 127, 128, 2990}) {
+            ASSERT_NE(sorted.DeleteString(static_cast<UINT>(index)), LB_ERR) << index;
+            model.erase(model.begin() + index);
+        }
+        EXPECT_EQ(model[static_cast<size_t>(sorted.GetCurSel())], selected);
+        // an explicit index is kept, sorted or not
+        EXPECT_EQ(sorted.InsertString(1000, u"zzz"), 1000);
+        model.insert(model.begin() + 1000, QStringLiteral("zzz"));
+        EXPECT_EQ(sorted.InsertString(-1, u"aaa"), static_cast<int>(model.size()));
+        model.push_back(QStringLiteral("aaa"));
+        expectModel();
+        sorted.DestroyWindow();
+    }
+}
+
+} // namespace

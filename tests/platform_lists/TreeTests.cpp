@@ -6,6 +6,9 @@
 #include <platform/gdi/GdiObjects.h>
 #include <platform/gdi/ImageList.h>
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <map>
 #include <set>
 
@@ -38,6 +41,8 @@ protected:
                 hdr->code == TVN_SELCHANGED)
                 events.push_back({hdr->code, nm->action, nm->itemNew.hItem, nm->itemNew.state});
             if (hdr->code == TVN_ITEMEXPANDING) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                waiting.push_back(cursor && cursor->shape() == Qt::WaitCursor);
                 if (cancelExpand)
                     return TRUE;
                 // children arrive the first time only
@@ -99,6 +104,7 @@ protected:
     CTreeCtrl tree;
     std::vector<HTREEITEM> asked;
     std::vector<Event> events;
+    std::vector<bool> waiting; // the wait cursor was up at each TVN_ITEMEXPANDING
     bool setItem = false;
     bool cancelExpand = false;
     bool cancelSelect = false;
@@ -173,6 +179,61 @@ TEST_F(TreeTest, ExpandingTheFirstTimeInsertsTheChildren)
     events.clear();
     EXPECT_FALSE(tree.Expand(tree.InsertItem(u"leaf"), TVE_EXPAND));
     EXPECT_TRUE(events.empty());
+}
+
+// Items put below an item never expanded (inserted in order, sorted, deleted, changed) are
+// shown as they stand once it opens, and an item deep below closed items is reached by
+// selecting it.
+TEST_F(TreeTest, ItemsBelowAClosedItemShowAsTheyStandWhenItOpens)
+{
+    Make();
+    HTREEITEM folder = Folder(u"folder");
+    HTREEITEM inner = Folder(u"inner", folder);
+    tree.InsertItem(u"delta", folder, TVI_SORT);
+    tree.InsertItem(u"alpha", folder, TVI_SORT);
+    HTREEITEM charlie = tree.InsertItem(u"charlie", folder, TVI_SORT);
+    HTREEITEM bravo = tree.InsertItem(u"bravo", folder, TVI_FIRST);
+    HTREEITEM deep = tree.InsertItem(u"deep", inner);
+    EXPECT_TRUE(tree.DeleteItem(charlie));
+    tree.SetItemText(bravo, u"beta");
+    CRect rc;
+    EXPECT_FALSE(tree.GetItemRect(bravo, &rc, TRUE)) << "not shown while its parent is closed";
+    // the handler adds its three children on the first expansion (after what is there)
+    ASSERT_TRUE(tree.Expand(folder, TVE_EXPAND));
+    std::vector<std::string> shown;
+    for (HTREEITEM h = tree.GetNextVisibleItem(folder); h; h = tree.GetNextVisibleItem(h))
+        shown.push_back(tree.GetItemText(h).ToQString().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"beta", "alpha", "delta", "inner", "child", "child", "child"}));
+    EXPECT_TRUE(tree.GetItemRect(bravo, &rc, TRUE));
+
+    // selecting an item below a closed item opens the way to it
+    EXPECT_TRUE(tree.SelectItem(deep));
+    EXPECT_EQ(tree.GetSelectedItem(), deep);
+    EXPECT_TRUE(tree.GetItemState(inner, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_TRUE(tree.GetItemRect(deep, &rc, TRUE));
+    EXPECT_EQ(tree.GetNextVisibleItem(inner), deep);
+}
+
+// '*' opens the item and everything below it under the wait cursor, which is gone afterwards.
+TEST_F(TreeTest, StarOpensTheWholeBranchUnderTheWaitCursor)
+{
+    Make();
+    HTREEITEM folder = Folder(u"folder");
+    HTREEITEM inner = Folder(u"inner", folder);
+    Folder(u"innermost", inner);
+    ASSERT_TRUE(tree.SelectItem(folder));
+    tree.SendMessage(WM_KEYDOWN, VK_MULTIPLY, 1);
+    EXPECT_TRUE(tree.GetItemState(inner, TVIS_EXPANDED) & TVIS_EXPANDED);
+    ASSERT_GE(waiting.size(), 3u) << "folder, inner, innermost and the children the handler added";
+    for (size_t i = 0; i < waiting.size(); ++i)
+        EXPECT_TRUE(waiting[i]) << "expansion " << i;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // one item opened with '+' runs under no cursor of the control's own
+    waiting.clear();
+    HTREEITEM other = Folder(u"other");
+    ASSERT_TRUE(tree.SelectItem(other));
+    tree.SendMessage(WM_KEYDOWN, VK_ADD, 1);
+    EXPECT_EQ(waiting, std::vector<bool>{false});
 }
 
 TEST_F(TreeTest, EveryWayOfExpandingCanBeCancelled)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -102,9 +103,42 @@ void BM_DiagramPicture(benchmark::State& state)
         DrawDiagram(dc);
         dc.DeleteDC();
         benchmark::DoNotOptimize(picture.size());
+        state.counters["bytes"] = static_cast<double>(picture.size());
     }
 }
 BENCHMARK(BM_DiagramPicture)->Unit(benchmark::kMillisecond);
+
+// The reference for the picture: the same diagram drawn into a QPicture by QPainter directly
+// (the same pens, brush, font, curves, rectangles and centred labels).
+void BM_DiagramPictureQt(benchmark::State& state)
+{
+    const Diagram& g = TheDiagram();
+    for (auto _ : state) {
+        QPicture picture;
+        QPainter p(&picture);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(8);
+        p.setPen(QPen(QColor(0, 0, 128), 0));
+        for (const auto& l : g.links) {
+            QPainterPath path(QPointF(l[0].x, l[0].y));
+            path.cubicTo(l[1].x, l[1].y, l[2].x, l[2].y, l[3].x, l[3].y);
+            p.drawPath(path);
+        }
+        p.setPen(QPen(QColor(0, 0, 0), 1));
+        p.setBrush(QColor(255, 255, 225));
+        p.setFont(font);
+        for (size_t i = 0; i < g.boxes.size(); ++i) {
+            const RECT& r = g.boxes[i];
+            p.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+            p.drawText(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), Qt::AlignCenter,
+                       g.labels[i].ToQString());
+        }
+        p.end();
+        benchmark::DoNotOptimize(picture.size());
+        state.counters["bytes"] = static_cast<double>(picture.size());
+    }
+}
+BENCHMARK(BM_DiagramPictureQt)->Unit(benchmark::kMillisecond);
 
 void BM_DiagramPdfPrinter(benchmark::State& state)
 {

@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
@@ -218,6 +220,61 @@ void BM_AddString10000(benchmark::State& state)
     list.DestroyWindow();
 }
 BENCHMARK(BM_AddString10000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Sorted insertion of n strings (LB_ADDSTRING into an LBS_SORT list, shown, repainted once),
+// beside plain Qt in the same run: the same strings into a sorting QListWidget and a QStringList
+// sorted once.
+std::vector<QString> SortTexts(int n)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < n; ++i)
+        texts.push_back(QStringLiteral("row ") + QString::number((static_cast<long long>(i) * 7919) % n));
+    return texts;
+}
+
+void BM_SortedAddString(benchmark::State& state)
+{
+    Setup& s = Lists();
+    CListBox list;
+    list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_HASSTRINGS | LBS_SORT, CRect(0, 0, 300, 300), &s.host, 3);
+    std::vector<std::u16string> texts;
+    for (const QString& t : SortTexts(static_cast<int>(state.range(0))))
+        texts.push_back(t.toStdU16String());
+    for (auto _ : state) {
+        for (const auto& t : texts)
+            list.AddString(t.c_str());
+        list.UpdateWindow();
+        state.PauseTiming();
+        list.ResetContent();
+        state.ResumeTiming();
+    }
+    list.DestroyWindow();
+}
+BENCHMARK(BM_SortedAddString)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_QtListWidgetSorted(benchmark::State& state)
+{
+    const std::vector<QString> texts = SortTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QListWidget widget;
+        widget.setSortingEnabled(true);
+        for (const QString& t : texts)
+            widget.addItem(t);
+        benchmark::DoNotOptimize(widget.count());
+    }
+}
+BENCHMARK(BM_QtListWidgetSorted)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_QtStringListSort(benchmark::State& state)
+{
+    const std::vector<QString> texts = SortTexts(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QStringList list(texts.begin(), texts.end());
+        list.sort(Qt::CaseInsensitive);
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+BENCHMARK(BM_QtStringListSort)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -336,8 +336,11 @@ void DCState::ApplyPainterState(QPainter* p)
         }
         g_memo = PainterMemo{p, this, clipGen};
     }
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setOpacity(1.0);
+    // set only when they differ: a recording painter (a picture) writes every setting it is given
+    if (p->testRenderHint(QPainter::Antialiasing))
+        p->setRenderHint(QPainter::Antialiasing, false);
+    if (p->opacity() != 1.0)
+        p->setOpacity(1.0);
 }
 
 // ---- mapping -------------------------------------------------------------------------------------

@@ -314,8 +314,8 @@ void StrokePolyline(DCState& dc, const std::vector<QPoint>& pts, bool closed)
         return;
     SetupPainter(dc, p, rop);
     QPen qp = MakeQPen(pen);
-    p->setPen(qp);
-    p->setBrush(Qt::NoBrush);
+    SetPen(p, qp);
+    SetBrush(p, Qt::NoBrush);
     QPolygon poly;
     for (const QPoint& q : pts)
         poly << q;
@@ -366,7 +366,15 @@ void FillRectColour(DCState& dc, const QRect& r, uint32_t colour, int rop2)
     if (p == nullptr)
         return;
     SetupPainter(dc, p, dc.IsRaster() ? rop2 : R2_COPYPEN);
-    p->fillRect(r, ToQColor(colour));
+    if (dc.IsRaster()) {
+        p->fillRect(r, ToQColor(colour));
+    } else {
+        // The same area through the painter's own pen and brush: a recording painter (a
+        // picture) writes a fill of a rectangle as a save, a pen, a brush and a restore around it.
+        SetPen(p, Qt::NoPen);
+        SetBrush(p, ToQColor(colour));
+        p->drawRect(r);
+    }
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -423,11 +431,11 @@ void FillPolygonDevice(DCState& dc, const QPolygon& poly, Qt::FillRule rule)
         return;
     dc.AddDirty(poly.boundingRect());
     SetupPainter(dc, p, rop);
-    p->setPen(Qt::NoPen);
+    SetPen(p, Qt::NoPen);
     if (forced) {
-        p->setBrush(ToQColor(colour));
+        SetBrush(p, ToQColor(colour));
     } else {
-        p->setBrush(MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
+        SetBrush(p, MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
         p->setBrushOrigin(dc.a.brushOrg.x, dc.a.brushOrg.y);
     }
     p->drawPolygon(poly, rule);
@@ -450,11 +458,11 @@ void FillPathDevice(DCState& dc, const QPainterPath& path)
         return;
     dc.AddDirty(path.boundingRect().toAlignedRect());
     SetupPainter(dc, p, rop);
-    p->setPen(Qt::NoPen);
+    SetPen(p, Qt::NoPen);
     if (forced) {
-        p->setBrush(ToQColor(colour));
+        SetBrush(p, ToQColor(colour));
     } else {
-        p->setBrush(MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
+        SetBrush(p, MakeQBrush(brush, dc.a.bkMode, dc.a.bk, dc.a.text));
         p->setBrushOrigin(dc.a.brushOrg.x, dc.a.brushOrg.y);
     }
     p->drawPath(path);
@@ -476,8 +484,8 @@ void StrokePathDevice(DCState& dc, const QPainterPath& path)
         return;
     dc.AddDirty(path.boundingRect().toAlignedRect().adjusted(-pen.width, -pen.width, pen.width, pen.width));
     SetupPainter(dc, p, rop);
-    p->setPen(MakeQPen(pen));
-    p->setBrush(Qt::NoBrush);
+    SetPen(p, MakeQPen(pen));
+    SetBrush(p, Qt::NoBrush);
     p->drawPath(path);
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }

@@ -3,6 +3,7 @@
 
 #include <platform/gdi/detail/DCState.h>
 
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 
@@ -49,6 +50,24 @@ QPen MakeQPen(const PenInfo& pen);
 uint32_t Rgb24(COLORREF c);
 // The binary raster op a shape's fill uses on this device (vector devices draw copies).
 int ShapeRop(const DCState& dc);
+// Painter settings given only when they differ from the painter's: a recording painter (a
+// picture) writes every setting it is given, equal or not.
+inline void SetPen(QPainter* p, const QPen& pen)
+{
+    if (p->pen() != pen)
+        p->setPen(pen);
+}
+inline void SetBrush(QPainter* p, const QBrush& brush)
+{
+    if (p->brush() != brush)
+        p->setBrush(brush);
+}
+inline void SetFont(QPainter* p, const QFont& font)
+{
+    if (p->font() != font)
+        p->setFont(font);
+}
+
 inline QColor ToQColor(uint32_t rgb)
 {
     return QColor::fromRgb(0xFF000000u | rgb);
