@@ -461,6 +461,8 @@ TEST_F(LinkGroupTest, KindFourDrawsEndPicturesAndRoundedBoxes)
     m_pModel->Draw(&dc, &fonts);
     EXPECT_FALSE(dc.Find("RoundRect").empty()) << "kind 4 draws round boxes";
     EXPECT_TRUE(dc.Find("Ellipse").empty()) << "and no end circles";
+    if (const char* dir = std::getenv("STOREDESK_SHOTS"); dir && *dir)
+        dc.Image().save(QString::fromUtf8(dir) + QStringLiteral("/memberbox-groups-kind4.png"));
     CRoutedLink* pLink = m_pModel->m_pLinks->FindRoutedLink(Cs("works at"), Cs("Employee"), Cs("Company"));
     ASSERT_NE(pLink, nullptr);
     ASSERT_FALSE(pLink->m_bTwoWay);
