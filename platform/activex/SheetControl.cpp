@@ -428,6 +428,7 @@ protected:
     bool OnGet(DISPID id, const std::vector<LONG>& index, COleVariant& result) override;
     void OnPut(DISPID id, const std::vector<LONG>& index, const COleVariant& value) override;
     void OnPutDone(DISPID id, const std::vector<LONG>& index) override;
+    bool StoresValue(DISPID id) const override;
     void OnMethod(DISPID id, Args& args, COleVariant& result) override;
 
 private:
@@ -460,12 +461,22 @@ public:
         m_disp->Store(kSheetModified, COleVariant(SHORT(-1), VT_BOOL));
         Update();
     }
+    // The view shows the change when the program next waits for input (many calls, one sync).
     void Update()
     {
-        if (m_view) {
-            m_view->SyncScrollBars();
-            m_view->viewport()->update();
-        }
+        if (!m_view || m_updatePending)
+            return;
+        m_updatePending = true;
+        QMetaObject::invokeMethod(
+            m_view,
+            [view = m_view] {
+                if (!view || !view->m_sheet)
+                    return;
+                view->m_sheet->m_updatePending = false;
+                view->SyncScrollBars();
+                view->viewport()->update();
+            },
+            Qt::QueuedConnection);
     }
 
     // ---- cells ----------------------------------------------------------------------------------
@@ -1258,6 +1269,7 @@ private:
     int m_resizeStart = 0;
     bool m_selecting = false;
     bool m_drawing = false;
+    bool m_updatePending = false;
     QPointF m_dragFrom;
 };
 
@@ -1507,6 +1519,23 @@ void SheetDispatch::OnPut(DISPID id, const std::vector<LONG>& index, const COleV
         break;
     case kSheetObjectName: o.Object(index[0]).tag = VariantText(value); break;
     default: break;
+    }
+}
+
+bool SheetDispatch::StoresValue(DISPID id) const
+{
+    switch (id) {
+    case kSheetCol:
+    case kSheetRow:
+    case kSheetLeftCol:
+    case kSheetTopRow:
+    case kSheetCurrentSheet:
+    case kSheetColHeading:
+    case kSheetCellNumber:
+    case kSheetCellText:
+    case kSheetSheetName:
+    case kSheetObjectName: return false; // the workbook holds them
+    default: return true;
     }
 }
 
