@@ -392,6 +392,12 @@ CString NumberText(double v)
     return CString::FromQString(QString::number(v, 'g', 15));
 }
 
+// What a cell shows: its text, or its number written out.
+CString TextOf(const Cell& cell)
+{
+    return cell.type == kNumber ? NumberText(cell.number) : cell.text;
+}
+
 class SheetControl;
 
 class SheetView final : public QAbstractScrollArea {
@@ -497,7 +503,7 @@ public:
         Cell& cell = Current().cells[CellKey(r, c)];
         cell.type = kNumber;
         cell.number = v;
-        cell.text = NumberText(v);
+        cell.text.Empty(); // a number's text is made when it is shown
     }
     // What the user typed: a number when the whole text reads as one.
     void SetTyped(LONG r, LONG c, const QString& typed)
@@ -596,7 +602,7 @@ public:
             QStringList fields;
             for (LONG col = r.col1; col <= r.col2 && col - r.col1 < 1024; ++col) {
                 const Cell* cell = Current().Find(row, col);
-                fields << (cell ? cell->text.ToQString() : QString());
+                fields << (cell ? TextOf(*cell).ToQString() : QString());
             }
             lines << fields.join(QLatin1Char('\t'));
         }
@@ -842,7 +848,7 @@ public:
         m_editRow = s.row;
         m_editCol = s.col;
         ed->setGeometry(CellRect(s.row, s.col).adjusted(0, 0, 1, 1));
-        ed->setText(seed.isNull() ? (cell ? cell->text.ToQString() : QString()) : seed);
+        ed->setText(seed.isNull() ? (cell ? TextOf(*cell).ToQString() : QString()) : seed);
         ed->show();
         ed->setFocus();
     }
@@ -856,7 +862,7 @@ public:
         if (!keep)
             return;
         const Cell* cell = Current().Find(m_editRow, m_editCol);
-        const QString before = cell ? cell->text.ToQString() : QString();
+        const QString before = cell ? TextOf(*cell).ToQString() : QString();
         if (ed->text() == before)
             return;
         SetTyped(m_editRow, m_editCol, ed->text());
@@ -1036,7 +1042,7 @@ public:
     {
         if (cell.type == kNumber && cell.number == 0 && !Option(kSheetShowZero))
             return QString();
-        return cell.text.ToQString();
+        return TextOf(cell).ToQString();
     }
     void Paint(QPainter& p, const QRect& area)
     {
@@ -1443,7 +1449,7 @@ bool SheetDispatch::OnGet(DISPID id, const std::vector<LONG>& index, COleVariant
     }
     case kSheetCellText: {
         const Cell* c = s.Find(RowIndex(index), ColIndex(index, 1));
-        result = COleVariant(c ? c->text : CString());
+        result = COleVariant(c ? TextOf(*c) : CString());
         return true;
     }
     case kSheetCellType: {
