@@ -6,8 +6,11 @@
 #include "ControlsTestKit.h"
 
 #include <controls/SheetCtrl.h>
+#include <platform/activex/Controls.h>
 #include <platform/activex/SheetControl.h>
 #include <platform/core/Memory.h>
+#include <platform/dlg/dlg.h>
+#include <platform/res/DialogTable.h>
 #include <platform/gdi/CDC.h>
 #include <platform/wnd/Bridge.h>
 
@@ -629,6 +632,58 @@ TEST_F(SheetTest, UserInputReachesTheOwnersSinkMap)
         for (int x = int(left * px) + 2; x < int((left + width) * px) - 2; ++x)
             dark += QColor(shot.pixel(x, y)).lightness() < 100;
     EXPECT_GT(dark, 5);
+}
+
+// A dialog whose template holds the sheet, attached to its wrapper member by DDX_Control.
+class CSheetDialog : public CDialog {
+public:
+    static constexpr UINT IDD = 9420;
+    CSheetDialog() : CDialog(IDD) {}
+    CSheetCtrl m_sheet;
+    std::vector<CSheetOwner::Event> events;
+    void OnChanged(long row, long col) { events.push_back({5, row, col}); }
+    DECLARE_EVENTSINK_MAP()
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_SHEET, m_sheet);
+    }
+};
+
+BEGIN_EVENTSINK_MAP(CSheetDialog, CDialog)
+    ON_EVENT(CSheetDialog, IDC_SHEET, 5, OnChanged, VTS_I4 VTS_I4)
+END_EVENTSINK_MAP()
+
+const platform::res::DlgItem kSheetDialog[] = {
+    {platform::res::Ctl::ActiveX(platform::activex::kSheetClsid), IDC_SHEET, u"", 4, 4, 200, 120, WS_TABSTOP},
+};
+
+TEST_F(SheetTest, TemplateSheetDrivenThroughItsWrapper)
+{
+    PLATFORM_DIALOG(CSheetDialog::IDD, u"Sheet", DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 210, 130, kSheetDialog);
+    CString typed;
+    m_dialogs->OnModal(CSheetDialog::IDD, [&](CWnd* wnd) {
+        auto* dlg = static_cast<CSheetDialog*>(wnd);
+        dlg->m_sheet.SetCellText(1, 1, u"from the template");
+        platform::test::PumpUntilIdle();
+        platform::test::DoubleClickAt([&] {
+            long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+            dlg->m_sheet.GetRangeRect(2, 1, 2, 1, &left, &top, &width, &height, &zoom);
+            CPoint pt((left + width / 2) * 96 / 1440, (top + height / 2) * 96 / 1440);
+            dlg->m_sheet.ClientToScreen(&pt);
+            return pt;
+        }());
+        TypeIntoFocus(QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typed = dlg->m_sheet.GetCellText(2, 1);
+        dlg->EndDialog(IDOK);
+    });
+    CSheetDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), INT_PTR(IDOK));
+    EXPECT_EQ(typed, CString(u"7"));
+    EXPECT_EQ(dlg.events, (std::vector<CSheetOwner::Event>{{5, 2, 1}}));
 }
 
 } // namespace
