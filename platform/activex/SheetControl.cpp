@@ -1085,7 +1085,8 @@ public:
             }
         }
         // the current cell
-        if (!rows.empty() && !cols.empty() && s.row >= rows.front().first && s.col >= cols.front().first) {
+        if (!rows.empty() && !cols.empty() && s.row >= rows.front().first && s.row <= rows.back().first &&
+            s.col >= cols.front().first && s.col <= cols.back().first) {
             p.setPen(QPen(Qt::black, 2));
             p.setBrush(Qt::NoBrush);
             p.drawRect(CellRect(s.row, s.col));
@@ -1152,7 +1153,7 @@ public:
             Refuse(u"Invalid device context.");
         CDC* dc = CDC::FromHandle(UlongToHandle<HDC>(static_cast<ULONG>(hdc)));
         const sheet::Sheet& s = Current();
-        Need(static_cast<ULONGLONG>(r.row2 - r.row1) * static_cast<ULONGLONG>(r.col2 - r.col1) < 4'000'000,
+        Need(static_cast<ULONGLONG>(r.row2 - r.row1 + 1) + static_cast<ULONGLONG>(r.col2 - r.col1 + 1) <= 65536,
              u"The range is too large to draw.");
         // natural size at 96 pixels to the inch
         auto px = [](LONG twips) { return double(twips) * 96 / kTwipsPerInch; };

@@ -571,6 +571,12 @@ TEST_F(SheetTest, DrawsARangeIntoADeviceContext)
     controls_test::SavePicture(image, QStringLiteral("sheet-drawn"));
     EXPECT_EQ(Capture([&] { m_sheet.DrawRangeToDC(12345, 0, 0, 10, 10, 1, 1, 1, 1, 1, 1, 0, 0); }).kind,
               Thrown::kDispatch);
+    // a million rows is no picture: refused, not drawn for minutes
+    EXPECT_EQ(Capture([&] {
+                  m_sheet.DrawRangeToDC(static_cast<long>(HandleToUlong(dc.GetSafeHdc())), 0, 0, 400, 200, -1, 1, 1, 1,
+                                        1, 1, 0, 0);
+              }).kind,
+              Thrown::kDispatch);
 }
 
 // The user's road: click a cell, type a value and Enter, double-click, right-click, scroll;
