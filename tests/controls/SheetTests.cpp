@@ -640,6 +640,34 @@ TEST_F(SheetTest, UserInputReachesTheOwnersSinkMap)
     EXPECT_GT(dark, 5);
 }
 
+// A column heading's right edge dragged with the mouse, when the host allows resizing.
+TEST_F(SheetTest, DraggingAHeadingEdgeResizesTheColumn)
+{
+    platform::test::PumpUntilIdle();
+    auto* view = platform::detail::WidgetOf(m_sheet.GetSafeHwnd())->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* viewport = view->viewport();
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    const int edge = (left + width) * 96 / 1440;
+    auto drag = [&] {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 8));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, 8), viewport->mapToGlobal(QPointF(edge + 40, 8)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge + 40, 8));
+    };
+    drag(); // resizing is off: the press only selects nothing on the heading
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    EXPECT_EQ(width, 1200);
+    m_sheet.SetProperty67Bool(TRUE);
+    drag();
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    EXPECT_EQ(width, 1800);
+    EXPECT_EQ(m_owner.events, (std::vector<CSheetOwner::Event>{{17, 1, 1800}}));
+    EXPECT_TRUE(m_sheet.GetModified());
+}
+
 // A dialog whose template holds the sheet, attached to its wrapper member by DDX_Control.
 class CSheetDialog : public CDialog {
 public:
