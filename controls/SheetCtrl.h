@@ -370,6 +370,8 @@ public:
     void Method167();
     void Method168();
     void Method169(long nArg1, long nArg2);
+    // The face replaces *pbstrFace (null or a string the caller allocated, freed here); the
+    // caller frees the new one. The size is in twentieths of a point; SetFont takes points.
     void GetFont(BSTR* pbstrFace, short* pnSize);
     void Method171(long nArg1, long nArg2, long nArg3);
     void Method172(long nArg1, long nArg2, long nArg3);

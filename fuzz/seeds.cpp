@@ -340,7 +340,6 @@ void Workbooks()
     Cell number;
     number.type = kNumber;
     number.number = 0.25;
-    number.text = CString(u"0.25");
     number.format = kBold | kAlignCentre;
     first.cells[CellKey(1, 2)] = number;
     first.selection = {Range{-1, -1, 1, 1}, Range{2, 1, 3, 2}};

@@ -198,7 +198,8 @@ HRESULT ControlDispatch::Call(const Member& m, WORD flags, DISPPARAMS* params, V
         if (m.type == VT_BOOL) // a control's true value is -1
             value.boolVal = value.boolVal ? VARIANT_TRUE : VARIANT_FALSE;
         OnPut(m.id, index, value);
-        Store(m.id, value, index);
+        if (StoresValue(m.id))
+            Store(m.id, value, index);
         OnPutDone(m.id, index);
         return S_OK;
     }

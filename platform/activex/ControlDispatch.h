@@ -60,6 +60,9 @@ protected:
     virtual bool OnGet(DISPID, const std::vector<LONG>&, COleVariant&) { return false; }
     virtual void OnPut(DISPID, const std::vector<LONG>&, const COleVariant&) {}
     virtual void OnPutDone(DISPID, const std::vector<LONG>&) {}
+    // False for a property whose value the control keeps itself (OnGet answers it): a put
+    // then stores nothing here.
+    virtual bool StoresValue(DISPID) const { return true; }
     virtual void OnMethod(DISPID, Args&, COleVariant&) {}
 
 private:

@@ -392,6 +392,12 @@ CString NumberText(double v)
     return CString::FromQString(QString::number(v, 'g', 15));
 }
 
+// What a cell shows: its text, or its number written out.
+CString TextOf(const Cell& cell)
+{
+    return cell.type == kNumber ? NumberText(cell.number) : cell.text;
+}
+
 class SheetControl;
 
 class SheetView final : public QAbstractScrollArea {
@@ -428,6 +434,7 @@ protected:
     bool OnGet(DISPID id, const std::vector<LONG>& index, COleVariant& result) override;
     void OnPut(DISPID id, const std::vector<LONG>& index, const COleVariant& value) override;
     void OnPutDone(DISPID id, const std::vector<LONG>& index) override;
+    bool StoresValue(DISPID id) const override;
     void OnMethod(DISPID id, Args& args, COleVariant& result) override;
 
 private:
@@ -460,12 +467,22 @@ public:
         m_disp->Store(kSheetModified, COleVariant(SHORT(-1), VT_BOOL));
         Update();
     }
+    // The view shows the change when the program next waits for input (many calls, one sync).
     void Update()
     {
-        if (m_view) {
-            m_view->SyncScrollBars();
-            m_view->viewport()->update();
-        }
+        if (!m_view || m_updatePending)
+            return;
+        m_updatePending = true;
+        QMetaObject::invokeMethod(
+            m_view,
+            [view = m_view] {
+                if (!view || !view->m_sheet)
+                    return;
+                view->m_sheet->m_updatePending = false;
+                view->SyncScrollBars();
+                view->viewport()->update();
+            },
+            Qt::QueuedConnection);
     }
 
     // ---- cells ----------------------------------------------------------------------------------
@@ -486,7 +503,7 @@ public:
         Cell& cell = Current().cells[CellKey(r, c)];
         cell.type = kNumber;
         cell.number = v;
-        cell.text = NumberText(v);
+        cell.text.Empty(); // a number's text is made when it is shown
     }
     // What the user typed: a number when the whole text reads as one.
     void SetTyped(LONG r, LONG c, const QString& typed)
@@ -585,7 +602,7 @@ public:
             QStringList fields;
             for (LONG col = r.col1; col <= r.col2 && col - r.col1 < 1024; ++col) {
                 const Cell* cell = Current().Find(row, col);
-                fields << (cell ? cell->text.ToQString() : QString());
+                fields << (cell ? TextOf(*cell).ToQString() : QString());
             }
             lines << fields.join(QLatin1Char('\t'));
         }
@@ -831,7 +848,7 @@ public:
         m_editRow = s.row;
         m_editCol = s.col;
         ed->setGeometry(CellRect(s.row, s.col).adjusted(0, 0, 1, 1));
-        ed->setText(seed.isNull() ? (cell ? cell->text.ToQString() : QString()) : seed);
+        ed->setText(seed.isNull() ? (cell ? TextOf(*cell).ToQString() : QString()) : seed);
         ed->show();
         ed->setFocus();
     }
@@ -845,7 +862,7 @@ public:
         if (!keep)
             return;
         const Cell* cell = Current().Find(m_editRow, m_editCol);
-        const QString before = cell ? cell->text.ToQString() : QString();
+        const QString before = cell ? TextOf(*cell).ToQString() : QString();
         if (ed->text() == before)
             return;
         SetTyped(m_editRow, m_editCol, ed->text());
@@ -1025,7 +1042,7 @@ public:
     {
         if (cell.type == kNumber && cell.number == 0 && !Option(kSheetShowZero))
             return QString();
-        return cell.text.ToQString();
+        return TextOf(cell).ToQString();
     }
     void Paint(QPainter& p, const QRect& area)
     {
@@ -1068,7 +1085,8 @@ public:
             }
         }
         // the current cell
-        if (!rows.empty() && !cols.empty() && s.row >= rows.front().first && s.col >= cols.front().first) {
+        if (!rows.empty() && !cols.empty() && s.row >= rows.front().first && s.row <= rows.back().first &&
+            s.col >= cols.front().first && s.col <= cols.back().first) {
             p.setPen(QPen(Qt::black, 2));
             p.setBrush(Qt::NoBrush);
             p.drawRect(CellRect(s.row, s.col));
@@ -1135,7 +1153,7 @@ public:
             Refuse(u"Invalid device context.");
         CDC* dc = CDC::FromHandle(UlongToHandle<HDC>(static_cast<ULONG>(hdc)));
         const sheet::Sheet& s = Current();
-        Need(static_cast<ULONGLONG>(r.row2 - r.row1) * static_cast<ULONGLONG>(r.col2 - r.col1) < 4'000'000,
+        Need(static_cast<ULONGLONG>(r.row2 - r.row1 + 1) + static_cast<ULONGLONG>(r.col2 - r.col1 + 1) <= 65536,
              u"The range is too large to draw.");
         // natural size at 96 pixels to the inch
         auto px = [](LONG twips) { return double(twips) * 96 / kTwipsPerInch; };
@@ -1258,6 +1276,7 @@ private:
     int m_resizeStart = 0;
     bool m_selecting = false;
     bool m_drawing = false;
+    bool m_updatePending = false;
     QPointF m_dragFrom;
 };
 
@@ -1431,7 +1450,7 @@ bool SheetDispatch::OnGet(DISPID id, const std::vector<LONG>& index, COleVariant
     }
     case kSheetCellText: {
         const Cell* c = s.Find(RowIndex(index), ColIndex(index, 1));
-        result = COleVariant(c ? c->text : CString());
+        result = COleVariant(c ? TextOf(*c) : CString());
         return true;
     }
     case kSheetCellType: {
@@ -1507,6 +1526,23 @@ void SheetDispatch::OnPut(DISPID id, const std::vector<LONG>& index, const COleV
         break;
     case kSheetObjectName: o.Object(index[0]).tag = VariantText(value); break;
     default: break;
+    }
+}
+
+bool SheetDispatch::StoresValue(DISPID id) const
+{
+    switch (id) {
+    case kSheetCol:
+    case kSheetRow:
+    case kSheetLeftCol:
+    case kSheetTopRow:
+    case kSheetCurrentSheet:
+    case kSheetColHeading:
+    case kSheetCellNumber:
+    case kSheetCellText:
+    case kSheetSheetName:
+    case kSheetObjectName: return false; // the workbook holds them
+    default: return true;
     }
 }
 

@@ -3,10 +3,11 @@
 // keyboard, and drawing objects lie over them.
 //
 // Our meanings of its members. Properties: 1 in-cell editing, 4 Col, 5 Row (current cell),
-// 6 selection unit, 17 LeftCol, 20 TopRow, 21/22 row/column headings shown, 25 scroll bars,
-// 26/27 formula bar/tab strip, 36/60 headings/grid lines in a drawing into a device context,
-// 67/72 column/row resizing by the user, 73/74 grid lines/automatic redraw, 81 the
-// application's name, 87 LastCol, 88 LastRow, 90 the drawing tool (0 none, 1 line,
+// 6 selection unit (stored), 17 LeftCol, 20 TopRow, 21/22 row/column headings shown, 25 scroll bars,
+// 26/27 formula bar/tab strip (stored), 36 headings in a drawing into a device context (stored: such
+// a drawing has none), 60 grid lines in it, 67/72 column/row resizing by the user (72 stored),
+// 73/74 grid lines/automatic redraw (74 stored), 81 the application's name (the font
+// dialog's caption), 87 LastCol, 88 LastRow, 90 the drawing tool (0 none, 1 line,
 // 2 rectangle, 3 ellipse, 4 arrow, 5 text box, 8 pointer), 93 SelectionCount, 101 Modified,
 // 105 SheetCount, 106 CurrentSheet, 110 zero values shown; 272 ColHeading(col),
 // 277 LastColInRow(row), 279 CellNumber(row, col), 281 CellText(row, col), 282 CellType(row,

@@ -135,7 +135,8 @@ Sheet ReadSheet(Reader& in)
         Need((cell.type == kText || cell.type == kNumber) && (cell.format & ~kFormatMask) == 0);
         if (cell.type == kNumber)
             cell.number = in.Double();
-        cell.text = in.Text();
+        else
+            cell.text = in.Text();
         Need(s.cells.emplace(CellKey(r, c), std::move(cell)).second);
     }
     std::set<LONG> ids;
@@ -189,7 +190,8 @@ void WriteSheet(CArchive& ar, const Sheet& s)
         ar << static_cast<int>(KeyRow(key)) << static_cast<int>(KeyCol(key)) << cell.type << cell.format;
         if (cell.type == kNumber)
             ar << cell.number;
-        ar << cell.text;
+        else
+            ar << cell.text;
     }
     ar << static_cast<int>(s.objects.size());
     for (const DrawingObject& o : s.objects)

@@ -5,8 +5,9 @@
 // The format: "SHWB", a u16 version (1), then in the archive encoding: the font face and size
 // (twentieths of a point), the current sheet and the next object id, the sheet count, each
 // sheet (name; current cell and first visible row and column; headings, column widths, row
-// heights, cells, drawing objects and selected ranges, each a count and its entries; the
-// selected object ids). Nothing may follow. Every count is checked against the bytes left
+// heights, cells (row, column, type, format, then the number or the text), drawing objects
+// and selected ranges, each a count and its entries; the selected object ids). Nothing may
+// follow. Every count is checked against the bytes left
 // before anything is allocated, and every value against its range; a damaged or foreign block
 // is refused with CArchiveException.
 #pragma once
@@ -47,7 +48,7 @@ struct Cell {
     BYTE type = kEmpty;
     BYTE format = 0;
     double number = 0;
-    CString text; // a number's text too
+    CString text; // of a text (a number's text is made when it is shown)
 };
 
 struct Range {

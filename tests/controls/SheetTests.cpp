@@ -6,8 +6,11 @@
 #include "ControlsTestKit.h"
 
 #include <controls/SheetCtrl.h>
+#include <platform/activex/Controls.h>
 #include <platform/activex/SheetControl.h>
 #include <platform/core/Memory.h>
+#include <platform/dlg/dlg.h>
+#include <platform/res/DialogTable.h>
 #include <platform/gdi/CDC.h>
 #include <platform/wnd/Bridge.h>
 
@@ -568,6 +571,12 @@ TEST_F(SheetTest, DrawsARangeIntoADeviceContext)
     controls_test::SavePicture(image, QStringLiteral("sheet-drawn"));
     EXPECT_EQ(Capture([&] { m_sheet.DrawRangeToDC(12345, 0, 0, 10, 10, 1, 1, 1, 1, 1, 1, 0, 0); }).kind,
               Thrown::kDispatch);
+    // a million rows is no picture: refused, not drawn for minutes
+    EXPECT_EQ(Capture([&] {
+                  m_sheet.DrawRangeToDC(static_cast<long>(HandleToUlong(dc.GetSafeHdc())), 0, 0, 400, 200, -1, 1, 1, 1,
+                                        1, 1, 0, 0);
+              }).kind,
+              Thrown::kDispatch);
 }
 
 // The user's road: click a cell, type a value and Enter, double-click, right-click, scroll;
@@ -629,6 +638,86 @@ TEST_F(SheetTest, UserInputReachesTheOwnersSinkMap)
         for (int x = int(left * px) + 2; x < int((left + width) * px) - 2; ++x)
             dark += QColor(shot.pixel(x, y)).lightness() < 100;
     EXPECT_GT(dark, 5);
+}
+
+// A column heading's right edge dragged with the mouse, when the host allows resizing.
+TEST_F(SheetTest, DraggingAHeadingEdgeResizesTheColumn)
+{
+    platform::test::PumpUntilIdle();
+    auto* view = platform::detail::WidgetOf(m_sheet.GetSafeHwnd())->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* viewport = view->viewport();
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    const int edge = (left + width) * 96 / 1440;
+    auto drag = [&] {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 8));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, 8), viewport->mapToGlobal(QPointF(edge + 40, 8)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(edge + 40, 8));
+    };
+    drag(); // resizing is off: the press only selects nothing on the heading
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    EXPECT_EQ(width, 1200);
+    m_sheet.SetProperty67Bool(TRUE);
+    drag();
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    EXPECT_EQ(width, 1800);
+    EXPECT_EQ(m_owner.events, (std::vector<CSheetOwner::Event>{{17, 1, 1800}}));
+    EXPECT_TRUE(m_sheet.GetModified());
+}
+
+// A dialog whose template holds the sheet, attached to its wrapper member by DDX_Control.
+class CSheetDialog : public CDialog {
+public:
+    static constexpr UINT IDD = 9420;
+    CSheetDialog() : CDialog(IDD) {}
+    CSheetCtrl m_sheet;
+    std::vector<CSheetOwner::Event> events;
+    void OnChanged(long row, long col) { events.push_back({5, row, col}); }
+    DECLARE_EVENTSINK_MAP()
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, IDC_SHEET, m_sheet);
+    }
+};
+
+BEGIN_EVENTSINK_MAP(CSheetDialog, CDialog)
+    ON_EVENT(CSheetDialog, IDC_SHEET, 5, OnChanged, VTS_I4 VTS_I4)
+END_EVENTSINK_MAP()
+
+const platform::res::DlgItem kSheetDialog[] = {
+    {platform::res::Ctl::ActiveX(platform::activex::kSheetClsid), IDC_SHEET, u"", 4, 4, 200, 120, WS_TABSTOP},
+};
+
+TEST_F(SheetTest, TemplateSheetDrivenThroughItsWrapper)
+{
+    PLATFORM_DIALOG(CSheetDialog::IDD, u"Sheet", DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 210, 130, kSheetDialog);
+    CString typed;
+    m_dialogs->OnModal(CSheetDialog::IDD, [&](CWnd* wnd) {
+        auto* dlg = static_cast<CSheetDialog*>(wnd);
+        dlg->m_sheet.SetCellText(1, 1, u"from the template");
+        platform::test::PumpUntilIdle();
+        platform::test::DoubleClickAt([&] {
+            long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+            dlg->m_sheet.GetRangeRect(2, 1, 2, 1, &left, &top, &width, &height, &zoom);
+            CPoint pt((left + width / 2) * 96 / 1440, (top + height / 2) * 96 / 1440);
+            dlg->m_sheet.ClientToScreen(&pt);
+            return pt;
+        }());
+        TypeIntoFocus(QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typed = dlg->m_sheet.GetCellText(2, 1);
+        dlg->EndDialog(IDOK);
+    });
+    CSheetDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), INT_PTR(IDOK));
+    EXPECT_EQ(typed, CString(u"7"));
+    EXPECT_EQ(dlg.events, (std::vector<CSheetOwner::Event>{{5, 2, 1}}));
 }
 
 } // namespace
