@@ -1,31 +1,27 @@
 // Bitmap files as the picture panels load them (the decoded pictures the codecs write, read
-// back for drawing): the file header, the info header checks, the pixels found at bfOffBits,
-// the section made and drawn. A damaged file is refused with a reason; a loaded one has the
-// size its header claims and never more pixels than the limit.
-#include <forms/PicturePanels.h>
+// back for drawing): the file header, the info header checks, the pixel limit and the pixels
+// found at bfOffBits, all inside the file; the pixels of an accepted file are converted.
+#include <platform/gdi/Dib.h>
+
+#include <QImage>
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CDibBitmap bitmap;
-    if (!bitmap.LoadFromBytes(data, size)) {
-        if (bitmap.IsLoaded())
-            std::abort();
+    platform::DibInfo info;
+    std::size_t offset = 0;
+    if (platform::ParseBitmapFile(data, size, &info, &offset) != platform::DibError::None)
         return 0;
-    }
-    const std::uint64_t pixels =
-        static_cast<std::uint64_t>(bitmap.GetWidth()) * static_cast<std::uint64_t>(bitmap.GetHeight());
-    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0 || pixels > CDibBitmap::kMaxPixels)
+    const std::uint64_t pixels = static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
+    if (pixels == 0 || pixels > platform::kMaxBitmapFilePixels || offset > size || size - offset < info.imageBytes ||
+        info.headerBytes + 14 > offset)
         std::abort();
-    if (pixels <= 4096) {
-        CDC mem;
-        mem.CreateCompatibleDC(nullptr);
-        CBitmap target;
-        target.CreateBitmap(bitmap.GetWidth(), bitmap.GetHeight(), 1, 32, nullptr);
-        CBitmap* pOld = mem.SelectObject(&target);
-        bitmap.Draw(&mem, CRect(0, 0, bitmap.GetWidth() / 2 + 1, bitmap.GetHeight() / 2 + 1));
-        mem.SelectObject(pOld);
+    if (pixels <= 65536) {
+        QImage image;
+        if (!platform::DibBitsToImage(info, data + offset, size - offset, &image) || image.width() != info.width ||
+            image.height() != info.height)
+            std::abort();
     }
     return 0;
 }
