@@ -68,7 +68,7 @@ void CStoreApp::TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlter
     if (bDefined) {
         if (bExtra) {
             pPopup->AppendMenu(MF_SEPARATOR);
-            pPopup->AppendMenu(MF_STRING, ID_OBJECT_EDIT_ENTRY_TYPES, CatalogueText(IDS_REG_MENU_ENTRY_TYPES));
+            pPopup->AppendMenu(MF_STRING, ID_OBJECT_STORE_AS_OBJECT, CatalogueText(IDS_REG_MENU_STORE_AS_OBJECT));
         }
         pPopup->AppendMenu(MF_SEPARATOR);
         const CString strShown = m_strMenuSecondName.IsEmpty() ? strName : m_strMenuSecondName;

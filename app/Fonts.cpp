@@ -1,6 +1,7 @@
 // The eleven screen fonts of the application and the user's list font.
 #include <app/Fonts.h>
 #include <app/StoreApp.h>
+#include <app/Units.h>
 
 #include <res/StringIds.h>
 
@@ -235,6 +236,11 @@ BOOL CStoreApp::GetFontFace(int& nSize, CString& strFace)
     nSize = 8;
     strFace = m_strDefaultFace;
     return TRUE;
+}
+
+void CStoreApp::UnitsFromPixels(CSize& sizeUnits, const CSize& sizePixels)
+{
+    ::UnitsFromPixels(sizeUnits, sizePixels);
 }
 
 void CStoreApp::BroadcastDisplaySettings()

@@ -41,10 +41,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_TOOLBARS_DLG, OnToolbarsDialog)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBARS_DLG, OnUpdateToolbarsDialog)
     ON_UPDATE_COMMAND_UI_RANGE(ID_MAIN_DISABLED_FIRST, ID_MAIN_DISABLED_LAST, OnUpdateDisabled)
-    // New Store and Open Store wait for the store-path open dialog; a second window on a
-    // document is not offered
+    // New Store waits for the creation of stores; a second window on a document is not offered
     ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNotBuilt)
-    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNotBuilt)
     ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNotBuilt)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateHasActiveChild)

@@ -197,7 +197,7 @@ void CStoreApp::LoadAppSettings()
         for (int i = 0; i < s.nCount; ++i)
             pValues[i] = static_cast<int>(ReadSettingInt(s.lpszSection, EntryKey(s.lpszFormat, i), s.pDefaults[i]));
     }
-    // read only: saving writes the settings it always wrote, in their order
+    // the engine's page cache, written back after the others (SaveAppSettings)
     StoreSettings::g_pageCacheKB = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryPageCache, 32768));
 
     m_strAppliedFontFace = m_strFontFace;
@@ -223,6 +223,8 @@ void CStoreApp::SaveAppSettings()
         for (int i = 0; i < s.nCount; ++i)
             WriteSettingInt(s.lpszSection, EntryKey(s.lpszFormat, i), pValues[i]);
     }
+    // last, so the settings above keep their order
+    WriteSettingInt(kSectionEngine, kEntryPageCache, StoreSettings::g_pageCacheKB);
 }
 
 void CStoreApp::SaveRecentNames()

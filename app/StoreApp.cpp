@@ -7,6 +7,7 @@
 #include <app/MainFrameHost.h>
 #include <res/IdsMainFrame.h>
 #include <app/Settings.h>
+#include <app/SmallDialogs.h>
 #include <app/Splash.h>
 #include <app/StoreApp.h>
 #include <app/StoreDocTemplate.h>
@@ -52,6 +53,7 @@ BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_OBJECT_OPEN_BY_NAME, OnUpdateUnlessTemplateOpened)
     ON_COMMAND(ID_OBJECT_DEFINITION_PROPERTIES, OnDefinitionProperties)
     ON_UPDATE_COMMAND_UI(ID_OBJECT_DEFINITION_PROPERTIES, OnUpdateDefinitionProperties)
+    ON_COMMAND(ID_FILE_OPEN, OnOpenStore)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentStoreMenu)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_LAST, OnOpenRecentStore)
     // change broadcasts and named pictures
@@ -112,6 +114,7 @@ CStoreApp::~CStoreApp()
     host.m_pfnCloseSplash = nullptr;
     host.m_pfnPrepareWindowArrange = nullptr;
     host.m_pfnStopIncrementalLoad = nullptr;
+    host.m_pfnRunToolbarsDialog = nullptr;
 }
 
 BOOL CStoreApp::InitInstance()
@@ -154,6 +157,7 @@ BOOL CStoreApp::InitInstance()
         if (CStoreApp* pApp = GetStoreApp())
             pApp->OnStopLoading();
     };
+    DefaultFrameHost().m_pfnRunToolbarsDialog = &CToolbarsDlg::RunOnBarValues;
     auto* pMainFrame = new CMainFrame;
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr)) {
         if (!::IsWindow(pMainFrame->GetSafeHwnd()))

@@ -8,6 +8,7 @@
 #include <app/DocumentRegistry.h>
 #include <app/RecentList.h>
 #include <app/Startup.h>
+#include <controls/ControlServices.h>
 #include <documents/DocumentServices.h>
 #include <forms/StoredFormServices.h>
 
@@ -57,7 +58,8 @@ class CStoreApp : public CWinApp,
                   public CAppServices,
                   public CFormServices,
                   public CDiagramServices,
-                  public CDocumentServices {
+                  public CDocumentServices,
+                  public CControlServices {
     DECLARE_DYNAMIC(CStoreApp)
 public:
     CStoreApp();
@@ -172,7 +174,9 @@ public:
     CFont* GetSmallFont() override;
     CFont* GetAppFont(int nIndex) override;
     // The grid control's font: size and face; FALSE when the control keeps its own.
-    BOOL GetFontFace(int& nSize, CString& strFace);
+    BOOL GetFontFace(int& nSize, CString& strFace) override;
+    // The layout units of a size in screen pixels (the hosted controls' conversion).
+    void UnitsFromPixels(CSize& sizeUnits, const CSize& sizePixels) override;
 
     // ---- display settings
     void BroadcastDisplaySettings();
@@ -303,6 +307,12 @@ public:
     afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+    // The Open command: the store-path open dialog, then OpenStoreByName with its choice.
+    afx_msg void OnOpenStore();
+    // The store document reads the dialog's option while it opens the store (0 otherwise).
+    int m_nOpenOption = 0;
+    CStringList& GetRecentNames() { return m_recentNames; }
+    int GetOpenMode() const { return m_nOpenMode; }
     // The recent stores of the File menu.
     afx_msg BOOL OnOpenRecentStore(UINT nID);
     afx_msg void OnUpdateRecentStoreMenu(CCmdUI* pCmdUI);

@@ -384,14 +384,14 @@ CString CStoreDoc::KindName(int nKind)
 BOOL CStoreDoc::IsKindBuilt(int nKind)
 {
     // the kinds NewContentModel builds
-    return nKind == 1 || nKind == 3;
+    return nKind == 1 || nKind == 3 || nKind == 4;
 }
 
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 {
     if (nKind == 1)
         return new CHierarchyDiagram(m_strObjectName, GetStoreView());
-    if (nKind == 3)
+    if (nKind == 3 || nKind == 4)
         return new CMemberBoxDiagram(m_strObjectName, nKind);
     return nullptr;
 }

@@ -481,6 +481,8 @@ void CStoreView::OnSize(UINT nType, int cx, int cy)
 void CStoreView::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CScrollView::OnLButtonDown(nFlags, point);
+    m_bPressed = TRUE;
+    m_ptPress = point;
     CDiagramContent* pModel = GetContent();
     if (!pModel)
         return;
@@ -499,6 +501,8 @@ void CStoreView::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
 {
+    const BOOL bFirstMove = m_bPressed;
+    m_bPressed = FALSE;
     if (!(nFlags & MK_LBUTTON)) {
         // The button came up where this window did not hear it: the drag ends where it was.
         if (m_drag.IsDragging())
@@ -514,7 +518,10 @@ void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
     CClientDC dc(this);
     OnPrepareDC(&dc);
     if (!m_drag.IsDragging()) {
-        if (!m_drag.BeginAt(pModel, &dc, &m_fonts, ToLogical(&dc, point))) {
+        // the first move after the press drags the shape pressed, from the press point on (the
+        // way from the press to this move is not lost); else a picked shape under the pointer
+        const BOOL bFromPress = bFirstMove && m_drag.BeginAt(pModel, &dc, &m_fonts, ToLogical(&dc, m_ptPress));
+        if (!bFromPress && !m_drag.BeginAt(pModel, &dc, &m_fonts, ToLogical(&dc, point))) {
             CScrollView::OnMouseMove(nFlags, point);
             return;
         }
@@ -523,7 +530,8 @@ void CStoreView::OnMouseMove(UINT nFlags, CPoint point)
         GetWindowRect(&rcWindow);
         ::ClipCursor(&rcWindow);
         GetDocument()->SetModifiedFlag(TRUE);
-        return;
+        if (!bFromPress)
+            return;
     }
     // The pointer stays within the view while the drag runs.
     CRect rcClient;
@@ -574,6 +582,7 @@ void CStoreView::ForgetDrag()
 
 void CStoreView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    m_bPressed = FALSE;
     if (m_drag.IsDragging()) {
         EndDrag();
         return;

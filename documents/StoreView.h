@@ -29,6 +29,11 @@ public:
     // ---- a drag in progress: the dragging flag, the dragged shape and the last drag point
     // (logical units), kept and run by the framework's tracker
     CDiagramDragTracker m_drag;
+    // where the left button went down (device units), until the first move after it: a drag
+    // starts with the shape that was pressed, from the press point, so a small target (a route
+    // handle, a group marker) is not missed when the first move lands beside it
+    BOOL m_bPressed = FALSE;
+    CPoint m_ptPress;
 
     int m_nZoom = 100;            // never below kMinZoom once set through SetZoom
     BOOL m_bLoading = FALSE;      // timer 10 (batch loading) runs

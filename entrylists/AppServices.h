@@ -6,6 +6,8 @@
 
 #include <platform/framework.h>
 
+#include <engine/values/StoreValueRef.h>
+
 class StoreValueRef;
 
 // The registration every face of the application shares: the implementation constructed
@@ -81,6 +83,27 @@ public:
                             StoreValueRef* pContextObject, CString strEntry) = 0;
     virtual void ShowObjectForm(CString strName, StoreValueRef* pObject, CWnd* pContextFrame,
                                 StoreValueRef* pContextObject, CString strEntry) = 0;
+
+    // ---- what the entries presenters open (each takes the reference over; without an
+    // application the reference is only deleted)
+    // An object document on the object (nOwned: the document gives it back when it closes).
+    virtual void OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
+                               const CString& strName, const CString* pDisplayName = nullptr)
+    {
+        (void)nOwned, (void)pContext, (void)strType, (void)strName, (void)pDisplayName;
+        delete pObject;
+    }
+    virtual void OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
+    {
+        (void)strClass;
+        delete pObject;
+    }
+    virtual void OpenInspector(StoreValueRef* pObject) { delete pObject; }
+    // Edits the entry definition of the object's class (the reference stays the caller's).
+    virtual void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass)
+    {
+        (void)strName, (void)pObject, (void)strClass;
+    }
 
 protected:
     CAppServices() = default;

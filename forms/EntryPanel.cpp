@@ -5,6 +5,7 @@
 #include <store/SessionConnection.h>
 #include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
+#include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
 IMPLEMENT_DYNAMIC(CEntryPanel, CDialog)
@@ -57,6 +58,25 @@ BOOL CEntryPanel::CanStoreValueAsObject()
     return FALSE;
 }
 void CEntryPanel::StoreValueAsObject() {}
+
+BOOL CEntryPanel::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nID == ID_OBJECT_STORE_AS_OBJECT && GetSafeHwnd()) {
+        const HWND hFocus = ::GetFocus();
+        if (hFocus && (hFocus == m_hWnd || ::IsChild(m_hWnd, hFocus))) {
+            if (nCode == CN_UPDATE_COMMAND_UI) {
+                static_cast<CCmdUI*>(pExtra)->Enable(CanStoreValueAsObject());
+                return TRUE;
+            }
+            if (nCode == CN_COMMAND) {
+                if (!pHandlerInfo && CanStoreValueAsObject())
+                    StoreValueAsObject();
+                return TRUE;
+            }
+        }
+    }
+    return CDialog::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 BOOL CEntryPanel::NeedsReload(int)
 {
     return FALSE;

@@ -58,6 +58,10 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // Command 157 of the object menu (store the value as an object): the panel that holds the
+    // focus, whose value the menu is for, enables it by CanStoreValueAsObject and runs
+    // StoreValueAsObject; other panels leave it to the rest of the route.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     void DoDataExchange(CDataExchange* pDX) override;
 
     // ---- fields, in declaration order

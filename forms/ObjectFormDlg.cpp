@@ -302,7 +302,22 @@ void CObjectFormDlg::Relayout(BOOL bReload)
     if (m_wndNextArrow.GetSafeHwnd())
         m_wndNextArrow.MoveWindow(cx - 32, cy - 32, 32, 32, TRUE);
 
-    if (CFormChildFrame* pFrame = GetFormFrame())
+    CFormChildFrame* pFrame = GetFormFrame();
+    // A page whose frame would be taller than the area is made shorter, so that the form with
+    // its buttons and page arrows fits (the fixed rows take more than the page height leaves).
+    if (const int over = pFrame && m_nPage == 0 && !m_bFitting ? pFrame->HeightOverArea(cx, cy) : 0;
+        over > 0 && m_nPageHeight - over > kMinHeight) {
+        m_nPageHeight -= over;
+        m_bFitting = TRUE;
+        Relayout(FALSE);
+        m_bFitting = FALSE;
+        if (pFocus && ::IsWindow(pFocus->GetSafeHwnd()))
+            pFocus->SetFocus();
+        if (bReload)
+            RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return;
+    }
+    if (pFrame)
         pFrame->FitToForm(cx, cy);
     MoveWindow(0, 0, cx, cy, TRUE);
 
@@ -519,6 +534,22 @@ void CFormChildFrame::FitToForm(int cx, int cy)
     wp.rcNormalPosition.right = wp.rcNormalPosition.left + rc.Width();
     wp.rcNormalPosition.bottom = wp.rcNormalPosition.top + rc.Height();
     SetWindowPlacement(&wp);
+    // A form that grew past the area (Show All, a longer page) is moved back inside it, as far
+    // as it fits; the area's scroll bars reach the rest of a form larger than the area.
+    if (CMDIFrameWnd* pMain = GetMDIFrame(); pMain && !IsIconic() && !IsZoomed())
+        pMain->FitChildInside(this);
+}
+
+int CFormChildFrame::HeightOverArea(int cx, int cy)
+{
+    CMDIFrameWnd* pMain = GetMDIFrame();
+    if (!pMain || !::IsWindow(pMain->m_hWndMDIClient))
+        return 0;
+    CRect area;
+    ::GetClientRect(pMain->m_hWndMDIClient, &area);
+    CRect rc(0, 0, cx, cy);
+    CalcWindowRect(&rc);
+    return area.Height() > 0 ? std::max(0, rc.Height() - area.Height()) : 0;
 }
 
 BOOL CFormChildFrame::PreCreateWindow(CREATESTRUCT& cs)

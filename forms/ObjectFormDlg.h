@@ -100,6 +100,7 @@ public:
     int m_nPage = 0;
     int m_nLastPage = 0;
     int m_nPageHeight = 0;
+    BOOL m_bFitting = FALSE; // the page is being made shorter to fit the area
     CString m_strClassName;
     CString m_strTypeName;
     StoreValueRef* m_pObjectRef = nullptr; // not owned
@@ -156,6 +157,9 @@ public:
 
     // Gives the frame a client area of cx x cy (kept through minimising and maximising).
     void FitToForm(int cx, int cy);
+    // How many pixels a frame around a form of cx x cy is taller than the MDI area (0 when it
+    // fits, or when there is no area).
+    int HeightOverArea(int cx, int cy);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;

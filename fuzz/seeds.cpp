@@ -8,6 +8,7 @@
 #include <engine/demo/StoreFixtures.h>
 #include <engine/media/StoreBmp.h>
 #include <engine/media/StoreWav.h>
+#include <platform/activex/SheetWorkbook.h>
 #include <platform/core/Archive.h>
 #include <platform/core/File.h>
 #include <platform/gdi/CDC.h>
@@ -272,6 +273,46 @@ void Stores()
 
 } // namespace
 
+void Workbooks()
+{
+    using namespace platform::activex::sheet;
+    Workbook empty;
+    Put("workbook", "empty.shwb", WriteWorkbook(empty));
+    Workbook book;
+    Sheet& first = book.sheets.front();
+    first.name = CString(u"Entries");
+    first.headings[1] = CString(u"Name");
+    first.headings[2] = CString(u"Größe");
+    first.colWidths[2] = 2400;
+    first.rowHeights[3] = 600;
+    Cell text;
+    text.type = kText;
+    text.text = CString(u"Spanner");
+    first.cells[CellKey(1, 1)] = text;
+    Cell number;
+    number.type = kNumber;
+    number.number = 0.25;
+    number.text = CString(u"0.25");
+    number.format = kBold | kAlignCentre;
+    first.cells[CellKey(1, 2)] = number;
+    first.selection = {Range{-1, -1, 1, 1}, Range{2, 1, 3, 2}};
+    DrawingObject frame;
+    frame.id = 1;
+    frame.x1 = 1.5f;
+    frame.y1 = 1;
+    frame.x2 = 3;
+    frame.y2 = 4.25f;
+    frame.kind = 2;
+    frame.tag = CString(u"FRAME");
+    first.objects.push_back(frame);
+    first.selectedObjects = {1};
+    book.nextObjectId = 2;
+    book.sheets.push_back(Sheet{});
+    book.sheets.back().cells[CellKey(16000, 50)] = text;
+    book.current = 2;
+    Put("workbook", "two-sheets.shwb", WriteWorkbook(book));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -287,5 +328,6 @@ int main(int argc, char** argv)
     MetaFile();
     Archive();
     Stores();
+    Workbooks();
     return 0;
 }

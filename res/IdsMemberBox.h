@@ -23,3 +23,20 @@
 // A link whose from-box (%1 link, %2 class) or to-box is not in the diagram.
 #define IDS_MBOX_NO_FROM_BOX 24221
 #define IDS_MBOX_NO_TO_BOX 24222
+// A link group without a box for its hub class (%1) or for one of its lower classes (%1 the
+// lower class, %2 the hub).
+#define IDS_MBOX_NO_HUB_BOX 24223
+#define IDS_MBOX_NO_LOWER_BOX 24224
+// The text a group route is stored under in place of a to-name.
+#define IDS_MBOX_GROUP_ROUTE 24225
+
+// ---- pictures: the link ends of kind 4 (14 x 10, combined with the brush) and the group
+// markers (24 x 17, drawn with white transparent)
+#define IDB_MBOX_END_A 137 // the end whose text is the filled one
+#define IDB_MBOX_END_A_PICKED 138
+#define IDB_MBOX_END_B 140 // any other end
+#define IDB_MBOX_END_B_PICKED 141
+#define IDB_MBOX_GROUP_4 142 // the group marker of kind 4
+#define IDB_MBOX_GROUP_4_PICKED 143
+#define IDB_MBOX_GROUP_3_PICKED 1003
+#define IDB_MBOX_GROUP_3 1004 // the group marker of kind 3

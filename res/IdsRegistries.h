@@ -9,7 +9,7 @@
 #define IDR_FORM_POPUP 188
 // the items the object and form menus append
 #define ID_OBJECT_DEFINITION_PROPERTIES 156
-#define ID_OBJECT_EDIT_ENTRY_TYPES 157
+#define ID_OBJECT_STORE_AS_OBJECT 157 // a panel's value stored as an object of its own
 
 // ---- commands of the application (open documents and frames)
 #define ID_STORE_OPEN_ITEM 20850
@@ -46,7 +46,7 @@
 #define IDS_REG_MENU_PROPERTIES 20890       // object menu item 156: %1 the name
 #define IDS_REG_MENU_FORM_PROPERTIES 20892  // form menu item 156: %1 the name
 #define IDS_REG_MENU_CUT_MARK 20894         // the mark after a name cut to 29 characters
-#define IDS_REG_MENU_ENTRY_TYPES 20895      // object menu item 157
+#define IDS_REG_MENU_STORE_AS_OBJECT 20895  // object menu item 157
 #define IDS_REG_KIND_LARGE_ASK 20896        // %1: the object count (help 877)
 #define IDS_REG_KIND_LARGE_CONFIRM 20897    // %1: the object count (help 877)
 #define IDS_REG_TITLE_UNKNOWN 20898         // the title of an object whose texts cannot be read

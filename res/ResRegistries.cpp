@@ -26,7 +26,7 @@ void RegisterResources_Registries()
         {ID_STORE_STOP_LOADING, u"Stops loading the stored objects\nStop Loading"},
         {ID_OBJECT_OPEN_BY_NAME, u"Opens a stored object by its name\nOpen Object"},
         {ID_OBJECT_DEFINITION_PROPERTIES, u"Shows the properties of the definition\nProperties"},
-        {ID_OBJECT_EDIT_ENTRY_TYPES, u"Edits the entry types of the definition\nEntry Types"},
+        {ID_OBJECT_STORE_AS_OBJECT, u"Stores the value as an object of its own\nStore as Object"},
         {IDS_REG_UNNAMED_OBJECT, u"(object)"}, // the display name of an object without one
         {IDS_REG_FORM_TITLE, u"Object"},
         {IDS_REG_LOADING, u"The store is still loading its objects. Open the object again when loading has finished."},
@@ -48,7 +48,7 @@ void RegisterResources_Registries()
         {IDS_REG_MENU_PROPERTIES, u"Properties of \"%1\"..."},
         {IDS_REG_MENU_FORM_PROPERTIES, u"Definition of \"%1\"..."},
         {IDS_REG_MENU_CUT_MARK, u"..."},
-        {IDS_REG_MENU_ENTRY_TYPES, u"Entry &Types..."},
+        {IDS_REG_MENU_STORE_AS_OBJECT, u"&Store as Object..."},
         {IDS_REG_KIND_LARGE_ASK, u"The store holds %1 objects; this kind of diagram may take long to build for so "
                                  u"many. Show the hierarchy instead?"},
         {IDS_REG_KIND_LARGE_CONFIRM,

@@ -80,6 +80,9 @@ void RegisterResources_StoredForm();
 void RegisterResources_HexDump();
 void RegisterResources_FormPanels();
 void RegisterResources_Controls();
+// The store-path open dialog and the small dialogs of the application (res/ResAppDialogs.cpp).
+void RegisterResources_AppDialogs();
+void RegisterResources_EntryList();
 
 void RegisterResources_storedesk();
 
@@ -91,3 +94,4 @@ void RegisterResources_storedesk();
 #include <res/IdsRegistries.h>
 #include <res/IdsFormBase.h>
 #include <res/IdsStoredForm.h>
+#include <res/IdsEntryList.h>

@@ -70,6 +70,8 @@ void RegisterResources_storedesk()
     RegisterResources_HexDump();
     RegisterResources_FormPanels();
     RegisterResources_Controls();
+    RegisterResources_AppDialogs();
+    RegisterResources_EntryList();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

@@ -4,6 +4,10 @@
 // two levels filled and expanded, then saved), the first expansion of one deep class, expanding
 // the whole tree, and the first full drawing of the tree into an image (measuring its extent,
 // then the printing path).
+//
+// Expanding the whole tree is also measured over 1,000, 3,000 and 10,000 classes of the same
+// shape, each beside the reference of the same run: Graphviz `dot` laying out the same class
+// graph (skipped when `dot` is not installed).
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/hierarchy/HierarchyTree.h>
 #include <documents/StoreView.h>
@@ -23,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -43,10 +49,10 @@ std::string ClassName(int i)
     return name;
 }
 
-std::string Declarations()
+std::string Declarations(int nClasses)
 {
     std::string text;
-    for (int i = 0; i < kClasses; ++i) {
+    for (int i = 0; i < nClasses; ++i) {
         text += "class " + ClassName(i);
         if (i >= 8)
             text += " : " + ClassName(i / 2);
@@ -56,34 +62,46 @@ std::string Declarations()
     return text;
 }
 
+std::string TempDir()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string templ = std::string(base && *base ? base : "/tmp") + "/diagrams-bench-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        std::abort();
+    return templ;
+}
+
+// One generated store of nClasses classes, written once per run; the store of the last Get is
+// the one open (the dictionary answers from the open store).
 struct Store {
     std::string dir;
     std::string path;
-    std::unique_ptr<StoreConnection> connection;
 
-    static Store& Get()
+    static std::unique_ptr<StoreConnection>& Connection()
     {
-        static Store s;
-        return s;
+        static std::unique_ptr<StoreConnection> connection;
+        return connection;
     }
-    Store()
+    static Store& Get(int nClasses = kClasses)
     {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/diagrams-bench-XXXXXX";
-        if (!mkdtemp(templ.data()))
-            std::abort();
-        dir = templ;
-        path = dir + "/classes.store";
-        {
-            StoreWriteSession session(path, 4096, "diagrams-bench");
-            StoreDictionary().DeclareTypes(CString::FromUtf8(Declarations().c_str()));
-            session.Commit();
-        }
-        connection = std::make_unique<StoreConnection>(CString::FromUtf8(path.c_str()), 3, nullptr);
+        static std::map<int, std::unique_ptr<Store>> stores;
+        Connection().reset();
+        std::unique_ptr<Store>& s = stores[nClasses];
+        if (!s)
+            s = std::make_unique<Store>(nClasses);
+        Connection() = std::make_unique<StoreConnection>(CString::FromUtf8(s->path.c_str()), 3, nullptr);
+        return *s;
+    }
+    explicit Store(int nClasses)
+    {
+        dir = TempDir();
+        path = dir + "/classes" + std::to_string(nClasses) + ".store";
+        StoreWriteSession session(path, 4096, "diagrams-bench");
+        StoreDictionary().DeclareTypes(CString::FromUtf8(Declarations(nClasses).c_str()));
+        session.Commit();
     }
     ~Store()
     {
-        connection.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -186,23 +204,54 @@ void BM_HierarchyExpandDeepItem(benchmark::State& state)
 }
 BENCHMARK(BM_HierarchyExpandDeepItem)->Unit(benchmark::kMillisecond);
 
-// The whole tree opened: every node item of the 1,000 classes expanded (their members and lower
+// The whole tree opened: every node item of the classes expanded (their members and lower
 // classes filled), from a freshly built model.
 void BM_HierarchyExpandAll(benchmark::State& state)
 {
-    Store::Get();
+    const int nClasses = static_cast<int>(state.range(0));
+    Store::Get(nClasses);
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<CHierarchyDiagram>(BoundName(), View());
         state.ResumeTiming();
-        ExpandLevels(model->m_pTree, model->m_pTree->GetRootItem(), kClasses);
+        ExpandLevels(model->m_pTree, model->m_pTree->GetRootItem(), nClasses);
         state.PauseTiming();
         state.counters["items"] = static_cast<double>(model->m_pTree->GetCount());
         model.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HierarchyExpandAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HierarchyExpandAll)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The reference: Graphviz `dot` laying out the same class graph (one node per class with its
+// three members as its label, one edge from each class to its base).
+void BM_DotReference(benchmark::State& state)
+{
+    const int nClasses = static_cast<int>(state.range(0));
+    if (std::system("command -v dot >/dev/null 2>&1") != 0) {
+        state.SkipWithError("dot is not installed");
+        return;
+    }
+    const std::string dir = TempDir();
+    const std::string graph = dir + "/classes.dot";
+    {
+        std::ofstream out(graph);
+        out << "digraph classes {\n  node [shape=record];\n";
+        for (int i = 0; i < nClasses; ++i)
+            out << "  " << ClassName(i) << " [label=\"{" << ClassName(i) << "|name" << i << "\\lcount" << i
+                << "\\lvalue" << i << "\\l}\"];\n";
+        for (int i = 8; i < nClasses; ++i)
+            out << "  " << ClassName(i / 2) << " -> " << ClassName(i) << ";\n";
+        out << "}\n";
+    }
+    const std::string command = "dot -Tplain -o /dev/null '" + graph + "'";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("dot failed");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_DotReference)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_HierarchyFirstDraw(benchmark::State& state)
 {
@@ -242,5 +291,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Store::Connection().reset();
     return 0;
 }

@@ -6,6 +6,8 @@
 //                      the heap, against a raw scan of the page rows picking the same words
 //   GetAtRandom        one list element at a random position, against a point lookup of the
 //                      element's page row
+//   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
+//                      page rows
 //   Open               opening the store, against opening it with SQLite and reading its meta row
 //
 // The "ratio" counter is engine time / reference time.
@@ -192,8 +194,6 @@ void BM_GetAtRandom(benchmark::State& state)
     engine::Db& db = c->GetDb();
     const StoreKey list = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
-    // the element array: the reference slot at the start of the list object's body
-    const StoreKey elements = engine::ReadU64(db, list + engine::kBlockHeaderBytes);
     const unsigned page = db.PageSize();
     RawDb raw(path);
     sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? AND pageno = ?");
@@ -202,25 +202,38 @@ void BM_GetAtRandom(benchmark::State& state)
     std::vector<unsigned> positions(4096);
     for (unsigned& p : positions)
         p = pick(gen);
-    // One pass over the positions first: both sides measured with warm caches.
+    // The address of each position's element slot, found before the clock runs, so that the
+    // reference is one point lookup of the page holding it: the list object's body names the
+    // slots' block, or (past one chunk) a directory of chunks.
+    const StoreKey elements = engine::ReadU64(db, list + engine::kBlockHeaderBytes);
+    engine::BlockInfo dir;
+    const bool chunked = engine::Heap::Of(db).FindBlock(elements, dir) && dir.typeId == kTypeOid;
+    std::vector<StoreKey> slotOf;
     for (unsigned at : positions) {
-        benchmark::DoNotOptimize(StoreCollection::GetAt(list, at));
-        sqlite3_bind_int64(s, 1, engine::KeySegment(elements));
-        sqlite3_bind_int64(s, 2,
-                           static_cast<sqlite3_int64>((engine::KeyOffset(elements) + std::uint64_t(at) * 8) / page));
+        const std::uint64_t chunk = engine::StoredCollections::kChunkElements;
+        slotOf.push_back(chunked ? engine::ReadU64(db, elements + at / chunk * 8) + at % chunk * 8
+                                 : elements + std::uint64_t(at) * 8);
+    }
+    // One pass over the positions first: both sides measured with warm caches.
+    for (StoreKey slot : slotOf) {
+        sqlite3_bind_int64(s, 1, engine::KeySegment(slot));
+        sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(engine::KeyOffset(slot) / page));
         sqlite3_step(s);
         sqlite3_reset(s);
     }
+    for (unsigned at : positions)
+        benchmark::DoNotOptimize(StoreCollection::GetAt(list, at));
     double engineTime = 0, rawTime = 0;
     std::size_t next = 0;
     std::uint64_t calls = 0;
     for (auto _ : state) {
-        const unsigned at = positions[next++ % positions.size()];
+        const std::size_t i = next++ % positions.size();
+        const unsigned at = positions[i];
         const auto t0 = Clock::now();
         const StoreKey k = StoreCollection::GetAt(list, at);
         const auto t1 = Clock::now();
-        const std::uint64_t off = engine::KeyOffset(elements) + std::uint64_t(at) * 8;
-        sqlite3_bind_int64(s, 1, engine::KeySegment(elements));
+        const std::uint64_t off = engine::KeyOffset(slotOf[i]);
+        sqlite3_bind_int64(s, 1, engine::KeySegment(slotOf[i]));
         sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(off / page));
         StoreKey rawKey = 0;
         if (sqlite3_step(s) == SQLITE_ROW)
@@ -241,7 +254,44 @@ void BM_GetAtRandom(benchmark::State& state)
     state.counters["raw_us"] = calls ? rawTime * 1e6 / calls : 0;
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
-BENCHMARK(BM_GetAtRandom)->ArgName("readings")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetAtRandom)->ArgName("readings")->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// A cursor walk over the whole readings list (every element key read), against a raw scan of
+// the page rows of the list's segment (every page handed out by SQLite, nothing else done).
+void BM_WalkList(benchmark::State& state)
+{
+    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    auto c = Open(path);
+    StoreAccessScope scope(2);
+    const StoreKey list = ReadingsList(*c);
+    RawDb raw(path);
+    double engineTime = 0, rawTime = 0;
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(list));
+        n = 0;
+        StoreKey last = 0;
+        for (StoreKey k = FirstCursorEntry(cur.get()); k; k = NextCursorEntry(cur.get()), ++n)
+            last = k;
+        benchmark::DoNotOptimize(last);
+        const auto t1 = Clock::now();
+        sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? ORDER BY pageno");
+        sqlite3_bind_int64(s, 1, engine::KeySegment(list));
+        std::uint64_t bytes = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            bytes += static_cast<std::uint64_t>(sqlite3_column_bytes(s, 0));
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(bytes);
+        const auto t2 = Clock::now();
+        engineTime += Seconds(t0, t1);
+        rawTime += Seconds(t1, t2);
+    }
+    state.counters["elements"] = static_cast<double>(n);
+    state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
+    state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
+}
+BENCHMARK(BM_WalkList)->ArgName("readings")->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State& state)
 {
@@ -268,7 +318,7 @@ void BM_Open(benchmark::State& state)
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
-BENCHMARK(BM_Open)->ArgName("readings")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->ArgName("readings")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

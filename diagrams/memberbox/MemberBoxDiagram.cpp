@@ -149,6 +149,8 @@ CDiagramShape* CMemberBoxDiagram::FindCounterpart(CDiagramShape* pShape)
         return m_pBoxes->FindByName(pBox->m_strName);
     if (CRoutedLink* pLink = AsRouted(pShape))
         return m_pLinks->FindRoutedLink(pLink->m_strName, pLink->FromName(), pLink->ToName());
+    if (pShape && pShape->IsKindOf(RUNTIME_CLASS(CLinkGroup)))
+        return m_pLinks->FindGroupOf(pShape->m_strName);
     return nullptr;
 }
 
@@ -259,7 +261,17 @@ void CMemberBoxDiagram::DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* p
 
 BOOL CMemberBoxDiagram::SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
 {
-    return SelectAndPickIn(m_pBoxes->m_list, m_pLinks->m_list, pShape, pDC, pFonts);
+    if (!pShape)
+        return FALSE;
+    pShape->Pick(pDC, pFonts);
+    if (m_bSelected)
+        return FALSE;
+    pShape->SetSelected();
+    m_bSelected = TRUE;
+    m_pSelected = pShape;
+    m_pBoxes->QueryMarks(pShape->m_strName);
+    m_pLinks->RaiseMarksFor(pShape->m_strName);
+    return TRUE;
 }
 
 BOOL CMemberBoxDiagram::UnpickAll(CDC* pDC, CViewFonts* pFonts)
@@ -316,10 +328,12 @@ void CMemberBoxDiagram::RecomputeRoutes()
 {
     // Only after the automatic placement moved the boxes: a route computed or dragged before
     // stays as it is when a box is only measured again.
-    if (!m_bRoutesDue)
-        return;
-    m_bRoutesDue = FALSE;
-    m_pLinks->ComputeRoutes();
+    if (m_bRoutesDue) {
+        m_bRoutesDue = FALSE;
+        m_pLinks->ComputeRoutes();
+    }
+    // the buses follow hubs placed in this drawing
+    m_pLinks->ReanchorGroups();
 }
 
 void CMemberBoxDiagram::DrawLinks(CDC* pDC, CViewFonts* pFonts)

@@ -13,6 +13,7 @@
 class CMemberBoxDiagram;
 class CMemberBoxList;
 class CMemberLinkList;
+class CGroupLink;
 
 // Row geometry of a box (logical units).
 namespace memberbox {
@@ -23,6 +24,10 @@ constexpr int kSpacingBelow = 100; // a box placed below its upper box, or added
 constexpr int kAddedHeight = 50;   // the height of an added box until it is measured
 constexpr int kHandleHalf = 5;     // route-handle squares: 10 x 10 around a route point
 constexpr int kEndHalf = 4;        // kind 3 link ends: circles of radius 4, hit in 8 x 8
+constexpr int kEndWidth = 14;      // kind 4 link ends: pictures 14 x 10, hit in 15 x 10
+constexpr int kEndHeight = 10;
+constexpr int kMarkerWidth = 24; // the group marker below the bus end
+constexpr int kMarkerHeight = 17;
 // The height of a box with that many members.
 constexpr int BoxHeight(int nMembers)
 {
@@ -167,6 +172,15 @@ public:
 
 protected:
     CMemberBoxLink(CString strOwner, int nKind, const CString& strName, CMemberLinkList* pList);
+    // The curve through the four route points with the selected pen: the device's own Bezier
+    // drawing while the diagram has few boxes (or the link no collection), else DrawCubicBezier.
+    void DrawRouteCurve(CDC* pDC);
+    // The handle squares of p1 and p2 and the dotted polyline of the route (groups and group
+    // links), in exclusive-or mode with the selected pen and brush.
+    void DrawInnerHandles(CDC* pDC);
+    // The route's store exchange under the kind's key for a group or a group link: TRUE and the
+    // route filled when stored (with bRead), else the route written.
+    BOOL ExchangeGroupRoute(const CString& strName, const CString& strFrom, const CString& strTo, BOOL bRead);
 
 private:
     // Pick and Unpick draw the link and its route handles in the link's pens; picking draws the
@@ -221,7 +235,85 @@ private:
     void MemberNames(CString& strFromMember, CString& strToMember);
 };
 
-// The link collection: the two-way routed links, then the one-way routed links.
+// A link group: the bus that runs down from the bottom middle of a box (the hub) to the group
+// marker, and from the marker one group link to the top middle of every box the dictionary
+// links below the hub. The group's name is the hub's name; it owns its group links.
+class CLinkGroup : public CMemberBoxLink {
+    DECLARE_DYNAMIC(CLinkGroup)
+public:
+    // Throws a CDiagramException when the hub or a lower class has no box.
+    CLinkGroup(CString strOwner, int nKind, const CString& strHub, CMemberBoxList* pBoxes, CMemberLinkList* pList);
+    ~CLinkGroup() override;
+
+    CGroupLink* m_pDragMember = nullptr;      // the group link whose handle is dragged (state 5)
+    BOOL m_bAllType2 = TRUE;                  // at construction every group link was of relation type 2
+    CTypedShapeList<CGroupLink> m_groupLinks; // owned
+
+    // The bus route, then every group link's (nothing while not routed or removed).
+    void SaveGeometry() override;
+    void ComputeRoute() override;
+    void ReloadRoute() override;
+    CPen* CreateNormalPen() override;
+    CPen* CreatePickedPen() override;
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
+                  int nPalette) override;
+    BOOL HitTest(POINT pt) override;
+    void MoveWithBox(CMemberBox* pBox, const CSize* pDelta) override;
+    void EndDrag(CMemberBoxList*, CMemberLinkList*, CDC*, CViewFonts*, const POINT&) override;
+    void DragRoutePoint(CMemberBoxList* pBoxes, CMemberLinkList* pLinks, CDC* pDC, CViewFonts* pFonts,
+                        const POINT& pt) override;
+    void DrawRouteHandles(CDC* pDC) override;
+    CDiagramShape* GetFromNode() const override { return m_pFrom; }
+
+    void AddMember(const CString& strLower, CMemberBoxList* pBoxes);
+    void ReanchorToHub();
+    // Takes out the group links that start at or lead to the box; TRUE when none is left.
+    BOOL RemoveBox(CMemberBox* pBox);
+    void RemoveIfOrphaned();
+    // The marker's rectangle below the bus end.
+    CRect MarkerRect() const;
+    // The group links still drawn.
+    int LiveMemberCount() const;
+
+private:
+    // The route text a group's route is stored under in place of a to-name.
+    static CString RouteText();
+    void DrawMarker(CDC* pDC, int nPalette);
+};
+
+// One branch of a link group: from 17 below the bus end to the top middle of a lower box.
+class CGroupLink : public CMemberBoxLink {
+    DECLARE_DYNAMIC(CGroupLink)
+public:
+    CGroupLink(CString strOwner, int nKind, const CString& strLower, CMemberBox* pHub, CMemberBoxList* pBoxes,
+               CMemberLinkList* pList);
+
+    BOOL m_bType2 = FALSE;
+    CMemberBox* m_pTarget = nullptr;
+
+    void SaveGeometry() override;
+    void ReloadRoute() override;
+    // The curve only, with the pen its group selected.
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
+                  int nPalette) override;
+    BOOL HitTest(POINT pt) override;
+    void MoveWithBox(CMemberBox* pBox, const CSize* pDelta) override;
+    void DrawRouteHandles(CDC* pDC) override;
+    CDiagramShape* GetFromNode() const override { return m_pFrom; }
+    CDiagramShape* GetToNode() const override { return m_pTarget; }
+    virtual void AttachToBus(const CPoint* pBusEnd);
+
+    void DefaultRoute(const CPoint* pBusEnd);
+    void FollowBus(CPoint busEnd);
+    // One drag step of the handle of p1 or p2; FALSE at a first step outside both handles.
+    BOOL DragHandle(CDC* pDC, CViewFonts* pFonts, const POINT& pt);
+    void RemoveIfTargetRemoved();
+    // The group link is hidden by the model's filters.
+    BOOL IsHiddenByFilter() const;
+};
+
+// The link collection: the two-way routed links, then the one-way routed links, then the link
+// groups (one per class that has classes below it).
 class CMemberLinkList : public CObject {
     DECLARE_DYNAMIC(CMemberLinkList)
 public:
@@ -237,8 +329,12 @@ public:
     CMemberBoxDiagram* m_pModel;
     CTypedShapeList<CMemberBoxLink> m_list; // owned
 
-    CMemberBoxLink* GetCurrentPick() const { return m_list.GetCurrentPick(); }
+    // The picked routed link while exactly one routed link is picked (groups take no part).
+    CMemberBoxLink* GetCurrentPick() const;
+    int GetPickCount() const;
     void SetFewBoxes(BOOL bFew) { m_bFewBoxes = bFew; }
+    void AddToGroup(const CString& strLower, const CString& strUpper, CMemberBoxList* pBoxes);
+    CLinkGroup* FindGroupOf(const CString& strName) const;
     CRoutedLink* AddRoutedLink(CMemberBoxList* pBoxes, const CString& strName, const CString& strFrom,
                                const CString& strTo);
     CRoutedLink* FindRoutedLink(const CString& strName, const CString& strFrom, const CString& strTo) const;
@@ -254,13 +350,26 @@ public:
     void SaveRoutes() { m_list.SaveAll(); }
     void ReloadRoutes();
     void ComputeRoutes();
+    void ReanchorGroups();
+    // Raises the marks of the routed links the dictionary reports for the selected name (a
+    // reported link that is not among the links is skipped).
+    void RaiseMarksFor(const CString& strName);
     void ClearMarks() { m_list.ClearAllMarks(); }
-    // Every routed link of the box out of the list (deleted).
+    void DeleteLink(CMemberBoxLink* pLink) { pLink->Remove(); }
+    // Every routed link and group link of the box out of the drawing, and every group left
+    // without group links (kept in the list, marked removed, until the next rebuild).
     void RemoveLinksOf(CMemberBox* pBox);
-    // Every link with a removed end box out of the list (deleted).
+    // Every link with a removed end box removed; groups lose the group links of removed boxes.
     void DropOrphanLinks();
+    // A dissolved box's links: those starting at it removed, its routed links passed on to
+    // every class below it (stored, then created).
+    // The classes below are gathered by the dissolve before it moves them below the box's upper
+    // class.
+    void ReattachLinks(CMemberBoxList* pBoxes, CMemberBox* pBox, const CStringList& lowers);
     virtual void ReportPickedLinks();
 
     // TRUE when the link's display filter of the model hides it.
     BOOL IsHidden(const CRoutedLink* pLink) const;
+    // The model's display filter n (1 to 4) is set.
+    BOOL IsFilterSet(int n) const;
 };

@@ -463,7 +463,7 @@ void CMemberBoxList::PlaceUnplacedBoxes()
     }
 }
 
-CMemberBox* CMemberBoxList::AddBoxNear(CMemberBox* pNear, const CString& strName, CMemberLinkList*)
+CMemberBox* CMemberBoxList::AddBoxNear(CMemberBox* pNear, const CString& strName, CMemberLinkList* pLinks)
 {
     if (CDiagramContent::CanWriteStore()) {
         StoreDictionary dict(m_strName);
@@ -474,6 +474,8 @@ CMemberBox* CMemberBoxList::AddBoxNear(CMemberBox* pNear, const CString& strName
                                 CPoint(pNear->m_ptPos.x, pNear->m_ptPos.y + pNear->m_size.cy + kSpacingBelow), this);
     pBox->m_size.cy = kAddedHeight;
     m_list.AddTail(pBox);
+    if (pLinks)
+        pLinks->AddToGroup(strName, pNear->m_strName, this);
     return pBox;
 }
 
@@ -564,19 +566,29 @@ void CMemberBoxList::DissolveBox(CMemberBox* pBox, CMemberLinkList* pLinks)
         return;
     }
     dict.Finish();
+    // The classes below the box, gathered before they move below the box's upper class: the
+    // box's links pass on to them.
+    CStringList lowers;
+    {
+        StoreDictionary below(m_strName);
+        CString next, box = pBox->m_strName;
+        while (below.NextLinkedName(next, box))
+            lowers.AddTail(next);
+    }
     CString self = pBox->m_strName, upper;
     if (dict.NextLinkedName(self, upper) && !upper.IsEmpty()) {
         dict.Finish();
-        CStringList lowers;
-        CString next, box = pBox->m_strName;
-        while (dict.NextLinkedName(next, box))
-            lowers.AddTail(next);
-        if (CDiagramContent::CanWriteStore())
-            for (POSITION pos = lowers.GetHeadPosition(); pos;)
-                StoreDictionary(m_strName).SetDiagramByPair(lowers.GetNext(pos), upper);
+        const BOOL bWrite = CDiagramContent::CanWriteStore();
+        for (POSITION pos = lowers.GetHeadPosition(); pos;) {
+            const CString& moved = lowers.GetNext(pos);
+            if (bWrite)
+                StoreDictionary(m_strName).SetDiagramByPair(moved, upper);
+            if (pLinks && FindByName(moved) && FindByName(upper))
+                pLinks->AddToGroup(moved, upper, this);
+        }
     }
     if (pLinks)
-        pLinks->RemoveLinksOf(pBox);
+        pLinks->ReattachLinks(this, pBox, lowers);
     pBox->RemoveFromDiagram();
     CStringList reread;
     {

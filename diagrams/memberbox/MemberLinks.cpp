@@ -14,6 +14,17 @@ IMPLEMENT_DYNAMIC(CMemberBoxLink, CDiagramShape)
 IMPLEMENT_DYNAMIC(CRoutedLink, CMemberBoxLink)
 IMPLEMENT_DYNAMIC(CMemberLinkList, CObject)
 
+namespace {
+CRoutedLink* AsRoutedLink(CMemberBoxLink* p)
+{
+    return p && p->IsKindOf(RUNTIME_CLASS(CRoutedLink)) ? static_cast<CRoutedLink*>(p) : nullptr;
+}
+CLinkGroup* AsGroup(CMemberBoxLink* p)
+{
+    return p && p->IsKindOf(RUNTIME_CLASS(CLinkGroup)) ? static_cast<CLinkGroup*>(p) : nullptr;
+}
+} // namespace
+
 const CString memberbox::kEndTextFilled = CString(u"one");
 const CString memberbox::kEndTextDefault = CString(u"one");
 
@@ -96,6 +107,14 @@ void CMemberBoxLink::DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesF
         pDC->SelectObject(pOldFont);
     delete pNormal;
     delete pPicked;
+}
+
+void CMemberBoxLink::DrawRouteCurve(CDC* pDC)
+{
+    if (!m_pList || m_pList->m_bFewBoxes)
+        pDC->PolyBezier(m_route, 4);
+    else
+        DrawCubicBezier(pDC, m_route, 4);
 }
 
 void CMemberBoxLink::DrawRouteHandles(CDC* pDC)
@@ -284,10 +303,10 @@ void CRoutedLink::PlaceEndMarkers()
     }
     m_ptFromMarker = CPoint(int(p0.x + (p1.x - p0.x) / 2.5), int(p0.y + (p1.y - p0.y) / 2.5));
     if (bFromLeft)
-        m_ptFromMarker.x -= 14;
+        m_ptFromMarker.x -= kEndWidth;
     m_ptToMarker = CPoint(int(p3.x - (p3.x - p2.x) / 2.5), int(p3.y - (p3.y - p2.y) / 2.5));
     if (bToLeft)
-        m_ptToMarker.x -= 14;
+        m_ptToMarker.x -= kEndWidth;
 }
 
 CPen* CRoutedLink::CreateNormalPen()
@@ -300,7 +319,8 @@ CPen* CRoutedLink::CreatePickedPen()
     return new CPen(PS_SOLID, m_bTwoWay ? 2 : 1, RGB(255, 0, 0));
 }
 
-void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT*, int)
+void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT*,
+                           int nPalette)
 {
     if (m_bRemoved)
         return;
@@ -320,13 +340,24 @@ void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, 
         pPen = &marked;
     }
     CPen* pOldPen = pPen ? pDC->SelectObject(pPen) : nullptr;
-    if (!m_pList || m_pList->m_bFewBoxes)
-        pDC->PolyBezier(m_route, 4);
-    else
-        DrawCubicBezier(pDC, m_route, 4);
-    if (m_nDragPoint == 0) {
-        // The end figures (the same for both kinds here; kind 4's end pictures are drawn as
-        // figures too). The figure at each end shows the text of the opposite end.
+    DrawRouteCurve(pDC);
+    if (m_nDragPoint == 0 && m_nKind == 4) {
+        // The end pictures, combined with the link brush: A for the filled end text, else B.
+        const BOOL bPickedImages = m_bPicked && nPalette != 0;
+        CBitmap a, b;
+        CDC mem;
+        if (a.LoadBitmap(bPickedImages ? IDB_MBOX_END_A_PICKED : IDB_MBOX_END_A) &&
+            b.LoadBitmap(bPickedImages ? IDB_MBOX_END_B_PICKED : IDB_MBOX_END_B) && mem.CreateCompatibleDC(nullptr)) {
+            CBitmap* pOldBitmap = mem.SelectObject(m_strFromEnd == kEndTextFilled ? &a : &b);
+            pDC->BitBlt(m_ptFromMarker.x, m_ptFromMarker.y, kEndWidth, kEndHeight, &mem, 0, 0, MERGECOPY);
+            if (m_bTwoWay) {
+                mem.SelectObject(m_strToEnd == kEndTextFilled ? &a : &b);
+                pDC->BitBlt(m_ptToMarker.x, m_ptToMarker.y, kEndWidth, kEndHeight, &mem, 0, 0, MERGECOPY);
+            }
+            mem.SelectObject(pOldBitmap);
+        }
+    } else if (m_nDragPoint == 0) {
+        // The end figures of kind 3: the figure at each end shows the text of the opposite end.
         CBrush black, white;
         black.CreateSolidBrush(RGB(0, 0, 0));
         white.CreateSolidBrush(RGB(255, 255, 255));
@@ -355,7 +386,8 @@ BOOL CRoutedLink::HitTest(POINT pt)
     if (m_bPicked)
         return CMemberBoxLink::HitTest(pt);
     if (m_nKind == 4)
-        return InRect(CRect(m_ptFromMarker, CSize(15, 10)), pt) || InRect(CRect(m_ptToMarker, CSize(15, 10)), pt);
+        return InRect(CRect(m_ptFromMarker, CSize(kEndWidth + 1, kEndHeight)), pt) ||
+               InRect(CRect(m_ptToMarker, CSize(kEndWidth + 1, kEndHeight)), pt);
     auto square = [](CPoint p) { return CRect(p.x - kEndHalf, p.y - kEndHalf, p.x + kEndHalf, p.y + kEndHalf); };
     return InRect(square(m_route[0]), pt) || InRect(square(m_route[3]), pt);
 }
@@ -471,6 +503,26 @@ CMemberLinkList::CMemberLinkList(CString strName, int nKind, CMemberBoxList* pBo
     try {
         load(TRUE);
         load(FALSE);
+        // One group per class with classes below it that have boxes.
+        std::vector<CString> hubs;
+        {
+            StoreDictionary dict(m_strName);
+            CString name;
+            while (dict.IsDefined(name)) {
+                CString lower, upper = name;
+                if (!name.IsEmpty() && StoreDictionary(m_strName).NextLinkedName(lower, upper))
+                    hubs.push_back(name);
+            }
+        }
+        for (const CString& hub : hubs) {
+            if (!pBoxes->FindByName(hub))
+                continue;
+            auto* pGroup = new CLinkGroup(m_strName, m_nKind, hub, pBoxes, this);
+            if (pGroup->m_groupLinks.IsEmpty())
+                delete pGroup; // nothing below the hub has a box
+            else
+                m_list.AddTail(pGroup);
+        }
     } catch (...) {
         m_list.DeleteAll();
         throw;
@@ -482,13 +534,64 @@ CMemberLinkList::~CMemberLinkList()
     m_list.DeleteAll();
 }
 
+CMemberBoxLink* CMemberLinkList::GetCurrentPick() const
+{
+    CMemberBoxLink* pOnly = nullptr;
+    for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+        CMemberBoxLink* p = m_list.GetNext(pos);
+        if (!AsRoutedLink(p) || !p->m_bPicked || p->m_bRemoved)
+            continue;
+        if (pOnly)
+            return nullptr;
+        pOnly = p;
+    }
+    return pOnly;
+}
+
+int CMemberLinkList::GetPickCount() const
+{
+    int n = 0;
+    for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+        CMemberBoxLink* p = m_list.GetNext(pos);
+        if (AsRoutedLink(p) && p->m_bPicked && !p->m_bRemoved)
+            ++n;
+    }
+    return n;
+}
+
+void CMemberLinkList::AddToGroup(const CString& strLower, const CString& strUpper, CMemberBoxList* pBoxes)
+{
+    if (CLinkGroup* pGroup = FindGroupOf(strUpper)) {
+        pGroup->AddMember(strLower, pBoxes);
+        return;
+    }
+    auto* pGroup = new CLinkGroup(m_strName, m_nKind, strUpper, pBoxes, this);
+    m_list.AddTail(pGroup);
+    // on a store that may not be changed the dictionary does not list the class below: the
+    // drawing still shows it
+    for (POSITION pos = pGroup->m_groupLinks.GetHeadPosition(); pos;)
+        if (pGroup->m_groupLinks.GetNext(pos)->m_strName == strLower)
+            return;
+    pGroup->AddMember(strLower, pBoxes);
+}
+
+CLinkGroup* CMemberLinkList::FindGroupOf(const CString& strName) const
+{
+    for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+        CLinkGroup* p = AsGroup(m_list.GetNext(pos));
+        if (p && p->m_strName == strName)
+            return p;
+    }
+    return nullptr;
+}
+
 CRoutedLink* CMemberLinkList::AddRoutedLink(CMemberBoxList* pBoxes, const CString& strName, const CString& strFrom,
                                             const CString& strTo)
 {
-    if (CDiagramContent::CanWriteStore())
-        StoreDictionary(m_strName).CreateLink(strName, strFrom, strTo);
     if (!pBoxes->FindByName(strFrom) || !pBoxes->FindByName(strTo))
         return nullptr;
+    if (CDiagramContent::CanWriteStore())
+        StoreDictionary(m_strName).CreateLink(strName, strFrom, strTo);
     auto* pLink = new CRoutedLink(m_strName, m_nKind, strName, strFrom, strTo, pBoxes, FALSE, this);
     m_list.AddTail(pLink);
     return pLink;
@@ -496,8 +599,12 @@ CRoutedLink* CMemberLinkList::AddRoutedLink(CMemberBoxList* pBoxes, const CStrin
 
 CRoutedLink* CMemberLinkList::FindRoutedLink(const CString& strName, const CString& strFrom, const CString& strTo) const
 {
-    CDiagramShape* p = m_list.FindLink(strName, strFrom, strTo);
-    return p && p->IsKindOf(RUNTIME_CLASS(CRoutedLink)) ? static_cast<CRoutedLink*>(p) : nullptr;
+    for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+        CRoutedLink* p = AsRoutedLink(m_list.GetNext(pos));
+        if (p && p->IsLinkBetween(strName, strFrom, strTo))
+            return p;
+    }
+    return nullptr;
 }
 
 CMemberBoxLink* CMemberLinkList::HitTest(POINT pt) const
@@ -511,17 +618,30 @@ CMemberBoxLink* CMemberLinkList::HitTest(POINT pt) const
     return nullptr;
 }
 
-BOOL CMemberLinkList::IsHidden(const CRoutedLink* pLink) const
+BOOL CMemberLinkList::IsFilterSet(int n) const
 {
     if (!m_pModel)
         return FALSE;
-    return pLink->m_bTwoWay ? m_pModel->m_bHideLinks3 : m_pModel->m_bHideLinks4;
+    switch (n) {
+    case 1: return m_pModel->m_bHideLinks1;
+    case 2: return m_pModel->m_bHideLinks2;
+    case 3: return m_pModel->m_bHideLinks3;
+    case 4: return m_pModel->m_bHideLinks4;
+    default: return FALSE;
+    }
+}
+
+BOOL CMemberLinkList::IsHidden(const CRoutedLink* pLink) const
+{
+    return IsFilterSet(pLink->m_bTwoWay ? 3 : 4);
 }
 
 void CMemberLinkList::DrawAll(CDC* pDC, CViewFonts* pFonts)
 {
+    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
     CBrush yellow;
     yellow.CreateSolidBrush(RGB(255, 255, 0));
+    CBrush* pOldBrush = pDC->SelectObject(&yellow);
     CFont* pOldFont = SelectSmallFont(pDC, pFonts);
     pDC->SetBkMode(TRANSPARENT);
     CRect clip;
@@ -529,27 +649,43 @@ void CMemberLinkList::DrawAll(CDC* pDC, CViewFonts* pFonts)
     if (pDC->GetDeviceCaps(TECHNOLOGY) != DT_METAFILE && pDC->GetClipBox(&clip) != NULLREGION)
         pClip = &clip;
     const int nPalette = (pDC->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) ? 1 : 0;
-    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
+    // The pens of each sort (two-way, one-way, group), made by its first drawn link.
+    CPen* pens[3][2] = {};
     for (POSITION pos = m_list.GetHeadPosition(); pos;) {
         CMemberBoxLink* p = m_list.GetNext(pos);
         if (p->m_bRemoved)
             continue;
-        if (p->IsKindOf(RUNTIME_CLASS(CRoutedLink)) && IsHidden(static_cast<CRoutedLink*>(p)))
-            continue;
-        CPen* pNormal = p->CreateNormalPen();
-        CPen* pPicked = p->CreatePickedPen();
-        p->DrawLink(pDC, pFonts, pNormal, pPicked, &yellow, pClip, nPalette);
-        if (p->m_bPicked) {
-            CPen* pOld = pDC->SelectObject(&handlePen);
-            p->DrawRouteHandles(pDC);
-            pDC->SelectObject(pOld);
+        int nSort;
+        if (CRoutedLink* pRouted = AsRoutedLink(p)) {
+            if (IsHidden(pRouted))
+                continue;
+            nSort = pRouted->m_bTwoWay ? 0 : 1;
+        } else {
+            if (IsFilterSet(1))
+                continue;
+            nSort = 2;
         }
-        delete pNormal;
-        delete pPicked;
+        if (!pens[nSort][0]) {
+            pens[nSort][0] = p->CreateNormalPen();
+            pens[nSort][1] = p->CreatePickedPen();
+        }
+        p->DrawLink(pDC, pFonts, pens[nSort][0], pens[nSort][1], &yellow, pClip, nPalette);
+    }
+    // The route handles last, over every curve and picture.
+    CPen* pOldPen = pDC->SelectObject(&handlePen);
+    pDC->SelectObject(pOldBrush);
+    for (POSITION pos = m_list.GetHeadPosition(); pos;) {
+        CMemberBoxLink* p = m_list.GetNext(pos);
+        if (p->m_bPicked && !p->m_bRemoved)
+            p->DrawRouteHandles(pDC);
     }
     pDC->SetBkMode(OPAQUE);
+    pDC->SelectObject(pOldPen);
     if (pOldFont)
         pDC->SelectObject(pOldFont);
+    for (auto& sort : pens)
+        for (CPen* pPen : sort)
+            delete pPen;
 }
 
 void CMemberLinkList::MoveLinksOf(CMemberBox* pBox, const CSize& delta)
@@ -576,13 +712,42 @@ void CMemberLinkList::ComputeRoutes()
     }
 }
 
+void CMemberLinkList::ReanchorGroups()
+{
+    for (POSITION pos = m_list.GetHeadPosition(); pos;)
+        if (CLinkGroup* p = AsGroup(m_list.GetNext(pos)))
+            p->ReanchorToHub();
+}
+
+void CMemberLinkList::RaiseMarksFor(const CString& strName)
+{
+    StoreDictionary dict(m_strName);
+    CString other;
+    CStringList list;
+    list.AddTail(CDiagramContent::RelationName(CDiagramContent::RelRaiseLinks));
+    while (dict.FindLink(strName, other, list))
+        for (POSITION pos = list.GetHeadPosition(); pos;) {
+            CString link, from, to, fourth;
+            StoreDictionary::SplitLinkEntry(list.GetNext(pos), link, from, to, fourth);
+            if (CRoutedLink* p = FindRoutedLink(link, from, to))
+                p->AddMark();
+        }
+}
+
 void CMemberLinkList::RemoveLinksOf(CMemberBox* pBox)
 {
     // Out of the drawing: kept in the list, marked removed, until the next rebuild (a
     // selection or a drag may still name it).
     for (POSITION pos = m_list.GetHeadPosition(); pos;) {
         CMemberBoxLink* p = m_list.GetNext(pos);
-        if (p->GetFromNode() == pBox || p->GetToNode() == pBox) {
+        if (p->m_bRemoved)
+            continue;
+        if (CLinkGroup* pGroup = AsGroup(p)) {
+            if (pGroup->RemoveBox(pBox)) {
+                p->m_bRemoved = TRUE;
+                p->m_bPicked = FALSE;
+            }
+        } else if (p->GetFromNode() == pBox || p->GetToNode() == pBox) {
             p->m_bRemoved = TRUE;
             p->m_bPicked = FALSE;
         }
@@ -593,11 +758,56 @@ void CMemberLinkList::DropOrphanLinks()
 {
     for (POSITION pos = m_list.GetHeadPosition(); pos;) {
         CMemberBoxLink* p = m_list.GetNext(pos);
-        const CDiagramShape* pFrom = p->GetFromNode();
-        const CDiagramShape* pTo = p->GetToNode();
-        if ((pFrom && pFrom->m_bRemoved) || (pTo && pTo->m_bRemoved)) {
-            p->m_bRemoved = TRUE;
-            p->m_bPicked = FALSE;
+        if (p->m_bRemoved)
+            continue;
+        if (p->m_pFrom && p->m_pFrom->m_bRemoved) {
+            p->Remove();
+        } else if (CLinkGroup* pGroup = AsGroup(p)) {
+            pGroup->RemoveIfOrphaned();
+        } else if (CRoutedLink* pRouted = AsRoutedLink(p)) {
+            if (pRouted->m_pTo && pRouted->m_pTo->m_bRemoved)
+                p->Remove();
+        }
+    }
+}
+
+void CMemberLinkList::ReattachLinks(CMemberBoxList* pBoxes, CMemberBox* pBox, const CStringList& lowers)
+{
+    // A snapshot: the links passed on are appended while the list is walked.
+    std::vector<CMemberBoxLink*> links;
+    for (POSITION pos = m_list.GetHeadPosition(); pos;)
+        links.push_back(m_list.GetNext(pos));
+    const BOOL bWrite = CDiagramContent::CanWriteStore();
+    for (CMemberBoxLink* p : links) {
+        if (p->m_bRemoved)
+            continue;
+        CRoutedLink* pRouted = AsRoutedLink(p);
+        const BOOL bStarts = p->m_pFrom == pBox;
+        const BOOL bEnds = pRouted && pRouted->m_pTo == pBox;
+        if (!pRouted || !(bStarts || bEnds)) {
+            if (bStarts)
+                p->Remove();
+            continue;
+        }
+        const CString name = pRouted->m_strName, from = pRouted->FromName(), to = pRouted->ToName();
+        const BOOL bTwoWay = pRouted->m_bTwoWay;
+        if (bStarts)
+            p->Remove();
+        for (POSITION pos = lowers.GetHeadPosition(); pos;) {
+            const CString& lower = lowers.GetNext(pos);
+            const CString newFrom = bStarts ? lower : from;
+            const CString newTo = bStarts ? to : lower;
+            // a class below without a box gets no link: nothing is stored for it
+            if (!pBoxes->FindByName(newFrom) || !pBoxes->FindByName(newTo))
+                continue;
+            if (bWrite) {
+                StoreDictionary dict(m_strName);
+                if (bTwoWay)
+                    dict.CreateTwoWayLink(name, newFrom, newTo);
+                else
+                    dict.CreateLink(name, newFrom, newTo);
+            }
+            m_list.AddTail(new CRoutedLink(m_strName, m_nKind, name, newFrom, newTo, pBoxes, bTwoWay, this));
         }
     }
 }

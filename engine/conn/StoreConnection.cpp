@@ -7,6 +7,7 @@
 #include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreItemFile.h>
 #include <engine/conn/StoreHeapAccess.h>
+#include <engine/heap/Invariants.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/media/StoreTempFiles.h>
 #include <engine/paths/StoreServerTable.h>
@@ -202,10 +203,20 @@ void StoreConnection::ReleaseRoot() {}
 void StoreConnection::Close()
 {
     if (StoreSettings::g_generalOption)
-        m_db->QuickCheck();
+        Heap::Of(*m_db).CheckEnds();
     // warm the statements the browser asks first
     m_db->Prepare("SELECT seg, name, hwm FROM segment ORDER BY seg");
     m_db->Prepare("SELECT name FROM root WHERE value_key = ? ORDER BY name LIMIT 1");
+}
+
+void StoreConnection::CheckWholeStore()
+{
+    m_db->QuickCheck();
+    Heap::Of(*m_db).CheckEnds();
+    std::vector<std::string> problems;
+    if (!engine::CheckInvariants(*m_db, &problems))
+        engine::Throw(kErrNotAStore, "The store file is damaged (" +
+                                         (problems.empty() ? std::string("its blocks") : problems.front()) + ").");
 }
 
 void StoreConnection::Refresh()

@@ -55,9 +55,14 @@ public:
     // The session's preferred roots: the incremental load visits their values first.
     void SetRootName(const StoreTextList& names);
     void ReleaseRoot();
-    // Ends the open phase: quick check (when StoreSettings::g_generalOption is set); the
-    // connection stays usable. A failed check throws kErrNotAStore.
+    // Ends the open phase: the open's check (when StoreSettings::g_generalOption is set), which
+    // costs the same whatever the store's size: each segment's last page is there and whole.
+    // The connection stays usable. A failed check throws kErrNotAStore.
     void Close();
+    // The full check of the store, reading the whole file: SQLite's own check of every table and
+    // index, then every block, page checksum and stored collection of the address space. Throws
+    // kErrNotAStore naming the first problem.
+    void CheckWholeStore();
     // Drops every session cache, so the next reads see imported dictionary rows.
     void Refresh();
     // Per destroyed document: flushes the error stream. Idempotent.

@@ -144,6 +144,7 @@ private:
     void Catalog();
     void Sensors();
     void Notes();
+    void Mentor();
     void Entries();
     void Formats();
     void Items();
@@ -176,6 +177,7 @@ void DemoBuilder::Run()
     Catalog();
     Sensors();
     Notes();
+    Mentor();
     // three scratch objects deleted again: their blocks stay free between the people
     for (StoreKey k : m_scratch)
         W.GetHeap().Free(k);
@@ -456,9 +458,11 @@ void DemoBuilder::Sensors()
             W.SetRef(sensor, "chime", m_melodies[s]);
             W.SetRef(sensor, "voice", m_voices[s]);
         }
-        // the readings, written in runs of page-sized batches
+        // the readings, written in runs of page-sized batches, each run appended to the list at
+        // once (so no run of keys longer than one batch is kept)
+        const StoreKey list = W.SetCollection(sensor, "readings", counts[s]);
         std::vector<StoreKey> keys;
-        keys.reserve(counts[s]);
+        keys.reserve(std::min<std::uint32_t>(counts[s], 65536));
         double last = 0;
         constexpr std::uint32_t kRun = 65536;
         std::vector<unsigned char> bodies;
@@ -484,12 +488,13 @@ void DemoBuilder::Sensors()
             }
             const StoreKey first = W.NewRun("Reading", n, bodies.data());
             const std::uint64_t stride = engine::RoundUp8(engine::kBlockHeaderBytes + readingSize);
+            keys.clear();
             for (std::uint32_t k = 0; k < n; ++k)
                 keys.push_back(first + k * stride);
+            W.AppendToCollection(list, keys);
             done += n;
         }
         W.SetNumber(sensor, "lastValue", last);
-        W.SetCollection(sensor, "readings", keys);
         m_sensors.push_back(sensor);
     }
 }
@@ -503,6 +508,17 @@ void DemoBuilder::Notes()
         W.SetText(n, "body", std::string("Notes on ") + subjects[i] + ".\nWritten by the demo generator.");
         W.SetInteger(n, "created", kJan2024 + i * 7 * kDay);
     }
+}
+
+void DemoBuilder::Mentor()
+{
+    // alice's mentor: a name longer than a form's value field, which a form shows cut with the
+    // whole value in a tip (the person comes after every other object of its segment)
+    const StoreKey p = W.New("Person");
+    W.SetText(p, "first", "Maria-Magdalena Wilhelmina Theodora");
+    W.SetText(p, "last", "von Hohenzollern-Sigmaringen-Hechingen");
+    Address(p, "home", 4, 5);
+    W.SetRef(m_persons[0], "mentor", p);
 }
 
 void DemoBuilder::Entries()
@@ -571,6 +587,33 @@ struct ItemSpec {
     int localNames = 0;                                     // new nodes "Box 001" ...
 };
 
+// The room between the columns and rows of a stored layout.
+constexpr int kGridGap = 60;
+
+// The size a box of the member-box kinds takes for the name: one row per member (its own, then
+// the inherited ones once) below a header row and above a footer row, 20 units each, and a width
+// for the longest member line at a generous character width (the program measures the real one).
+std::pair<int, int> BoxSizeOf(StoreDictionary& dict, const std::string& name)
+{
+    const CString cls = FromUtf8(name);
+    std::vector<std::string> members;
+    CString member;
+    while (dict.FindDiagramByPairC(cls, member))
+        members.push_back(engine::ToUtf8(member));
+    member.Empty();
+    while (dict.FindDiagramByPairD(cls, member)) {
+        const std::string m = engine::ToUtf8(member);
+        if (std::find(members.begin(), members.end(), m) == members.end())
+            members.push_back(m);
+    }
+    std::size_t longest = 0;
+    for (const auto& m : members)
+        longest = std::max(longest, m.size());
+    const int width = std::max(static_cast<int>(name.size()) * 10 + 20, static_cast<int>(longest + 20) * 9 + 35);
+    const int height = (static_cast<int>(members.size()) + 2) * 20 + 6;
+    return {width, height};
+}
+
 void DemoBuilder::StoreItem(StoreDictionary& dict, const char* name)
 {
     const CString file = StoreAccessScope::MakeTempFileName();
@@ -627,22 +670,40 @@ void DemoBuilder::Items()
             StoreItem(dict, item.name);
             continue;
         }
+        // a grid whose columns and rows fit the boxes drawn there: each column as wide as its widest
+        // box and each row as high as its highest, with room between them for the links
         const int columns = names.size() > 40 ? 20 : 4;
-        std::map<std::string, std::pair<int, int>> at;
+        std::vector<std::pair<int, int>> sizes;
+        for (const auto& n : names)
+            sizes.push_back(BoxSizeOf(dict, n));
+        const std::size_t rows = (names.size() + columns - 1) / columns;
+        std::vector<int> widest(columns, 0), highest(rows, 0);
         for (std::size_t i = 0; i < names.size(); ++i) {
-            int x = 40 + static_cast<int>(i % columns) * 220, y = 40 + static_cast<int>(i / columns) * 160;
+            widest[i % columns] = std::max(widest[i % columns], sizes[i].first);
+            highest[i / columns] = std::max(highest[i / columns], sizes[i].second);
+        }
+        std::vector<int> left(columns, 40), top(rows, 40);
+        for (std::size_t c = 1; c < left.size(); ++c)
+            left[c] = left[c - 1] + widest[c - 1] + kGridGap;
+        for (std::size_t r = 1; r < top.size(); ++r)
+            top[r] = top[r - 1] + highest[r - 1] + kGridGap;
+        std::map<std::string, std::pair<int, int>> at;
+        std::map<std::string, std::pair<int, int>> size;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            int x = left[i % columns], y = top[i / columns];
             dict.SetStoredPosition(key, FromUtf8(names[i]), x, y);
-            int cx = 160, cy = 100;
+            int cx = sizes[i].first, cy = sizes[i].second;
             dict.SetStoredSize(key, FromUtf8(names[i]), cx, cy);
             at[names[i]] = {x, y};
+            size[names[i]] = sizes[i];
         }
         // a straight route for every schema link whose both ends are placed
         for (const auto& [linkName, ends] : m_links) {
             const auto a = at.find(ends.first), b = at.find(ends.second);
             if (a == at.end() || b == at.end())
                 continue;
-            int x0 = a->second.first + 80, y0 = a->second.second + 50;
-            int x3 = b->second.first + 80, y3 = b->second.second + 50;
+            int x0 = a->second.first + size[ends.first].first / 2, y0 = a->second.second + 50;
+            int x3 = b->second.first + size[ends.second].first / 2, y3 = b->second.second + 50;
             int x1 = (2 * x0 + x3) / 3, y1 = (2 * y0 + y3) / 3, x2 = (x0 + 2 * x3) / 3, y2 = (y0 + 2 * y3) / 3;
             dict.ExchangeRoute(key, FromUtf8(linkName), FromUtf8(ends.first), FromUtf8(ends.second), x0, y0, x1, y1, x2,
                                y2, x3, y3);

@@ -205,6 +205,21 @@ StoreKey StoreDemoWriter::NewCollection(std::string_view collectionType, std::ui
     return c;
 }
 
+StoreKey StoreDemoWriter::SetCollection(StoreKey obj, std::string_view path, std::uint32_t capacity)
+{
+    const StoreMemberInfo* m = nullptr;
+    const StoreKey slot = SlotOf(obj, path, &m);
+    const StoreKey c = engine::StoredCollections::Create(m_db, engine::KeySegment(obj), TypeId(m->typeText), capacity);
+    m_heap.Write(slot, &c, 8);
+    return c;
+}
+
+void StoreDemoWriter::AppendToCollection(StoreKey collection, const std::vector<StoreKey>& elements)
+{
+    if (!elements.empty())
+        engine::StoredCollections::AppendAll(m_db, collection, elements.data(), elements.size());
+}
+
 StoreKey StoreDemoWriter::SetCollection(StoreKey obj, std::string_view path, const std::vector<StoreKey>& elements)
 {
     const StoreMemberInfo* m = nullptr;

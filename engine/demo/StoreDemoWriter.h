@@ -49,6 +49,10 @@ public:
     StoreKey SetJagged(StoreKey obj, std::string_view path, const std::vector<std::vector<double>>& rows);
     // A new stored collection of the member's collection type holding the elements.
     StoreKey SetCollection(StoreKey obj, std::string_view path, const std::vector<StoreKey>& elements);
+    // A new empty stored collection of the member's collection type with room for capacity
+    // elements, filled by AppendToCollection (a collection written a run at a time).
+    StoreKey SetCollection(StoreKey obj, std::string_view path, std::uint32_t capacity);
+    void AppendToCollection(StoreKey collection, const std::vector<StoreKey>& elements);
     // A stored collection of the type in the segment (not attached to a member).
     StoreKey NewCollection(std::string_view collectionType, std::uint32_t seg, const std::vector<StoreKey>& elements);
 

@@ -6,6 +6,7 @@
 #include <engine/heap/Heap.h>
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/types/StoreTypeText.h>
+#include <engine/values/StoreCollection.h>
 
 #include <algorithm>
 #include <cctype>
@@ -607,19 +608,13 @@ BOOL StoreDictionary::DeleteObjectByName(const CString& name)
     dictdb::WriteScope scope;
     dictdb::Exec("DELETE FROM root WHERE name = ?", r->name);
     if (r->ownsValue && r->valueKey != 0) {
-        engine::Heap& heap = engine::Heap::Of(engine::Db::Current());
-        // An owned stored collection takes its element array with it.
+        engine::Db& db = engine::Db::Current();
+        // An owned stored collection takes its element slots with it.
         const StoreTypeInfo* t = StoreTypeInfo::Lookup(static_cast<StoreKey>(r->valueKey));
-        if (t && t->IsCollection()) {
-            std::uint64_t elements = 0;
-            heap.Read(static_cast<StoreKey>(r->valueKey) + 8, &elements, sizeof elements);
-            if (elements != 0) {
-                engine::BlockInfo b;
-                if (heap.FindBlock(static_cast<StoreKey>(elements), b))
-                    heap.Free(b.start);
-            }
-        }
-        heap.Free(static_cast<StoreKey>(r->valueKey));
+        if (t && t->IsCollection())
+            engine::StoredCollections::Destroy(db, static_cast<StoreKey>(r->valueKey));
+        else
+            engine::Heap::Of(db).Free(static_cast<StoreKey>(r->valueKey));
     }
     scope.Done();
     return TRUE;

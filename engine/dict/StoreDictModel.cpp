@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 using dictdb::Stmt;
 
@@ -36,38 +37,96 @@ TypeRow ReadType(const Stmt& s)
 
 } // namespace
 
-std::optional<TypeRow> FindType(const std::string& name)
+namespace {
+
+// The schema as the dictionary last read it, kept with the connection: the types by name and by
+// id, each type's own members, each asked class's members with those of its bases, the links,
+// the class list and the links each item shows. Every write of the connection (its change count
+// moves), every rollback and every commit of another connection drops all of it, so whatever is
+// answered from here is what the tables hold.
+class SchemaCache : public engine::DbExtension {
+public:
+    explicit SchemaCache(engine::Db&) {}
+    void OnRollback() override { Clear(); }
+
+    void Clear()
+    {
+        members.clear();
+        own.clear();
+        byName.clear();
+        byId.clear();
+        links.reset();
+        classes.reset();
+        visible.clear();
+    }
+
+    // A class's members, inherited ones first (root base first), then its own.
+    struct Members {
+        std::vector<const MemberRow*> rows;
+        std::size_t inherited = 0;
+    };
+
+    std::unordered_map<std::string, std::optional<TypeRow>> byName;
+    std::unordered_map<long long, std::optional<TypeRow>> byId;
+    std::unordered_map<long long, std::vector<MemberRow>> own; // by type id, in declaration order
+    std::unordered_map<std::string, Members> members;          // by the asked name
+    std::optional<std::vector<LinkRow>> links;
+    std::optional<std::vector<TypeRow>> classes;
+    std::unordered_map<std::string, std::vector<VisibleLink>> visible; // by item
+    sqlite3_int64 changes = -1;
+};
+
+// The cache of the workspace, emptied first when anything may have changed since it was filled.
+// A reference into it holds until the next call of Cache().
+SchemaCache& Cache()
 {
-    Stmt s(TYPE_COLUMNS "WHERE name = ?");
-    s.Args(name);
-    if (s.Row())
-        return ReadType(s);
-    return std::nullopt;
+    engine::Db& db = dictdb::Workspace();
+    SchemaCache& c = db.Ext<SchemaCache>(engine::ExtensionSlot::Dictionary);
+    // Outside a transaction another connection may have committed since the last look (inside
+    // one, the transaction's start has looked).
+    if (!db.InTransaction())
+        db.RefreshIfChanged();
+    const sqlite3_int64 changes = sqlite3_total_changes64(db.Handle());
+    if (changes != c.changes) {
+        c.Clear();
+        c.changes = changes;
+    }
+    return c;
 }
 
-std::optional<TypeRow> FindTypeById(long long id)
+const TypeRow* TypeNamed(SchemaCache& c, const std::string& name)
 {
-    Stmt s(TYPE_COLUMNS "WHERE id = ?");
-    s.Args(id);
-    if (s.Row())
-        return ReadType(s);
-    return std::nullopt;
+    auto it = c.byName.find(name);
+    if (it == c.byName.end()) {
+        Stmt s(TYPE_COLUMNS "WHERE name = ?");
+        s.Args(name);
+        std::optional<TypeRow> t;
+        if (s.Row())
+            t = ReadType(s);
+        it = c.byName.emplace(name, std::move(t)).first;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
-std::vector<TypeRow> AllClasses()
+const TypeRow* TypeWithId(SchemaCache& c, long long id)
 {
-    Stmt s(TYPE_COLUMNS "WHERE kind IN (3, 4, 6) ORDER BY id");
-    std::vector<TypeRow> out;
-    while (s.Row())
-        out.push_back(ReadType(s));
-    return out;
+    auto it = c.byId.find(id);
+    if (it == c.byId.end()) {
+        Stmt s(TYPE_COLUMNS "WHERE id = ?");
+        s.Args(id);
+        std::optional<TypeRow> t;
+        if (s.Row())
+            t = ReadType(s);
+        it = c.byId.emplace(id, std::move(t)).first;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
-std::string Unalias(const std::string& name)
+std::string UnaliasIn(SchemaCache& c, const std::string& name)
 {
     std::string cur = name;
     for (int guard = 0; guard < 16; ++guard) {
-        auto t = FindType(cur);
+        const TypeRow* t = TypeNamed(c, cur);
         if (!t || t->kind != kAlias || t->aliasOf.empty())
             return cur;
         cur = t->aliasOf;
@@ -75,38 +134,33 @@ std::string Unalias(const std::string& name)
     return cur;
 }
 
-namespace {
-
-// The type a name stands for (aliases resolved), read once.
-std::optional<TypeRow> ResolvedType(const std::string& name)
+// The type a name stands for (aliases resolved).
+const TypeRow* ResolvedIn(SchemaCache& c, const std::string& name)
 {
-    std::optional<TypeRow> t = FindType(name);
-    for (int guard = 0; guard < 16 && t && t->kind == kAlias && !t->aliasOf.empty(); ++guard) {
-        std::optional<TypeRow> next = FindType(t->aliasOf);
-        if (!next)
-            return std::nullopt; // an alias of a name that is no type
-        t = std::move(next);
-    }
+    const TypeRow* t = TypeNamed(c, name);
+    for (int guard = 0; guard < 16 && t && t->kind == kAlias && !t->aliasOf.empty(); ++guard)
+        t = TypeNamed(c, t->aliasOf); // an alias of a name that is no type: none
     return t;
 }
 
-// The rows of the class's bases, nearest first.
-std::vector<TypeRow> BaseRows(const std::optional<TypeRow>& cls)
+// The rows of the class's bases, nearest first; a base met again (a cycle in stored data) ends
+// the walk after it, a missing base before it.
+std::vector<const TypeRow*> BaseRowsIn(SchemaCache& c, const TypeRow* cls)
 {
-    std::vector<TypeRow> out;
-    std::optional<TypeRow> t = cls;
+    std::vector<const TypeRow*> out;
+    const TypeRow* t = cls;
     std::set<long long> seen;
     while (t && t->baseId != 0 && seen.insert(t->id).second) {
-        t = FindTypeById(t->baseId);
+        t = TypeWithId(c, t->baseId);
         if (!t)
             break;
-        out.push_back(*t);
+        out.push_back(t);
     }
     return out;
 }
 
 // The member columns of a row from column `at` on (ord, name, type text, offset, size, flags,
-// index number, required, label), as the member queries select them.
+// index number, required, label), as the member query selects them.
 MemberRow ReadMemberRow(Stmt& s, int at, const std::string& owner)
 {
     MemberRow m;
@@ -123,162 +177,55 @@ MemberRow ReadMemberRow(Stmt& s, int at, const std::string& owner)
     return m;
 }
 
-void AppendMembers(const TypeRow& t, bool inherited, std::vector<MemberRow>& out)
+// The members the type declares itself, in declaration order.
+const std::vector<MemberRow>& OwnRowsIn(SchemaCache& c, const TypeRow& t)
 {
+    auto it = c.own.find(t.id);
+    if (it != c.own.end())
+        return it->second;
+    std::vector<MemberRow> rows;
     Stmt s("SELECT ord, name, type_text, off, size, coalesce(flags, 0), coalesce(index_no, 0),"
            " coalesce(required, 0), coalesce(label, '') FROM member WHERE type_id = ? ORDER BY ord");
     s.Args(t.id);
-    while (s.Row()) {
-        MemberRow m = ReadMemberRow(s, 0, t.name);
-        m.inherited = inherited;
-        out.push_back(std::move(m));
-    }
-}
-} // namespace
-
-std::vector<std::string> BasesOf(const std::string& cls)
-{
-    std::vector<std::string> out;
-    for (TypeRow& b : BaseRows(ResolvedType(cls)))
-        out.push_back(std::move(b.name));
-    return out;
+    while (s.Row())
+        rows.push_back(ReadMemberRow(s, 0, t.name));
+    return c.own.emplace(t.id, std::move(rows)).first->second;
 }
 
-std::vector<MemberRow> OwnMembers(const std::string& cls)
+// The members of the type a name stands for after its aliases.
+const std::vector<MemberRow>* OwnRowsOfName(SchemaCache& c, const std::string& name)
 {
-    std::vector<MemberRow> out;
-    if (auto t = FindType(Unalias(cls)))
-        AppendMembers(*t, false, out);
-    return out;
+    const TypeRow* t = TypeNamed(c, UnaliasIn(c, name));
+    return t ? &OwnRowsIn(c, *t) : nullptr;
 }
 
-namespace {
-
-// The class and its bases (depth 0 the class) with their members, read in one statement. A chain
-// this long is read the long way.
-constexpr int kChainBound = 64;
-
-struct ChainLevel {
-    long long id = 0, baseId = 0;
-    std::string name;
-    int kind = 0;
-    std::vector<MemberRow> members;
-};
-
-// The levels MembersOf walks (the class, then its bases nearest first, a repeated base ending the
-// walk as BaseRows does), or nothing when the chain must be walked one type at a time.
-#define CHAIN_FROM(start)                                                                                              \
-    "WITH RECURSIVE chain(id, base, depth, name, kind, alias_of) AS ("                                                 \
-    " SELECT id, coalesce(base_id, 0), 0, name, kind, coalesce(alias_of, '') FROM type WHERE " start                   \
-    " UNION ALL SELECT t.id, coalesce(t.base_id, 0), c.depth + 1, t.name, t.kind, coalesce(t.alias_of, '')"            \
-    " FROM chain c JOIN type t ON t.id = c.base WHERE c.base <> 0 AND c.depth < ?2)"                                   \
-    " SELECT c.depth, c.id, c.base, c.name, c.kind, m.ord, m.name, m.type_text, m.off, m.size,"                        \
-    " coalesce(m.flags, 0), coalesce(m.index_no, 0), coalesce(m.required, 0), coalesce(m.label, ''),"                  \
-    " c.alias_of FROM chain c LEFT JOIN member m ON m.type_id = c.id ORDER BY c.depth, m.ord"
-
-// Reads the chain from the class of that id, or (byName) of that name: a name that is an alias
-// of another name gives nothing here (the caller resolves it first).
-std::optional<std::vector<ChainLevel>> ReadChain(long long id, const std::string* byName)
+const SchemaCache::Members& MembersIn(SchemaCache& c, const std::string& cls)
 {
-    Stmt s(byName ? CHAIN_FROM("name = ?1") : CHAIN_FROM("id = ?1"));
-    if (byName)
-        s.Args(*byName, kChainBound);
-    else
-        s.Args(id, kChainBound);
-    std::vector<ChainLevel> all;
-    while (s.Row()) {
-        const long long depth = s.Int(0);
-        if (all.empty() || static_cast<long long>(all.size()) - 1 != depth) {
-            if (all.empty() && byName && s.Int(4) == kAlias && !s.Text(14).empty())
-                return std::nullopt;
-            ChainLevel level;
-            level.id = s.Int(1);
-            level.baseId = s.Int(2);
-            level.name = s.Text(3);
-            level.kind = static_cast<int>(s.Int(4));
-            all.push_back(std::move(level));
-        }
-        if (s.IsNull(5))
-            continue; // a type without members
-        all.back().members.push_back(ReadMemberRow(s, 5, all.back().name));
-    }
-    if (all.empty())
-        return byName ? std::optional<std::vector<ChainLevel>>(std::vector<ChainLevel>()) : std::nullopt;
-    std::vector<ChainLevel> out;
-    std::set<long long> seen;
-    out.push_back(std::move(all[0]));
-    for (std::size_t d = 0;; ++d) {
-        const ChainLevel& cur = d == 0 ? out[0] : out.back();
-        if (cur.baseId == 0 || !seen.insert(cur.id).second)
-            break;
-        if (d + 1 >= all.size()) {
-            if (d + 1 >= static_cast<std::size_t>(kChainBound))
-                return std::nullopt; // cut by the bound
-            break;                   // the base type is missing
-        }
-        out.push_back(std::move(all[d + 1]));
-    }
-    return out;
-}
-
-} // namespace
-
-std::vector<MemberRow> MembersOf(const std::string& cls)
-{
-    // The common case: one statement from the name (not an alias, a chain within the bound).
-    std::optional<std::vector<ChainLevel>> chain = ReadChain(0, &cls);
-    std::optional<TypeRow> t;
-    if (!chain) {
-        t = ResolvedType(cls);
-        if (t)
-            chain = ReadChain(t->id, nullptr);
-    }
-    if (chain) {
-        std::vector<MemberRow> out;
-        if (chain->empty())
-            return out; // no type of that name
-        for (std::size_t i = chain->size(); i-- > 1;) {
-            ChainLevel& b = (*chain)[i];
+    auto it = c.members.find(cls);
+    if (it != c.members.end())
+        return it->second;
+    SchemaCache::Members m;
+    if (const TypeRow* t = ResolvedIn(c, cls)) {
+        const std::vector<const TypeRow*> bases = BaseRowsIn(c, t);
+        for (auto b = bases.rbegin(); b != bases.rend(); ++b) {
             // A base that is an alias has the members of the class it names, as its name would.
-            std::vector<MemberRow> members = b.kind == kAlias ? OwnMembers(b.name) : std::move(b.members);
-            for (MemberRow& m : members) {
-                m.inherited = true;
-                out.push_back(std::move(m));
-            }
+            const std::vector<MemberRow>* rows =
+                (*b)->kind == kAlias ? OwnRowsOfName(c, (*b)->name) : &OwnRowsIn(c, **b);
+            if (rows)
+                for (const MemberRow& r : *rows)
+                    m.rows.push_back(&r);
         }
-        for (MemberRow& m : (*chain)[0].members)
-            out.push_back(std::move(m));
-        return out;
+        m.inherited = m.rows.size();
+        for (const MemberRow& r : OwnRowsIn(c, *t))
+            m.rows.push_back(&r);
     }
-    // A long chain: each type is read once and its members by its id.
-    std::vector<TypeRow> bases = BaseRows(t);
-    std::reverse(bases.begin(), bases.end());
-    std::vector<MemberRow> out;
-    for (const TypeRow& b : bases) {
-        if (b.kind == kAlias) {
-            for (MemberRow& m : OwnMembers(b.name)) {
-                m.inherited = true;
-                out.push_back(std::move(m));
-            }
-        } else {
-            AppendMembers(b, true, out);
-        }
-    }
-    if (t)
-        AppendMembers(*t, false, out);
-    return out;
+    return c.members.emplace(cls, std::move(m)).first->second;
 }
 
-std::optional<MemberRow> FindMember(const std::string& cls, const std::string& member)
+const std::vector<LinkRow>& LinksIn(SchemaCache& c)
 {
-    for (MemberRow& m : MembersOf(cls))
-        if (m.name == member)
-            return std::move(m);
-    return std::nullopt;
-}
-
-std::vector<LinkRow> SchemaLinks()
-{
+    if (c.links)
+        return *c.links;
     Stmt s("SELECT id, name, kind, class1, coalesce(member1, ''), coalesce(detail1, ''), class2,"
            " coalesce(member2, ''), coalesce(detail2, ''), coalesce(secondary, 0) FROM link ORDER BY id");
     std::vector<LinkRow> out;
@@ -296,7 +243,87 @@ std::vector<LinkRow> SchemaLinks()
         l.secondary = s.Int(9) != 0;
         out.push_back(std::move(l));
     }
+    c.links = std::move(out);
+    return *c.links;
+}
+
+} // namespace
+
+std::optional<TypeRow> FindType(const std::string& name)
+{
+    if (const TypeRow* t = TypeNamed(Cache(), name))
+        return *t;
+    return std::nullopt;
+}
+
+std::optional<TypeRow> FindTypeById(long long id)
+{
+    if (const TypeRow* t = TypeWithId(Cache(), id))
+        return *t;
+    return std::nullopt;
+}
+
+std::vector<TypeRow> AllClasses()
+{
+    SchemaCache& c = Cache();
+    if (!c.classes) {
+        Stmt s(TYPE_COLUMNS "WHERE kind IN (3, 4, 6) ORDER BY id");
+        std::vector<TypeRow> out;
+        while (s.Row())
+            out.push_back(ReadType(s));
+        c.classes = std::move(out);
+    }
+    return *c.classes;
+}
+
+std::string Unalias(const std::string& name)
+{
+    return UnaliasIn(Cache(), name);
+}
+
+std::vector<std::string> BasesOf(const std::string& cls)
+{
+    SchemaCache& c = Cache();
+    std::vector<std::string> out;
+    for (const TypeRow* b : BaseRowsIn(c, ResolvedIn(c, cls)))
+        out.push_back(b->name);
     return out;
+}
+
+std::vector<MemberRow> OwnMembers(const std::string& cls)
+{
+    const std::vector<MemberRow>* rows = OwnRowsOfName(Cache(), cls);
+    return rows ? *rows : std::vector<MemberRow>();
+}
+
+std::vector<MemberRow> MembersOf(const std::string& cls)
+{
+    const SchemaCache::Members& m = MembersIn(Cache(), cls);
+    std::vector<MemberRow> out;
+    out.reserve(m.rows.size());
+    for (std::size_t i = 0; i < m.rows.size(); ++i) {
+        out.push_back(*m.rows[i]);
+        out.back().inherited = i < m.inherited;
+    }
+    return out;
+}
+
+std::optional<MemberRow> FindMember(const std::string& cls, const std::string& member)
+{
+    const SchemaCache::Members& m = MembersIn(Cache(), cls);
+    for (std::size_t i = 0; i < m.rows.size(); ++i) {
+        if (m.rows[i]->name != member)
+            continue;
+        MemberRow out = *m.rows[i];
+        out.inherited = i < m.inherited;
+        return out;
+    }
+    return std::nullopt;
+}
+
+std::vector<LinkRow> SchemaLinks()
+{
+    return LinksIn(Cache());
 }
 
 std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& member)
@@ -304,12 +331,19 @@ std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& m
     auto m = FindMember(cls, member);
     if (!m)
         return std::nullopt;
-    for (LinkRow& l : SchemaLinks()) {
+    for (const LinkRow& l : LinksIn(Cache())) {
         if ((l.class1 == m->owner && l.member1 == member) ||
             (l.kind == 2 && l.class2 == m->owner && l.member2 == member))
-            return std::move(l);
+            return l;
     }
     return std::nullopt;
+}
+
+void DropSchemaCache()
+{
+    if (engine::Db* db = engine::Db::Workspace())
+        if (engine::DbExtension* e = db->GetExtension(engine::ExtensionSlot::Dictionary))
+            static_cast<SchemaCache*>(e)->Clear();
 }
 
 bool HasStoredObjects(long long typeId)
@@ -566,6 +600,11 @@ std::vector<std::string> LowersOf(const std::string& item, const std::string& up
 std::vector<VisibleLink> VisibleLinks(const std::string& item)
 {
     EnsureItem(item);
+    {
+        SchemaCache& c = Cache();
+        if (auto it = c.visible.find(item); it != c.visible.end())
+            return it->second;
+    }
     std::vector<VisibleLink> out;
     const bool all = IsDefaultItem(item);
     std::set<std::string> elems;
@@ -612,6 +651,7 @@ std::vector<VisibleLink> VisibleLinks(const std::string& item)
         v.itemLink = true;
         out.push_back(std::move(v));
     }
+    Cache().visible[item] = out;
     return out;
 }
 

@@ -71,6 +71,10 @@ std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& m
 bool HasStoredObjects(long long typeId);
 // The name resolved through aliases (the name itself when it is no alias).
 std::string Unalias(const std::string& name);
+// Empties the connection's cache of the schema answers above (types, members, links, the links
+// an item shows). Every write, rollback or commit elsewhere empties it by itself; a write that
+// changes the tables by other means than row changes calls this.
+void DropSchemaCache();
 
 // ---- named entries
 struct RootRow {

@@ -213,6 +213,7 @@ void SchemaChanged()
     engine::Db& db = engine::Db::Current();
     StoreTypeRegistry::Of(db).Invalidate();
     engine::Heap::Of(db).DropCaches();
+    dictm::DropSchemaCache();
 }
 
 } // namespace dicto

@@ -97,6 +97,34 @@ void Heap::DropCaches()
     m_typeSizes.clear();
 }
 
+void Heap::CheckEnds()
+{
+    Touch();
+    EnsureSegments();
+    for (const auto& [number, info] : m_segments) {
+        const std::uint64_t pages = (info.hwm + m_pageSize - 1) / m_pageSize;
+        const auto last =
+            m_db.QueryInt("SELECT max(pageno) FROM page WHERE seg = ?", static_cast<std::int64_t>(number));
+        if (pages == 0) {
+            if (last)
+                DamagedPage(number, static_cast<std::uint64_t>(*last));
+            continue;
+        }
+        if (!last || static_cast<std::uint64_t>(*last) != pages - 1)
+            DamagedPage(number, last && *last > static_cast<std::int64_t>(pages - 1) ? static_cast<std::uint64_t>(*last)
+                                                                                     : pages - 1);
+        try {
+            LoadPage(number, static_cast<std::uint32_t>(pages - 1));
+        } catch (StoreException* e) {
+            if (e->GetCode() != kErrReadFault)
+                throw;
+            const std::string message = ToUtf8(e->GetMessage());
+            e->Delete();
+            Throw(kErrNotAStore, message);
+        }
+    }
+}
+
 void Heap::SetPageCacheBytes(std::size_t bytes)
 {
     m_cacheBudget = std::max<std::size_t>(bytes, 2 * m_pageSize);

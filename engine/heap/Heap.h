@@ -145,6 +145,10 @@ public:
     std::size_t PageCacheBytes() const { return m_cacheBudget; }
     // Drops every cached page, segment and type size.
     void DropCaches();
+    // The check an open makes, whatever the store's size: every segment's pages end where its
+    // high-water mark says, and its last page (the one the last write to it touched) is there, a
+    // page long and matching its checksum. Damage is kErrNotAStore naming the page.
+    void CheckEnds();
 
     void OnRollback() override { DropCaches(); }
 

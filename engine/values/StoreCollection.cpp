@@ -19,12 +19,25 @@ const StoreErrorContext* const StoreCollection::g_emptyCollection = StoreErrorCo
 
 namespace {
 
-// The body of a stored collection object.
+// The body of a stored collection object: the key of its element slots, its count and its
+// capacity. The slots are one block of references (up to StoredCollections::kChunkElements of
+// them, or any number in a store written before chunks), or, past that size, a directory: an oid
+// array whose slots hold the keys of the chunks, blocks of exactly kChunkElements references each.
 struct CollectionBody {
-    StoreKey elements = 0; // key of the ref array block (0: none yet)
+    StoreKey elements = 0; // key of the ref array block, or of the chunk directory (0: none yet)
     std::uint32_t count = 0;
     std::uint32_t capacity = 0;
+    bool chunked = false;        // elements is a chunk directory
+    std::uint32_t directory = 0; // chunked: slots of the directory
 };
+
+constexpr std::uint64_t kChunk = engine::StoredCollections::kChunkElements;
+
+[[noreturn]] void ThrowDamaged(StoreKey collection, const std::string& what)
+{
+    engine::Throw(kErrNotAStore,
+                  "The store file is damaged (the collection " + engine::KeyText(collection) + ": " + what + ").");
+}
 
 CollectionBody ReadBody(Db& db, StoreKey object)
 {
@@ -36,14 +49,23 @@ CollectionBody ReadBody(Db& db, StoreKey object)
     c.capacity = static_cast<std::uint32_t>(engine::ReadBits(b + 12, 4));
     if (c.count > c.capacity)
         c.count = c.capacity; // a damaged body never reads beyond its array
-    // Nor beyond the element block it names: the count is checked against that block's header
-    // before it sizes any read (a count naming no block of references reads nothing).
-    if (c.elements && c.count) {
-        engine::BlockInfo b;
-        if (!Heap::Of(db).FindBlock(c.elements, b) || !b.IsTyped() || b.typeId != kTypeRef || b.Body() != c.elements)
+    // Nor beyond the element block or directory it names: the count is checked against that
+    // block's header before it sizes any read (a count naming no such block reads nothing).
+    if (c.elements) {
+        engine::BlockInfo a;
+        const bool block = Heap::Of(db).FindBlock(c.elements, a) && a.IsTyped() && a.Body() == c.elements;
+        if (block && a.typeId == kTypeOid && a.IsArray()) {
+            c.chunked = true;
+            c.directory = a.n;
+            const std::uint64_t most = std::uint64_t(a.n) * kChunk;
+            if (c.count > most)
+                c.count = static_cast<std::uint32_t>(most);
+        } else if (block && a.typeId == kTypeRef) {
+            if (c.count > std::max<std::uint32_t>(a.n, 1))
+                c.count = std::max<std::uint32_t>(a.n, 1);
+        } else {
             c.count = 0;
-        else if (c.count > std::max<std::uint32_t>(b.n, 1))
-            c.count = std::max<std::uint32_t>(b.n, 1);
+        }
     }
     return c;
 }
@@ -58,6 +80,59 @@ void WriteBody(Db& db, StoreKey object, const CollectionBody& c)
     for (int i = 0; i < 4; ++i)
         b[12 + i] = static_cast<unsigned char>(c.capacity >> (8 * i));
     Heap::Of(db).Write(object + engine::kBlockHeaderBytes, b, 16);
+}
+
+// The chunk of a chunked collection holding slot i; a directory slot that names no chunk is
+// damage.
+StoreKey ChunkOf(Db& db, StoreKey collection, StoreKey directory, std::uint32_t dirSlots, std::uint64_t i)
+{
+    const std::uint64_t c = i / kChunk;
+    if (c >= dirSlots)
+        ThrowDamaged(collection, "element " + std::to_string(i) + " lies beyond its chunk directory");
+    const StoreKey chunk = engine::ReadU64(db, directory + c * 8);
+    engine::BlockInfo b;
+    if (!chunk || !Heap::Of(db).FindBlock(chunk, b) || !b.IsTyped() || !b.IsArray() || b.typeId != kTypeRef ||
+        b.Body() != chunk || b.n != kChunk)
+        ThrowDamaged(collection, "its chunk " + std::to_string(c) + " is not a chunk of elements");
+    return chunk;
+}
+
+// The address of element slot i (below the capacity).
+StoreKey SlotAddress(Db& db, StoreKey collection, const CollectionBody& b, std::uint64_t i)
+{
+    if (!b.chunked)
+        return b.elements + i * 8;
+    return ChunkOf(db, collection, b.elements, b.directory, i) + (i % kChunk) * 8;
+}
+
+// Runs of slots [from, from + n) that lie in one block (and within one read), in order.
+template <class F>
+void ForEachRun(Db& db, StoreKey collection, const CollectionBody& b, std::uint64_t from, std::uint64_t n, F&& f)
+{
+    constexpr std::uint64_t kMostSlots = engine::kMaxReadBytes / 8;
+    while (n) {
+        std::uint64_t len = std::min(n, kMostSlots);
+        if (b.chunked)
+            len = std::min(len, kChunk - from % kChunk);
+        f(SlotAddress(db, collection, b, from), from, len);
+        from += len;
+        n -= len;
+    }
+}
+
+void ReadSlots(Db& db, StoreKey collection, const CollectionBody& b, std::uint64_t from, std::uint64_t n, StoreKey* out)
+{
+    ForEachRun(db, collection, b, from, n, [&](StoreKey at, std::uint64_t pos, std::uint64_t len) {
+        Heap::Of(db).Read(at, out + (pos - from), static_cast<std::size_t>(len * 8));
+    });
+}
+
+void WriteSlots(Db& db, StoreKey collection, const CollectionBody& b, std::uint64_t from, std::uint64_t n,
+                const StoreKey* in)
+{
+    ForEachRun(db, collection, b, from, n, [&](StoreKey at, std::uint64_t pos, std::uint64_t len) {
+        Heap::Of(db).Write(at, in + (pos - from), static_cast<std::size_t>(len * 8));
+    });
 }
 
 // How the collection view of a value is read.
@@ -75,6 +150,7 @@ struct View {
     std::uint64_t width = 0; // Array: element width
     std::uint64_t count = 0;
     const StoreTypeInfo* cls = nullptr; // Stored: the collection type
+    CollectionBody body;                // Stored: the collection's body as read
 };
 
 bool IsCollectionType(Db& db, const StoreTypeText& t)
@@ -108,6 +184,7 @@ View ViewOfTarget(Db& db, StoreKey target, int depth)
         v.first = b.elements;
         v.count = b.elements ? b.count : 0;
         v.cls = at.cls;
+        v.body = b;
         return v;
     }
     if ((at.kind == ValueAt::Array || at.kind == ValueAt::Payload) && depth < 4) {
@@ -208,7 +285,7 @@ StoreKey ViewAt(Db& db, const View& v, std::uint64_t i)
     case View::Self: return v.key;
     case View::Query: return engine::QueryCollections::At(db, v.key, static_cast<unsigned>(i));
     // element slots hold the keys the writers checked, so they are read as they stand
-    case View::Stored:
+    case View::Stored: return engine::ReadU64(db, SlotAddress(db, v.key, v.body, i));
     case View::RefArray: return engine::ReadU64(db, v.first + i * 8);
     case View::Array: return v.first + i * v.width;
     }
@@ -379,19 +456,25 @@ void StoreCollection::Remove(StoreKey element)
     View v = ViewOf(db, m_key);
     if (v.kind != View::Stored)
         return;
+    std::vector<StoreKey> run;
     for (std::uint64_t i = 0; i < v.count; ++i) {
         if (ViewAt(db, v, i) != element)
             continue;
         engine::WriteScope scope(db);
-        // shift the rest down by one element
-        std::uint64_t rest = v.count - i - 1;
-        std::vector<unsigned char> bytes(static_cast<std::size_t>(rest * 8 + 8), 0);
-        if (rest)
-            Heap::Of(db).Read(v.first + (i + 1) * 8, bytes.data(), static_cast<std::size_t>(rest * 8));
-        Heap::Of(db).Write(v.first + i * 8, bytes.data(), bytes.size());
-        CollectionBody b = ReadBody(db, v.key);
-        b.count -= 1;
-        WriteBody(db, v.key, b);
+        // shift the rest down by one element, a run at a time
+        const CollectionBody& b = v.body;
+        for (std::uint64_t at = i; at + 1 < v.count;) {
+            const std::uint64_t len = std::min<std::uint64_t>(kChunk, v.count - at - 1);
+            run.resize(static_cast<std::size_t>(len));
+            ReadSlots(db, v.key, b, at + 1, len, run.data());
+            WriteSlots(db, v.key, b, at, len, run.data());
+            at += len;
+        }
+        const StoreKey zero = 0;
+        WriteSlots(db, v.key, b, v.count - 1, 1, &zero);
+        CollectionBody written = ReadBody(db, v.key);
+        written.count -= 1;
+        WriteBody(db, v.key, written);
         scope.Commit();
         engine::DropLabel(db, v.key);
         return;
@@ -538,6 +621,7 @@ const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache, bool 
         CollectionBody b = ReadBody(db, v->key);
         v->first = b.elements;
         v->count = b.elements ? b.count : 0;
+        v->body = b;
     } else if (v->kind == View::Query && refresh) {
         v->count = engine::QueryCollections::Count(db, key);
     }
@@ -555,12 +639,15 @@ StoreKey StoreCollectionCursor::Next()
     for (long long p = m_position + 1; p < m_count; ++p) {
         StoreKey e;
         if (v.kind == View::Stored || v.kind == View::RefArray) {
-            // element slots are read a run at a time
+            // element slots are read a run at a time (a run stays inside one chunk)
             if (p < m_runStart || p >= m_runStart + static_cast<long long>(m_run.size())) {
-                std::uint64_t n = std::min<std::uint64_t>(kCursorRun, v.count - static_cast<std::uint64_t>(p));
+                const auto at = static_cast<std::uint64_t>(p);
+                std::uint64_t n = std::min<std::uint64_t>(kCursorRun, v.count - at);
+                if (v.kind == View::Stored && v.body.chunked)
+                    n = std::min<std::uint64_t>(n, kChunk - at % kChunk);
                 m_run.resize(static_cast<std::size_t>(n));
-                Heap::Of(db).Read(v.first + static_cast<std::uint64_t>(p) * 8, m_run.data(),
-                                  static_cast<std::size_t>(n * 8));
+                const StoreKey from = v.kind == View::Stored ? SlotAddress(db, v.key, v.body, at) : v.first + at * 8;
+                Heap::Of(db).Read(from, m_run.data(), static_cast<std::size_t>(n * 8));
                 m_runStart = p;
             }
             e = m_run[static_cast<std::size_t>(p - m_runStart)];
@@ -790,13 +877,102 @@ std::vector<StoreKey> ObjectKeys(Db& db, const std::vector<StoreKey>& add)
 
 } // namespace
 
+namespace {
+
+// Frees the element slots of a collection body: its block, or its chunks and their directory.
+// Only blocks that are what the body says they are are freed.
+void FreeSlots(Db& db, StoreKey collection, const CollectionBody& b)
+{
+    if (!b.elements)
+        return;
+    if (b.chunked) {
+        for (std::uint32_t c = 0; c < b.directory; ++c) {
+            const StoreKey chunk = ReadU64(db, b.elements + c * 8ull);
+            BlockInfo k;
+            if (chunk && Heap::Of(db).FindBlock(chunk, k) && k.IsArray() && k.typeId == kTypeRef && k.Body() == chunk &&
+                k.n == kChunk)
+                Heap::Of(db).Free(k.start);
+        }
+    }
+    BlockInfo old;
+    if (TargetBlock(db, b.elements, old))
+        Heap::Of(db).Free(old.start);
+    (void)collection;
+}
+
+// Gives the collection room for need elements (the body is rewritten by the caller). Up to a
+// chunk's worth the slots are one block that doubles; past it, chunks are added one by one and
+// the directory doubles.
+void Reserve(Db& db, StoreKey collection, CollectionBody& b, std::uint64_t need)
+{
+    if (need <= b.capacity && b.elements)
+        return;
+    const std::uint32_t seg = KeySegment(collection);
+    if (!b.chunked && need <= kChunk) {
+        std::uint64_t cap = b.capacity ? b.capacity : 4;
+        while (cap < need)
+            cap *= 2;
+        StoreKey grown = ValueWriter::NewArray(db, seg, kTypeRef, static_cast<std::uint32_t>(cap));
+        std::vector<StoreKey> run;
+        for (std::uint64_t at = 0; at < b.count; at += run.size()) {
+            run.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxReadBytes / 8, b.count - at)));
+            Heap::Of(db).Read(b.elements + at * 8, run.data(), run.size() * 8);
+            Heap::Of(db).Write(grown + at * 8, run.data(), run.size() * 8);
+        }
+        FreeSlots(db, collection, b);
+        b.elements = grown;
+        b.capacity = static_cast<std::uint32_t>(cap);
+        return;
+    }
+    const std::uint64_t chunks = (need + kChunk - 1) / kChunk;
+    CollectionBody grown = b;
+    if (!b.chunked) {
+        // from one block to chunks: a directory, then the elements copied over
+        grown.chunked = true;
+        grown.directory = static_cast<std::uint32_t>(std::max<std::uint64_t>(chunks, 4));
+        grown.elements = ValueWriter::NewArray(db, seg, kTypeOid, grown.directory);
+        grown.capacity = 0;
+    } else if (chunks > b.directory) {
+        grown.directory = static_cast<std::uint32_t>(std::max<std::uint64_t>(chunks, 2ull * b.directory));
+        grown.elements = ValueWriter::NewArray(db, seg, kTypeOid, grown.directory);
+        std::vector<StoreKey> run;
+        for (std::uint64_t at = 0; at < b.directory; at += run.size()) {
+            run.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kMaxReadBytes / 8, b.directory - at)));
+            Heap::Of(db).Read(b.elements + at * 8, run.data(), run.size() * 8);
+            Heap::Of(db).Write(grown.elements + at * 8, run.data(), run.size() * 8);
+        }
+        BlockInfo old;
+        if (TargetBlock(db, b.elements, old))
+            Heap::Of(db).Free(old.start);
+    }
+    for (std::uint64_t c = grown.capacity / kChunk; c < chunks; ++c) {
+        const StoreKey chunk = ValueWriter::NewArray(db, seg, kTypeRef, static_cast<std::uint32_t>(kChunk));
+        Heap::Of(db).Write(grown.elements + c * 8, &chunk, 8);
+    }
+    grown.capacity = static_cast<std::uint32_t>(chunks * kChunk);
+    if (!b.chunked) {
+        std::vector<StoreKey> run;
+        for (std::uint64_t at = 0; at < b.count; at += run.size()) {
+            run.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, b.count - at)));
+            Heap::Of(db).Read(b.elements + at * 8, run.data(), run.size() * 8);
+            WriteSlots(db, collection, grown, at, run.size(), run.data());
+        }
+        FreeSlots(db, collection, b);
+    }
+    b = grown;
+}
+
+} // namespace
+
 StoreKey StoredCollections::Create(Db& db, std::uint32_t segment, std::uint32_t collectionTypeId,
                                    std::uint32_t capacity)
 {
     WriteScope scope(db);
     StoreKey object = Heap::Of(db).Allocate(segment, collectionTypeId, 0);
     CollectionBody b;
-    if (capacity) {
+    if (capacity > kChunk) {
+        Reserve(db, object, b, capacity);
+    } else if (capacity) {
         b.elements = ValueWriter::NewArray(db, segment, kTypeRef, capacity);
         b.capacity = capacity;
     }
@@ -809,11 +985,10 @@ void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* e
 {
     if (!n)
         return;
-    const StoreTypeInfo* cls = StoreTypeInfo::Lookup(collection);
     BlockInfo block;
     if (!Heap::Of(db).BlockAt(collection, block) || !block.IsTyped() || block.IsArray())
         Throw(kErrNotCollection, "The value at " + KeyText(collection) + " is not a collection.");
-    cls = StoreTypeRegistry::Of(db).ById(block.typeId);
+    const StoreTypeInfo* cls = StoreTypeRegistry::Of(db).ById(block.typeId);
     if (!cls || !cls->IsCollection())
         Throw(kErrNotCollection, "The value at " + KeyText(collection) + " is not a collection.");
     WriteScope scope(db);
@@ -822,8 +997,12 @@ void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* e
     add.reserve(n);
     if (cls->CollectionWord() == "set") {
         std::unordered_set<StoreKey> seen;
-        for (std::uint32_t i = 0; i < b.count; ++i)
-            seen.insert(ReadU64(db, b.elements + i * 8ull));
+        std::vector<StoreKey> run;
+        for (std::uint64_t at = 0; at < b.count; at += run.size()) {
+            run.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, b.count - at)));
+            ReadSlots(db, collection, b, at, run.size(), run.data());
+            seen.insert(run.begin(), run.end());
+        }
         for (std::size_t i = 0; i < n; ++i)
             if (elements[i] && seen.insert(elements[i]).second)
                 add.push_back(elements[i]);
@@ -834,38 +1013,12 @@ void StoredCollections::AppendAll(Db& db, StoreKey collection, const StoreKey* e
         scope.Commit();
         return;
     }
-    std::uint64_t need = static_cast<std::uint64_t>(b.count) + add.size();
-    if (need * 8 > kMaxValueBytes * 8)
+    const std::uint64_t need = static_cast<std::uint64_t>(b.count) + add.size();
+    if (need > kMostElements)
         Throw(kErrTooLarge, std::string("The collection exceeds the limit."));
-    if (need > b.capacity || !b.elements) {
-        std::uint64_t cap = b.capacity ? b.capacity : 4;
-        while (cap < need)
-            cap *= 2;
-        StoreKey grown = ValueWriter::NewArray(db, KeySegment(collection), kTypeRef, static_cast<std::uint32_t>(cap));
-        // copy the old elements in chunks of at most 64 KB
-        std::vector<unsigned char> chunk(kMaxReadBytes);
-        for (std::uint64_t done = 0; done < b.count * 8ull; done += chunk.size()) {
-            std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), b.count * 8ull - done));
-            Heap::Of(db).Read(b.elements + done, chunk.data(), len);
-            Heap::Of(db).Write(grown + done, chunk.data(), len);
-        }
-        if (b.elements) {
-            BlockInfo old;
-            if (TargetBlock(db, b.elements, old))
-                Heap::Of(db).Free(old.start);
-        }
-        b.elements = grown;
-        b.capacity = static_cast<std::uint32_t>(cap);
-    }
     std::vector<StoreKey> keys = ObjectKeys(db, add);
-    std::vector<unsigned char> bytes(add.size() * 8);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        for (int j = 0; j < 8; ++j)
-            bytes[i * 8 + j] = static_cast<unsigned char>(keys[i] >> (8 * j));
-    for (std::size_t done = 0; done < bytes.size(); done += kMaxReadBytes) {
-        std::size_t len = std::min<std::size_t>(kMaxReadBytes, bytes.size() - done);
-        Heap::Of(db).Write(b.elements + b.count * 8ull + done, bytes.data() + done, len);
-    }
+    Reserve(db, collection, b, need);
+    WriteSlots(db, collection, b, b.count, keys.size(), keys.data());
     b.count = static_cast<std::uint32_t>(need);
     WriteBody(db, collection, b);
     scope.Commit();
@@ -876,11 +1029,7 @@ void StoredCollections::Destroy(Db& db, StoreKey collection)
 {
     WriteScope scope(db);
     CollectionBody b = ReadBody(db, collection);
-    if (b.elements) {
-        BlockInfo old;
-        if (TargetBlock(db, b.elements, old))
-            Heap::Of(db).Free(old.start);
-    }
+    FreeSlots(db, collection, b);
     Heap::Of(db).Free(collection);
     scope.Commit();
     DropLabel(db, collection);

@@ -52,7 +52,8 @@ public:
     unsigned GetCount() const;
     BOOL Contains(StoreKey element) const;
     // Adds element: a stored set in place without duplicates; a list or bag appended; a query
-    // appended. Stored collections grow to twice their capacity when full.
+    // appended. Stored collections grow to twice their capacity when full (by a chunk at a time
+    // past StoredCollections::kChunkElements).
     void SetDefinitionValue(StoreKey element);
     // Removes the first occurrence; nothing when absent.
     void Remove(StoreKey element);
@@ -149,13 +150,18 @@ public:
     static unsigned LiveCount(Db& db);
 };
 
-// Stored collections (objects of a collection type).
+// Stored collections (objects of a collection type). The element slots are one block of
+// references up to kChunkElements elements; beyond that, chunks of kChunkElements slots named by
+// a directory block, so a collection is limited only by its segment.
 class StoredCollections {
 public:
+    static constexpr std::uint32_t kChunkElements = 8192; // 64 KB of slots
+    static constexpr std::uint64_t kMostElements = (0xFFFFFFFFull / kChunkElements) * kChunkElements;
     // A new empty stored collection of the collection type in the segment; capacity > 0 allocates
     // the element array at once.
     static StoreKey Create(Db& db, std::uint32_t segment, std::uint32_t collectionTypeId, std::uint32_t capacity = 0);
-    // Appends many elements at once (set: duplicates skipped); grows once.
+    // Appends many elements at once (set: duplicates skipped); grows once. More than kMostElements
+    // in all is kErrTooLarge.
     static void AppendAll(Db& db, StoreKey collection, const StoreKey* elements, std::size_t n);
     // Frees the collection object and its element array.
     static void Destroy(Db& db, StoreKey collection);

@@ -1,11 +1,13 @@
 // The invariants of stored values, run by the store's invariant checker after the heap's own:
 // every reference slot is 0 or the start of a typed single block, and every stored collection
-// keeps count <= capacity over an element array that holds its capacity.
+// keeps count <= capacity over an element array that holds its capacity (or a chunk directory
+// whose chunks do).
 #include <engine/db/Db.h>
 #include <engine/heap/Heap.h>
 #include <engine/heap/Invariants.h>
 #include <engine/heap/StoreDatabase.h>
 #include <engine/types/StoreTypeInfo.h>
+#include <engine/values/StoreCollection.h>
 #include <engine/values/StoreValueModel.h>
 
 #include <unordered_map>
@@ -68,9 +70,25 @@ void CheckValues(Db& db, std::vector<std::string>& problems)
                     report("collection " + KeyText(obj) + ": count " + std::to_string(n) + " exceeds capacity " +
                            std::to_string(capacity));
                 BlockInfo a;
-                if (capacity && (!elements || !heap.FindBlock(elements, a) || a.Body() != elements || !a.IsArray() ||
-                                 a.typeId != kTypeRef || a.n < capacity))
+                const bool block = elements && heap.FindBlock(elements, a) && a.Body() == elements && a.IsArray();
+                if (block && a.typeId == kTypeOid) {
+                    // chunked: capacity / chunk size chunks, each a full block of references
+                    const std::uint64_t chunk = StoredCollections::kChunkElements;
+                    if (capacity % chunk || capacity / chunk > a.n)
+                        report("collection " + KeyText(obj) + ": its chunk directory does not hold its capacity");
+                    for (std::uint64_t c = 0; c < std::min<std::uint64_t>(capacity / chunk, a.n); ++c) {
+                        const StoreKey k = ReadU64(db, elements + c * 8);
+                        BlockInfo e;
+                        if (!k || !heap.FindBlock(k, e) || e.Body() != k || !e.IsArray() || e.typeId != kTypeRef ||
+                            e.n != chunk) {
+                            report("collection " + KeyText(obj) + ": its chunk " + std::to_string(c) +
+                                   " is not a chunk of elements");
+                            break;
+                        }
+                    }
+                } else if (capacity && (!block || a.typeId != kTypeRef || a.n < capacity)) {
                     report("collection " + KeyText(obj) + ": its element array does not hold its capacity");
+                }
             } else if (t && t->IsClassLike()) {
                 auto it = refSlots.find(typeId);
                 if (it == refSlots.end())

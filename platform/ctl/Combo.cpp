@@ -24,7 +24,17 @@ public:
         if (m_hWnd)
             NotifyParent(m_hWnd, CBN_DROPDOWN, true);
         dropped = true;
+        // The drop list fills the dropped height below the edit part (fewer items: their height);
+        // it opens below the box, or above it where the screen has no room below.
+        setMaxVisibleItems(std::max(1, count()));
         QComboBox::showPopup();
+        QWidget* popup = view() ? view()->window() : nullptr;
+        const int room = droppedHeight - height();
+        if (!popup || popup == window() || room <= 0 || popup->height() <= room)
+            return;
+        const QRect g = popup->geometry();
+        const bool below = g.top() >= mapToGlobal(QPoint(0, height())).y() - 1;
+        popup->setGeometry(g.left(), below ? g.top() : g.bottom() + 1 - room, g.width(), room);
     }
     void hidePopup() override
     {

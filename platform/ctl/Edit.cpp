@@ -257,8 +257,10 @@ BOOL LineProc(HWND h, LineEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
 {
     switch (message) {
     case WM_SETTEXT:
-        // single-line edits notify EN_CHANGE for WM_SETTEXT as well
+        // single-line edits notify EN_CHANGE for WM_SETTEXT as well; the caret goes to the start,
+        // so a text longer than the edit shows its beginning
         w->setText(TextArg(lParam));
+        w->setCursorPosition(0);
         w->setModified(false);
         *result = TRUE;
         return TRUE;

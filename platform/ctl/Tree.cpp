@@ -139,7 +139,7 @@ protected:
                 HWND h = m_hWnd;
                 const UINT keys = platform::detail::MouseKeyFlags(me->buttons(), me->modifiers());
                 platform::CallGuarded([&] {
-                    if (::IsWindow(h))
+                    if (platform::detail::MouseActivate(h, msg) && ::IsWindow(h))
                         ::SendMessage(h, msg, keys, MAKELPARAM(p.x(), p.y()));
                 });
             }

@@ -87,7 +87,9 @@ void CView::OnUpdate(CView*, LPARAM, CObject*)
 void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*)
 {
     if (bActivate && pActivateView == this)
-        if (CFrameWnd* f = GetParentFrame(); f && CWnd::GetFocus() != this && ::IsWindowVisible(m_hWnd))
+        // the focus stays where it is when it is in the view already (a control of the view)
+        if (CFrameWnd* f = GetParentFrame();
+            f && ::GetFocus() != m_hWnd && !::IsChild(m_hWnd, ::GetFocus()) && ::IsWindowVisible(m_hWnd))
             SetFocus();
 }
 

@@ -3,6 +3,7 @@
 #include <platform/test/AppKit.h>
 
 #include <platform/core/Handles.h>
+#include <platform/wnd/Menu.h>
 #include <platform/wnd/TimerClock.h>
 #include <platform/wnd/detail/WndImpl.h>
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QLocale>
+#include <QMenu>
 #include <QPalette>
 #include <QStandardPaths>
 #include <QStyle>
@@ -76,6 +78,91 @@ MessageBoxScript& MessageBoxScript::Answer(const QString& fragment, int answer)
     return *this;
 }
 
+namespace {
+std::vector<PopupMenuScript*>& MenuScripts()
+{
+    static auto* v = new std::vector<PopupMenuScript*>;
+    return *v;
+}
+PopupMenuHook& HookBeforeMenuScripts()
+{
+    static auto* h = new PopupMenuHook;
+    return *h;
+}
+} // namespace
+
+PopupMenuScript::PopupMenuScript()
+{
+    if (MenuScripts().empty())
+        HookBeforeMenuScripts() = SetPopupMenuHook([](QMenu* menu) { MenuScripts().back()->Handle(menu); });
+    MenuScripts().push_back(this);
+}
+
+PopupMenuScript::~PopupMenuScript()
+{
+    std::erase(MenuScripts(), this);
+    if (MenuScripts().empty())
+        SetPopupMenuHook(std::move(HookBeforeMenuScripts()));
+}
+
+PopupMenuScript& PopupMenuScript::Choose(UINT nID)
+{
+    m_answers.push_back(nID);
+    return *this;
+}
+
+PopupMenuScript& PopupMenuScript::Escape()
+{
+    m_answers.push_back(0);
+    return *this;
+}
+
+const PopupMenuScript::Item* PopupMenuScript::LastItem(UINT nID) const
+{
+    if (m_menus.empty())
+        return nullptr;
+    for (const Item& it : m_menus.back().items)
+        if (it.id == nID)
+            return &it;
+    return nullptr;
+}
+
+void PopupMenuScript::Handle(QMenu* menu)
+{
+    // The answer comes once the menu's own loop runs: a queued call is the loop's first work.
+    const bool scripted = m_next < m_answers.size();
+    const UINT answer = scripted ? m_answers[m_next++] : 0;
+    if (!scripted)
+        ADD_FAILURE() << "unscripted popup menu";
+    QMetaObject::invokeMethod(
+        menu,
+        [this, menu, answer]() {
+            Shown shown;
+            shown.pos = menu->pos();
+            QAction* chosen = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const UINT id = a->menu() ? UINT(-1) : a->data().toUInt();
+                shown.items.push_back(Item{id, a->text(), a->isEnabled(), a->isCheckable() && a->isChecked()});
+                if (answer && id == answer)
+                    chosen = a;
+            }
+            m_menus.push_back(std::move(shown));
+            if (answer && (!chosen || !chosen->isEnabled()))
+                ADD_FAILURE() << "the popup menu's item " << answer << (chosen ? " is disabled" : " is not there");
+            if (!menu->isVisible())
+                ADD_FAILURE() << "the popup menu is not shown";
+            if (chosen && chosen->isEnabled() && menu->isVisible()) {
+                const QPoint g = menu->mapToGlobal(menu->actionGeometry(chosen).center());
+                ClickAt(POINT{g.x(), g.y()});
+            } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 HelpRecorder::HelpRecorder()
 {
     if (Recorders().empty())
@@ -111,6 +198,7 @@ void AppFixture::SetUp()
     platform::SetProfileRoot(CString::FromQString(m_profileDir->path()));
     TimerClock::SetManual(true);
     m_boxes = std::make_unique<MessageBoxScript>();
+    m_menus = std::make_unique<PopupMenuScript>();
     m_help = std::make_unique<HelpRecorder>();
     m_dialogs = std::make_unique<DialogDriver>();
     // The fixture's driver cancels a modal dialog that has no script; the test fails there.
@@ -137,6 +225,7 @@ void AppFixture::TearDown()
     platform::SetModalHook(std::move(m_driverHook));
     m_dialogs.reset();
     m_help.reset();
+    m_menus.reset();
     m_boxes.reset();
     TimerClock::SetManual(false);
     platform::SetProfileRoot(CString());
@@ -317,6 +406,17 @@ void DoubleClickAt(POINT screen, UINT keys)
 void MoveTo(POINT screen)
 {
     QCursor::setPos(QPoint(screen.x, screen.y));
+    // A window that has the mouse captured gets the move wherever the pointer is, as the window
+    // system's pointer grab delivers it (the offscreen platform has no grab).
+    if (HWND cap = ::GetCapture())
+        if (QWidget* w = platform::detail::ClientWidgetOf(cap)) {
+            const QPoint g(screen.x, screen.y);
+            QMouseEvent move(QEvent::MouseMove, QPointF(w->mapFromGlobal(g)), QPointF(g), Qt::NoButton,
+                             QApplication::mouseButtons(), QApplication::keyboardModifiers());
+            QSpontaneKeyEvent::setSpontaneous(&move);
+            QApplication::sendEvent(w, &move);
+            return;
+        }
     QPoint local;
     if (QWindow* w = WindowAt(screen, &local))
         QTest::mouseMove(w, local);

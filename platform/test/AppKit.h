@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 #include <QTemporaryDir>
+
+class QMenu;
 
 namespace platform::test {
 
@@ -46,6 +49,46 @@ private:
     std::vector<MessageBoxRequest> m_boxes;
 };
 
+// Answers the popup menus that TrackPopupMenu runs, from inside their loop, the way a user does:
+// a click at the chosen item's position, or Escape. Each menu takes the next answer in order and
+// is recorded with its items as they showed. A menu with no answer left (or whose chosen item is
+// missing or disabled) fails the test and is closed with Escape instead of blocking. Scripts may
+// be nested: the newest live script answers.
+class PopupMenuScript {
+public:
+    struct Item {
+        UINT id = 0; // (UINT)-1 for a submenu
+        QString text;
+        bool enabled = false;
+        bool checked = false;
+    };
+    struct Shown {
+        std::vector<Item> items; // separators left out
+        QPoint pos;              // where the menu showed, in screen coordinates
+    };
+
+    PopupMenuScript();
+    ~PopupMenuScript();
+    PopupMenuScript(const PopupMenuScript&) = delete;
+    PopupMenuScript& operator=(const PopupMenuScript&) = delete;
+
+    // The next menu: click the item whose command is nID.
+    PopupMenuScript& Choose(UINT nID);
+    // The next menu: close it with Escape.
+    PopupMenuScript& Escape();
+    const std::vector<Shown>& Menus() const { return m_menus; }
+    size_t Count() const { return m_menus.size(); }
+    // The item of the last menu shown whose command is nID, or NULL.
+    const Item* LastItem(UINT nID) const;
+
+    void Handle(QMenu* menu);
+
+private:
+    std::vector<UINT> m_answers; // 0: Escape
+    size_t m_next = 0;
+    std::vector<Shown> m_menus;
+};
+
 // Records help requests; nothing opens. The newest live recorder records.
 class HelpRecorder {
 public:
@@ -65,7 +108,8 @@ private:
 };
 
 // Offscreen, Fusion, pinned fonts and palette, C locale, a temporary profile root, the
-// manual timer clock, message boxes armed (an unscripted box fails the test), help recorded,
+// manual timer clock, message boxes and popup menus armed (an unscripted box or menu fails the
+// test), help recorded,
 // modal dialogs driven by m_dialogs (a modal dialog without a script fails the test at once
 // and is cancelled; a DialogDriver the test makes itself takes over while it lives).
 // TearDown destroys windows the test left and checks that none leaked.
@@ -78,6 +122,7 @@ protected:
     QString ProfileDir() const;
 
     std::unique_ptr<MessageBoxScript> m_boxes;
+    std::unique_ptr<PopupMenuScript> m_menus;
     std::unique_ptr<HelpRecorder> m_help;
     std::unique_ptr<DialogDriver> m_dialogs;
 

@@ -186,6 +186,30 @@ int platform::detail::QtKeyFromVk(UINT vk)
     }
 }
 
+bool platform::detail::MouseActivate(HWND h, UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: break;
+    default: return Entry(h) != nullptr;
+    }
+    WndEntry* target = Entry(h);
+    if (!target)
+        return false;
+    if (!(target->style & WS_CHILD))
+        return true;
+    HWND top = h;
+    for (WndEntry* p = target; p && (p->style & WS_CHILD) && p->parent; p = Entry(p->parent))
+        top = p->parent;
+    const LRESULT r =
+        ::SendMessage(h, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, WORD(message)));
+    return Entry(h) != nullptr && r != MA_ACTIVATEANDEAT && r != MA_NOACTIVATEANDEAT;
+}
+
 UINT platform::detail::MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
     UINT f = 0;
@@ -395,6 +419,11 @@ bool HandleInput(BridgeBase* b, WndEntry* e, QEvent* ev)
             ev->accept();
             return true;
         }
+    }
+    // the press is announced before the message is translated or delivered
+    if (!MouseActivate(h, msg.message)) {
+        ev->accept();
+        return true;
     }
     const bool redispatch = RedispatchingInput();
     if (!redispatch && PreTranslateInput(&msg)) {

@@ -26,6 +26,26 @@ public:
     }
 };
 
+class HostSite;
+
+size_t& LiveLayerObjects()
+{
+    static size_t count = 0;
+    return count;
+}
+
+// The object of a window the layer made for a template entry. It deletes itself with its
+// window; when a wrapper took the window over (DDX_Control), the window's site deletes it.
+class LayerSiteWnd final : public CWnd {
+public:
+    LayerSiteWnd() { ++LiveLayerObjects(); }
+    ~LayerSiteWnd() override { --LiveLayerObjects(); }
+    HostSite* m_pSite = nullptr;
+
+protected:
+    void PostNcDestroy() override;
+};
+
 // Lives as a child of the window's widget, so it goes when the window's widget goes.
 class HostSite final : public QObject, public ControlSite {
 public:
@@ -34,12 +54,22 @@ public:
 
     void OnFireEvent(DISPID dispid, DISPPARAMS* params) override;
     IDispatch* Dispatch() const { return m_control->GetDispatch(); }
+    // The layer's object of the window, while it lives.
+    void SetLayerObject(LayerSiteWnd* wnd) { m_pLayerWnd = wnd; }
 
 private:
     HWND m_hWnd;
     std::unique_ptr<OleControl> m_control;
     QPointer<QWidget> m_widget;
+    LayerSiteWnd* m_pLayerWnd = nullptr;
 };
+
+void LayerSiteWnd::PostNcDestroy()
+{
+    if (m_pSite)
+        m_pSite->SetLayerObject(nullptr);
+    delete this;
+}
 
 std::unordered_map<HWND, HostSite*>& Sites()
 {
@@ -73,6 +103,13 @@ HostSite::~HostSite()
     m_control->SetSite(nullptr);
     delete m_widget.data(); // before the control that made it
     m_control.reset();
+    if (m_pLayerWnd) {
+        m_pLayerWnd->m_pSite = nullptr;
+        // taken off its window by a wrapper: nothing else will delete it; still on its window,
+        // it goes with the window
+        if (!m_pLayerWnd->GetSafeHwnd())
+            delete m_pLayerWnd;
+    }
 }
 
 void HostSite::OnFireEvent(DISPID dispid, DISPPARAMS* params)
@@ -102,12 +139,6 @@ void RegisterSiteClass()
     RegisterWndClass(c);
 }
 
-// The object of a window the layer made for a template entry.
-class LayerSiteWnd final : public CWnd {
-protected:
-    void PostNcDestroy() override { delete this; }
-};
-
 BOOL CreateSite(CWnd* self, REFCLSID clsid, LPCTSTR name, DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     std::unique_ptr<OleControl> control = ControlRegistry::Create(clsid);
@@ -134,7 +165,16 @@ BOOL CreateHostedControl(const GUID& clsid, LPCTSTR text, DWORD style, const REC
         delete wnd;
         return FALSE;
     }
+    if (HostSite* site = SiteOf(wnd->GetSafeHwnd())) {
+        site->SetLayerObject(wnd);
+        wnd->m_pSite = site;
+    }
     return TRUE;
+}
+
+size_t test::LiveTemplateControlObjects()
+{
+    return LiveLayerObjects();
 }
 
 IDispatch* detail::HostedDispatch(const CWnd* pWnd)

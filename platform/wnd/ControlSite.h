@@ -13,4 +13,9 @@ inline constexpr TCHAR kControlSiteClass[] = u"ControlSiteWindow";
 // layer and goes with the window.
 BOOL CreateHostedControl(const GUID& clsid, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 
+namespace test {
+// Number of the layer's window objects of template entries alive (leak checks in tests).
+size_t LiveTemplateControlObjects();
+} // namespace test
+
 } // namespace platform

@@ -45,6 +45,7 @@ MenuNode* Node(HMENU h)
 
 size_t g_liveMenus = 0;
 platform::TrackMenuHook g_trackHook;
+platform::PopupMenuHook g_popupHook;
 
 HMENU NewMenu(bool popup)
 {
@@ -383,13 +384,19 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT)
             pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
         chosen = g_trackHook(this, pWnd);
     } else {
+        // the menu leaves the focus where it was (the window whose menu it is keeps it)
+        const HWND hFocus = ::GetFocus();
         QMenu menu;
         if (update)
             pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), 0);
         platform::FillQMenu(&menu, m_hMenu, nullptr);
+        if (g_popupHook)
+            g_popupHook(&menu);
         QAction* act = menu.exec(QPoint(x, y));
         if (act)
             chosen = act->data().toUInt();
+        if (hFocus && ::IsWindow(hFocus) && ::GetFocus() != hFocus)
+            ::SetFocus(hFocus);
     }
     if (nFlags & TPM_RETURNCMD)
         return BOOL(chosen);
@@ -603,6 +610,13 @@ TrackMenuHook SetTrackMenuHook(TrackMenuHook hook)
 {
     TrackMenuHook previous = std::move(g_trackHook);
     g_trackHook = std::move(hook);
+    return previous;
+}
+
+PopupMenuHook SetPopupMenuHook(PopupMenuHook hook)
+{
+    PopupMenuHook previous = std::move(g_popupHook);
+    g_popupHook = std::move(hook);
     return previous;
 }
 

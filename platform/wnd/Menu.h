@@ -91,6 +91,10 @@ void FillQMenu(QMenu* menu, HMENU hMenu, HWND owner);
 // and returns the chosen command (0: none). Returns the previous hook.
 using TrackMenuHook = std::function<UINT(CMenu* pMenu, CWnd* pOwner)>;
 TrackMenuHook SetTrackMenuHook(TrackMenuHook hook);
+// A hook that sees the Qt menu TrackPopupMenu runs (no track hook set), filled and about to enter
+// its loop (tests answer it from inside that loop). Returns the previous hook.
+using PopupMenuHook = std::function<void(QMenu* menu)>;
+PopupMenuHook SetPopupMenuHook(PopupMenuHook hook);
 // The live menus (leak checks).
 size_t LiveMenus();
 

@@ -751,7 +751,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PRINTCLIENT:
     case WM_PRINT: RenderWindowInto(self, reinterpret_cast<HDC>(wParam)); return 0;
     case WM_QUERYDRAGICON: return reinterpret_cast<LRESULT>(e->cls ? e->cls->hIcon : nullptr);
-    case WM_MOUSEACTIVATE: return 1; // MA_ACTIVATE
+    case WM_MOUSEACTIVATE:
+        // a child asks its parent first: the view that holds a clicked control activates it
+        if (e->style & WS_CHILD)
+            if (LRESULT r = ::SendMessage(e->parent, WM_MOUSEACTIVATE, wParam, lParam))
+                return r;
+        return MA_ACTIVATE;
     case WM_GETDLGCODE: return 0;
     default: return 0;
     }

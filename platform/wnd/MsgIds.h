@@ -515,6 +515,12 @@
 #define MK_MBUTTON 0x0010
 #define WHEEL_DELTA 120
 
+// ---- WM_MOUSEACTIVATE answers ------------------------------------------------------------------
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+#define MA_NOACTIVATEANDEAT 4
+
 // ---- hit tests (WM_SETCURSOR, WM_NCHITTEST) -----------------------------------------------------
 #define HTERROR (-2)
 #define HTTRANSPARENT (-1)

@@ -1,6 +1,9 @@
 #include "AppSettingsFixture.h"
 
 #include <app/Fonts.h>
+#include <app/Units.h>
+#include <controls/ControlServices.h>
+#include <controls/GridCtrl.h>
 
 using namespace AppFonts;
 
@@ -219,4 +222,29 @@ TEST_F(AppSettingsTest, GridFontFaceComesFromTheUserFaceOrTheDefault)
     EXPECT_TRUE(m_app->GetFontFace(size, face));
     EXPECT_EQ(size, m_app->m_nSmallFontHeight);
     EXPECT_EQ(face.ToUtf8(), "DejaVu Serif");
+}
+
+// The hosted grid asks the application for its font: the application is the current control
+// services, and a grid created under it shows the user's face at the user's size in points.
+TEST_F(AppSettingsTest, GridTakesTheUsersFontThroughTheApplication)
+{
+    ASSERT_EQ(CControlServices::Get(), static_cast<CControlServices*>(m_app.get()));
+    CSize units;
+    m_app->UnitsFromPixels(units, CSize(96, 48));
+    CSize expected;
+    ::UnitsFromPixels(expected, CSize(96, 48));
+    EXPECT_EQ(units, expected);
+
+    m_app->m_measure = [](LONG h) { return int(h) + 5; };
+    ASSERT_TRUE(m_app->CreateUserFonts(u"DejaVu Serif", 0, 0));
+    AfxEnableControlContainer();
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Attributes", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    CGridCtrl grid;
+    ASSERT_TRUE(grid.Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 280, 180), &owner, 1642));
+    EXPECT_EQ(grid.GetProperty2String().ToUtf8(), "DejaVu Serif");
+    CSize pixels(0, m_app->m_nSmallFontHeight);
+    ::UnitsFromPixels(units, pixels);
+    EXPECT_FLOAT_EQ(grid.GetProperty3Float(), static_cast<float>(units.cy) / 20.0f);
+    owner.DestroyWindow();
 }

@@ -194,6 +194,7 @@ TEST_F(AppSettingsTest, SaveWritesInItsOrderAndLeavesTheRecentNamesAlone)
         "Sheet/Option5",
         "Sheet/Option6",
         "Sheet/Option7",
+        "Store Library/PageCacheKB",
     };
     EXPECT_EQ(m_app->m_writes, expected);
 
@@ -228,6 +229,7 @@ TEST_F(AppSettingsTest, SavedSettingsReadBackUnchanged)
     StoreSettings::g_nEntryTypeDefaultA = 64;
     StoreSettings::g_strEntryTypeDefaultText = u"|";
     StoreSettings::g_generalOption = 0;
+    StoreSettings::g_pageCacheKB = 65536;
     m_app->SaveAppSettings();
     StoreSettings::ResetDefaults();
     Restart();
@@ -248,6 +250,7 @@ TEST_F(AppSettingsTest, SavedSettingsReadBackUnchanged)
     EXPECT_EQ(StoreSettings::g_nEntryTypeDefaultA, 64);
     EXPECT_EQ(StoreSettings::g_strEntryTypeDefaultText.ToUtf8(), "|");
     EXPECT_EQ(StoreSettings::g_generalOption, 0);
+    EXPECT_EQ(StoreSettings::g_pageCacheKB, 65536);
 }
 
 TEST_F(AppSettingsTest, OnlyAnApplicationThatReadItsSettingsWritesThemAtExit)

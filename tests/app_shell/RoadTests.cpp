@@ -10,11 +10,14 @@
 #include <documents/StoreListView.h>
 #include <entrylists/StoreListBox.h>
 #include <entrylists/ValueTip.h>
+#include <forms/EntryPanel.h>
 #include <forms/RefLabel.h>
 #include <forms/StoredObjectForm.h>
 #include <forms/TextPanels.h>
 #include <res/IdsMainFrame.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoreList.h>
+#include <res/Text.h>
 
 #include <platform/wnd/Bridge.h>
 
@@ -24,9 +27,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -231,27 +236,148 @@ TEST_F(RoadTest, HoveringALabelWiderThanItsFieldShowsTheValueInATip)
     EXPECT_EQ(pLabel->GetTip(), nullptr) << "the tip stays after the pointer left the label";
 }
 
-TEST_F(RoadTest, ARightClickOnTheToolbarOffersTheBarsAndChoosingOneHidesIt)
+// A panel whose value can be stored as an object of its own (as the object reference panels'
+// values can): it answers the question and counts the calls.
+class StorablePanel : public CEntryPanel {
+public:
+    StorablePanel(StoreValueRef* pObject, CWnd* pForm)
+        : CEntryPanel(FALSE, u"alice", u"Person", u"first", u"text", u"first", pObject, pForm)
+    {}
+    BOOL CanStoreValueAsObject() override { return m_bCan; }
+    void StoreValueAsObject() override { ++m_nStored; }
+    void Reload() override {}
+    void LoadValue() override {}
+    void PanelHook() override {}
+    int GetControlWidth() override { return 10; }
+    int Layout(int, int) override { return 0; }
+    BOOL OnInitDialog() override
+    {
+        CEntryPanel::OnInitDialog();
+        // the control that holds the focus, as a panel's list or label does
+        m_wndValue.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_READONLY, CRect(0, 0, 80, 20), this, 101);
+        return TRUE;
+    }
+    CEdit m_wndValue;
+    BOOL m_bCan = TRUE;
+    int m_nStored = 0;
+};
+
+TEST_F(RoadTest, TheObjectMenusStoreAsObjectItemFollowsThePanelThatHasTheFocus)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     PumpUntilIdle();
-    // The menu opens in the running program; here its modal loop waits for an answer that the
-    // offscreen test cannot give until the test kit scripts popup menus as it scripts boxes.
-    GTEST_SKIP() << "the bars' menu runs a modal loop the test kit cannot answer yet (no popup-menu script)";
-    CToolBar& bar = MainFrame()->m_wndToolBar120;
-    ASSERT_TRUE(bar.IsWindowVisible());
-    CRect rc;
-    bar.GetClientRect(&rc);
-    // the bar's free end, past its buttons
-    ClickAt(ScreenOf(&bar, POINT{rc.right - 4, rc.Height() / 2}), true);
-    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!popup)
-        GTEST_SKIP() << "a right click on a bar opens no menu: the bars' right-button menu is missing";
-    QAction* a = ItemOf(popup, IDW_TOOLBAR_120);
-    ASSERT_NE(a, nullptr) << "the menu of bars does not list the standard bar";
-    EXPECT_TRUE(a->isChecked()) << "a shown bar is checked";
-    ClickAt(ScreenOf(popup, popup->actionGeometry(a).center()));
-    EXPECT_FALSE(bar.IsWindowVisible()) << "choosing the shown bar did not hide it";
+    const POINT row = NameRow("alice");
+    ASSERT_GE(row.x, 0) << "no row alice";
+    platform::test::DoubleClickAt(row);
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 1u);
+    auto* pForm = static_cast<CStoredObjectForm*>(Forms()[0]->m_pForm);
+    ASSERT_NE(pForm, nullptr);
+    auto* pPanel = new StorablePanel(pForm->m_pObjectRef, pForm);
+    pForm->AddPanel(pPanel); // the form owns it
+    ASSERT_TRUE(pPanel->Create(CEntryPanel::IDD, pForm));
+    const CPoint at = platform::test::ScreenCentre(pForm->GetSafeHwnd());
+    const auto item = [&] { return m_menus->LastItem(ID_OBJECT_STORE_AS_OBJECT); };
+
+    struct Case {
+        const char* what;
+        bool focusInPanel;
+        BOOL can;
+        bool enabled;
+    } cases[] = {
+        {"the focus in a panel that can store its value", true, TRUE, true},
+        {"the focus in a panel that cannot", true, FALSE, false},
+        {"the focus in another panel (a value label of the form)", false, TRUE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pPanel->m_bCan = c.can;
+        if (c.focusInPanel) {
+            pPanel->m_wndValue.SetFocus();
+            PumpUntilIdle();
+            ASSERT_EQ(::GetFocus(), pPanel->m_wndValue.GetSafeHwnd()) << "the panel's control does not take the focus";
+        } else {
+            CTextPanelBase* pText = nullptr;
+            for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pText;)
+                pText = dynamic_cast<CTextPanelBase*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+            ASSERT_NE(pText, nullptr);
+            pText->m_wndLabel.SetFocus();
+        }
+        PumpUntilIdle();
+        // the object menu with its extra item, as a list of the panel shows it
+        if (c.enabled)
+            m_menus->Choose(ID_OBJECT_STORE_AS_OBJECT);
+        else
+            m_menus->Escape();
+        const int before = pPanel->m_nStored;
+        App().TrackObjectMenu(u"Person", TRUE, FALSE, nullptr, &at);
+        PumpUntilIdle();
+        ASSERT_NE(item(), nullptr) << "the menu has no item 157";
+        EXPECT_EQ(item()->enabled, c.enabled);
+        EXPECT_EQ(item()->text, CatalogueText(IDS_REG_MENU_STORE_AS_OBJECT).ToQString());
+        EXPECT_EQ(pPanel->m_nStored, before + (c.enabled ? 1 : 0)) << "choosing the item stores the value once";
+    }
+}
+
+TEST_F(RoadTest, ARightClickOnABarOffersTheBarsAndChoosingOneTogglesIt)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PumpUntilIdle();
+    CMainFrame* pFrame = MainFrame();
+    struct Bar {
+        UINT id;
+        CWnd* pBar;
+    };
+    const std::vector<Bar> bars = {{IDW_TOOLBAR_120, &pFrame->m_wndToolBar120},
+                                   {IDW_TOOLBAR_119, &pFrame->m_wndToolBar119},
+                                   {IDW_TOOLBAR_117, &pFrame->m_wndToolBar117},
+                                   {IDW_TOOLBAR_118, &pFrame->m_wndToolBar118},
+                                   {IDW_ZOOMBAR, &pFrame->m_wndZoomBar}};
+    // a bar's free end, past its buttons, where the main window shows it
+    const auto freeEnd = [&](CWnd* pBar) {
+        CRect rc, main;
+        pBar->GetWindowRect(&rc);
+        pFrame->GetWindowRect(&main);
+        const QRect screen = QApplication::primaryScreen()->geometry();
+        const int right = std::min({int(rc.right), int(main.right), screen.right() + 1});
+        return POINT{right - 4, rc.top + rc.Height() / 2};
+    };
+    CToolBar& standard = pFrame->m_wndToolBar120;
+    ASSERT_TRUE(standard.IsWindowVisible());
+
+    // Escape: the menu lists the five bars, each checked as it shows; nothing changes
+    std::vector<bool> before;
+    for (const Bar& b : bars)
+        before.push_back(b.pBar->IsWindowVisible() != FALSE);
+    m_menus->Escape();
+    ClickAt(freeEnd(&standard), true);
+    ASSERT_EQ(m_menus->Count(), 1u) << "a right click on a bar opens no menu";
+    for (const Bar& b : bars) {
+        const auto* item = m_menus->LastItem(b.id);
+        ASSERT_NE(item, nullptr) << "the menu of bars does not list bar " << b.id;
+        EXPECT_TRUE(item->enabled) << "bar " << b.id;
+        EXPECT_EQ(item->checked, b.pBar->IsWindowVisible() != FALSE) << "bar " << b.id << ": check mark";
+    }
+    for (size_t i = 0; i < bars.size(); ++i)
+        EXPECT_EQ(bars[i].pBar->IsWindowVisible() != FALSE, before[i]) << "Escape changed bar " << bars[i].id;
+
+    // choosing the shown standard bar hides it; the store bar's menu then offers it unchecked
+    m_menus->Choose(IDW_TOOLBAR_120);
+    ClickAt(freeEnd(&standard), true);
+    PumpUntilIdle();
+    ASSERT_EQ(m_menus->Count(), 2u);
+    EXPECT_FALSE(standard.IsWindowVisible()) << "choosing the shown bar did not hide it";
+
+    CToolBar& store = pFrame->m_wndToolBar119;
+    ASSERT_TRUE(store.IsWindowVisible());
+    m_menus->Choose(IDW_TOOLBAR_120);
+    ClickAt(freeEnd(&store), true);
+    PumpUntilIdle();
+    ASSERT_EQ(m_menus->Count(), 3u) << "a right click on the store bar opens no menu";
+    const auto* item = m_menus->LastItem(IDW_TOOLBAR_120);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->checked) << "a hidden bar is offered checked";
+    EXPECT_TRUE(standard.IsWindowVisible()) << "choosing the hidden bar did not show it again";
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <engine/Engine.h>
 #include <platform/wnd/Bridge.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -185,19 +187,22 @@ namespace {
 TEST_F(ShellTest, ExitClosesTheProgramThroughTheMainFrame)
 {
     ASSERT_NE(OpenDemo(), nullptr);
-    // New Store and Open Store wait for the open dialog: the menu, the toolbar button and Ctrl+O agree
+    // New Store waits for the creation of stores; Open Store runs the open dialog: the menu,
+    // the toolbar button and Ctrl+O agree
     EXPECT_FALSE(Enabled(QStringLiteral("&File"), ID_FILE_NEW));
-    EXPECT_FALSE(Enabled(QStringLiteral("&File"), ID_FILE_OPEN));
+    EXPECT_TRUE(Enabled(QStringLiteral("&File"), ID_FILE_OPEN));
     App().OnIdle(0); // the bars' buttons follow the commands when the program is idle
     CToolBar& bar = MainFrame()->m_wndToolBar120;
     const int nOpen = bar.CommandToIndex(ID_FILE_OPEN);
     ASSERT_GE(nOpen, 0);
-    EXPECT_NE(bar.GetButtonStyle(nOpen) & TBBS_DISABLED, 0u);
+    EXPECT_EQ(bar.GetButtonStyle(nOpen) & TBBS_DISABLED, 0u);
     const size_t nBoxes = m_boxes->Count();
+    m_dialogs->OnModal(907, [](CWnd* pDlg) { pDlg->SendMessage(WM_COMMAND, IDCANCEL); });
     platform::test::Key(MainHwnd(), 'O', MK_CONTROL);
     platform::test::PumpUntilIdle();
+    EXPECT_EQ(m_dialogs->Runs(), (std::vector<UINT>{907})) << "Ctrl+O runs the open dialog";
     EXPECT_EQ(m_boxes->Count(), nBoxes);
-    EXPECT_EQ(Primary() != nullptr, true);
+    EXPECT_EQ(Primary() != nullptr, true) << "a cancelled dialog leaves the store open";
 
     // Exit: the closing of the primary store document comes first, then the main frame goes
     EXPECT_TRUE(Enabled(QStringLiteral("&File"), ID_APP_EXIT));
@@ -277,9 +282,9 @@ TEST_F(ShellTest, WindowMenuArrangesAndBringsBackAMinimisedForm)
     CFormChildFrame* pFirst = FormAt(0);
     CFormChildFrame* pSecond = FormAt(1);
 
-    // New Window is not offered; Toolbars waits for its dialog
+    // New Window is not offered; Toolbars runs its dialog
     EXPECT_FALSE(Enabled(QStringLiteral("&Window"), ID_WINDOW_NEW));
-    EXPECT_FALSE(Enabled(QStringLiteral("&View"), ID_VIEW_TOOLBARS_DLG));
+    EXPECT_TRUE(Enabled(QStringLiteral("&View"), ID_VIEW_TOOLBARS_DLG));
 
     // Cascade and Tile minimise the forms first and leave them minimised
     for (UINT nID : {UINT(ID_WINDOW_CASCADE), UINT(ID_WINDOW_TILE_HORZ)}) {
@@ -425,6 +430,26 @@ TEST_F(ShellTest, ZoomCommandsAreOffForTheTreeAndTheZoomBoxTakesClicks)
     CRect dropped;
     box.GetDroppedControlRect(&dropped);
     EXPECT_EQ(dropped.Height(), 110);
+    // on the screen: the list lies below the box, the two are 110 pixels tall together, and the
+    // list shows its items (not a sliver of one)
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "no drop list on the screen";
+    const QRect list = popup->geometry();
+    const QPoint top = combo->mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(list.top(), top.y() + combo->height() - 1) << "the list covers the box";
+    const int together = list.bottom() + 1 - top.y();
+    EXPECT_LE(together, 110 + 2) << "box and list together";
+    EXPECT_TRUE(popup->screen() && popup->screen()->geometry().contains(list)) << "the list runs off the screen";
+    auto* view = popup->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    const int row = view->sizeHintForRow(0);
+    ASSERT_GT(row, 0);
+    ASSERT_GT(box.GetCount(), 0);
+    // the list takes the whole 110 or, shorter, shows every item
+    if (together < 110 - 2)
+        EXPECT_GE(view->viewport()->height(), box.GetCount() * row) << "a short list hides items";
+    EXPECT_GE(view->viewport()->height() / row, std::min(4, box.GetCount()))
+        << "the list shows " << view->viewport()->height() << " pixels of " << box.GetCount() << " items";
     box.ShowDropDown(FALSE);
     platform::test::PumpUntilIdle();
 }

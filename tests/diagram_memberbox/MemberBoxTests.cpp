@@ -151,7 +151,7 @@ TEST_F(MemberBoxTest, FirstPaintMeasuresThenDrawsEveryBoxAndLink)
     ASSERT_NE(OpenDemo(3), nullptr);
     CMemberBoxDiagram* pModel = Model();
     ASSERT_NE(pModel, nullptr);
-    CRecordingDC dc(QSize(1000, 800));
+    CRecordingDC dc(QSize(3000, 3000)); // the whole demo layout, nothing culled
     CViewFonts fonts;
     pModel->Draw(&dc, &fonts);
     // every box measured: height from its members, width at least name + 20
@@ -282,9 +282,9 @@ TEST_F(MemberBoxTest, DraggedPositionsAndRoutesComeBackAfterReopening)
     const CPoint grab(start.x + pPerson->m_size.cx / 2, start.y + 8);
     platform::test::Drag(pView->GetSafeHwnd(), device(grab), device(grab + CSize(60, 32)));
     platform::test::PumpUntilIdle();
-    // the drag starts at the first move (a quarter of the way, in the test kit's four steps) and
-    // the box follows the pointer from there to the release
-    EXPECT_EQ(pPerson->m_ptPos, start + CSize(60 - 60 / 4, 32 - 32 / 4));
+    // the drag runs from the press point (the first move comes a quarter of the way on, in the
+    // test kit's four steps): the box follows the pointer the whole way to the release
+    EXPECT_EQ(pPerson->m_ptPos, start + CSize(60, 32));
     CRoutedLink* pLink = FirstRouted(pModel);
     ASSERT_NE(pLink, nullptr);
     ASSERT_NE(pLink->m_route[0].x, kNotSet);

@@ -538,12 +538,27 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             EXPECT_TRUE(On(file, ID_FILE_MRU_FILE1)) << "the recent list in the File menu";
         });
 
-        Step("open the demo store from the recent list", [&] {
-            // File > Open Store waits for its dialog; until then the recent list opens the store
+        Step("open the demo store through File > Open Store", [&] {
+            // the open dialog in its file mode: a click into the name, the path typed, a click on OK
             m_boxes->Answer(QStringLiteral("cannot show yet"), IDOK);
             m_boxes->Answer(QStringLiteral("may take long"), IDYES);
+            bool typed = false;
+            m_dialogs->OnModal(907, [&](CWnd* pDlg) {
+                CWnd* pName = pDlg->GetDlgItem(1152);
+                CWnd* pOk = pDlg->GetDlgItem(IDOK);
+                ASSERT_TRUE(pName && pOk && pName->IsWindowVisible()) << "the dialog opens in its file mode";
+                ClickAt(platform::test::ScreenCentre(pName->GetSafeHwnd()));
+                pName->SendMessage(EM_SETSEL, 0, -1);
+                platform::test::Type(pName->GetSafeHwnd(), m_storePath);
+                PumpUntilIdle();
+                CString text;
+                pName->GetWindowText(text);
+                typed = text.ToQString() == m_storePath;
+                ClickAt(platform::test::ScreenCentre(pOk->GetSafeHwnd()));
+            });
             const size_t before = m_boxes->Count();
-            Choose(kFile, ID_FILE_MRU_FILE1);
+            Choose(kFile, ID_FILE_OPEN);
+            EXPECT_TRUE(typed) << "the path typed into the dialog";
             ASSERT_NE(Store(), nullptr);
             // one box: the large-store question, or the word that the stored kind is shown as the tree
             EXPECT_EQ(m_boxes->Count(), before + 1);
@@ -638,9 +653,11 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             EXPECT_FALSE(pForm->m_wndPrevArrow.IsWindowVisible());
             const POINT next = platform::test::ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd());
             const QRect area(Area()->viewport()->mapToGlobal(QPoint(0, 0)), Area()->viewport()->size());
-            if (!area.contains(QPoint(next.x, next.y)))
-                GTEST_SKIP() << "the form runs past the bottom of the main window (its next-page arrow at " << next.x
-                             << "," << next.y << "): fitting a form that does not fit into the area is missing";
+            // the form that grew stays inside the area: its arrows are where the user can click them
+            ExpectInsideArea(pAlice);
+            ASSERT_TRUE(area.contains(QPoint(next.x, next.y)))
+                << "the form runs past the bottom of the main window (its next-page arrow at " << next.x << ","
+                << next.y << ")";
             const std::vector<CTextPanelBase*> first = ShownPanels(pForm);
             ASSERT_FALSE(first.empty());
             ClickAt(platform::test::ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
@@ -729,11 +746,13 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             ClickAt(ScreenOf(pTree, rc.CenterPoint()));
             ExpectActive(pStoreFrame, QStringLiteral("demo"));
             CView* pView = pStoreFrame->GetActiveView();
-            if (!On(MenuState(kFile), ID_FILE_PRINT_PREVIEW))
-                GTEST_SKIP() << "File > Print Preview is disabled in the store window after a click into its tree "
-                             << "(the active view stays the "
-                             << (pView ? pView->GetRuntimeClass()->m_lpszClassName : "none")
-                             << "): printing the store window is missing";
+            // the click made the tree's view the active one: printing follows it
+            ASSERT_NE(pView, nullptr);
+            EXPECT_STREQ(pView->GetRuntimeClass()->m_lpszClassName, "CStoreView");
+            ASSERT_TRUE(On(MenuState(kFile), ID_FILE_PRINT_PREVIEW))
+                << "File > Print Preview is disabled in the store window after a click into its tree (the active "
+                   "view is the "
+                << pView->GetRuntimeClass()->m_lpszClassName << ")";
             int pages = 0, pageWidth = 0, viewWidth = 0;
             const int seen = WhileModal<QPrintPreviewDialog>(
                 [&] { Choose(kFile, ID_FILE_PRINT_PREVIEW); },
@@ -751,14 +770,12 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             ASSERT_EQ(seen, 1) << "no preview window";
             EXPECT_GE(pages, 1);
             // a readable size: the page takes at least half of the preview's width
-            if (pageWidth * 2 < viewWidth)
-                GTEST_SKIP() << "the print preview shows its page at " << pageWidth << " of " << viewWidth
-                             << " pixels: the preview's readable zoom is missing";
+            EXPECT_GE(pageWidth * 2, viewWidth)
+                << "the print preview shows its page at " << pageWidth << " of " << viewWidth << " pixels";
         });
 
         Step("print to a PDF file whose text can be extracted", [&] {
-            if (!On(MenuState(kFile), ID_FILE_PRINT))
-                GTEST_SKIP() << "File > Print is disabled in the store window: printing the store window is missing";
+            ASSERT_TRUE(On(MenuState(kFile), ID_FILE_PRINT)) << "File > Print is disabled in the store window";
             const int seen = WhileModal<QPrintDialog>([&] { Choose(kFile, ID_FILE_PRINT); },
                                                       [&](QPrintDialog* dialog) { dialog->accept(); });
             EXPECT_LE(seen, 1);
@@ -770,9 +787,8 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             extract.start(tool, {m_pdfPath, QStringLiteral("-")});
             ASSERT_TRUE(extract.waitForFinished(30000));
             const QString text = QString::fromUtf8(extract.readAllStandardOutput());
-            if (!text.contains(QStringLiteral("Person")))
-                GTEST_SKIP() << "the printed page holds no extractable text of the tree (\""
-                             << text.left(80).toStdString() << "\"): printing the store window is missing";
+            EXPECT_TRUE(text.contains(QStringLiteral("Person")))
+                << "the printed page holds no extractable text of the tree (\"" << text.left(80).toStdString() << "\")";
         });
 
         Step("F1 on the main window and on a form shows the help window", [&] {

@@ -6,6 +6,7 @@
 #include <platform/res/DialogTable.h>
 #include <platform/testkit.h>
 #include <platform/wnd/Bridge.h>
+#include <platform/wnd/ControlSite.h>
 
 #include <QWidget>
 
@@ -242,6 +243,49 @@ TEST_F(SiteTest, TemplateEntriesAreCreatedThroughTheSite)
     GaugeDialog dlg;
     EXPECT_EQ(dlg.DoModal(), INT_PTR(IDOK));
     EXPECT_EQ(seen, std::vector<long>{3});
+}
+
+// A dialog whose template control a wrapper member may take over.
+class BoundGaugeDialog : public CDialog {
+public:
+    static constexpr UINT IDD = 9311;
+    explicit BoundGaugeDialog(bool bBind) : CDialog(IDD), m_bBind(bBind) {}
+    CGaugeWnd m_gauge;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        if (m_bBind)
+            DDX_Control(pDX, IDC_GAUGE, m_gauge);
+    }
+    bool m_bBind;
+};
+
+// The layer's object of a template control goes with its window, and also when a wrapper took
+// the window over with DDX_Control (nothing else would free it then).
+TEST_F(SiteTest, TemplateControlObjectsAreFreedWithOrWithoutAWrapper)
+{
+    PLATFORM_DIALOG(BoundGaugeDialog::IDD, u"Gauges", DS_MODALFRAME | WS_POPUP | WS_CAPTION, 0, 0, 80, 30, kGauges);
+    const size_t before = platform::test::LiveTemplateControlObjects();
+    for (bool bound : {false, true}) {
+        SCOPED_TRACE(bound ? "bound" : "plain");
+        size_t during = 0;
+        bool wrapped = false;
+        m_dialogs->OnModal(BoundGaugeDialog::IDD, [&](CWnd* dlg) {
+            during = platform::test::LiveTemplateControlObjects();
+            if (bound)
+                wrapped = CWnd::FromHandlePermanent(dlg->GetDlgItem(IDC_GAUGE)->GetSafeHwnd()) ==
+                          &static_cast<BoundGaugeDialog*>(dlg)->m_gauge;
+            static_cast<CDialog*>(dlg)->EndDialog(IDOK);
+        });
+        BoundGaugeDialog dlg(bound);
+        EXPECT_EQ(dlg.DoModal(), INT_PTR(IDOK));
+        EXPECT_EQ(during, before + 1);
+        EXPECT_EQ(wrapped, bound);
+        platform::test::PumpUntilIdle(); // the window's widget may go a moment later
+        EXPECT_EQ(platform::test::LiveTemplateControlObjects(), before);
+    }
 }
 
 } // namespace

@@ -158,6 +158,10 @@ bool ProducesCharacter(const QKeyEvent* k);
 UINT VkFromQtKey(int key, Qt::KeyboardModifiers mods);
 int QtKeyFromVk(UINT vk);
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+// Before a button press (message) in a child window reaches it: WM_MOUSEACTIVATE, which goes up
+// to the window's parents (a view makes itself its frame's active view). FALSE when the answer
+// eats the press or the window is gone.
+bool MouseActivate(HWND h, UINT message);
 QPoint ClampToClip(QPoint global);
 void NoteKey(UINT vk, bool down);
 void ApplyCursor(HCURSOR h, QWidget* w);

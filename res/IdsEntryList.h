@@ -1,0 +1,53 @@
+// Ids of the catalogue's texts for the entries presenters, the virtual entry list and the
+// bound views (range 26400-26499).
+#pragma once
+
+#include <platform/res/ids.h>
+
+// ---- commands of the entry list (the numbers the lists and forms share)
+#define ID_ENTRY_OPEN_SELECTED 32776       // open the selected object
+#define ID_ENTRY_EDIT_DEFINITION 32857     // edit the entry's definition
+#define ID_ENTRY_STORE_AS_OBJECT 157       // store the value as an object
+#define ID_ENTRY_OPEN_ENTRIES 32910        // open the entries in an entry view of their own
+#define ID_ENTRY_OPEN_OBJECT_DIAGRAM 32935 // open the object in an object diagram
+#define ID_ENTRY_OPEN_INSPECTOR 32984      // inspect the object
+#define ID_ENTRY_APPLY_COMMAND_TEXT 896    // the command text of the presenter (no effect)
+
+// ---- cursors
+#define IDC_ENTRYLIST_HAND 189 // the cursor over an entry list
+
+// ---- texts of the presenters
+#define IDS_ENTRYLIST_NO_CLASS 26400        // the class text that stands for no particular class
+#define IDS_ENTRYLIST_NO_SETTING 26401      // the setting name of a presenter without settings
+#define IDS_ENTRYLIST_FILL_FAILED 26402     // the row shown when the entries cannot be read
+#define IDS_ENTRYLIST_COUNT_FAILED 26403    // the row shown when the entries cannot be counted
+#define IDS_ENTRYLIST_NULL_ELEMENT 26404    // the text of an empty position
+#define IDS_ENTRYLIST_FAILED_ELEMENT 26405  // Format: %1 the name text, %2 the element's number
+#define IDS_ENTRYLIST_UNDESCRIBED 26406     // the name text of an element that cannot be described
+#define IDS_ENTRYLIST_PLAIN_ELEMENT 26407   // Format: %1 the name, %2 the type, %3 the element's number
+#define IDS_ENTRYLIST_OBJECT_FALLBACK 26408 // Format: %1 label, %2 type text, %3 count, %4 number
+#define IDS_ENTRYLIST_SEPARATOR 26409       // between a type or pair prefix and the name text
+#define IDS_ENTRYLIST_PAIR_COUNT 26410      // Format: %1 the count of a pair row
+#define IDS_ENTRYLIST_NOT_SET 26411         // the text of a row whose value is not set
+#define IDS_ENTRYLIST_ASK_TYPE 26412        // the type text that asks for the type name to be read
+#define IDS_ENTRYLIST_REF_MARKER 26413      // the marker of arrays of references in a type prefix
+#define IDS_ENTRYLIST_FILTER_SUFFIX 26414   // appended to the common class for a filter
+#define IDS_ENTRYLIST_OPEN_ENTRY 26415      // the short entry text an opened object carries
+#define IDS_ENTRYLIST_FORMAT_CLASS 26416    // the class text handed to the value formatting
+#define IDS_ENTRYLIST_FORMAT_ENTRY 26417    // the entry text handed to the value formatting
+#define IDS_ENTRYLIST_ANY_TYPE 26418        // the element type that asks for no substitution
+
+// ---- bound views
+#define IDS_BOUND_HEADER_SOURCE 26430     // Format: %1 the source name, %2 the count
+#define IDS_BOUND_HEADER_ITEM 26431       // Format: %1 the element name, %2 the count (no class)
+#define IDS_BOUND_HEADER_LINK 26432       // Format: %1 the element name, %2 the count (a link)
+#define IDS_BOUND_HEADER_CLASS 26433      // Format: %1 the element name, %2 the count
+#define IDS_BOUND_HEADER_EMPTY 26434      // Format: %1 the element name (no entries)
+#define IDS_BOUND_PLURAL 26435            // the plural suffix of the header
+#define IDS_BOUND_QUERY_EMPTY 26436       // the question when a query finds nothing
+#define IDS_BOUND_DEFAULT_ITEM 26437      // the fixed default item name
+#define IDS_BOUND_PLAIN_MARKER 26438      // the remembered type of a source only the list can show
+#define IDS_BOUND_SOURCE_FAILED 26439     // Format: %1 the store's message
+#define IDS_BOUND_COMMON_TYPE_ASK 26440   // Format: %1 source, %2 type: link the source to its type?
+#define IDS_BOUND_LINK_TEXT 26441         // the fixed text handed to the object link
+#define IDS_BOUND_SHEET_UNAVAILABLE 26442 // the sheet cannot be created: the list is shown

@@ -1,0 +1,98 @@
+// The message boxes of the application's operations carry the icon, the buttons and the help
+// context their callers ask for: a question asks with a question mark (or with none where the
+// program asks a plain yes/no question), a refusal shows the stop sign, a note the information
+// sign. One table: the operation, then the box the user sees.
+#include <platform/framework.h>
+#include <platform/testkit.h>
+
+#include <app/StoreApp.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <res/IdsRegistries.h>
+#include <res/IdsStoredForm.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <engine/values/StoreValueRef.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class MessageBoxIconTest : public StoreDocFixture {};
+
+TEST_F(MessageBoxIconTest, EachOperationsBoxCarriesItsIconButtonsAndHelp)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    platform::test::PumpUntilIdle();
+    const auto alice = [] { return g_session ? g_session->LookupObject(u"alice") : nullptr; };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        UINT icon;    // MB_ICONMASK bits
+        UINT buttons; // MB_TYPEMASK bits
+        UINT helpId;
+        CString text; // empty: not compared
+    } cases[] = {
+        {"closing the store asks a plain yes/no question", [&] { App().CloseCurrentStoreDoc(); }, 0, UINT(MB_YESNO), 0,
+         CString()},
+        {"an object diagram for an object whose class cannot be read is refused",
+         [&] {
+             CString strClass;
+             App().OpenObjectDiagram(nullptr, strClass);
+         },
+         UINT(MB_ICONHAND), UINT(MB_OK), UINT(HID_REG_NO_CLASS), CatalogueText(IDS_REG_NO_CLASS_FOR_DIAGRAM)},
+        {"an object diagram, which this version does not have, is a note",
+         [&] {
+             CString strClass(u"Person");
+             App().OpenObjectDiagram(alice(), strClass);
+         },
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
+        {"the inspector, which this version does not have, is a note", [&] { App().OpenInspector(alice()); },
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
+        {"opening an object while the store still loads is a note",
+         [&] {
+             Primary()->GetStoreView()->m_bLoading = TRUE;
+             std::unique_ptr<StoreValueRef> pAlice(alice());
+             CString strClass(u"Person");
+             App().OpenObject(u"alice", pAlice.get(), strClass, nullptr, nullptr, CString());
+             Primary()->GetStoreView()->m_bLoading = FALSE;
+         },
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), UINT(HID_REG_LOADING), CatalogueText(IDS_REG_LOADING)},
+        {"a link that exists already is a note",
+         [&] {
+             std::unique_ptr<StoreValueRef> pAcme(g_session->LookupObject(u"Acme"));
+             CString strMember(u"alice");
+             App().LinkExistingObject(CStoreDoc::DefaultItemName(), strMember, pAcme.get());
+         },
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), UINT(HID_REG_LINK_EXISTS), CString()},
+        {"the entry definition of a class the store does not define is refused",
+         [&] {
+             CString strName = CStoreDoc::DefaultItemName();
+             CString strClass(u"NoSuchClass");
+             std::unique_ptr<StoreValueRef> pAlice(alice());
+             App().EditEntryDefinition(strName, pAlice.get(), strClass);
+         },
+         UINT(MB_ICONHAND), UINT(MB_OK), UINT(HID_REG_ENTRYDEF), CatalogueText(IDS_REG_ENTRYDEF_UNDEFINED)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Primary(), nullptr) << "the store closed on an earlier row";
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDNO);
+        c.run();
+        platform::test::PumpUntilIdle();
+        ASSERT_EQ(boxes.Count(), 1u);
+        const platform::MessageBoxRequest& box = boxes.Boxes()[0];
+        EXPECT_EQ(box.type & MB_ICONMASK, c.icon);
+        EXPECT_EQ(box.type & MB_TYPEMASK, c.buttons);
+        EXPECT_EQ(box.helpId, c.helpId);
+        if (!c.text.IsEmpty()) {
+            EXPECT_EQ(box.text, c.text);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+// The dictionary's schema answers are kept between questions: every kind of change to the
+// dictionary (a redeclared class, a new base, a new member, a label, a link, a removed or an
+// item-level link, a change by plain SQL, a rollback, a commit of another connection) is seen
+// by the very next question, asked the same way as before the change.
+#include "DictFixture.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using CacheTest = DictTest;
+
+// Every member of a class with its flags as the tree reads them, in order: the members answer,
+// the inherited-or-secondary answer, the primary-entry answer and the label.
+std::string MembersAnswer(const char* cls)
+{
+    std::string out;
+    StoreDictionary d;
+    CString member, typeText, label;
+    while (d.NextMemberOfClass(T(cls), member, typeText, label)) {
+        CString key;
+        const int primary = StoreDictionaryAccess::OpenEntryDictionary(T("Dictionary"), T(cls), member, key);
+        out += U8(member) + ":" + U8(typeText) + ":" + U8(label) + (primary ? "" : "*") + " ";
+    }
+    return out;
+}
+
+// The links the default item shows (two-way, then one-way).
+std::string LinksAnswer()
+{
+    std::string out;
+    StoreDictionary d;
+    CString link, c1, m1, c2, m2;
+    while (d.FindLinkBothWays(link, c1, m1, c2, m2))
+        out += U8(link) + "(" + U8(c1) + "." + U8(m1) + "," + U8(c2) + "." + U8(m2) + ") ";
+    CString name, from, to;
+    while (d.FindRelationship(name, from, to))
+        out += U8(name) + "(" + U8(from) + ">" + U8(to) + ") ";
+    return out;
+}
+
+TEST_F(CacheTest, EveryKindOfDictionaryWriteIsSeenByTheNextQuestion)
+{
+    struct Case {
+        const char* what;
+        std::function<std::string()> ask;
+        std::function<void()> write;
+    } const cases[] = {
+        {"a member added to a base reaches the derived class", [] { return MembersAnswer("Employee"); },
+         [] {
+             StoreDictionary().DeclareTypes(
+                 T("class Person home 1 { text name marked; int32 age; Pair p; Company* employer; Person* mentor;"
+                   " set<Person> friends; int32 v[3]; int32 shoe; }"));
+         }},
+        {"a new base", [] { return MembersAnswer("Company"); },
+         [] {
+             StoreDictionary().DeclareTypes(T("class Firm home 1 { text city; }\n"
+                                              "class Company : Firm home 1 { text name marked; set<Person> staff "
+                                              "secondary; }"));
+         }},
+        {"a label", [] { return MembersAnswer("Employee"); },
+         [] {
+             StoreDictionary().DeclareTypes(
+                 T("class Employee : Person home 1 { float64 salary index 1 required label 'Wage'; }"));
+         }},
+        {"a text form", [] { return MembersAnswer("Staff"); },
+         [] {
+             StoreDictionary().StoreDeclarationText(
+                 T("Employee"), T("class Employee : Person home 1 { float64 salary index 1 required; int16 grade; }"));
+         }},
+        {"a schema link", [] { return LinksAnswer(); },
+         [] { StoreDictionary().DeclareTypes(T("class Club home 1 { Person* head; }\nlink head Club.head;")); }},
+        {"an item link", [] { return LinksAnswer(); },
+         [] { StoreDictionary().CreateLink(T("boss"), T("Employee"), T("Person")); }},
+        {"a link hidden in the item", [] { return LinksAnswer(); },
+         [] { StoreDictionary().SetDiagramByParts(T("employment"), T("Person"), T("Company")); }},
+        {"a change by plain SQL", [] { return MembersAnswer("Employee"); },
+         [] { engine::Db::Current().Run("UPDATE member SET label = 'Earnings' WHERE name = 'salary'"); }},
+        {"a removed class",
+         [] { return MembersAnswer("Staff") + (StoreDictionary().IsDefined(T("Staff")) ? "+" : "-"); },
+         [] { engine::Db::Current().Run("DELETE FROM type WHERE name = 'Staff'"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const std::string before = c.ask();
+        EXPECT_EQ(c.ask(), before) << "asked twice";
+        c.write();
+        const std::string cached = c.ask();
+        // The same question of a dictionary that never answered before the write.
+        std::string fresh;
+        {
+            engine::Db& db = engine::Db::Current();
+            db.NotifyRollback(); // the connection's caches dropped: read the tables afresh
+            fresh = c.ask();
+        }
+        EXPECT_NE(cached, before);
+        EXPECT_EQ(cached, fresh);
+    }
+}
+
+TEST_F(CacheTest, ARolledBackWriteIsForgotten)
+{
+    const std::string before = MembersAnswer("Employee");
+    {
+        engine::WriteScope scope(Db());
+        StoreDictionary().DeclareTypes(T("class Employee : Person home 1 { float64 salary; int16 grade; }"));
+        EXPECT_NE(MembersAnswer("Employee"), before) << "inside the transaction the new member is seen";
+    }
+    EXPECT_EQ(MembersAnswer("Employee"), before) << "after its rollback it is gone";
+}
+
+TEST_F(CacheTest, ACommitOfAnotherConnectionIsSeen)
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/dict-cache-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/two.store";
+    {
+        std::unique_ptr<engine::Db> made = engine::Db::Create(path);
+        engine::Db::Register(made.get());
+        StoreDictionary().DeclareTypes(T("class Shop home 1 { text name; }"));
+        engine::Db::Unregister(made.get());
+    }
+    {
+        std::unique_ptr<engine::Db> mine = engine::Db::Open(path);
+        engine::Db::Register(mine.get());
+        const std::string before = MembersAnswer("Shop");
+        EXPECT_EQ(before, "name:text:name ");
+        {
+            std::unique_ptr<engine::Db> other = engine::Db::Open(path);
+            other->Run("UPDATE member SET label = 'Title' WHERE name = 'name'");
+        }
+        EXPECT_EQ(MembersAnswer("Shop"), "name:text:Title ");
+        engine::Db::Unregister(mine.get());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+} // namespace

@@ -1,0 +1,443 @@
+// The virtual entry list over collections made from the demo store's readings: the presenter's
+// binding rules, the row window (0, 50, 51 and 120 elements; Home, End and Page Down; paging
+// from the paint pass), the keys, filtered counts, the error rows, the entry texts and the
+// position tip.
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/MainFrame.h>
+#include <entrylists/EntryListBox.h>
+#include <res/IdsEntryList.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+#include <engine/db/Db.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+
+class EntryListTest : public StoreDocFixture {
+protected:
+    void SetUp() override
+    {
+        StoreDocFixture::SetUp();
+        ASSERT_NE(OpenDemo(), nullptr);
+        ASSERT_NE(g_session, nullptr);
+        m_pList = std::make_unique<CEntryListBox>();
+        // ten rows of 18 pixels fit
+        ASSERT_TRUE(m_pList->Create(CRect(0, 0, 300, 180), MainFrame(), 4100));
+    }
+    void TearDown() override
+    {
+        m_pList.reset();
+        for (StoreKey q : m_queries)
+            engine::QueryCollections::Release(g_session->GetDb(), q);
+        StoreDocFixture::TearDown();
+    }
+
+    // The key of the stored element i of all readings.
+    StoreKey Reading(unsigned i)
+    {
+        if (!m_pAll)
+            m_pAll.reset(g_session->QueryObjects(T(""), T("Reading")));
+        EXPECT_NE(m_pAll, nullptr);
+        return m_pAll ? StoreCollection::GetAt(m_pAll->GetKey(), i) : 0;
+    }
+    // A new collection of the first n readings; the list owns the reference it is given.
+    StoreValueRef* Readings(unsigned n)
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        engine::Db& db = g_session->GetDb();
+        const StoreKey q = engine::QueryCollections::Create(db, "Reading");
+        for (unsigned i = 0; i < n; ++i)
+            engine::QueryCollections::Append(db, q, Reading(i));
+        scope.Complete();
+        m_queries.push_back(q);
+        return new StoreValueRef(q);
+    }
+    void Bind(unsigned n, const char* filter = nullptr)
+    {
+        m_pList->Reset();
+        if (filter)
+            m_pList->SetFilter(T(filter));
+        m_pList->OpenTyped(Readings(n), FALSE, T(""), T("Reading"), nullptr);
+    }
+    // The row drawn whole, as the paint pass asks for it.
+    void DrawRow(int nRow)
+    {
+        CClientDC dc(m_pList.get());
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_LISTBOX;
+        dis.itemID = UINT(nRow);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.hwndItem = m_pList->GetSafeHwnd();
+        dis.hDC = dc.GetSafeHdc();
+        m_pList->GetItemRect(nRow, &dis.rcItem);
+        dis.itemData = m_pList->GetItemData(nRow);
+        m_pList->DrawItem(&dis);
+    }
+    // The elements the rows show, as keys.
+    std::vector<StoreKey> RowKeys()
+    {
+        std::vector<StoreKey> keys;
+        for (int i = 0; i < m_pList->GetCount(); ++i) {
+            CEntryItem* pItem = m_pList->GetItem(i);
+            keys.push_back(pItem && CEntryItem::IsSet(pItem->m_pValue) ? pItem->m_pValue->GetKey() : 0);
+        }
+        return keys;
+    }
+    // The rows show the elements first .. first + count - 1 of the readings, in order.
+    void ExpectRowsShow(unsigned first, unsigned count)
+    {
+        const std::vector<StoreKey> keys = RowKeys();
+        ASSERT_EQ(keys.size(), count);
+        for (unsigned r = 0; r < count; ++r)
+            ASSERT_EQ(keys[r], Reading(first + r)) << "row " << r;
+        for (unsigned r = 0; r < count; ++r)
+            ASSERT_EQ(m_pList->EntryOfRow(int(r)), first + r);
+    }
+    void Key(UINT vk) { m_pList->SendMessage(WM_KEYDOWN, vk, 0); }
+    UINT SelectedEntry() { return m_pList->EntryOfRow(m_pList->GetCurSel()); }
+
+    std::unique_ptr<CEntryListBox> m_pList;
+    std::unique_ptr<StoreValueRef> m_pAll;
+    std::vector<StoreKey> m_queries;
+};
+
+// ---------------------------------------------------------------- the row window
+
+TEST_F(EntryListTest, FirstFillAndDrawingTheLastRowOfTheFirstBlock)
+{
+    struct Case {
+        unsigned n;
+        unsigned rowsAfterBind;
+        unsigned rowsAfterDrawing49;
+        UINT baseAfter;
+        BOOL several;
+        BOOL barShown;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, FALSE, FALSE},   {1, 1, 1, 0, FALSE, FALSE},     {50, 50, 50, 0, TRUE, TRUE},
+        {51, 50, 51, 50, TRUE, TRUE}, {120, 50, 100, 50, TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        Bind(c.n);
+        EXPECT_EQ(m_pList->GetEntryCount(), c.n);
+        EXPECT_EQ(UINT(m_pList->GetCount()), c.rowsAfterBind);
+        EXPECT_EQ(m_pList->HasSeveralEntries(), c.several);
+        EXPECT_EQ(m_pList->m_bScrollBarShown, c.barShown);
+        int nMin = -1, nMax = -1;
+        m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+        if (c.n > 0) {
+            EXPECT_EQ(nMax, int(c.n - 1));
+        }
+        if (c.rowsAfterBind >= 50)
+            DrawRow(49);
+        EXPECT_EQ(UINT(m_pList->GetCount()), c.rowsAfterDrawing49);
+        EXPECT_EQ(m_pList->m_nWindowBase, c.baseAfter);
+        ExpectRowsShow(0, c.rowsAfterDrawing49);
+    }
+}
+
+TEST_F(EntryListTest, EndHomeAndDrawingTheFirstRowsOfAFarWindow)
+{
+    Bind(120);
+    Key(VK_END);
+    EXPECT_EQ(m_pList->m_nWindowBase, 100u);
+    ExpectRowsShow(50, 70);
+    EXPECT_EQ(SelectedEntry(), 119u);
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 119);
+
+    // drawing row 0 or 1 of that window brings back elements 0 to 99
+    DrawRow(1);
+    EXPECT_EQ(m_pList->m_nWindowBase, 50u);
+    ExpectRowsShow(0, 100);
+
+    Key(VK_END);
+    Key(VK_HOME);
+    EXPECT_EQ(m_pList->m_nWindowBase, 0u);
+    ExpectRowsShow(0, 50);
+    EXPECT_EQ(m_pList->GetCurSel(), 0);
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 0);
+}
+
+TEST_F(EntryListTest, PageDownWalksToTheLastElementAndStaysThere)
+{
+    Bind(120);
+    UINT nLast = 0;
+    for (int k = 0; k < 30; ++k) {
+        Key(VK_NEXT);
+        ASSERT_LE(m_pList->GetCount(), CEntryListBox::kMaxRows);
+        const UINT n = SelectedEntry();
+        ASSERT_GE(n, nLast) << "page " << k;
+        nLast = n;
+        EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), int(n));
+    }
+    EXPECT_EQ(nLast, 119u);
+    // and back up to the first element
+    for (int k = 0; k < 30; ++k)
+        Key(VK_PRIOR);
+    EXPECT_EQ(SelectedEntry(), 0u);
+    EXPECT_EQ(m_pList->GetItem(m_pList->GetCurSel())->m_pValue->GetKey(), Reading(0));
+}
+
+TEST_F(EntryListTest, KeysAtTheEdgesDoNothingAndOtherKeysAreSwallowed)
+{
+    Bind(0);
+    Key(VK_END);
+    Key(VK_HOME);
+    Key(VK_NEXT);
+    Key(VK_PRIOR);
+    EXPECT_EQ(m_pList->GetCount(), 0);
+    EXPECT_EQ(m_pList->m_nWindowBase, 0u);
+
+    Bind(30);
+    m_pList->SetCurSel(0);
+    Key(VK_UP);
+    EXPECT_EQ(m_pList->GetCurSel(), 0);
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 0);
+    Key(VK_DOWN);
+    EXPECT_EQ(m_pList->GetCurSel(), 1);
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 1);
+    for (UINT vk : {UINT('A'), UINT(VK_LEFT), UINT(VK_RIGHT), UINT(VK_SPACE)}) {
+        Key(vk);
+        EXPECT_EQ(m_pList->GetCurSel(), 1) << vk;
+    }
+}
+
+TEST_F(EntryListTest, ThePaintPassPagesAndNeverHoldsMoreThanTwoBlocks)
+{
+    Bind(1000);
+    m_pList->ShowWindow(SW_SHOW);
+    for (int step = 0; step < 40; ++step) {
+        m_pList->SetTopIndex(m_pList->GetCount() - 1);
+        m_pList->UpdateWindow();
+        platform::test::PumpUntilIdle();
+        ASSERT_LE(m_pList->GetCount(), CEntryListBox::kMaxRows);
+    }
+    EXPECT_GE(m_pList->m_nWindowBase, 950u);
+    EXPECT_EQ(m_pList->GetItem(m_pList->GetCount() - 1)->m_pValue->GetKey(), Reading(999));
+    EXPECT_LT(platform::ListBoxChangingPasses(m_pList->GetSafeHwnd()), 3);
+}
+
+// ---------------------------------------------------------------- filters and errors
+
+TEST_F(EntryListTest, AFilteredListCountsWhatTheFilterLetsThrough)
+{
+    const char* condition = "quality >= 97";
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), T(condition)));
+    unsigned expected = 0;
+    std::vector<StoreKey> kept;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        for (unsigned i = 0; i < 200; ++i)
+            if (filter->Accepts(Reading(i)))
+                kept.push_back(Reading(i));
+        scope.Complete();
+    }
+    expected = unsigned(kept.size());
+    ASSERT_GT(expected, 0u);
+    ASSERT_LT(expected, 200u);
+
+    Bind(200, condition);
+    EXPECT_EQ(m_pList->GetEntryCount(), expected);
+    int nMin = -1, nMax = -1;
+    m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(nMax, int(expected - 1));
+    Key(VK_END);
+    // the last row is the last element the filter keeps: no empty rows after it
+    CEntryItem* pLast = m_pList->GetItem(m_pList->GetCount() - 1);
+    ASSERT_NE(pLast, nullptr);
+    ASSERT_TRUE(CEntryItem::IsSet(pLast->m_pValue));
+    EXPECT_EQ(pLast->m_pValue->GetKey(), kept.back());
+    Key(VK_HOME);
+    EXPECT_EQ(m_pList->GetItem(0)->m_pValue->GetKey(), kept.front());
+}
+
+TEST_F(EntryListTest, AReadOutsideTheStoredBlocksShowsTheFixedErrorRow)
+{
+    // an array of references whose slots lie in no stored block: the read faults, nothing
+    // raw is read, and the list shows its one error row
+    m_pList->Reset();
+    StoreValueRef array((StoreKey(0x7000) << 32) | 0x40);
+    CString strType;
+    int nResult = -1;
+    m_pList->OpenArrayElementsFrom(&array, T(""), T(""), 0, T(""), &nResult, strType, 3, 8);
+    ASSERT_EQ(m_pList->GetCount(), 1);
+    CEntryItem* pItem = m_pList->GetItem(0);
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_TRUE(pItem->m_bFixedText);
+    EXPECT_EQ(pItem->m_pValue, nullptr);
+    EXPECT_EQ(pItem->m_strText, CatalogueText(IDS_ENTRYLIST_FILL_FAILED));
+    EXPECT_FALSE(nResult);
+    EXPECT_TRUE(strType.IsEmpty());
+    m_pList->SetCurSel(0);
+    EXPECT_FALSE(m_pList->CanOpenSelection());
+    EXPECT_FALSE(m_pList->HasSeveralEntries());
+    // drawing it raises nothing
+    DrawRow(0);
+    m_pList->Reset();
+}
+
+// ---------------------------------------------------------------- the binding
+
+TEST_F(EntryListTest, BindingRulesOfThePresenter)
+{
+    // Open without a context binds the object as its own context
+    StoreValueRef* pObject = Readings(5);
+    m_pList->Reset();
+    m_pList->Open(pObject, TRUE, T("item"), nullptr);
+    StoreValueRef* pContext = nullptr;
+    EXPECT_EQ(m_pList->GetBinding(&pContext), pObject);
+    EXPECT_EQ(pContext, pObject);
+    EXPECT_EQ(m_pList->m_strOwnerName, T("item"));
+
+    // the open target is always a reference of the caller's own, here with the context
+    BOOL bOwned = FALSE;
+    CString strType, strName;
+    StoreValueRef* pTargetContext = nullptr;
+    std::unique_ptr<StoreValueRef> target(m_pList->GetOpenTarget(&bOwned, &pTargetContext, strType, strName));
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(bOwned);
+    EXPECT_NE(target.get(), pObject);
+    EXPECT_EQ(pTargetContext, target.get());
+    EXPECT_EQ(strName, T("item"));
+
+    // giving the bound (owned) object back leaves the target whole
+    const std::size_t nQueries = engine::QueryCollections::LiveCount(g_session->GetDb());
+    m_pList->Reset();
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries - 1);
+    EXPECT_EQ(StoreCollection::GetCount(target->GetKey()), 5u);
+    EXPECT_EQ(StoreCollection::GetAt(target->GetKey(), 4), Reading(4));
+    m_queries.push_back(target->GetKey());
+    // a second reset does nothing more
+    m_pList->Reset();
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries - 1);
+    EXPECT_EQ(m_pList->GetEntryCount(), 0u);
+    EXPECT_EQ(m_pList->GetOpenTarget(&bOwned, &pTargetContext, strType, strName), nullptr);
+    EXPECT_FALSE(bOwned);
+    m_queries.erase(m_queries.begin()); // released by the reset
+
+    // OpenWithSetting ignores key and block; Detach resets and leaves the key alone
+    CString strKey = T("layout-7");
+    CString strTypeName = T("Reading");
+    int nResult = -1;
+    EXPECT_TRUE(
+        m_pList->OpenWithSetting(Readings(3), FALSE, 0, T(""), &nResult, strTypeName, nullptr, strKey, nullptr));
+    EXPECT_EQ(m_pList->GetEntryCount(), 3u);
+    std::unique_ptr<StoreValueRef> notOwned(m_pList->m_pObject);
+    EXPECT_EQ(m_pList->Detach(strKey), nullptr);
+    EXPECT_EQ(strKey, T("layout-7"));
+    EXPECT_EQ(m_pList->GetCount(), 0);
+    EXPECT_EQ(m_pList->GetEntryCount(), 0u);
+}
+
+TEST_F(EntryListTest, ArrayModeCountsWithoutTheStore)
+{
+    m_pList->Reset();
+    CString strType;
+    int nResult = 0;
+    StoreValueRef array(0);
+    m_pList->OpenArrayElements(&array, T(""), T(""), 0, T(""), &nResult, strType, 0, 7, 8);
+    EXPECT_EQ(m_pList->GetEntryCount(), 7u);
+    EXPECT_FALSE(m_pList->HasSeveralEntries());
+    EXPECT_FALSE(m_pList->m_bOwned);
+    m_pList->Reset();
+}
+
+TEST_F(EntryListTest, ElementsOfDifferentClassesHaveNoCommonClass)
+{
+    StoreAccessScope scope(kAccessReadWrite);
+    engine::Db& db = g_session->GetDb();
+    const StoreKey q = engine::QueryCollections::Create(db, "Reading");
+    engine::QueryCollections::Append(db, q, Reading(0));
+    std::unique_ptr<StoreValueRef> sensors(g_session->QueryObjects(T(""), T("Sensor")));
+    ASSERT_NE(sensors, nullptr);
+    engine::QueryCollections::Append(db, q, StoreCollection::GetAt(sensors->GetKey(), 0));
+    scope.Complete();
+    m_queries.push_back(q);
+
+    m_pList->Reset();
+    CString strType;
+    int nResult = -1;
+    m_pList->Bind(new StoreValueRef(q), FALSE, 1, T(""), &nResult, strType, nullptr);
+    EXPECT_FALSE(nResult);
+    EXPECT_TRUE(strType.IsEmpty());
+    ASSERT_EQ(m_pList->GetCount(), 2);
+    // without a row type both rows are pair rows that name their class
+    EXPECT_TRUE(m_pList->GetItem(0)->m_bPairRow);
+    EXPECT_EQ(m_pList->GetItem(0)->m_strName, T("Reading"));
+    EXPECT_EQ(m_pList->GetItem(1)->m_strName, T("Sensor"));
+    std::unique_ptr<StoreValueRef> notOwned(m_pList->m_pObject);
+    m_pList->Reset();
+
+    // the same class everywhere is found as the common class and handed back
+    m_pList->Bind(Readings(3), TRUE, 1, T(""), &nResult, strType, nullptr);
+    EXPECT_TRUE(nResult);
+    EXPECT_EQ(strType, T("Reading"));
+}
+
+// ---------------------------------------------------------------- texts and tip
+
+TEST_F(EntryListTest, PairRowTextsCarryTheCountAboveOne)
+{
+    const CString sep = CatalogueText(IDS_ENTRYLIST_SEPARATOR);
+    for (int nCount : {1, 3}) {
+        CEntryItem item(m_pList.get(), nullptr);
+        item.m_bPairRow = TRUE;
+        item.m_strName = T("Reading");
+        item.m_strSecond = T("*");
+        item.m_nCount = nCount;
+        int nMax = 0, nWidened = 0;
+        const CString text = *item.GetText(nullptr, 0, &nMax, &nWidened);
+        const CString expected =
+            T("Reading*") + sep + (nCount > 1 ? CatalogueText(IDS_ENTRYLIST_PAIR_COUNT, T("3")) : CString());
+        EXPECT_EQ(text, expected) << nCount;
+    }
+    CEntryItem unset(m_pList.get(), CEntryItem::NotSetValue());
+    int nMax = 0, nWidened = 0;
+    EXPECT_EQ(*unset.GetText(nullptr, 0, &nMax, &nWidened), CatalogueText(IDS_ENTRYLIST_NOT_SET));
+}
+
+TEST_F(EntryListTest, RowTextsAreCachedPerGenerationAndWidenTheMaximum)
+{
+    Bind(3);
+    CEntryItem* pItem = m_pList->GetItem(0);
+    ASSERT_NE(pItem, nullptr);
+    CClientDC dc(m_pList.get());
+    int nMax = 0, nWidened = 0;
+    // the first rows were measured when they were added: another generation builds them again
+    const int nGeneration = m_pList->m_nTextGeneration + 1;
+    const CString first = *pItem->GetText(&dc, nGeneration, &nMax, &nWidened);
+    EXPECT_FALSE(first.IsEmpty());
+    EXPECT_TRUE(nWidened);
+    EXPECT_EQ(nMax, pItem->m_nWidth);
+    // the same generation: nothing rebuilt, nothing widened
+    pItem->m_strText = T("cached");
+    EXPECT_EQ(*pItem->GetText(&dc, nGeneration, &nMax, &nWidened), T("cached"));
+    EXPECT_FALSE(nWidened);
+    // a change broadcast starts a new generation: the row builds its text again
+    m_pList->OnObjectChanged(nullptr, nullptr);
+    m_pList->OnObjectChanged(nullptr, nullptr);
+    ASSERT_NE(m_pList->m_nTextGeneration, nGeneration);
+    EXPECT_EQ(*pItem->GetText(&dc, m_pList->m_nTextGeneration, &nMax, &nWidened), first);
+}
+
+TEST_F(EntryListTest, PositionTipHeightAndTheOneElementRange)
+{
+    EXPECT_EQ(CListScrollBar::TipY(100, 200, 0, 0, 0), 100);
+    EXPECT_EQ(CListScrollBar::TipY(100, 200, 0, 99, 0), 100);
+    EXPECT_EQ(CListScrollBar::TipY(100, 200, 0, 99, 99), 300);
+    EXPECT_EQ(CListScrollBar::TipY(100, 200, 0, 3, 1), 166);
+}
+
+} // namespace
