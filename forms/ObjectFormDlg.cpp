@@ -305,9 +305,12 @@ void CObjectFormDlg::Relayout(BOOL bReload)
     CFormChildFrame* pFrame = GetFormFrame();
     // A page whose frame would be taller than the area is made shorter, so that the form with
     // its buttons and page arrows fits (the fixed rows take more than the page height leaves).
+    // It is made shorter than the panels it holds, so that its last panel moves to the next page
+    // even when the panels end above the page's height.
+    const int filled = std::min<int>(m_nPageHeight, size.cy);
     if (const int over = pFrame && m_nPage == 0 && !m_bFitting ? pFrame->HeightOverArea(cx, cy) : 0;
-        over > 0 && m_nPageHeight - over > kMinHeight) {
-        m_nPageHeight -= over;
+        over > 0 && filled - over > kMinHeight) {
+        m_nPageHeight = filled - over;
         m_bFitting = TRUE;
         Relayout(FALSE);
         m_bFitting = FALSE;
