@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr WORD kBitmapFileType = 0x4D42; // "BM"
-
 // What a refused bitmap file says of itself.
 UINT ReasonOf(platform::DibError e)
 {
@@ -22,6 +20,8 @@ UINT ReasonOf(platform::DibError e)
     case platform::DibError::ColorCount: return IDS_DIB_BAD_COLORS;
     case platform::DibError::ImageSize:
     case platform::DibError::BufferTooShort: return IDS_DIB_SHORT;
+    case platform::DibError::TooLarge: return IDS_DIB_TOO_LARGE;
+    case platform::DibError::NoHeader: return IDS_DIB_NO_HEADER;
     default: return IDS_DIB_BAD_HEADER;
     }
 }
@@ -112,27 +112,13 @@ BOOL CDibBitmap::LoadFromBytes(const unsigned char* pData, std::size_t nSize)
     m_strError.Empty();
     if (pData == nullptr || nSize < sizeof(BITMAPFILEHEADER))
         return Refuse(IDS_DIB_NO_HEADER);
-    BITMAPFILEHEADER bf;
-    std::memcpy(&bf, pData, sizeof bf);
-    if (bf.bfType != kBitmapFileType)
-        return Refuse(IDS_DIB_NO_HEADER);
-    const unsigned char* block = pData + sizeof bf;
-    const std::size_t blockSize = nSize - sizeof bf;
-
     platform::DibInfo info;
-    const platform::DibError e = platform::ParseDibHeader(block, blockSize, &info);
+    std::size_t pixels = 0;
+    const platform::DibError e = platform::ParseBitmapFile(pData, nSize, &info, &pixels);
     if (e != platform::DibError::None)
         return Refuse(ReasonOf(e));
-    if (static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height) > kMaxPixels)
-        return Refuse(IDS_DIB_TOO_LARGE);
-
-    // The pixels stand at bfOffBits when it points past the headers and the table, else straight
-    // after the table; they must all lie in the block.
-    std::size_t offset = info.headerBytes;
-    if (bf.bfOffBits != 0 && bf.bfOffBits >= sizeof bf + info.headerBytes && bf.bfOffBits <= nSize)
-        offset = bf.bfOffBits - sizeof bf;
-    if (blockSize < offset || blockSize - offset < info.imageBytes)
-        return Refuse(IDS_DIB_SHORT);
+    const unsigned char* block = pData + sizeof(BITMAPFILEHEADER);
+    const std::size_t offset = pixels - sizeof(BITMAPFILEHEADER);
 
     // The section's header: the file's header and table, with the pixel size computed.
     std::vector<unsigned char> header(block, block + info.headerBytes);
@@ -140,7 +126,8 @@ BOOL CDibBitmap::LoadFromBytes(const unsigned char* pData, std::size_t nSize)
     std::memcpy(&h, header.data(), sizeof h);
     h.biSizeImage = static_cast<DWORD>(info.imageBytes);
     std::memcpy(header.data(), &h, sizeof h);
-    header.resize(std::max<std::size_t>(header.size(), sizeof(BITMAPINFO)));
+    // The section reads at most a header, its masks and a full table: the rest is zeros.
+    header.resize(std::max<std::size_t>(header.size(), sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD)));
 
     void* pBits = nullptr;
     CDC screen;

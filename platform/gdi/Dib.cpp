@@ -154,6 +154,32 @@ DibError ParseDibHeader(const void* header, size_t available, DibInfo* info)
     return DibError::None;
 }
 
+DibError ParseBitmapFile(const void* data, size_t size, DibInfo* info, size_t* pixelOffset)
+{
+    if (data == nullptr || info == nullptr || pixelOffset == nullptr || size < sizeof(BITMAPFILEHEADER))
+        return DibError::NoHeader;
+    BITMAPFILEHEADER bf;
+    std::memcpy(&bf, data, sizeof bf);
+    if (bf.bfType != 0x4D42)
+        return DibError::NoHeader;
+    const auto* block = static_cast<const uint8_t*>(data) + sizeof bf;
+    const size_t blockSize = size - sizeof bf;
+    DibInfo d;
+    const DibError e = ParseDibHeader(block, blockSize, &d);
+    if (e != DibError::None)
+        return e;
+    if (static_cast<uint64_t>(d.width) * static_cast<uint64_t>(d.height) > kMaxBitmapFilePixels)
+        return DibError::TooLarge;
+    size_t offset = d.headerBytes;
+    if (bf.bfOffBits != 0 && bf.bfOffBits >= sizeof bf + d.headerBytes && bf.bfOffBits <= size)
+        offset = bf.bfOffBits - sizeof bf;
+    if (blockSize < offset || blockSize - offset < d.imageBytes)
+        return DibError::BufferTooShort;
+    *info = std::move(d);
+    *pixelOffset = sizeof bf + offset;
+    return DibError::None;
+}
+
 bool DibBitsToImage(const DibInfo& info, const void* bits, size_t bitsAvailable, QImage* out)
 {
     if (bits == nullptr || bitsAvailable < info.imageBytes)

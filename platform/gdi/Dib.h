@@ -31,15 +31,16 @@ namespace platform {
 enum class DibError {
     None,
     NoHeader,
-    HeaderSize,    // biSize not a known header size, or the buffer shorter than the header
-    Width,         // not 1..32768
-    Height,        // |height| not 1..32768
-    Planes,        // not 1
-    BitCount,      // not 1, 4, 8, 16, 24 or 32
-    Compression,   // not BI_RGB, or BI_BITFIELDS at 16/32 bpp
-    ColorCount,    // more colours than the bit count allows
-    ImageSize,     // biSizeImage smaller than the rows need
-    BufferTooShort // the given buffer ends before the colour table or the bits
+    HeaderSize,     // biSize not a known header size, or the buffer shorter than the header
+    Width,          // not 1..32768
+    Height,         // |height| not 1..32768
+    Planes,         // not 1
+    BitCount,       // not 1, 4, 8, 16, 24 or 32
+    Compression,    // not BI_RGB, or BI_BITFIELDS at 16/32 bpp
+    ColorCount,     // more colours than the bit count allows
+    ImageSize,      // biSizeImage smaller than the rows need
+    BufferTooShort, // the given buffer ends before the colour table or the bits
+    TooLarge        // a bitmap file of more than kMaxBitmapFilePixels pixels
 };
 
 struct DibInfo {
@@ -54,6 +55,16 @@ struct DibInfo {
     std::vector<uint32_t> colors; // 0xAARRGGBB
     DWORD masks[3]{0, 0, 0};
 };
+
+// The most pixels a bitmap file may have (2^28).
+constexpr uint64_t kMaxBitmapFilePixels = uint64_t(1) << 28;
+
+// Parses a bitmap file: the file header ("BM"; NoHeader when shorter or another type), the info
+// header with its table (as ParseDibHeader), at most kMaxBitmapFilePixels pixels, and where the
+// pixels stand: at bfOffBits when it points past the headers and the table, else straight after
+// the table. All of the pixels (biSizeImage 0 is computed) must lie in the file. *pixelOffset is
+// counted from the start of the file.
+DibError ParseBitmapFile(const void* data, size_t size, DibInfo* info, size_t* pixelOffset);
 
 // Parses a BITMAPINFOHEADER (with its masks and colour table) from `available` bytes.
 DibError ParseDibHeader(const void* header, size_t available, DibInfo* info);

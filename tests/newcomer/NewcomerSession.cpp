@@ -23,8 +23,8 @@
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <entrylists/StoreListBox.h>
-#include <forms/SummaryPanel.h>
 #include <forms/StoredObjectForm.h>
+#include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
 #include <res/IdsMainFrame.h>
 #include <res/IdsRegistries.h>
@@ -278,18 +278,19 @@ protected:
         }
         return out;
     }
-    // The value field of every shown panel that has one (text and summary panels), in order.
-    static std::vector<CWnd*> ShownFields(CObjectFormDlg* pForm)
+    // The value labels the keyboard walks on the current page, top to bottom: those of the text
+    // panels and of the summaries that show their line.
+    static std::vector<CRefLabel*> ShownLabels(CObjectFormDlg* pForm)
     {
-        std::vector<CWnd*> out;
+        std::vector<CRefLabel*> out;
         for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
             auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
             if (!p->IsWindowVisible())
                 continue;
             if (auto* t = dynamic_cast<CTextPanelBase*>(p))
                 out.push_back(&t->m_wndLabel);
-            else if (auto* m = dynamic_cast<CSummaryEntryPanel*>(p); m && m->m_wndLabel.IsWindowVisible())
-                out.push_back(&m->m_wndLabel);
+            else if (auto* s = dynamic_cast<CSummaryEntryPanel*>(p); s && s->m_wndLabel.IsWindowVisible())
+                out.push_back(&s->m_wndLabel);
         }
         return out;
     }
@@ -673,20 +674,19 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
         Step("walk the fields with Tab and Shift+Tab and copy a value with Ctrl+C", [&] {
             ASSERT_NE(pAlice, nullptr);
             CStoredObjectForm* pForm = FormOf(pAlice);
-            // the value fields of the page, in the order Tab walks them
-            const std::vector<CWnd*> panels = ShownFields(pForm);
-            ASSERT_GE(panels.size(), 3u) << "page " << pForm->m_nPage << " of " << pForm->m_nLastPage;
+            const std::vector<CRefLabel*> labels = ShownLabels(pForm);
+            ASSERT_GE(labels.size(), 3u);
             // a click into the first value, then the keyboard
-            ClickAt(platform::test::ScreenCentre(panels[0]->GetSafeHwnd()));
-            ASSERT_EQ(::GetFocus(), panels[0]->GetSafeHwnd());
+            ClickAt(platform::test::ScreenCentre(labels[0]->GetSafeHwnd()));
+            ASSERT_EQ(::GetFocus(), labels[0]->GetSafeHwnd());
             Press(VK_TAB);
-            EXPECT_EQ(::GetFocus(), panels[1]->GetSafeHwnd());
+            EXPECT_EQ(::GetFocus(), labels[1]->GetSafeHwnd());
             Press(VK_TAB);
-            EXPECT_EQ(::GetFocus(), panels[2]->GetSafeHwnd());
+            EXPECT_EQ(::GetFocus(), labels[2]->GetSafeHwnd());
             Press(VK_TAB, MK_SHIFT);
-            ASSERT_EQ(::GetFocus(), panels[1]->GetSafeHwnd());
+            ASSERT_EQ(::GetFocus(), labels[1]->GetSafeHwnd());
             CString value;
-            panels[1]->GetWindowText(value);
+            labels[1]->GetWindowText(value);
             ASSERT_FALSE(value.IsEmpty());
             QApplication::clipboard()->clear();
             Press('C', MK_CONTROL);

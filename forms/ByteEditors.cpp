@@ -1,0 +1,491 @@
+#include <forms/ByteEditors.h>
+
+#include <entrylists/AppServices.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+CFont* BytesFont()
+{
+    CAppServices* pApp = CAppServices::Get();
+    return pApp != nullptr ? pApp->GetAppFont(AppFonts::kFontBytes) : nullptr;
+}
+
+int LineWidth(CEdit& edit, const CString& sample)
+{
+    CClientDC dc(&edit);
+    CFont* pOld = nullptr;
+    if (CFont* pFont = BytesFont()) {
+        edit.SetFont(pFont, FALSE);
+        pOld = dc.SelectObject(pFont);
+    }
+    const CSize s = dc.GetTextExtent(sample);
+    if (pOld != nullptr)
+        dc.SelectObject(pOld);
+    CPoint p(s.cx, 0);
+    dc.LPtoDP(&p);
+    return p.x;
+}
+
+int CaretOf(const CEdit& edit)
+{
+    int s = 0;
+    int e = 0;
+    edit.GetSel(s, e);
+    return s;
+}
+
+} // namespace
+
+namespace ByteLayout {
+
+CString CharText(const unsigned char* data, std::size_t size)
+{
+    CString s;
+    for (std::size_t i = 0; i < size; ++i) {
+        // One character a byte: bytes from 128 as their Latin-1 characters.
+        s += data[i] < 32 ? u'.' : static_cast<TCHAR>(data[i]);
+        if ((i + 1) % 8 == 0)
+            s += u"\r\n";
+    }
+    return s;
+}
+
+CString HexText(const unsigned char* data, std::size_t size)
+{
+    CString s;
+    for (std::size_t i = 0; i < size; ++i) {
+        s += kHexDigits[data[i] >> 4];
+        s += kHexDigits[data[i] & 15];
+        s += (i + 1) % 8 == 0 ? u"\r\n" : u" ";
+    }
+    return s;
+}
+
+} // namespace ByteLayout
+
+// ---------------------------------------------------------------------------------------------
+// CByteTextEdit
+
+IMPLEMENT_DYNAMIC(CByteTextEdit, CEdit)
+
+BEGIN_MESSAGE_MAP(CByteTextEdit, CEdit)
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
+    ON_WM_VSCROLL()
+    ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_PASTE, OnBlocked)
+    ON_MESSAGE(WM_CUT, OnBlocked)
+    ON_MESSAGE(WM_CLEAR, OnBlocked)
+    ON_MESSAGE(WM_UNDO, OnBlocked)
+    ON_MESSAGE(EM_UNDO, OnBlocked)
+END_MESSAGE_MAP()
+
+LRESULT CByteTextEdit::OnBlocked(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+void CByteTextEdit::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    (void)pWnd;
+    (void)point;
+}
+
+void CByteTextEdit::ShowBytes()
+{
+    if (m_pPartner == nullptr || GetSafeHwnd() == nullptr)
+        return;
+    SetWindowText(ByteLayout::CharText(m_pPartner->GetData(), m_pPartner->GetSize()));
+}
+
+int CByteTextEdit::ApplyFontGetWidth()
+{
+    return LineWidth(*this, u"WWWWWWWW") + 32;
+}
+
+BOOL CByteTextEdit::DeleteByte(int i)
+{
+    if (m_pPartner == nullptr || i < 0 || static_cast<std::size_t>(i) >= m_pPartner->m_nSize)
+        return FALSE;
+    unsigned char* p = m_pPartner->m_pData;
+    std::memmove(p + i, p + i + 1, m_pPartner->m_nSize - i - 1);
+    --m_pPartner->m_nSize;
+    return TRUE;
+}
+
+BOOL CByteTextEdit::InsertByte(int i, unsigned char b)
+{
+    if (m_pPartner == nullptr || i < 0)
+        return FALSE;
+    const std::size_t size = m_pPartner->m_nSize;
+    if (static_cast<std::size_t>(i) > size)
+        i = static_cast<int>(size);
+    if (m_bFixedSize) {
+        // Nothing is stored beyond the data.
+        if (static_cast<std::size_t>(i) >= size)
+            return FALSE;
+        m_pPartner->m_pData[i] = b;
+        return TRUE;
+    }
+    if (size + 1 > m_pPartner->m_nCapacity)
+        m_pPartner->GrowByOne();
+    unsigned char* p = m_pPartner->m_pData;
+    std::memmove(p + i + 1, p + i, size - i);
+    p[i] = b;
+    ++m_pPartner->m_nSize;
+    return TRUE;
+}
+
+void CByteTextEdit::SetCaretFromHex(int q)
+{
+    const int p = ByteLayout::HexToCharPos(q);
+    SetSel(p, p);
+}
+
+void CByteTextEdit::AlignPartnerScroll()
+{
+    if (m_pPartner == nullptr || m_pPartner->GetSafeHwnd() == nullptr)
+        return;
+    const int d = GetFirstVisibleLine() - m_pPartner->GetFirstVisibleLine();
+    if (d != 0)
+        m_pPartner->LineScroll(d);
+}
+
+void CByteTextEdit::AlignOwnScroll(UINT nKey)
+{
+    (void)nKey;
+    if (m_pPartner == nullptr)
+        return;
+    const int d = m_pPartner->GetFirstVisibleLine() - GetFirstVisibleLine();
+    if (d != 0)
+        LineScroll(d);
+}
+
+void CByteTextEdit::NotifyOwner()
+{
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(WM_BYTES_CHANGED, static_cast<WPARAM>(GetDlgCtrlID()), 0);
+}
+
+void CByteTextEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    switch (nChar) {
+    case VK_BACK:
+    case VK_DELETE: {
+        if (m_bReadOnly || m_pPartner == nullptr)
+            return;
+        const int s = CaretOf(*this);
+        const int size = static_cast<int>(m_pPartner->m_nSize);
+        BOOL removed = FALSE;
+        if (nChar == VK_DELETE) {
+            removed = DeleteByte(PosToIndex(s));
+        } else if (s > 0) {
+            // Backspace removes the byte before the caret; in the gap after a full last line
+            // that byte lies past the data, and nothing happens.
+            const int i = PosToIndex(s) - 1;
+            if (i < size)
+                removed = DeleteByte(i);
+        }
+        if (!removed)
+            return;
+        const int caret = nChar == VK_DELETE ? s : (s % 10 == 0 ? s - 3 : s - 1);
+        ShowBytes();
+        m_pPartner->ShowBytes();
+        SetSel(caret, caret);
+        m_pPartner->SetCaretFromText(caret);
+        NotifyOwner();
+        return;
+    }
+    case VK_UP:
+    case VK_DOWN:
+        AlignOwnScroll(nChar);
+        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (m_pPartner != nullptr)
+            m_pPartner->SetCaretFromText(CaretOf(*this));
+        AlignPartnerScroll();
+        return;
+    case VK_HOME:
+    case VK_END:
+        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (m_pPartner != nullptr)
+            m_pPartner->SetCaretFromText(CaretOf(*this));
+        return;
+    case VK_TAB:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (m_pPartner != nullptr)
+            m_pPartner->SetCaretFromText(CaretOf(*this));
+        AlignPartnerScroll();
+        return;
+    default:
+        // Every other key is swallowed (characters come as WM_CHAR).
+        return;
+    }
+}
+
+void CByteTextEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    (void)nRepCnt;
+    (void)nFlags;
+    if (m_bReadOnly || nChar == 8 || nChar == 9 || nChar > 255 || m_pPartner == nullptr)
+        return;
+    if (nChar == 13 || nChar == 10 || nChar == 27)
+        return;
+    const int s = CaretOf(*this);
+    if (!InsertByte(PosToIndex(s), static_cast<unsigned char>(nChar)))
+        return;
+    const int caret = (s >= 8 && (s - 8) % 10 == 0) ? s + 3 : s + 1;
+    ShowBytes();
+    m_pPartner->ShowBytes();
+    SetSel(caret, caret);
+    m_pPartner->SetCaretFromText(caret);
+    NotifyOwner();
+}
+
+void CByteTextEdit::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    CEdit::OnVScroll(nSBCode, nPos, pScrollBar);
+    AlignPartnerScroll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CByteHexEdit
+
+IMPLEMENT_DYNAMIC(CByteHexEdit, CEdit)
+
+BEGIN_MESSAGE_MAP(CByteHexEdit, CEdit)
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
+    ON_WM_VSCROLL()
+    ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_PASTE, OnBlocked)
+    ON_MESSAGE(WM_CUT, OnBlocked)
+    ON_MESSAGE(WM_CLEAR, OnBlocked)
+    ON_MESSAGE(WM_UNDO, OnBlocked)
+    ON_MESSAGE(EM_UNDO, OnBlocked)
+END_MESSAGE_MAP()
+
+CByteHexEdit::~CByteHexEdit()
+{
+    FreeBuffer();
+}
+
+LRESULT CByteHexEdit::OnBlocked(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+void CByteHexEdit::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    (void)pWnd;
+    (void)point;
+}
+
+void CByteHexEdit::SetBuffer(unsigned char* pData, std::size_t nSize, BOOL bOwned)
+{
+    // The capacity stays what it was for the same block; a new block holds its size.
+    const std::size_t capacity = pData == m_pData ? std::max(m_nCapacity, nSize) : nSize;
+    SetBufferWithCapacity(pData, nSize, capacity, bOwned);
+}
+
+void CByteHexEdit::SetBufferWithCapacity(unsigned char* pData, std::size_t nSize, std::size_t nCapacity, BOOL bOwned)
+{
+    if (m_pData != nullptr && m_pData != pData && m_bOwned)
+        std::free(m_pData);
+    m_pData = pData;
+    m_nSize = nSize;
+    m_nCapacity = std::max(nCapacity, nSize);
+    m_bOwned = bOwned;
+}
+
+void CByteHexEdit::AllocBuffer(std::size_t nSize)
+{
+    auto* p = static_cast<unsigned char*>(std::calloc(nSize + kGrowth, 1));
+    if (p == nullptr)
+        AfxThrowMemoryException();
+    SetBufferWithCapacity(p, nSize, nSize + kGrowth, TRUE);
+}
+
+void CByteHexEdit::FreeBuffer()
+{
+    if (m_pData != nullptr && m_bOwned)
+        std::free(m_pData);
+    m_pData = nullptr;
+    m_nSize = 0;
+    m_nCapacity = 0;
+    m_bOwned = TRUE;
+}
+
+void CByteHexEdit::GrowByOne()
+{
+    const std::size_t capacity = m_nSize + kGrowth;
+    auto* p = static_cast<unsigned char*>(std::calloc(capacity, 1));
+    if (p == nullptr)
+        AfxThrowMemoryException();
+    if (m_nSize > 0)
+        std::memcpy(p, m_pData, m_nSize);
+    // Every block the pane made is freed when it is outgrown; a block the owner lent goes back
+    // to the owner untouched. The new block is the pane's.
+    SetBufferWithCapacity(p, m_nSize, capacity, TRUE);
+}
+
+void CByteHexEdit::ShowBytes()
+{
+    if (GetSafeHwnd() != nullptr)
+        SetWindowText(ByteLayout::HexText(m_pData, m_nSize));
+}
+
+int CByteHexEdit::ApplyFontGetWidth()
+{
+    return LineWidth(*this, u"WW WW WW WW WW WW WW WW") + 18;
+}
+
+void CByteHexEdit::SetCaretFromText(int p)
+{
+    const int q = ByteLayout::CharToHexPos(p);
+    SetSel(q, q);
+}
+
+int CByteHexEdit::ParseHexPair(TCHAR hi, TCHAR lo)
+{
+    auto digit = [](TCHAR c) {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        return -1;
+    };
+    const int h = digit(hi);
+    const int l = digit(lo);
+    return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
+BOOL CByteHexEdit::SetDigitAt(int q, TCHAR digit)
+{
+    CString text = ByteLayout::HexText(m_pData, m_nSize);
+    const int n = text.GetLength();
+    while (q < n && (text[q] == u' ' || text[q] == u'\r' || text[q] == u'\n'))
+        ++q;
+    if (q >= n)
+        return FALSE;
+    text.SetAt(q, digit);
+    const BOOL second = q + 1 >= n || text[q + 1] == u' ' || text[q + 1] == u'\r';
+    const int first = second ? q - 1 : q;
+    const int v = ParseHexPair(text[first], text[first + 1]);
+    const int i = ByteLayout::HexPosToIndex(first);
+    if (v < 0 || i < 0 || static_cast<std::size_t>(i) >= m_nSize)
+        return FALSE;
+    m_pData[i] = static_cast<unsigned char>(v);
+    ShowBytes();
+    if (m_pPartner != nullptr)
+        m_pPartner->ShowBytes();
+    SetSel(q + 1, q + 1);
+    if (m_pPartner != nullptr)
+        m_pPartner->SetCaretFromHex(q + 1);
+    return TRUE;
+}
+
+void CByteHexEdit::AlignPartnerScroll()
+{
+    if (m_pPartner == nullptr || m_pPartner->GetSafeHwnd() == nullptr)
+        return;
+    const int d = GetFirstVisibleLine() - m_pPartner->GetFirstVisibleLine();
+    if (d != 0)
+        m_pPartner->LineScroll(d);
+}
+
+void CByteHexEdit::AlignOwnScroll(UINT nKey)
+{
+    (void)nKey;
+    if (m_pPartner == nullptr)
+        return;
+    const int d = m_pPartner->GetFirstVisibleLine() - GetFirstVisibleLine();
+    if (d != 0)
+        LineScroll(d);
+}
+
+void CByteHexEdit::NotifyOwner()
+{
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(WM_BYTES_CHANGED, static_cast<WPARAM>(GetDlgCtrlID()), 0);
+}
+
+void CByteHexEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    switch (nChar) {
+    case VK_BACK:
+    case VK_DELETE: return; // the hex pane never changes the byte count
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_TAB:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+        CEdit::OnKeyDown(nChar, nRepCnt, nFlags);
+        if (m_pPartner != nullptr)
+            m_pPartner->SetCaretFromHex(CaretOf(*this));
+        AlignPartnerScroll();
+        return;
+    default: return;
+    }
+}
+
+void CByteHexEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    (void)nRepCnt;
+    (void)nFlags;
+    if (m_bReadOnly)
+        return;
+    TCHAR c = static_cast<TCHAR>(nChar);
+    if (c >= u'a' && c <= u'f')
+        c = static_cast<TCHAR>(c - u'a' + u'A');
+    if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
+        return;
+    if (SetDigitAt(CaretOf(*this), c))
+        NotifyOwner();
+}
+
+void CByteHexEdit::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
+{
+    CEdit::OnVScroll(nSBCode, nPos, pScrollBar);
+    AlignPartnerScroll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CEnterEdit
+
+IMPLEMENT_DYNAMIC(CEnterEdit, CEdit)
+
+BEGIN_MESSAGE_MAP(CEnterEdit, CEdit)
+    ON_WM_CHAR()
+    ON_WM_GETDLGCODE()
+END_MESSAGE_MAP()
+
+UINT CEnterEdit::OnGetDlgCode()
+{
+    return CEdit::OnGetDlgCode() | DLGC_WANTALLKEYS;
+}
+
+void CEnterEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (nChar == 13) {
+        if (CWnd* pParent = GetParent())
+            pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_KILLFOCUS),
+                                 reinterpret_cast<LPARAM>(GetSafeHwnd()));
+        return;
+    }
+    CEdit::OnChar(nChar, nRepCnt, nFlags);
+}

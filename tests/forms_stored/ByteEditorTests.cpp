@@ -1,0 +1,295 @@
+// The byte editors on their own: the two panes' layouts and position maps, and editing with the
+// keyboard (typing, Backspace and Delete at the edges, the fixed size, hex digits), the buffer's
+// growth, the blocked paste, and Return in the enter edit.
+#include <platform/framework.h>
+#include <platform/dlg/dlg.h>
+#include <platform/testkit.h>
+
+#include <forms/ByteEditors.h>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using platform::test::PumpUntilIdle;
+
+namespace {
+
+class CEditorHost : public CWnd {
+public:
+    int changes = 0;
+    std::vector<WPARAM> commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        (void)lParam;
+        commands.push_back(wParam);
+        return TRUE;
+    }
+    LRESULT OnChanged(WPARAM, LPARAM)
+    {
+        ++changes;
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CEditorHost, CWnd)
+    ON_MESSAGE(WM_BYTES_CHANGED, OnChanged)
+END_MESSAGE_MAP()
+
+class ByteEditorTest : public platform::test::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), u"Bytes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640,
+                                    300, nullptr, nullptr));
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL;
+        ASSERT_TRUE(m_text.Create(style, CRect(0, 0, 150, 250), &m_host, 1100));
+        ASSERT_TRUE(m_hex.Create(style, CRect(160, 0, 460, 250), &m_host, 1099));
+        m_text.SetPartner(&m_hex);
+        m_hex.SetPartner(&m_text);
+        m_text.SetReadOnlyFlag(FALSE);
+        m_hex.SetReadOnlyFlag(FALSE);
+    }
+    void TearDown() override
+    {
+        m_text.DestroyWindow();
+        m_hex.DestroyWindow();
+        m_host.DestroyWindow();
+        AppFixture::TearDown();
+    }
+    void Load(const std::vector<unsigned char>& bytes)
+    {
+        m_hex.AllocBuffer(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(m_hex.GetData(), bytes.data(), bytes.size());
+        m_hex.ShowBytes();
+        m_text.ShowBytes();
+    }
+    std::vector<unsigned char> Bytes() const
+    {
+        return std::vector<unsigned char>(m_hex.GetData(), m_hex.GetData() + m_hex.GetSize());
+    }
+    static int Caret(const CEdit& e)
+    {
+        int s = 0, t = 0;
+        e.GetSel(s, t);
+        return s;
+    }
+    void KeyAt(CEdit& e, int pos, UINT vk)
+    {
+        e.SetFocus();
+        e.SetSel(pos, pos);
+        platform::test::Key(e.GetSafeHwnd(), vk);
+        PumpUntilIdle();
+    }
+    void TypeAt(CEdit& e, int pos, const QString& text)
+    {
+        e.SetFocus();
+        e.SetSel(pos, pos);
+        platform::test::Type(e.GetSafeHwnd(), text);
+        PumpUntilIdle();
+    }
+    CString TextOf(const CEdit& e) const
+    {
+        CString s;
+        e.GetWindowText(s);
+        return s;
+    }
+
+    CEditorHost m_host;
+    CByteTextEdit m_text;
+    CByteHexEdit m_hex;
+};
+
+} // namespace
+
+TEST(ByteLayouts, TextsLengthsAndPositionMaps)
+{
+    struct Row {
+        std::vector<unsigned char> bytes;
+        const char16_t* chars;
+        const char16_t* hex;
+    };
+    const Row rows[] = {
+        {{}, u"", u""},
+        {{0x0A}, u".", u"0A "},
+        {{'A', 'B', 0x1F, 0x20, 0x7E, 0x7F, 0xE9, 0xFF}, u"AB. ~\x7F\xE9\xFF\r\n", u"41 42 1F 20 7E 7F E9 FF\r\n"},
+        {{1, 2, 3, 4, 5, 6, 7, 8, 9}, u"........\r\n.", u"01 02 03 04 05 06 07 08\r\n09 "},
+    };
+    for (const Row& r : rows) {
+        const CString chars = ByteLayout::CharText(r.bytes.data(), r.bytes.size());
+        const CString hex = ByteLayout::HexText(r.bytes.data(), r.bytes.size());
+        EXPECT_EQ(chars, CString(r.chars));
+        EXPECT_EQ(hex, CString(r.hex));
+        const int n = static_cast<int>(r.bytes.size());
+        EXPECT_EQ(chars.GetLength(), n + 2 * (n / 8));
+        EXPECT_EQ(hex.GetLength(), 2 * n + 9 * (n / 8) + (n % 8));
+    }
+    // Positions: line L starts at 10L in the characters and at 25L in the hex text.
+    const std::pair<int, int> maps[] = {{0, 0}, {3, 9}, {7, 21}, {10, 25}, {13, 34}};
+    for (auto [p, q] : maps) {
+        EXPECT_EQ(ByteLayout::CharToHexPos(p), q);
+        EXPECT_EQ(ByteLayout::HexToCharPos(q), p);
+        EXPECT_EQ(ByteLayout::CharPosToIndex(p), ByteLayout::HexPosToIndex(q));
+    }
+    EXPECT_EQ(ByteLayout::CharPosToIndex(19), 17); // the gap after a full line
+    EXPECT_EQ(CByteHexEdit::ParseHexPair(u'3', u'C'), 0x3C);
+    EXPECT_EQ(CByteHexEdit::ParseHexPair(u'G', u'0'), -1);
+}
+
+TEST_F(ByteEditorTest, TypingAndDeletingInTheCharacterPane)
+{
+    // An empty buffer: Backspace and Delete do nothing; typing makes the first byte.
+    Load({});
+    KeyAt(m_text, 0, VK_BACK);
+    KeyAt(m_text, 0, VK_DELETE);
+    EXPECT_EQ(m_hex.GetSize(), 0u);
+    EXPECT_EQ(m_host.changes, 0);
+    TypeAt(m_text, 0, QStringLiteral("A"));
+    EXPECT_EQ(Bytes(), std::vector<unsigned char>({'A'}));
+    EXPECT_EQ(TextOf(m_hex), CString(u"41 "));
+    EXPECT_EQ(m_host.changes, 1);
+
+    // Eight bytes: typing at position 8 appends a ninth, the caret after it on the next line.
+    Load({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'});
+    TypeAt(m_text, 8, QStringLiteral("i"));
+    EXPECT_EQ(m_hex.GetSize(), 9u);
+    EXPECT_EQ(Bytes().back(), 'i');
+    EXPECT_EQ(Caret(m_text), 11);
+    EXPECT_EQ(Caret(m_hex), ByteLayout::CharToHexPos(11));
+    // Backspace at the start of line 1 removes byte 7; the caret goes to 7.
+    KeyAt(m_text, 10, VK_BACK);
+    EXPECT_EQ(Bytes(), std::vector<unsigned char>({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'i'}));
+    EXPECT_EQ(Caret(m_text), 7);
+    // Delete removes the byte at the caret and keeps the caret.
+    KeyAt(m_text, 2, VK_DELETE);
+    EXPECT_EQ(Bytes(), std::vector<unsigned char>({'a', 'b', 'd', 'e', 'f', 'g', 'i'}));
+    EXPECT_EQ(Caret(m_text), 2);
+}
+
+TEST_F(ByteEditorTest, NothingIsDeletedOrWrittenPastTheData)
+{
+    // Eight bytes: the text ends with CR LF; between them (position 9) Delete and Backspace
+    // would reach bytes 9 and 8, which do not exist. (The edit keeps its caret out of a line
+    // break, so the positions are asked of the pane directly.)
+    const std::vector<unsigned char> eight = {1, 2, 3, 4, 5, 6, 7, 8};
+    Load(eight);
+    EXPECT_FALSE(m_text.DeleteByte(CByteTextEdit::PosToIndex(9)));
+    EXPECT_FALSE(m_text.DeleteByte(CByteTextEdit::PosToIndex(9) - 1));
+    EXPECT_FALSE(m_text.DeleteByte(-1));
+    EXPECT_EQ(Bytes(), eight);
+    KeyAt(m_text, 8, VK_DELETE); // at the size: nothing
+    EXPECT_EQ(Bytes(), eight);
+    EXPECT_EQ(m_host.changes, 0);
+
+    // Fixed size: a character replaces the byte at the caret; at the end it is refused.
+    m_text.SetFixedSize(TRUE);
+    Load({'w', 'x', 'y', 'z'});
+    TypeAt(m_text, 0, QStringLiteral("A"));
+    EXPECT_EQ(Bytes(), std::vector<unsigned char>({'A', 'x', 'y', 'z'}));
+    EXPECT_EQ(Caret(m_text), 1);
+    TypeAt(m_text, 4, QStringLiteral("B"));
+    EXPECT_EQ(Bytes(), std::vector<unsigned char>({'A', 'x', 'y', 'z'}));
+    EXPECT_FALSE(m_text.InsertByte(4, 'C'));
+    EXPECT_FALSE(m_text.InsertByte(100, 'C'));
+    EXPECT_EQ(m_hex.GetSize(), 4u);
+}
+
+TEST_F(ByteEditorTest, HexDigitsChangeTheirByteAndNeverTheCount)
+{
+    Load({0x3C, 0x3C, 0, 0, 0, 0, 0, 0, 0x11});
+    TypeAt(m_hex, 0, QStringLiteral("f")); // the first digit of "3C"
+    EXPECT_EQ(Bytes()[0], 0xFC);
+    EXPECT_EQ(Caret(m_hex), 1);
+    TypeAt(m_hex, 4, QStringLiteral("1")); // the second digit of the second "3C"
+    EXPECT_EQ(Bytes()[1], 0x31);
+    EXPECT_EQ(TextOf(m_text).Left(2), CString(u"\xFC"
+                                              u"1"));
+    // On the blank between groups: the next group's first digit.
+    TypeAt(m_hex, 5, QStringLiteral("7"));
+    EXPECT_EQ(Bytes()[2], 0x70);
+    // Across the line end: the first digit of the next line.
+    TypeAt(m_hex, 23, QStringLiteral("2"));
+    EXPECT_EQ(Bytes()[8], 0x21);
+    // Other characters, Backspace and Delete leave the bytes as they are.
+    const std::vector<unsigned char> before = Bytes();
+    TypeAt(m_hex, 0, QStringLiteral("g"));
+    KeyAt(m_hex, 3, VK_BACK);
+    KeyAt(m_hex, 3, VK_DELETE);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(m_host.changes, 4);
+    // Read-only panes take nothing.
+    m_hex.SetReadOnlyFlag(TRUE);
+    m_text.SetReadOnlyFlag(TRUE);
+    TypeAt(m_hex, 0, QStringLiteral("0"));
+    TypeAt(m_text, 0, QStringLiteral("z"));
+    KeyAt(m_text, 0, VK_DELETE);
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(ByteEditorTest, ALentBufferGrowsIntoBlocksOfThePane)
+{
+    // The owner lends four bytes with no room; typing grows the buffer into a block of the pane
+    // (size + 512) and the owner keeps its block unchanged.
+    unsigned char lent[4] = {'a', 'b', 'c', 'd'};
+    m_hex.SetBufferWithCapacity(lent, 4, 4, FALSE);
+    m_hex.ShowBytes();
+    m_text.ShowBytes();
+    TypeAt(m_text, 4, QStringLiteral("e"));
+    ASSERT_EQ(m_hex.GetSize(), 5u);
+    EXPECT_NE(m_hex.GetData(), lent);
+    EXPECT_TRUE(m_hex.IsOwned());
+    EXPECT_EQ(m_hex.GetCapacity(), 4u + CByteHexEdit::kGrowth);
+    EXPECT_EQ(std::memcmp(lent, "abcd", 4), 0);
+    EXPECT_EQ(std::memcmp(m_hex.GetData(), "abcde", 5), 0);
+    // Filling that block grows once more; the block outgrown is the pane's and goes.
+    std::vector<unsigned char> more(CByteHexEdit::kGrowth, 'x');
+    for (unsigned char c : more)
+        m_text.InsertByte(static_cast<int>(m_hex.GetSize()), c);
+    EXPECT_EQ(m_hex.GetSize(), 5u + CByteHexEdit::kGrowth);
+    EXPECT_GE(m_hex.GetCapacity(), m_hex.GetSize());
+    EXPECT_EQ(std::memcmp(m_hex.GetData(), "abcdex", 6), 0);
+}
+
+TEST_F(ByteEditorTest, PasteCutAndTheContextMenuAreBlocked)
+{
+    Load({'a', 'b', 'c'});
+    QApplication::clipboard()->setText(QStringLiteral("ZZZZ"));
+    for (CEdit* e : {static_cast<CEdit*>(&m_text), static_cast<CEdit*>(&m_hex)}) {
+        const CString before = TextOf(*e);
+        e->SetFocus();
+        e->SetSel(0, 2);
+        e->SendMessage(WM_PASTE);
+        e->SendMessage(WM_CUT);
+        e->SendMessage(WM_CLEAR);
+        platform::test::Key(e->GetSafeHwnd(), 'V', MK_CONTROL);
+        platform::test::Key(e->GetSafeHwnd(), 'X', MK_CONTROL);
+        PumpUntilIdle();
+        EXPECT_EQ(TextOf(*e), before);
+    }
+    EXPECT_EQ(Bytes(), std::vector<unsigned char>({'a', 'b', 'c'}));
+    EXPECT_EQ(m_host.changes, 0);
+}
+
+TEST_F(ByteEditorTest, ReturnInTheEnterEditEndsTheEdit)
+{
+    CEnterEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 260, 100, 280), &m_host, 1141));
+    edit.SetFocus();
+    platform::test::Type(edit.GetSafeHwnd(), QStringLiteral("12"));
+    platform::test::Key(edit.GetSafeHwnd(), VK_RETURN);
+    PumpUntilIdle();
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, CString(u"12"));
+    bool ended = false;
+    for (WPARAM w : m_host.commands)
+        ended = ended || (LOWORD(w) == 1141 && HIWORD(w) == EN_KILLFOCUS);
+    EXPECT_TRUE(ended);
+    edit.DestroyWindow();
+}
