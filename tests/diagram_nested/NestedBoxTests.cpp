@@ -489,6 +489,50 @@ TEST_F(NestedBoxTest, ItemOfKindFiveReopensThroughTheMainFrameAndTakesADrag)
     EXPECT_EQ(CPoint(P->m_nX, P->m_nY), p1);
 }
 
+TEST_F(NestedBoxTest, RelayoutTakesStoredPositionsAndRoutesOrComputesThem)
+{
+    CNestedBoxDiagram* pModel = OpenSmallNested();
+    ASSERT_NE(pModel, nullptr);
+    pModel->AddLink(Cs("stored"), Cs("P"), Cs("S"));
+    pModel->AddLink(Cs("fresh"), Cs("S"), Cs("P"));
+    CNestedLink* pStored = pModel->m_pLinks->FindLinkByEnds(Cs("stored"), Cs("P"), Cs("S"));
+    CNestedLink* pFresh = pModel->m_pLinks->FindLinkByEnds(Cs("fresh"), Cs("S"), Cs("P"));
+    ASSERT_TRUE(pStored && pFresh);
+    pStored->m_ptRoute[1] = CPoint(333, 222);
+    pFresh->m_bRemoved = TRUE; // a removed link writes no route
+    pModel->SaveLayout();
+    pFresh->m_bRemoved = FALSE;
+    CNestedBox* P = pModel->m_pNodes->FindBox(Cs("P"));
+    CNestedBox* Q = pModel->m_pNodes->FindBox(Cs("Q"));
+    P->MoveTo(CPoint(10, 10));
+    EXPECT_EQ(CPoint(Q->m_nX, Q->m_nY), CPoint(10 + g_nNestInset, 10 + g_nLineHeight)) << "Q went with P";
+    pStored->m_ptRoute[1] = CPoint(1, 1);
+    pFresh->m_ptRoute[0] = CPoint(kNotSet, kNotSet);
+
+    pModel->Relayout();
+    EXPECT_EQ(m_boxes->Count(), 0u) << "every top-level box has a stored position";
+    EXPECT_EQ(CPoint(P->m_nX, P->m_nY), CPoint(400, 300));
+    EXPECT_EQ(CPoint(Q->m_nX, Q->m_nY), CPoint(400 + g_nNestInset, 300 + g_nLineHeight));
+    EXPECT_EQ(pStored->m_ptRoute[1], CPoint(333, 222));
+    // no route stored: computed from the boxes, never left at the not-set position
+    EXPECT_NE(pFresh->m_ptRoute[0].x, kNotSet);
+    EXPECT_EQ(pFresh->m_ptRoute[0].y, pFresh->m_pFrom->m_nY + g_nLineHeight / 2);
+
+    // top-level boxes without a stored position: one message for all of them
+    StoreDictionary(m_item).BeginLayout(LayoutKey());
+    StoreDictionary(m_item).CommitLayout(nullptr);
+    int nTop = 0;
+    for (POSITION pos = pModel->m_pNodes->m_boxes.GetHeadPosition(); pos;)
+        nTop += pModel->m_pNodes->m_boxes.GetNext(pos)->m_bTopLevel ? 1 : 0;
+    ASSERT_GT(nTop, 1);
+    m_boxes->Answer(QStringLiteral("no stored position"), IDOK);
+    pModel->Relayout();
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    const CString text = m_boxes->Boxes().back().text;
+    EXPECT_EQ(text.Find(CString::FromUtf8((std::to_string(nTop) + " boxes").c_str())), 0) << text.ToUtf8();
+    EXPECT_EQ(CPoint(P->m_nX, P->m_nY), CPoint(10, 10));
+}
+
 TEST_F(NestedBoxTest, UnknownKindCodesAndAnEmptyItemBuildNestedBoxes)
 {
     CStoreDoc* pDoc = OpenPrimary(m_path, 9);
