@@ -135,7 +135,14 @@ void CNestedBoxDiagram::RemoveShape(CDiagramShape* pShape)
     }
     pBox->ClearMarks();
     m_pNodes->RemoveBox(pBox, m_pLinks);
-    m_pLinks->DropDangling();
+    // links that end at the box leave the drawing with it (the store keeps them)
+    for (POSITION pos = m_pLinks->m_links.GetHeadPosition(); pos;) {
+        CNestedLink* pLink = m_pLinks->m_links.GetNext(pos);
+        if (pLink->m_pFrom == pBox || pLink->m_pTo == pBox) {
+            pLink->m_bRemoved = TRUE;
+            pLink->m_bPicked = FALSE;
+        }
+    }
     TakeExtent();
     DropStaleSelection();
 }
