@@ -4,6 +4,7 @@
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/memberbox/MemberBoxDiagram.h>
+#include <diagrams/nested/NestedBoxDiagram.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/DocumentServices.h>
 #include <documents/StoreListView.h>
@@ -383,8 +384,9 @@ CString CStoreDoc::KindName(int nKind)
 
 BOOL CStoreDoc::IsKindBuilt(int nKind)
 {
-    // the kinds NewContentModel builds
-    return nKind == 1 || nKind == 3 || nKind == 4;
+    // the kinds NewContentModel builds: every code but 2 (any code other than 1 to 4 is the
+    // nested boxes)
+    return nKind != 2;
 }
 
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
@@ -393,6 +395,8 @@ CDiagramContent* CStoreDoc::NewContentModel(int nKind)
         return new CHierarchyDiagram(m_strObjectName, GetStoreView());
     if (nKind == 3 || nKind == 4)
         return new CMemberBoxDiagram(m_strObjectName, nKind);
+    if (nKind != 2)
+        return new CNestedBoxDiagram(m_strObjectName);
     return nullptr;
 }
 

@@ -529,11 +529,11 @@ TEST_F(ShellTest, TheStatusBarSaysReadyWhenThePointerLeavesAButton)
 
 TEST_F(ShellTest, TheLargeStoreQuestionIsNotAskedForAKindThatCannotBeShown)
 {
-    // the demo store's default item asked for in a kind this version does not draw (nested
-    // boxes, as an embedding may carry it): one box says so, and the tree is shown; no question
-    // offers the tree in its place
+    // the demo store's default item asked for in a kind this version does not draw (clouds, as
+    // an embedding may carry it): one box says so, and the tree is shown; no question offers the
+    // tree in its place
     m_boxes->Answer(QString(), IDNO);
-    CStoreDoc* pDoc = OpenDemo(5);
+    CStoreDoc* pDoc = OpenDemo(2);
     ASSERT_NE(pDoc, nullptr);
     for (const auto& box : m_boxes->Boxes())
         EXPECT_NE(box.helpId, UINT(HID_REG_KIND_LARGE)) << box.text.ToUtf8();
