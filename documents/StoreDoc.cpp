@@ -1,6 +1,7 @@
 #include <documents/StoreDoc.h>
 #include <res/Text.h>
 
+#include <diagrams/cloud/CloudDiagram.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/memberbox/MemberBoxDiagram.h>
@@ -384,13 +385,15 @@ CString CStoreDoc::KindName(int nKind)
 BOOL CStoreDoc::IsKindBuilt(int nKind)
 {
     // the kinds NewContentModel builds
-    return nKind == 1 || nKind == 3 || nKind == 4;
+    return nKind >= 1 && nKind <= 4;
 }
 
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 {
     if (nKind == 1)
         return new CHierarchyDiagram(m_strObjectName, GetStoreView());
+    if (nKind == 2)
+        return new CCloudDiagram(m_strObjectName);
     if (nKind == 3 || nKind == 4)
         return new CMemberBoxDiagram(m_strObjectName, nKind);
     return nullptr;

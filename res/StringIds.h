@@ -71,6 +71,7 @@ void RegisterImages_shell();
 void RegisterResources_Diagram();
 void RegisterResources_Hierarchy();
 void RegisterResources_MemberBox();
+void RegisterResources_Cloud();
 void RegisterResources_StoreDoc();
 void RegisterResources_StoreView();
 void RegisterResources_StoreList();

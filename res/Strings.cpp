@@ -61,6 +61,7 @@ void RegisterResources_storedesk()
     RegisterResources_Diagram();
     RegisterResources_Hierarchy();
     RegisterResources_MemberBox();
+    RegisterResources_Cloud();
     RegisterResources_StoreDoc();
     RegisterResources_StoreView();
     RegisterResources_StoreList();

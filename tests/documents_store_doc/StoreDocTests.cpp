@@ -502,7 +502,7 @@ TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
     CStoreView* pView = pDoc->GetStoreView();
     ASSERT_NE(pView, nullptr);
     m_boxes->Answer(QString(), IDNO);
-    for (int nKind : {2, 5, 9}) {
+    for (int nKind : {5, 9}) {
         SCOPED_TRACE(nKind);
         const size_t nBefore = m_boxes->Count();
         pDoc->m_nKindOverride = nKind;
