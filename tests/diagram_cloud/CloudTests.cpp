@@ -130,6 +130,35 @@ TEST_F(CloudTest, TheDemoOpensAsCloudsWithMembersAndLinks)
         dc.Image().save(QString::fromUtf8(dir) + QStringLiteral("/cloud-demo-kind2.png"));
 }
 
+TEST_F(CloudTest, TheDemoItemsStoredAsCloudsBuildAndPlaceEveryNode)
+{
+    ASSERT_NE(OpenDemo(2), nullptr);
+    struct Case {
+        const char* item;
+        int minNodes;
+    } cases[] = {{"People", 2}, {"Wide", 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        int nKind = 0;
+        ASSERT_TRUE(StoreDictionary(Cs(c.item)).GetStoredKind(nKind));
+        EXPECT_EQ(nKind, 2);
+        CCloudDiagram model(Cs(c.item));
+        ASSERT_GE(model.m_pNodes->m_nodes.GetCount(), c.minNodes);
+        CRecordingDC dc;
+        CViewFonts fonts;
+        model.Draw(&dc, &fonts);
+        for (POSITION pos = model.m_pNodes->m_nodes.GetHeadPosition(); pos;) {
+            CCloudNode* pNode = model.m_pNodes->m_nodes.GetNext(pos);
+            EXPECT_TRUE(pNode->IsPlaced()) << pNode->m_strName.ToUtf8();
+            EXPECT_GT(pNode->m_size.cx, 0) << pNode->m_strName.ToUtf8();
+        }
+        CSize extent;
+        model.ComputeExtent(&extent);
+        EXPECT_GT(extent.cx, 0);
+        EXPECT_GT(extent.cy, 0);
+    }
+}
+
 TEST_F(CloudTest, OutlineScalesWithTheLabelAndHitsInsideTheCloudOnly)
 {
     ASSERT_NE(OpenDemo(2), nullptr);
@@ -255,10 +284,12 @@ TEST_F(CloudTest, AParentOutsideTheItemRefusesTheDrawingWithAMessage)
 {
     ASSERT_NE(OpenDemo(2), nullptr);
     const CString item = MakeItem("Cloud orphan", {"Child"}, {{"Child", "Elsewhere"}});
+    CString child = Cs("Child"), parent;
+    ASSERT_TRUE(StoreDictionary(item).NextLinkedName(child, parent));
+    ASSERT_EQ(parent, Cs("Elsewhere")) << "the dictionary reports a parent outside the item";
     try {
         CCloudDiagram model(item);
-        // the dictionary may not report a parent that is not in the item: then nothing to refuse
-        EXPECT_EQ(CountParentLinks(&model), 0);
+        ADD_FAILURE() << "built with a parent link to a missing node";
     } catch (CDiagramException* e) {
         EXPECT_NE(e->GetExceptionMessage().Find(u"Elsewhere"), -1) << e->GetExceptionMessage().ToUtf8();
         e->Delete();
