@@ -193,6 +193,45 @@ TEST_F(CloudTest, OutlineScalesWithTheLabelAndHitsInsideTheCloudOnly)
     EXPECT_EQ(top, 314);
 }
 
+TEST_F(CloudTest, RelationshipRoutesLeaveBesideTheLabelsAndFollowAMovedEnd)
+{
+    ASSERT_NE(OpenDemo(2), nullptr);
+    CCloudDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    CCloudLinkA* pLink = nullptr;
+    for (POSITION pos = pModel->m_pLinks->m_links.GetHeadPosition(); pos && !pLink;) {
+        auto* p = dynamic_cast<CCloudLinkA*>(pModel->m_pLinks->m_links.GetNext(pos));
+        if (p && p->m_pFrom != p->m_pTo && !p->IsTwoWay())
+            pLink = p;
+    }
+    ASSERT_NE(pLink, nullptr);
+    pLink->m_pFrom->SetGeometry(10, 10, 70, 50);
+    pLink->m_pTo->SetGeometry(300, 10, 70, 50);
+    pLink->RecomputeRoute(); // nothing stored under the cloud key yet
+    int bottom = 0, top = 0;
+    const int y0 = pLink->m_pFrom->GetMemberRow(pLink->m_strName, &bottom, &top);
+    const int y3 = pLink->m_pTo->GetMemberRow(CString(), &bottom, &top);
+    // 5 right of the start label (10 + 30 + 70), 5 left of the end label (300 + 30)
+    EXPECT_EQ(pLink->m_pts[0], CPoint(115, y0));
+    EXPECT_EQ(pLink->m_pts[3], CPoint(325, y3));
+    const int dx = (325 - 115) / 3, dy = (y3 - y0) / 3;
+    EXPECT_EQ(pLink->m_pts[1], CPoint(115 + dx, y0 + dy));
+    EXPECT_EQ(pLink->m_pts[2], CPoint(115 + 2 * dx, y0 + 2 * dy));
+
+    const CPoint p1 = pLink->m_pts[1], p2 = pLink->m_pts[2], p3 = pLink->m_pts[3];
+    pLink->MoveEndsWith(pLink->m_pTo, CSize(30, 9));
+    EXPECT_EQ(pLink->m_pts[3], p3 + CSize(30, 9));
+    EXPECT_EQ(pLink->m_pts[2], p2 + CSize(15, 4));
+    EXPECT_EQ(pLink->m_pts[1], p1 + CSize(10, 3));
+
+    // unpicked, the link is hit at its end markers only; picked, at its handles only
+    pLink->m_bRemoved = FALSE;
+    EXPECT_TRUE(pLink->HitTest(pLink->m_pts[0]));
+    EXPECT_FALSE(pLink->HitTest(pLink->m_pts[1]));
+    pLink->m_bPicked = TRUE;
+    EXPECT_TRUE(pLink->HitTest(pLink->m_pts[1]));
+}
+
 TEST_F(CloudTest, ArrowheadsFollowTheShaftAndSurviveCoincidentPoints)
 {
     ASSERT_NE(OpenDemo(2), nullptr);
