@@ -1,6 +1,7 @@
 #include <documents/StoreDoc.h>
 #include <res/Text.h>
 
+#include <diagrams/cloud/CloudDiagram.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 #include <diagrams/memberbox/MemberBoxDiagram.h>
@@ -384,20 +385,20 @@ CString CStoreDoc::KindName(int nKind)
 
 BOOL CStoreDoc::IsKindBuilt(int nKind)
 {
-    // the kinds NewContentModel builds: every code but 2 (any code other than 1 to 4 is the
-    // nested boxes)
-    return nKind != 2;
+    // every code is built: 1 to 4 by their own kinds, any other code as the nested boxes
+    (void)nKind;
+    return TRUE;
 }
 
 CDiagramContent* CStoreDoc::NewContentModel(int nKind)
 {
     if (nKind == 1)
         return new CHierarchyDiagram(m_strObjectName, GetStoreView());
+    if (nKind == 2)
+        return new CCloudDiagram(m_strObjectName);
     if (nKind == 3 || nKind == 4)
         return new CMemberBoxDiagram(m_strObjectName, nKind);
-    if (nKind != 2)
-        return new CNestedBoxDiagram(m_strObjectName);
-    return nullptr;
+    return new CNestedBoxDiagram(m_strObjectName);
 }
 
 void CStoreDoc::DeleteContentModel()
@@ -415,8 +416,7 @@ void CStoreDoc::CreateContentModel(BOOL bRebuild)
 {
     const int nResolved = ResolveKind();
     int nAsked = 0;
-    // the question offers the tree in place of the stored kind: only while that kind can be
-    // shown (a kind not built yet becomes the tree below, with a box of its own)
+    // the question offers the tree in place of the stored kind
     if (m_pApp && IsKindBuilt(m_nKind))
         m_nKind = m_pApp->ChooseKindForLargeStore(m_strItemName, m_nKind, &nAsked);
 
@@ -427,14 +427,8 @@ void CStoreDoc::CreateContentModel(BOOL bRebuild)
     DeleteContentModel();
     try {
         CDiagramContent* pModel = NewContentModel(m_nKind);
-        if (!pModel) {
-            // a kind this version cannot build yet: said once, and the item shown as the tree
-            AfxMessageBox(CatalogueText(IDS_STOREDOC_KIND_LATER, KindName(m_nKind)), MB_OK | MB_ICONINFORMATION, 0);
-            m_nKind = 1;
-            pModel = NewContentModel(1);
-        }
-        // a kind shown in place of the item's own (the tree for a kind not built yet, or for a
-        // large store) is for this showing only: saving keeps the stored kind
+        // a kind shown in place of the item's own (the tree for a large store) is for this
+        // showing only: saving keeps the stored kind
         pModel->m_bFallbackKind = m_nKind != nResolved;
         m_pContent = pModel;
     } catch (CException* e) {

@@ -14,7 +14,6 @@
 #define IDS_STOREDOC_IMPORT_FAILED 25008      // the store's item could not be read
 #define IDS_STOREDOC_FILE_FAILED 25009        // %1 the file: not a layout file that can be opened
 #define IDS_STOREDOC_FILE_DAMAGED 25026       // %1 the file, %2 the engine's reason: a layout file refused as damaged
-#define IDS_STOREDOC_KIND_LATER 25010         // %1 the kind's name: not available yet, shown as the tree
 #define IDS_STOREDOC_CLOSE_FAILED 25011       // %1 the engine's message: the connection did not close cleanly
 #define IDS_STOREDOC_SAVE_READONLY 25012      // refusal: the store is read-only and cannot take the layout
 #define IDS_STOREDOC_EXPORT_FAILED 25013      // %1 the file: the layout could not be written into it

@@ -20,8 +20,6 @@ void RegisterResources_StoreDoc()
         {IDS_STOREDOC_IMPORT_FAILED, u"The store's diagram item cannot be read. The store is not opened."},
         {IDS_STOREDOC_FILE_FAILED, u"\"%1\" is not a layout file that can be opened."},
         {IDS_STOREDOC_FILE_DAMAGED, u"\"%1\" cannot be opened. %2"},
-        {IDS_STOREDOC_KIND_LATER,
-         u"The item is stored as a %1 diagram, which this version cannot show yet. It is shown as a tree."},
         {IDS_STOREDOC_CLOSE_FAILED, u"The store did not close cleanly: %1"},
         {IDS_STOREDOC_SAVE_READONLY,
          u"The store is read-only: the layout cannot be saved into it. Save it to a file instead."},

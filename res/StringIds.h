@@ -72,6 +72,7 @@ void RegisterResources_Diagram();
 void RegisterResources_Hierarchy();
 void RegisterResources_MemberBox();
 void RegisterResources_NestedBox();
+void RegisterResources_Cloud();
 void RegisterResources_StoreDoc();
 void RegisterResources_StoreView();
 void RegisterResources_StoreList();

@@ -62,6 +62,7 @@ void RegisterResources_storedesk()
     RegisterResources_Hierarchy();
     RegisterResources_MemberBox();
     RegisterResources_NestedBox();
+    RegisterResources_Cloud();
     RegisterResources_StoreDoc();
     RegisterResources_StoreView();
     RegisterResources_StoreList();

@@ -8,7 +8,10 @@
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
 #include <diagrams/framework/DiagramContent.h>
+#include <diagrams/cloud/CloudDiagram.h>
 #include <diagrams/hierarchy/HierarchyDiagram.h>
+#include <diagrams/memberbox/MemberBoxDiagram.h>
+#include <diagrams/nested/NestedBoxDiagram.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
 #include <res/IdsRegistries.h>
@@ -495,27 +498,30 @@ TEST_F(StoreDocTest, KindResolution)
     pDoc->m_strObjectName = strSaved;
 }
 
-TEST_F(StoreDocTest, KindsNotBuiltYetOpenAsTheTreeWithAMessage)
+TEST_F(StoreDocTest, EveryKindCodeOpensInItsOwnKind)
 {
     CStoreDoc* pDoc = OpenDemo();
     ASSERT_NE(pDoc, nullptr);
-    CStoreView* pView = pDoc->GetStoreView();
-    ASSERT_NE(pView, nullptr);
+    // the large-store question is answered No: the kind asked for is shown
     m_boxes->Answer(QString(), IDNO);
-    for (int nKind : {2}) {
+    const auto isKind = [](CDiagramContent* p, int nKind) {
+        switch (nKind) {
+        case 1: return dynamic_cast<CHierarchyDiagram*>(p) != nullptr;
+        case 2: return dynamic_cast<CCloudDiagram*>(p) != nullptr;
+        case 3:
+        case 4: return dynamic_cast<CMemberBoxDiagram*>(p) != nullptr;
+        default:
+            // any other code is the nested boxes
+            return dynamic_cast<CNestedBoxDiagram*>(p) != nullptr;
+        }
+    };
+    for (int nKind : {2, 3, 4, 5, 9, 1}) {
         SCOPED_TRACE(nKind);
-        const size_t nBefore = m_boxes->Count();
         pDoc->m_nKindOverride = nKind;
         ASSERT_NO_THROW(pDoc->CreateContentModel(FALSE));
-        // (the application may first offer the tree for a large store)
-        ASSERT_GT(m_boxes->Count(), nBefore);
-        CString expected;
-        expected = CatalogueText(IDS_STOREDOC_KIND_LATER, CStoreDoc::KindName(nKind));
-        EXPECT_EQ(m_boxes->Boxes().back().text, expected);
-        EXPECT_NE(pDoc->GetContent(), nullptr);
-        EXPECT_EQ(pDoc->GetKind(), 1);
+        EXPECT_TRUE(isKind(pDoc->GetContent(), nKind));
+        EXPECT_EQ(pDoc->GetKind(), nKind);
         platform::test::PumpUntilIdle();
-        EXPECT_EQ(TreeWindows(pView), 1);
     }
     EXPECT_EQ(CStoreDoc::KindName(9), CStoreDoc::KindName(5));
 }
