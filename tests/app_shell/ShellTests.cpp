@@ -527,21 +527,19 @@ TEST_F(ShellTest, TheStatusBarSaysReadyWhenThePointerLeavesAButton)
 
 // ---- large store, names without objects, folders -------------------------------------------
 
-TEST_F(ShellTest, TheLargeStoreQuestionIsNotAskedForAKindThatCannotBeShown)
+TEST_F(ShellTest, TheLargeStoreQuestionOffersTheTreeInPlaceOfTheClouds)
 {
-    // the demo store's default item asked for in a kind this version does not draw (clouds, as
-    // an embedding may carry it): one box says so, and the tree is shown; no question offers the
-    // tree in its place
+    // the demo store's default item asked for as clouds: the question offers the tree; No keeps
+    // the clouds
     m_boxes->Answer(QString(), IDNO);
     CStoreDoc* pDoc = OpenDemo(2);
     ASSERT_NE(pDoc, nullptr);
+    int nAsked = 0;
     for (const auto& box : m_boxes->Boxes())
-        EXPECT_NE(box.helpId, UINT(HID_REG_KIND_LARGE)) << box.text.ToUtf8();
-    std::string texts;
-    for (const auto& box : m_boxes->Boxes())
-        texts += box.text.ToUtf8() + "\n";
-    EXPECT_EQ(m_boxes->Count(), 1u) << texts;
-    EXPECT_EQ(pDoc->GetKind(), 1);
+        nAsked += box.helpId == UINT(HID_REG_KIND_LARGE);
+    EXPECT_EQ(nAsked, 1);
+    EXPECT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(pDoc->GetKind(), 2);
 }
 
 TEST_F(ShellTest, AFolderGivenAsAStoreIsNamedAsAFolder)
