@@ -2,6 +2,7 @@
 #include <diagrams/memberbox/MemberBoxDiagram.h>
 
 #include <diagrams/DiagramServices.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 
 IMPLEMENT_DYNAMIC(CMemberBoxDiagram, CDiagramContent)
@@ -49,6 +50,8 @@ CMemberBoxDiagram::~CMemberBoxDiagram()
 
 void CMemberBoxDiagram::Rebuild()
 {
+    // One read snapshot for every question the loading asks (not one per question).
+    StoreAccessScope scope(kAccessReadWrite);
     // The new collections first: a store error while they load leaves the model as it was.
     auto* pBoxes = new CMemberBoxList(m_strName, m_nKind);
     CMemberLinkList* pLinks = nullptr;
@@ -58,6 +61,7 @@ void CMemberBoxDiagram::Rebuild()
         delete pBoxes;
         throw;
     }
+    scope.Complete();
     m_pSelected = nullptr;
     m_bSelected = FALSE;
     delete m_pLinks;
@@ -299,7 +303,10 @@ void CMemberBoxDiagram::ClearLinkPicks()
 
 void CMemberBoxDiagram::Draw(CDC* pDC, CViewFonts* pFonts)
 {
+    // The first drawing measures and places every box: one read snapshot for all of it.
+    StoreAccessScope scope(kAccessReadWrite);
     DrawPlaced(*this, pDC, pFonts);
+    scope.Complete();
     m_sizeExtent = m_pBoxes->m_sizeExtent;
 }
 
@@ -361,7 +368,11 @@ CSize* CMemberBoxDiagram::ComputeExtent(CSize* pOut)
 
 void CMemberBoxDiagram::SaveLayout()
 {
+    // Every route, position and size in one transaction (each write keeps its own savepoint, and
+    // the layout unit its own all-or-nothing commit).
+    StoreAccessScope scope(kAccessReadWrite);
     SaveLayoutOf(m_pBoxes->m_list, m_pLinks->m_list, g_strKindKeys[m_nKind]);
+    scope.Complete();
 }
 
 void CMemberBoxDiagram::Relayout()

@@ -81,9 +81,11 @@ CREATE TEMP TABLE IF NOT EXISTS whidden(item TEXT, name TEXT, from_name TEXT, to
 CREATE TEMP TABLE IF NOT EXISTS wmark  (item TEXT, sel TEXT, node TEXT, entries TEXT, PRIMARY KEY (item, sel, node));
 CREATE TEMP TABLE IF NOT EXISTS wpick  (item TEXT, name TEXT, from_name TEXT, to_name TEXT, ord INTEGER);
 CREATE TEMP TABLE IF NOT EXISTS wpos   (item TEXT, key TEXT, name TEXT, x INTEGER, y INTEGER, ord INTEGER, PRIMARY KEY (item, key, name));
+CREATE INDEX IF NOT EXISTS temp.wpos_ord ON wpos(item, key, ord);
 CREATE TEMP TABLE IF NOT EXISTS wsize  (item TEXT, key TEXT, name TEXT, cx INTEGER, cy INTEGER, PRIMARY KEY (item, key, name));
 CREATE TEMP TABLE IF NOT EXISTS wlayout(item TEXT PRIMARY KEY, key TEXT);
 CREATE TEMP TABLE IF NOT EXISTS wpos_unit (item TEXT, key TEXT, name TEXT, x INTEGER, y INTEGER, seq INTEGER, PRIMARY KEY (item, key, name));
+CREATE INDEX IF NOT EXISTS temp.wpos_unit_seq ON wpos_unit(item, seq);
 CREATE TEMP TABLE IF NOT EXISTS wsize_unit(item TEXT, key TEXT, name TEXT, cx INTEGER, cy INTEGER, PRIMARY KEY (item, key, name));
 CREATE TEMP TABLE IF NOT EXISTS wroute (item TEXT, family INTEGER, key TEXT, name TEXT, from_name TEXT, to_name TEXT,
                           x0, y0, x1, y1, x2, y2, x3, y3, PRIMARY KEY (item, family, key, name, from_name, to_name));

@@ -687,9 +687,17 @@ BOOL StoreDictionary::GetStoredPosition(const CString& key, CString& name, int& 
     StoreQbeArgs a;
     a.GivenText(key).Text(name).Int(x).Int(y);
     const std::string k = U(key);
-    return RunQbe(kOpGetStoredPosition, a, [&](const StoreQbeFilters&) {
+    return RunQbe(kOpGetStoredPosition, a, [&](const StoreQbeFilters& f) {
         EnsureLoaded();
         std::vector<Row> rows;
+        if (f[1]) {
+            // A given name is looked up alone (a diagram asks one box at a time).
+            Stmt s("SELECT name, x, y FROM wpos WHERE item = ? AND key = ? AND name = ?");
+            s.Args(m_item, k, f[1]->text);
+            while (s.Row())
+                rows.push_back({V::T(k), V::T(s.Text(0)), V::N(s.Int(1)), V::N(s.Int(2))});
+            return rows;
+        }
         Stmt s("SELECT name, x, y FROM wpos WHERE item = ? AND key = ? ORDER BY ord, name");
         s.Args(m_item, k);
         while (s.Row())

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 using dictdb::Stmt;
 
@@ -60,6 +61,9 @@ public:
         links.reset();
         classes.reset();
         visible.clear();
+        loadedItems.clear();
+        uppers.clear();
+        lowers.clear();
     }
 
     // A class's members, inherited ones first (root base first), then its own.
@@ -75,6 +79,10 @@ public:
     std::shared_ptr<const std::vector<LinkRow>> links;
     std::optional<std::vector<TypeRow>> classes;
     std::unordered_map<std::string, std::vector<VisibleLink>> visible; // by item
+    // The items that have a working copy, and each item's upper and lower classes as asked.
+    std::unordered_set<std::string> loadedItems;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::optional<std::string>>> uppers;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> lowers;
     sqlite3_int64 changes = -1;
 };
 
@@ -465,8 +473,16 @@ void LoadImplicitDefault(const std::string& item)
 
 void EnsureItem(const std::string& item)
 {
-    if (dictdb::Exists("SELECT 1 FROM witem WHERE item = ?", item))
-        return;
+    {
+        // asked before the statement: what it reads is at least as new as the cache's last look
+        SchemaCache& c = Cache();
+        if (c.loadedItems.count(item))
+            return;
+        if (dictdb::Exists("SELECT 1 FROM witem WHERE item = ?", item)) {
+            c.loadedItems.insert(item);
+            return;
+        }
+    }
     // An item that is neither stored nor the default item stays without a working copy until
     // something is written to it.
     Stmt s("SELECT file FROM item WHERE name = ?");
@@ -612,17 +628,27 @@ std::vector<ParentRow> Parents(const std::string& item)
 std::optional<std::string> UpperOf(const std::string& item, const std::string& lower)
 {
     EnsureItem(item);
-    return dictdb::TextOf("SELECT upper FROM wparent WHERE item = ? AND lower = ?", item, lower);
+    auto& known = Cache().uppers[item];
+    if (auto it = known.find(lower); it != known.end())
+        return it->second;
+    std::optional<std::string> upper =
+        dictdb::TextOf("SELECT upper FROM wparent WHERE item = ? AND lower = ?", item, lower);
+    known.emplace(lower, upper);
+    return upper;
 }
 
 std::vector<std::string> LowersOf(const std::string& item, const std::string& upper)
 {
     EnsureItem(item);
+    auto& known = Cache().lowers[item];
+    if (auto it = known.find(upper); it != known.end())
+        return it->second;
     Stmt s("SELECT lower FROM wparent WHERE item = ? AND upper = ? ORDER BY ord, lower");
     s.Args(item, upper);
     std::vector<std::string> out;
     while (s.Row())
         out.push_back(s.Text(0));
+    known.emplace(upper, out);
     return out;
 }
 

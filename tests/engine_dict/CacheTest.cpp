@@ -42,6 +42,37 @@ std::string LinksAnswer()
     return out;
 }
 
+// The default item's class tree as a member box reads it: the members inherited through the
+// item's upper classes, the depth of a class and the classes below one.
+std::string TreeAnswer()
+{
+    std::string out;
+    StoreDictionary d;
+    CString member;
+    while (d.FindDiagramByPairD(T("Employee"), member))
+        out += U8(member) + " ";
+    int depth = -1;
+    d.GetBoxStyleNumber(T("Employee"), depth);
+    out += "depth " + std::to_string(depth) + " below";
+    for (const char* upper : {"Person", "Company"}) {
+        CString lower;
+        while (d.FindDiagramByPairE(lower, T(upper)))
+            out += " " + U8(lower) + "<" + upper;
+    }
+    return out;
+}
+
+// A box's stored position, asked by its name.
+std::string PositionAnswer()
+{
+    StoreDictionary d;
+    CString name = T("Person");
+    int x = kNotSet, y = kNotSet;
+    if (!d.GetStoredPosition(T("key"), name, x, y))
+        return "none";
+    return std::to_string(x) + "," + std::to_string(y);
+}
+
 TEST_F(CacheTest, EveryKindOfDictionaryWriteIsSeenByTheNextQuestion)
 {
     struct Case {
@@ -77,6 +108,15 @@ TEST_F(CacheTest, EveryKindOfDictionaryWriteIsSeenByTheNextQuestion)
          [] { StoreDictionary().CreateLink(T("boss"), T("Employee"), T("Person")); }},
         {"a link hidden in the item", [] { return LinksAnswer(); },
          [] { StoreDictionary().SetDiagramByParts(T("employment"), T("Person"), T("Company")); }},
+        {"a class moved below another in the item", [] { return TreeAnswer(); },
+         [] { StoreDictionary().SetDiagramByPair(T("Employee"), T("Company")); }},
+        {"a class taken out of the item's tree", [] { return TreeAnswer(); },
+         [] { StoreDictionary().SetDiagramByPair(T("Employee"), T("")); }},
+        {"a stored position", [] { return PositionAnswer(); },
+         [] {
+             int x = 40, y = 60;
+             StoreDictionary().SetStoredPosition(T("key"), T("Person"), x, y);
+         }},
         {"a change by plain SQL", [] { return MembersAnswer("Employee"); },
          [] { engine::Db::Current().Run("UPDATE member SET label = 'Earnings' WHERE name = 'salary'"); }},
         {"a removed class",
@@ -112,6 +152,22 @@ TEST_F(CacheTest, ARolledBackWriteIsForgotten)
         EXPECT_NE(MembersAnswer("Employee"), before) << "inside the transaction the new member is seen";
     }
     EXPECT_EQ(MembersAnswer("Employee"), before) << "after its rollback it is gone";
+}
+
+TEST_F(CacheTest, TheItemTreeOfARolledBackOrDroppedWorkingCopyIsForgotten)
+{
+    const std::string before = TreeAnswer();
+    {
+        engine::WriteScope scope(Db());
+        StoreDictionary().SetDiagramByPair(T("Employee"), T("Company"));
+        EXPECT_NE(TreeAnswer(), before) << "inside the transaction the move is seen";
+    }
+    EXPECT_EQ(TreeAnswer(), before) << "after its rollback it is gone";
+
+    StoreDictionary().SetDiagramByPair(T("Employee"), T("Company"));
+    ASSERT_NE(TreeAnswer(), before);
+    StoreDictionary().ResetBrowse(); // the working copy dropped: the next question loads it again
+    EXPECT_EQ(TreeAnswer(), before);
 }
 
 TEST_F(CacheTest, ACommitOfAnotherConnectionIsSeen)
