@@ -95,14 +95,16 @@ protected:
         Element(cls, 0);
         return StoreCollection::GetCount(m_all[cls]->GetKey());
     }
-    // A new collection of the first n elements of the class.
+    // A new collection of n elements of the class: the stored ones in order, again from the
+    // first when n is larger than their count.
     StoreValueRef* Elements(const char* cls, unsigned n)
     {
+        const unsigned nStored = Count(cls);
         StoreAccessScope scope(kAccessReadWrite);
         engine::Db& db = g_session->GetDb();
         const StoreKey q = engine::QueryCollections::Create(db, cls);
         for (unsigned i = 0; i < n; ++i)
-            engine::QueryCollections::Append(db, q, Element(cls, i));
+            engine::QueryCollections::Append(db, q, Element(cls, i % nStored));
         scope.Complete();
         m_queries.push_back(q);
         return new StoreValueRef(q);
@@ -273,6 +275,32 @@ TEST_F(SheetHostTest, ANestedCollectionIsABlockOfRowsOfItsElement)
         row += nRows;
     }
     EXPECT_EQ(m_pSheet->m_nNextRow, row);
+}
+
+TEST_F(SheetHostTest, AFullWorksheetContinuesOnANewSheetBeforeSheetOne)
+{
+    const unsigned n = CEntrySheet::kRowLimit + 20;
+    const unsigned nStored = Count("Reading");
+    Bind("Reading", n);
+    ASSERT_EQ(m_pSheet->GetSheetCount(), 1);
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    EXPECT_TRUE(m_pSheet->m_bAllLoaded);
+    EXPECT_EQ(m_pSheet->m_nTaken, int(n));
+    // rows 1 .. 15999 on the first sheet filled, which is now sheet 2; the rest on sheet 1
+    ASSERT_EQ(m_pSheet->GetSheetCount(), 2);
+    EXPECT_EQ(m_pSheet->m_nLoadSheet, 1);
+    const int nFirstSheetRows = CEntrySheet::kRowLimit - 1;
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(1, nFirstSheetRows), nFirstSheetRows);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(1, nFirstSheetRows + 1), -1);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(0, 1), nFirstSheetRows + 1);
+    EXPECT_EQ(m_pSheet->m_nNextRow, int(n) - nFirstSheetRows + 1);
+    m_pSheet->SetCurrentSheet(1);
+    const StoreKey first = Element("Reading", unsigned(nFirstSheetRows) % nStored);
+    EXPECT_EQ(OpenedAt(1, 1), first);
+    EXPECT_EQ(m_pSheet->GetCellText(1, 1), ReadText(first, "Reading", "time"));
+    m_pSheet->SetCurrentSheet(2);
+    EXPECT_EQ(OpenedAt(nFirstSheetRows, 1), Element("Reading", unsigned(nFirstSheetRows - 1) % nStored));
+    EXPECT_TRUE(m_pSheet->GetCellText(CEntrySheet::kRowLimit, 1).IsEmpty()) << "row 16000 was written";
 }
 
 // ---- the road through the main frame
