@@ -398,7 +398,8 @@ TEST_F(SheetRoadTest, AnObjectDocumentInTheSheetOpensACellAndSwitchesToTheListAn
     EXPECT_TRUE(probe.enabled);
     EXPECT_EQ(probe.check, 1);
 
-    frames[0]->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OBJECTDOC_SWITCH_PRESENTER, 0), 0);
+    // as the View menu sends it: through the main frame to the active document
+    MainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OBJECTDOC_SWITCH_PRESENTER, 0), 0);
     PumpUntilIdle();
     auto* pList = dynamic_cast<CEntryListBox*>(pView->GetPresenter());
     ASSERT_NE(pList, nullptr) << "the switch did not give the list";
@@ -408,7 +409,8 @@ TEST_F(SheetRoadTest, AnObjectDocumentInTheSheetOpensACellAndSwitchesToTheListAn
     probe.DoUpdate(frames[0], FALSE);
     EXPECT_EQ(probe.check, 0);
 
-    frames[0]->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OBJECTDOC_SWITCH_PRESENTER, 0), 0);
+    // as the View menu sends it: through the main frame to the active document
+    MainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OBJECTDOC_SWITCH_PRESENTER, 0), 0);
     PumpUntilIdle();
     pSheet = dynamic_cast<CEntrySheet*>(pView->GetPresenter());
     ASSERT_NE(pSheet, nullptr);
