@@ -10,6 +10,7 @@
 #include <engine/Engine.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -392,7 +393,7 @@ BOOL CEntrySheet::OpenWithSetting(StoreValueRef* pObject, BOOL bOwned, int nMode
 {
     if (hBlock && ::IsWindow(m_hWnd)) {
         m_strSettingKey = strSettingKey;
-        ReadFromHandle(long(reinterpret_cast<std::intptr_t>(hBlock)), 0);
+        ReadFromHandle(static_cast<long>(HandleToUlong(hBlock)), 0);
         SetTopRow(1);
         SetLeftCol(1);
         ::GlobalFree(hBlock);
@@ -1039,7 +1040,7 @@ HGLOBAL CEntrySheet::Detach(CString& strSettingKey)
     if (::IsWindow(m_hWnd)) {
         long h = 0;
         WriteToHandle(&h, 0);
-        hBlock = reinterpret_cast<HGLOBAL>(std::intptr_t(h));
+        hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr;
     }
     strSettingKey = m_strSettingKey;
     Reset();
@@ -1066,4 +1067,183 @@ LRESULT CEntrySheet::OnPostedReset(WPARAM, LPARAM)
     Reset();
     WriteFixedFailure(IDS_SHEET_TOO_LARGE_1, IDS_SHEET_TOO_LARGE_2);
     return 0;
+}
+
+// ---------------------------------------------------------------- named sheet settings
+
+namespace {
+// The separator between the class and the name of a setting key, and the escape of the
+// characters that would make a separator inside either part.
+const TCHAR kKeySeparator[] = u"->";
+const TCHAR kKeyEscape = u'\\';
+
+CString EscapeKeyPart(const CString& s)
+{
+    CString out;
+    for (int i = 0; i < s.GetLength(); ++i) {
+        const TCHAR c = s[i];
+        if (c == kKeyEscape || c == u'-')
+            out += kKeyEscape;
+        out += c;
+    }
+    return out;
+}
+
+// The position of the first separator that is not escaped; -1 when none.
+int FindKeySeparator(const CString& key)
+{
+    for (int i = 0; i + 1 < key.GetLength(); ++i) {
+        if (key[i] == kKeyEscape) {
+            ++i;
+            continue;
+        }
+        if (key[i] == kKeySeparator[0] && key[i + 1] == kKeySeparator[1])
+            return i;
+    }
+    return -1;
+}
+
+CString UnescapeKeyPart(const CString& s)
+{
+    CString out;
+    for (int i = 0; i < s.GetLength(); ++i) {
+        if (s[i] == kKeyEscape && i + 1 < s.GetLength())
+            ++i;
+        out += s[i];
+    }
+    return out;
+}
+} // namespace
+
+CString CEntrySheet::MakeSettingKey(const CString& strClass, const CString& strName)
+{
+    return EscapeKeyPart(strClass) + kKeySeparator + EscapeKeyPart(strName);
+}
+
+CString CEntrySheet::SettingNameFromKey(const CString& strKey)
+{
+    const int at = FindKeySeparator(strKey);
+    return at < 0 ? CString() : UnescapeKeyPart(strKey.Mid(at + 2));
+}
+
+CString CEntrySheet::SettingClassFromKey(const CString& strKey)
+{
+    const int at = FindKeySeparator(strKey);
+    return at < 0 ? CString() : UnescapeKeyPart(strKey.Left(at));
+}
+
+BOOL CEntrySheet::StoreSettingAs(const CString& strName)
+{
+    if (!::IsWindow(m_hWnd) || !g_session || strName.IsEmpty() || m_strCommonClass.IsEmpty())
+        return FALSE;
+    const CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    // the layout without the rows: the rows are loaded again afterwards
+    ClearSheets(TRUE);
+    long h = 0;
+    WriteToHandle(&h, 0);
+    HGLOBAL hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr;
+    StoreBlock block;
+    if (hBlock) {
+        const size_t n = ::GlobalSize(hBlock);
+        const auto* p = static_cast<const unsigned char*>(::GlobalLock(hBlock));
+        if (p)
+            block.assign(p, p + n);
+        ::GlobalUnlock(hBlock);
+        ::GlobalFree(hBlock);
+    }
+    BOOL bStored = FALSE;
+    if (!block.empty()) {
+        // the old block and record go and the new come in one transaction: a failure keeps the old
+        const CString strFrom = GetLayoutName();
+        TransactionScope scope(u"StoreSheetSetting", kAccessReadWrite, "sheet setting not stored (error %d)");
+        scope.Run([&](StoreTransaction&) {
+            if (g_session->IsDefined(strKey))
+                g_session->DeleteNamedBlock(strKey);
+            g_session->StoreNamedBlock(block, strKey, m_strCommonClass, strName);
+            if (strFrom != strKey) {
+                StoreDictionary dict;
+                dict.RegisterSetting(strFrom, strKey);
+                dict.Finish();
+            }
+        });
+        bStored = scope.Succeeded();
+    }
+    if (!bStored) {
+        // nothing changed: the rows come back under the layout the user has
+        AfxMessageBox(CatalogueText(IDS_SHEET_SETTING_NOT_STORED, strName), MB_ICONHAND, 856);
+        Reload();
+        return FALSE;
+    }
+    m_strSettingKey = strKey;
+    m_strSettingName = strName;
+    m_bLayoutChanged = FALSE;
+    Reload();
+    return TRUE;
+}
+
+BOOL CEntrySheet::SelectSetting(const CString& strKey, BOOL bReportDamage)
+{
+    if (!::IsWindow(m_hWnd) || !g_session)
+        return FALSE;
+    StoreBlock block;
+    BOOL bRead = FALSE;
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        bRead = g_session->ReadNamedBlock(strKey, block);
+        scope.Complete();
+    });
+    if (!bRead || block.empty())
+        return FALSE;
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
+    std::memcpy(::GlobalLock(hBlock), block.data(), block.size());
+    ::GlobalUnlock(hBlock);
+    BOOL bApplied = TRUE;
+    try {
+        ReadFromHandle(static_cast<long>(HandleToUlong(hBlock)), 0);
+    } catch (CException* e) {
+        // a damaged block: the sheet keeps its default layout
+        e->Delete();
+        bApplied = FALSE;
+    }
+    ::GlobalFree(hBlock);
+    if (!bApplied) {
+        if (bReportDamage)
+            AfxMessageBox(CatalogueText(IDS_SHEET_SETTING_DAMAGED, SettingNameFromKey(strKey)), MB_ICONHAND, 0);
+        return FALSE;
+    }
+    m_strSettingKey = strKey;
+    m_strSettingName = SettingNameFromKey(strKey);
+    ClearSheets(TRUE);
+    Reload();
+    return TRUE;
+}
+
+void CEntrySheet::SelectSetting(const CString& strSettingKey)
+{
+    SelectSetting(strSettingKey, TRUE);
+}
+
+BOOL CEntrySheet::DeleteSetting(const CString& strKey)
+{
+    if (!g_session)
+        return FALSE;
+    TransactionScope scope(u"DeleteSheetSetting", kAccessReadWrite, "sheet setting not deleted (error %d)");
+    scope.Run([&](StoreTransaction&) {
+        g_session->DeleteNamedBlock(strKey);
+        StoreDictionary dict;
+        dict.FillDefinitionByNameA(strKey);
+        dict.Finish();
+    });
+    if (!scope.Succeeded())
+        return FALSE;
+    if (m_strSettingKey == strKey) {
+        m_strSettingKey.Empty();
+        m_strSettingName.Empty();
+    }
+    return TRUE;
+}
+
+BOOL CEntrySheet::UsesSetting(const CString& strSettingKey)
+{
+    return !m_strSettingKey.IsEmpty() && m_strSettingKey == strSettingKey;
 }

@@ -128,6 +128,23 @@ public:
     BOOL CanOpenSelection() override;
     StoreValueRef* GetSelectedObject() override;
     CString GetSettingName() override;
+    void SelectSetting(const CString& strSettingKey) override;
+    BOOL UsesSetting(const CString& strSettingKey) override;
+
+    // ---- named sheet settings: a stored layout of the class under a name
+    // The key of a setting: the class, a separator and the name, each part escaped so that
+    // the class and the name come back whole whatever they hold.
+    static CString MakeSettingKey(const CString& strClass, const CString& strName);
+    static CString SettingNameFromKey(const CString& strKey);
+    static CString SettingClassFromKey(const CString& strKey);
+    // Stores the sheet's layout under the name (replacing one of the same name) and makes it
+    // current; all or nothing: on failure nothing changed and the user was told.
+    BOOL StoreSettingAs(const CString& strName);
+    // Applies the stored layout and loads the rows again under it; a damaged block leaves the
+    // sheet's layout and (bReportDamage) tells the user.
+    BOOL SelectSetting(const CString& strKey, BOOL bReportDamage);
+    // Removes the stored layout and empties its dictionary record.
+    BOOL DeleteSetting(const CString& strKey);
 
     // ---- the sheet
     void InitSheetProperties();

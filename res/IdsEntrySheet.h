@@ -17,5 +17,7 @@
 #define IDS_SHEET_HEADING_PREFIX 22713    // the prefix of every column heading
 #define IDS_SHEET_OPEN_ENTRY 22714        // the entry text an object opened from the sheet carries
 
-#define ID_SHEET_LOAD_ALL 32881 // load every remaining element
-#define ID_SHEET_RELOAD 32991   // load the elements again under the same layout
+#define ID_SHEET_LOAD_ALL 32881            // load every remaining element
+#define ID_SHEET_RELOAD 32991              // load the elements again under the same layout
+#define IDS_SHEET_SETTING_NOT_STORED 22715 // Format: %1 the setting's name: it could not be stored
+#define IDS_SHEET_SETTING_DAMAGED 22716    // Format: %1 the setting's name: its stored layout is damaged

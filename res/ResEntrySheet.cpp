@@ -22,5 +22,7 @@ void RegisterResources_EntrySheet()
         {IDS_SHEET_UNEXPECTED_KIND, u"The entry \"%1\" leads to values the sheet cannot show."},
         {IDS_SHEET_HEADING_PREFIX, u""},
         {IDS_SHEET_OPEN_ENTRY, u"sheet"},
+        {IDS_SHEET_SETTING_NOT_STORED, u"The sheet setting \"%1\" could not be stored; nothing was changed."},
+        {IDS_SHEET_SETTING_DAMAGED, u"The stored sheet setting \"%1\" is damaged; the sheet keeps its layout."},
     });
 }

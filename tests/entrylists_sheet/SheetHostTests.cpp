@@ -27,7 +27,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -301,6 +303,71 @@ TEST_F(SheetHostTest, AFullWorksheetContinuesOnANewSheetBeforeSheetOne)
     m_pSheet->SetCurrentSheet(2);
     EXPECT_EQ(OpenedAt(nFirstSheetRows, 1), Element("Reading", unsigned(nFirstSheetRows - 1) % nStored));
     EXPECT_TRUE(m_pSheet->GetCellText(CEntrySheet::kRowLimit, 1).IsEmpty()) << "row 16000 was written";
+}
+
+TEST_F(SheetHostTest, SettingKeysGiveBackTheirClassAndName)
+{
+    const char* const names[][2] = {
+        {"Person", "wide"},  {"Person", "a->b"}, {"Per->son", "x"},   {"Person", "->"},
+        {"Person", "-"},     {"Person", "\\"},   {"Person", "end\\"}, {"A-", ">B"},
+        {"Person", "ünï ★"}, {"Person", ""},     {"", "name"},        {"Person", "a\\->b-"},
+    };
+    std::set<CString> keys;
+    for (const auto& n : names) {
+        const CString key = CEntrySheet::MakeSettingKey(T(n[0]), T(n[1]));
+        EXPECT_EQ(CEntrySheet::SettingNameFromKey(key), T(n[1])) << n[0] << " / " << n[1];
+        EXPECT_EQ(CEntrySheet::SettingClassFromKey(key), T(n[0])) << n[0] << " / " << n[1];
+        EXPECT_TRUE(keys.insert(key).second) << "two settings share a key: " << n[0] << " / " << n[1];
+    }
+    EXPECT_TRUE(CEntrySheet::SettingNameFromKey(T("no separator")).IsEmpty());
+}
+
+TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
+{
+    Bind("Reading", 200);
+    ASSERT_EQ(m_pSheet->m_nNextRow, 81);
+    // the user widens the first column and stores the layout
+    m_pSheet->Method226(1, 1, 4000, 0);
+    long left = 0, top = 0, wide = 0, height = 0, zoom = 0;
+    m_pSheet->GetRangeRect(1, 1, 1, 1, &left, &top, &wide, &height, &zoom);
+    ASSERT_TRUE(m_pSheet->StoreSettingAs(T("wide")));
+    const CString key = CEntrySheet::MakeSettingKey(T("Reading"), T("wide"));
+    EXPECT_EQ(m_pSheet->m_strSettingKey, key);
+    EXPECT_EQ(m_pSheet->GetSettingName(), T("wide"));
+    EXPECT_TRUE(m_pSheet->UsesSetting(key));
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "the rows were not loaded again";
+    EXPECT_EQ(m_pSheet->GetEntryColumnCount(), 6) << "the setting's layout lost the class's entries";
+    EXPECT_TRUE(g_session->IsDefined(key));
+
+    // a second sheet of the same class chooses it
+    auto other = std::make_unique<CEntrySheet>();
+    ASSERT_TRUE(other->Create(CRect(0, 0, 600, 400), MainFrame(), 4105));
+    other->OpenTyped(Elements("Reading", 100), FALSE, T(""), T("Reading"), nullptr);
+    long w0 = 0;
+    other->GetRangeRect(1, 1, 1, 1, &left, &top, &w0, &height, &zoom);
+    EXPECT_NE(w0, wide);
+    ASSERT_TRUE(other->SelectSetting(key, TRUE));
+    long w1 = 0;
+    other->GetRangeRect(1, 1, 1, 1, &left, &top, &w1, &height, &zoom);
+    EXPECT_EQ(w1, wide) << "the stored layout was not applied";
+    EXPECT_EQ(other->m_nNextRow, 81);
+    EXPECT_EQ(other->GetCellText(3, 1), ReadText(Element("Reading", 2), "Reading", "time"));
+
+    // stored again under the same name: replaced, still one
+    m_pSheet->Method226(1, 1, 5000, 0);
+    ASSERT_TRUE(m_pSheet->StoreSettingAs(T("wide")));
+    CStringList keys, classes, names;
+    g_session->ListObjects(keys, classes, names);
+    int nSame = 0;
+    for (POSITION pos = keys.GetHeadPosition(); pos;)
+        nSame += keys.GetNext(pos) == key ? 1 : 0;
+    EXPECT_EQ(nSame, 1);
+
+    // deleted: gone from the store, and the sheet that used it has no setting any more
+    ASSERT_TRUE(m_pSheet->DeleteSetting(key));
+    EXPECT_FALSE(g_session->IsDefined(key));
+    EXPECT_FALSE(m_pSheet->UsesSetting(key));
+    EXPECT_FALSE(other->SelectSetting(key, TRUE)) << "a deleted setting was applied";
 }
 
 // ---- the road through the main frame
