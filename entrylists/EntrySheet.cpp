@@ -121,6 +121,8 @@ BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
     ON_UPDATE_COMMAND_UI(ID_ENTRY_EDIT_DEFINITION, OnUpdateCellCommand)
     ON_COMMAND(ID_ENTRY_OPEN_ENTRIES, OnOpenEntries)
     ON_UPDATE_COMMAND_UI(ID_ENTRY_OPEN_ENTRIES, OnUpdateOpenEntries)
+    ON_COMMAND(ID_SHEET_FIND_NEXT, OnFindNext)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FIND_NEXT, OnUpdateFindNext)
     ON_MESSAGE(kMsgPostedReset, OnPostedReset)
 END_MESSAGE_MAP()
 
@@ -1246,4 +1248,49 @@ BOOL CEntrySheet::DeleteSetting(const CString& strKey)
 BOOL CEntrySheet::UsesSetting(const CString& strSettingKey)
 {
     return !m_strSettingKey.IsEmpty() && m_strSettingKey == strSettingKey;
+}
+
+// ---------------------------------------------------------------- find
+
+BOOL CEntrySheet::FindNext(const CString& strText)
+{
+    if (!::IsWindow(m_hWnd) || strText.IsEmpty())
+        return FALSE;
+    m_strSearch = strText;
+    CString strWanted = strText;
+    strWanted.MakeLower();
+    const long nLastCol = std::max<long>(1, GetLastCol());
+    // from the cell right of the selected one, or from (1, 1) when nothing is selected
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    GetSelection(0, &r1, &c1, &r2, &c2);
+    long row = r1 >= 1 ? r1 : 1;
+    long col = r1 >= 1 && c1 >= 1 ? c1 + 1 : 1;
+    // rows below the loaded ones hold nothing the sheet wrote
+    for (; row < m_nNextRow; ++row, col = 1) {
+        for (; col <= nLastCol; ++col) {
+            if (GetCellType(row, col) == 0)
+                continue;
+            CString strCell = GetCellText(row, col);
+            strCell.MakeLower();
+            if (strCell.Find(strWanted) != -1) {
+                SetSelection(row, col, row, col);
+                if (row < GetTopRow() || row > GetTopRow() + 20)
+                    SetTopRow(row);
+                return TRUE;
+            }
+        }
+    }
+    AfxMessageBox(CatalogueText(IDS_SHEET_NOT_FOUND, strText), MB_ICONINFORMATION, 0);
+    return FALSE;
+}
+
+void CEntrySheet::OnFindNext()
+{
+    if (!m_strSearch.IsEmpty())
+        FindNext(m_strSearch);
+}
+
+void CEntrySheet::OnUpdateFindNext(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strSearch.IsEmpty());
 }

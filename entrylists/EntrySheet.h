@@ -146,6 +146,10 @@ public:
     // Removes the stored layout and empties its dictionary record.
     BOOL DeleteSetting(const CString& strKey);
 
+    // ---- find: the next cell right of the selected one (rows after it from column 1) whose
+    // text holds the search text, case-insensitive; a not-found box when none.
+    BOOL FindNext(const CString& strText);
+
     // ---- the sheet
     void InitSheetProperties();
     void BuildColumns();
@@ -223,6 +227,8 @@ protected:
     afx_msg void OnEditDefinition();
     afx_msg void OnOpenEntries();
     afx_msg void OnUpdateOpenEntries(CCmdUI* pCmdUI);
+    afx_msg void OnFindNext();
+    afx_msg void OnUpdateFindNext(CCmdUI* pCmdUI);
     afx_msg LRESULT OnPostedReset(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()

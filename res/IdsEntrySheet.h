@@ -21,3 +21,5 @@
 #define ID_SHEET_RELOAD 32991              // load the elements again under the same layout
 #define IDS_SHEET_SETTING_NOT_STORED 22715 // Format: %1 the setting's name: it could not be stored
 #define IDS_SHEET_SETTING_DAMAGED 22716    // Format: %1 the setting's name: its stored layout is damaged
+#define IDS_SHEET_NOT_FOUND 22717          // Format: %1 the search text: no further cell holds it
+#define ID_SHEET_FIND_NEXT 32967           // find the search text again

@@ -23,6 +23,7 @@ void RegisterResources_EntrySheet()
         {IDS_SHEET_HEADING_PREFIX, u""},
         {IDS_SHEET_OPEN_ENTRY, u"sheet"},
         {IDS_SHEET_SETTING_NOT_STORED, u"The sheet setting \"%1\" could not be stored; nothing was changed."},
+        {IDS_SHEET_NOT_FOUND, u"\"%1\" was not found."},
         {IDS_SHEET_SETTING_DAMAGED, u"The stored sheet setting \"%1\" is damaged; the sheet keeps its layout."},
     });
 }

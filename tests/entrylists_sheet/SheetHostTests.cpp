@@ -370,6 +370,37 @@ TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
     EXPECT_FALSE(other->SelectSetting(key, TRUE)) << "a deleted setting was applied";
 }
 
+TEST_F(SheetHostTest, FindWalksRightThenDownIgnoringCaseAndEmptyCells)
+{
+    Bind("Reading", 200);
+    // texts of the user's own in cells the search meets, two of them in one row
+    m_pSheet->SetCellText(3, 2, u"Needle one");
+    m_pSheet->SetCellText(3, 5, u"a NEEDLE two");
+    m_pSheet->SetCellText(7, 1, u"needle three");
+    m_pSheet->SetCellText(150, 1, u"needle beyond the loaded rows");
+    m_pSheet->SetSelection(1, 1, 1, 1);
+    struct Step {
+        long row, col;
+    } steps[] = {{3, 2}, {3, 5}, {7, 1}};
+    ASSERT_TRUE(m_pSheet->FindNext(u"needle"));
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (i > 0)
+            m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_FIND_NEXT, 0), 0);
+        m_pSheet->GetSelection(0, &r1, &c1, &r2, &c2);
+        EXPECT_EQ(r1, steps[i].row) << "step " << i;
+        EXPECT_EQ(c1, steps[i].col) << "step " << i;
+    }
+    // nothing further in the loaded rows: the user is told, the selection stays
+    m_boxes->Answer(QString(), IDOK);
+    const size_t nBoxes = m_boxes->Count();
+    EXPECT_FALSE(m_pSheet->FindNext(u"needle"));
+    EXPECT_EQ(m_boxes->Count(), nBoxes + 1);
+    m_pSheet->GetSelection(0, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(r1, 7);
+    EXPECT_EQ(c1, 1);
+}
+
 // ---- the road through the main frame
 
 class SheetRoadTest : public StoreDocFixture {
