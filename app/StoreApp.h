@@ -227,6 +227,8 @@ public:
     int GetDefaultZoom() override { return m_nDefaultZoom; }
     BOOL IsOpenedByTemplate() override { return m_bOpenedByTemplate; }
     BOOL IsListServerMode() override { return m_bListServerMode; }
+    BOOL GetUseSheet() override { return m_bUseSheetControl; }
+    void SetUseSheet(BOOL bSheet) override { m_bUseSheetControl = bSheet ? 1 : 0; }
     BOOL IsDiagramServerMode() override { return m_bDiagramServerMode; }
     void EndTemplateOpen() override;
     // The session settings a store document opens its connection with.

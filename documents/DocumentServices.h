@@ -56,6 +56,9 @@ public:
     virtual void GetPrintPageGrid(CSize* pSize) = 0;
     // An entry frame that closes leaves the application's list of entry frames.
     virtual void ForgetEntryFrame(CFrameWnd* pFrame) { (void)pFrame; }
+    // The setting that shows the entries of an object document in the sheet (else the list).
+    virtual BOOL GetUseSheet() { return FALSE; }
+    virtual void SetUseSheet(BOOL bSheet) { (void)bSheet; }
 
 protected:
     CDocumentServices() = default;

@@ -3,6 +3,7 @@
 #include <documents/DocumentServices.h>
 #include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
@@ -17,6 +18,7 @@
 IMPLEMENT_DYNCREATE(CObjectDoc, CDocument)
 
 BEGIN_MESSAGE_MAP(CObjectDoc, CDocument)
+    ON_COMMAND(ID_OBJECTDOC_SWITCH_PRESENTER, OnSwitchPresenter)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SWITCH_PRESENTER, OnUpdateSwitchPresenter)
 END_MESSAGE_MAP()
 
@@ -46,6 +48,9 @@ CObjectDoc::CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pConte
 
 CObjectDoc::~CObjectDoc()
 {
+    if (m_hSheetState)
+        ::GlobalFree(m_hSheetState);
+    m_hSheetState = nullptr;
     ReleaseObjects();
 }
 
@@ -68,9 +73,12 @@ void CObjectDoc::ReleaseObjects()
 
 int CObjectDoc::GetSheetMode(CString& strSetting) const
 {
-    if (m_nSheetMode >= 0)
+    if (m_nSheetMode >= 0) {
         strSetting = m_strSheetSetting;
-    return 0;
+        return m_nSheetMode ? 1 : 0;
+    }
+    CDocumentServices* pServices = CDocumentServices::Get();
+    return pServices && pServices->GetUseSheet() ? 1 : 0;
 }
 
 CString CObjectDoc::BuildTitle() const
@@ -140,8 +148,16 @@ void CObjectDoc::OnCloseDocument()
 
 void CObjectDoc::OnUpdateSwitchPresenter(CCmdUI* pCmdUI)
 {
-    // the sheet is built later: the entries are always shown in the list
-    pCmdUI->Enable(FALSE);
+    pCmdUI->Enable(m_pEntryView != nullptr);
+    pCmdUI->SetCheck(m_pEntryView && m_pEntryView->m_bSheet ? 1 : 0);
+}
+
+void CObjectDoc::OnSwitchPresenter()
+{
+    if (!m_pEntryView)
+        return;
+    SetModifiedFlag(TRUE);
+    m_pEntryView->SwitchPresenter();
 }
 
 // ================================================================ CEntryChildFrame
@@ -236,19 +252,64 @@ void CEntryView::OnInitialUpdate()
     CWaitCursor wait;
     CObjectDoc* pDoc = GetDocument();
     m_bSheet = pDoc ? pDoc->GetSheetMode(m_strSheetSetting) : 0;
-    // the list stands in for the sheet until the sheet is built
-    m_bSheet = 0;
-    auto* pList = new CEntryListBox;
-    m_pPresenter = pList;
+    if (!CreatePresenter())
+        return;
+    // the document always knows its view
+    if (pDoc)
+        pDoc->SetEntryView(this);
+    Reload();
+}
+
+BOOL CEntryView::CreatePresenter()
+{
     CRect rc;
     GetPresenterRect(rc);
+    if (m_bSheet) {
+        m_pPresenter = new CEntrySheet;
+        if (m_pPresenter->Create(rc, this, kPresenterId))
+            return TRUE;
+        delete m_pPresenter;
+        m_pPresenter = nullptr;
+        // the sheet cannot be made here: the list is shown instead
+        m_bSheet = 0;
+        m_pPresenter = new CEntryListBox;
+        if (!m_pPresenter->Create(rc, this, kPresenterId)) {
+            delete m_pPresenter;
+            m_pPresenter = nullptr;
+        }
+        if (CObjectDoc* pDoc = GetDocument())
+            pDoc->SetEntryView(this);
+        Reload();
+        AfxMessageBox(CatalogueText(IDS_BOUND_SHEET_UNAVAILABLE), MB_ICONHAND, 0);
+        return FALSE;
+    }
+    m_pPresenter = new CEntryListBox;
     if (!m_pPresenter->Create(rc, this, kPresenterId)) {
         delete m_pPresenter;
         m_pPresenter = nullptr;
     }
-    // the document always knows its view
-    if (pDoc)
-        pDoc->SetEntryView(this);
+    return TRUE;
+}
+
+void CEntryView::SwitchPresenter()
+{
+    CWaitCursor wait;
+    CObjectDoc* pDoc = GetDocument();
+    if (m_bSheet && m_pPresenter && pDoc) {
+        if (pDoc->m_hSheetState)
+            ::GlobalFree(pDoc->m_hSheetState);
+        pDoc->m_hSheetState = m_pPresenter->Detach(m_strSheetSetting);
+    }
+    m_bFirstLoad = 1;
+    m_bSheet = !m_bSheet;
+    CEntryListBase* pOld = m_pPresenter;
+    m_pPresenter = nullptr;
+    if (pOld) {
+        pOld->m_bOwned = FALSE;
+        delete pOld;
+    }
+    if (!CreatePresenter())
+        return;
     Reload();
 }
 
@@ -258,20 +319,28 @@ void CEntryView::Reload()
     if (!m_pPresenter || !pDoc)
         return;
     m_pPresenter->m_bOwned = FALSE;
+    // the sheet's workbook: kept by the document across a switch, else handed back by the sheet
+    HGLOBAL hState = nullptr;
+    if (m_bSheet && m_bFirstLoad) {
+        hState = pDoc->m_hSheetState;
+        pDoc->m_hSheetState = nullptr;
+    }
     if (!m_bFirstLoad)
-        m_pPresenter->Detach(m_strSheetSetting);
+        hState = m_pPresenter->Detach(m_strSheetSetting);
     else
         m_pPresenter->Reset();
     m_bFirstLoad = 0;
     // without a connection nothing is bound
-    if (!g_session || !pDoc->GetShownObject())
+    if (!g_session || !pDoc->GetShownObject()) {
+        if (hState)
+            ::GlobalFree(hState);
         return;
+    }
     m_pPresenter->SetFilter(pDoc->GetFilterText());
     int nResult = 1;
     CString strType = pDoc->m_strType;
     m_pPresenter->OpenWithSetting(pDoc->GetShownObject(), pDoc->IsShownObjectOwned(), 0, pDoc->m_strObjectName,
-                                  &nResult, strType, pDoc->m_pContext, m_strSheetSetting, pDoc->m_hSheetState);
-    pDoc->m_hSheetState = nullptr;
+                                  &nResult, strType, pDoc->m_pContext, m_strSheetSetting, hState);
 }
 
 void CEntryView::OnSize(UINT nType, int cx, int cy)

@@ -76,6 +76,7 @@ protected:
     // Gives the base object back (once) when the document owns it.
     void ReleaseObjects();
     afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);
+    afx_msg void OnSwitchPresenter();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -116,6 +117,8 @@ public:
 
     // Opens the document's shown object in the presenter again.
     void Reload();
+    // Replaces the presenter by the other kind (the sheet's workbook stays with the document).
+    void SwitchPresenter();
     void GetPresenterRect(CRect& rcOut);
     CEntryListBase* GetPresenter() const { return m_pPresenter; }
     BOOL IsSheetModified() const { return FALSE; }
@@ -127,6 +130,9 @@ public:
     CString m_strSheetSetting;
 
 protected:
+    // Makes the presenter of the kind m_bSheet names; a sheet that cannot be made gives the
+    // list, loaded, and an error box (FALSE: the caller's loading is done).
+    BOOL CreatePresenter();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     afx_msg void OnObjectDiagram();

@@ -4,6 +4,7 @@
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
+#include <res/IdsEntryList.h>
 #include <res/IdsMainFrame.h>
 #include <res/IdsFormPanels.h>
 #include <platform/framework.h>
@@ -50,8 +51,10 @@ void RegisterResources_mainframe()
                   MenuItem(u"&Zoom Bar", IDW_ZOOMBAR), MenuItem(u"Status &Bar", ID_VIEW_STATUS_BAR), MenuSeparator(),
                   MenuItem(u"Zoom &In", ID_ZOOM_IN), MenuItem(u"Zoom &Out", ID_ZOOM_OUT),
                   MenuItem(u"&Fit to Window", ID_ZOOM_FIT), MenuSeparator(),
-                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES), MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL),
-                  MenuSeparator(), MenuItem(u"&Options...", ID_VIEW_OPTIONS)),
+                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES),
+                  MenuItem(u"Entries in the S&heet", ID_OBJECTDOC_SWITCH_PRESENTER),
+                  MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL), MenuSeparator(),
+                  MenuItem(u"&Options...", ID_VIEW_OPTIONS)),
             POPUP(
                 u"&Store", MenuItem(u"Show Store &Window", ID_STORE_SHOW_PRIMARY),
                 MenuItem(u"Open Stored &Item...", ID_STORE_OPEN_ITEM),

@@ -85,6 +85,7 @@ void RegisterResources_Controls();
 // The store-path open dialog and the small dialogs of the application (res/ResAppDialogs.cpp).
 void RegisterResources_AppDialogs();
 void RegisterResources_EntryList();
+void RegisterResources_EntrySheet();
 
 void RegisterResources_storedesk();
 

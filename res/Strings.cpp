@@ -74,6 +74,7 @@ void RegisterResources_storedesk()
     RegisterResources_Controls();
     RegisterResources_AppDialogs();
     RegisterResources_EntryList();
+    RegisterResources_EntrySheet();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

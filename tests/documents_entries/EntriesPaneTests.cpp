@@ -208,6 +208,7 @@ TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
+    App().m_bUseSheetControl = 0; // the setting that shows object documents in the list
     CEntryListBox* pList = ShowClass("Reading");
     ASSERT_NE(pList, nullptr);
     const UINT nReadings = pList->GetEntryCount();
@@ -254,7 +255,7 @@ TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
     PumpUntilIdle();
     EXPECT_EQ(m_boxes->Count(), nBefore + 1) << "without a selection the command does nothing";
 
-    // its switch to the sheet stays disabled; nothing is pending, so closing asks nothing
+    // nothing is pending, so closing asks nothing
     EXPECT_FALSE(pDoc->IsModified());
     const size_t nBoxes = m_boxes->Count();
     frames[0]->SendMessage(WM_CLOSE);

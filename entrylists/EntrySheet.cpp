@@ -1,0 +1,1296 @@
+#include <entrylists/EntrySheet.h>
+
+#include <entrylists/AppServices.h>
+#include <res/IdsEntryList.h>
+#include <res/IdsEntrySheet.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+#include <store/TransactionScope.h>
+
+#include <engine/Engine.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace {
+
+// Runs the body under a trap on the category; FALSE when a failure designating it ended it.
+template <class Body>
+BOOL Trapped(const StoreErrorContext* pCategory, Body&& body)
+{
+    StoreErrorTrap trap(pCategory);
+    try {
+        body();
+        return TRUE;
+    } catch (StoreException* e) {
+        if (!trap.Designates(*e))
+            throw;
+        trap.Acknowledge();
+        e->Delete();
+        return FALSE;
+    }
+}
+
+// The root of every entry path of a layout (the dictionary skips it).
+const TCHAR kPathRoot[] = u"~root";
+// The kind words of nested entries: a collection, a single object.
+const TCHAR kKindCollection[] = u"set";
+const TCHAR kKindObject[] = u"one";
+
+// The posted reset after a pass that met a nested collection too large for a sheet.
+constexpr UINT kMsgPostedReset = WM_APP + 0x171;
+
+} // namespace
+
+// ================================================================ columns and rows
+
+CSheetColumn::~CSheetColumn()
+{
+    DeleteColumnList(m_pNested);
+}
+
+void DeleteColumnList(CSheetColumnList* pList)
+{
+    if (!pList)
+        return;
+    for (CSheetColumn* p : *pList)
+        delete p;
+    delete pList;
+}
+
+void CRowTable::AddRow()
+{
+    m_lists.emplace_back();
+}
+
+void CRowTable::SetCell(int nRow, int nValue)
+{
+    if (nRow <= 0)
+        return;
+    if (m_lists.empty())
+        m_lists.emplace_back();
+    std::vector<int>& list = m_lists.back();
+    const int nLast = list.empty() ? -1 : list.back();
+    if (int(list.size()) >= nRow) {
+        // a row written again (an element moved after a partial write): overwritten
+        list.resize(size_t(nRow - 1));
+    }
+    while (int(list.size()) < nRow - 1)
+        list.push_back(nLast);
+    list.push_back(nValue);
+}
+
+int CRowTable::GetCellFromEnd(int k, int nRow) const
+{
+    if (m_lists.empty() || k < 0 || k >= int(m_lists.size()) || nRow <= 0)
+        return -1;
+    const std::vector<int>& list = m_lists[m_lists.size() - 1 - size_t(k)];
+    if (nRow > int(list.size()))
+        return -1;
+    return list[size_t(nRow - 1)];
+}
+
+void CRowTable::RemoveAll()
+{
+    m_lists.clear();
+}
+
+CEntrySheetOptions& CEntrySheetOptions::Get()
+{
+    static CEntrySheetOptions options;
+    return options;
+}
+
+// ================================================================ CEntrySheet
+
+IMPLEMENT_DYNAMIC(CEntrySheet, CSheetCtrl)
+
+BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
+    ON_COMMAND(ID_SHEET_LOAD_ALL, OnLoadAll)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_LOAD_ALL, OnUpdateLoadAll)
+    ON_COMMAND(ID_SHEET_RELOAD, OnReloadCommand)
+    ON_COMMAND(ID_ENTRY_OPEN_SELECTED, OnOpenObjectCommand)
+    ON_UPDATE_COMMAND_UI(ID_ENTRY_OPEN_SELECTED, OnUpdateCellCommand)
+    ON_COMMAND(ID_ENTRY_OPEN_INSPECTOR, OnInspect)
+    ON_UPDATE_COMMAND_UI(ID_ENTRY_OPEN_INSPECTOR, OnUpdateCellCommand)
+    ON_COMMAND(ID_ENTRY_OPEN_OBJECT_DIAGRAM, OnObjectDiagram)
+    ON_UPDATE_COMMAND_UI(ID_ENTRY_OPEN_OBJECT_DIAGRAM, OnUpdateCellCommand)
+    ON_COMMAND(ID_ENTRY_EDIT_DEFINITION, OnEditDefinition)
+    ON_UPDATE_COMMAND_UI(ID_ENTRY_EDIT_DEFINITION, OnUpdateCellCommand)
+    ON_COMMAND(ID_ENTRY_OPEN_ENTRIES, OnOpenEntries)
+    ON_UPDATE_COMMAND_UI(ID_ENTRY_OPEN_ENTRIES, OnUpdateOpenEntries)
+    ON_COMMAND(ID_SHEET_FIND_NEXT, OnFindNext)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FIND_NEXT, OnUpdateFindNext)
+    ON_MESSAGE(kMsgPostedReset, OnPostedReset)
+END_MESSAGE_MAP()
+
+BEGIN_EVENTSINK_MAP(CEntrySheet, CSheetCtrl)
+    ON_EVENT_REFLECT(CEntrySheet, 2, OnCellDblClick, VTS_I4 VTS_I4)
+    ON_EVENT_REFLECT(CEntrySheet, 9, OnTopRowEvent, VTS_NONE)
+END_EVENTSINK_MAP()
+
+CEntrySheet::CEntrySheet()
+{
+    m_nPassLimit = CEntrySheetOptions::Get().nElementsPerPass;
+    m_nFirstDataRow = ShowPictures() + 1;
+    m_nNextRow = ShowPictures();
+    m_nLoadSheet = 1;
+}
+
+CEntrySheet::~CEntrySheet()
+{
+    DeleteColumns();
+    delete m_pSingleValue;
+    m_pSingleValue = nullptr;
+    ResetBinding();
+    if (::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+int CEntrySheet::ShowPictures() const
+{
+    // the pictures above the headings are not drawn by this sheet: the heading row is the
+    // control's own, and the data start in row 1
+    return 0;
+}
+
+BOOL CEntrySheet::Create(const RECT& rect, CWnd* pParent, UINT nID)
+{
+    if (!CreateControl(GetClsid(), CatalogueText(IDS_SHEET_WINDOW_NAME), WS_CHILD | WS_VISIBLE, rect, pParent, nID))
+        return FALSE;
+    InitSheetProperties();
+    SetProperty110Bool(CEntrySheetOptions::Get().bShowZero);
+    return TRUE;
+}
+
+void CEntrySheet::InitSheetProperties()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    const CEntrySheetOptions& o = CEntrySheetOptions::Get();
+    SetProperty25Short(1);
+    SetProperty6Short(1);
+    SetProperty72Bool(FALSE);
+    SetProperty21Bool(TRUE);
+    SetProperty26Bool(FALSE);
+    SetProperty22Bool(TRUE);
+    SetProperty73Bool(TRUE);
+    SetProperty74Bool(TRUE);
+    SetProperty27Bool(FALSE);
+    SetProperty81String(AfxGetAppName());
+    SetProperty67Bool(FALSE);
+    if (!o.strFontFace.IsEmpty())
+        SetFont(o.strFontFace, short(o.nFontSize));
+    else if (!o.strListFontFace.IsEmpty())
+        SetFont(o.strListFontFace, 0);
+    SetProperty1Bool(FALSE);
+}
+
+void CEntrySheet::SetLetterHeadings()
+{
+    for (int c = 1; c <= 26; ++c) {
+        const TCHAR text[2] = {TCHAR(u'A' + c - 1), 0};
+        SetColHeading(c, text);
+    }
+}
+
+const CString& CEntrySheet::GetLayoutName() const
+{
+    return m_strSettingKey.IsEmpty() ? m_strCommonClass : m_strSettingKey;
+}
+
+BOOL CEntrySheet::IsShownType(const CString& strType)
+{
+    // texts, dates, references and arrays are written as their one-line text
+    static const TCHAR* const kNames[] = {u"text", u"char", u"date"};
+    static const TCHAR* const kFragments[] = {u"[", u"*", u"<", u"oid", u"byte", u"uint8"};
+    for (const TCHAR* p : kNames)
+        if (strType == p)
+            return TRUE;
+    for (const TCHAR* p : kFragments)
+        if (strType.Find(p) != -1)
+            return TRUE;
+    return FALSE;
+}
+
+// ---------------------------------------------------------------- the column layout
+
+void CEntrySheet::BuildColumnList()
+{
+    DeleteColumns();
+    m_pColumns = new CSheetColumnList;
+    CStringList prefix;
+    prefix.AddTail(kPathRoot);
+    AddColumnsForPaths(m_pColumns, m_strCommonClass, prefix);
+}
+
+void CEntrySheet::AddColumnsForPaths(CSheetColumnList* pList, const CString& strClass, CStringList& prefix)
+{
+    // 1. the entry paths of the layout that continue the prefix
+    std::vector<std::vector<CString>> paths;
+    {
+        StoreDictionary dict;
+        CStringList path;
+        int nFlags = -2222;
+        while (dict.TestListByName(GetLayoutName(), prefix, path, nFlags)) {
+            std::vector<CString> names;
+            for (POSITION pos = path.GetHeadPosition(); pos;)
+                names.push_back(path.GetNext(pos));
+            if (!names.empty())
+                paths.push_back(std::move(names));
+            // the path and the flags keep what the dictionary wrote: the next call continues
+        }
+        dict.Finish();
+    }
+    // 2. one column per first name
+    std::set<CString> handled;
+    for (const std::vector<CString>& names : paths) {
+        const CString& strFirst = names.front();
+        if (!handled.insert(strFirst).second)
+            continue;
+        CString strKind, strValueType;
+        StoreConnection::FillDefinitionByParts(kPathRoot, strClass, strFirst, strKind, strValueType);
+        auto* pColumn = new CSheetColumn;
+        pList->push_back(pColumn);
+        pColumn->m_strOwnerClass = strClass;
+        pColumn->m_strEntryName = strFirst;
+        pColumn->m_strValueType = strValueType;
+        if (names.size() == 1) {
+            StoreDictionary dict;
+            BOOL bCompound = FALSE;
+            Trapped(StoreErrorTrap::g_defaultCategory, [&] { bCompound = dict.IsCompoundValue(strValueType); });
+            if (IsShownType(strValueType) || bCompound)
+                pColumn->m_bShown = TRUE;
+            else if (StoreConnection::IsKnownAddress(strValueType, 0)) {
+                pColumn->m_bShown = TRUE;
+                pColumn->m_bNumeric = TRUE;
+            }
+            CStringList one;
+            one.AddTail(strFirst);
+            int nFlags = -2222, nColumn = -2222;
+            dict.FindEntryColumn(GetLayoutName(), prefix, one, nFlags, nColumn);
+            dict.Finish();
+            pColumn->m_nColumn = nColumn > 0 ? nColumn : 0;
+            if (pColumn->m_nColumn == 0)
+                pColumn->m_bShown = FALSE;
+        } else {
+            pColumn->m_bNested = TRUE;
+            pColumn->m_strLinkName = strFirst;
+            pColumn->m_strNestedKind = strKind;
+            pColumn->m_strTargetClass = strValueType;
+            // the target class of a collection type text (set<C>, list<C>) or a reference (C*)
+            CString& t = pColumn->m_strTargetClass;
+            const int lt = t.Find(u'<');
+            if (lt != -1 && t.Right(1) == u">")
+                t = t.Mid(lt + 1, t.GetLength() - lt - 2);
+            t.TrimRight(u'*');
+            pColumn->m_pNested = new CSheetColumnList;
+            prefix.AddTail(strFirst);
+            AddColumnsForPaths(pColumn->m_pNested, pColumn->m_strTargetClass, prefix);
+            prefix.RemoveTail();
+        }
+    }
+}
+
+void CEntrySheet::DeleteColumns()
+{
+    DeleteColumnList(m_pColumns);
+    m_pColumns = nullptr;
+}
+
+// ---------------------------------------------------------------- headings
+
+void CEntrySheet::BuildColumns()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    Method227(1, 1, 1, 1, 1);
+    SetLetterHeadings();
+    m_entryNames.RemoveAll();
+    const CString strPrefix = CatalogueText(IDS_SHEET_HEADING_PREFIX);
+    StoreDictionary dict;
+    CStringList path;
+    int nFlags = -2222;
+    int n = 0;
+    while (dict.NextDefinition(GetLayoutName(), path, nFlags)) {
+        ++n;
+        CString strHeading = strPrefix;
+        for (POSITION pos = path.GetHeadPosition(); pos;) {
+            strHeading += path.GetNext(pos);
+            if (pos)
+                strHeading += u".";
+        }
+        SetColHeading(n, strHeading);
+        m_entryNames.Add(strHeading);
+        // the path and the flags keep what the dictionary wrote: the next call continues
+    }
+    dict.Finish();
+    if (n == 0) {
+        SetColHeading(1, CatalogueText(IDS_SHEET_VALUE_HEADING));
+        m_bValueList = TRUE;
+        m_entryNames.Add(CatalogueText(IDS_SHEET_VALUE_HEADING));
+    }
+}
+
+void CEntrySheet::NameSheets()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    if (!m_pObject && !m_pSingleValue) {
+        SetSheetName(1, CatalogueText(IDS_SHEET_EMPTY_NAME));
+        return;
+    }
+    const long nCount = GetSheetCount();
+    for (long s = nCount; s >= 1; --s) {
+        CString strPos, strCount;
+        strPos.Format(u"%ld", nCount - s + 1);
+        strCount.Format(u"%ld", nCount);
+        SetSheetName(s, CatalogueText(IDS_SHEET_NAME_FORMAT, m_strCommonClass, strPos, strCount));
+    }
+}
+
+void CEntrySheet::ApplyRowFormats()
+{
+    const long nLastRow = GetLastRow();
+    const long nLastCol = GetLastCol();
+    if (nLastRow <= 0 || nLastCol <= 0)
+        return;
+    const CEntrySheetOptions& o = CEntrySheetOptions::Get();
+    if (o.bRowFormat1)
+        Method227(m_nFirstDataRow, 1, nLastRow, nLastCol, 1);
+    if (o.bRowFormat2)
+        Method215(m_nFirstDataRow, 1, nLastRow, nLastCol, 1);
+}
+
+// ---------------------------------------------------------------- binding
+
+int CEntrySheet::Bind(StoreValueRef* pObject, BOOL bOwned, int nMode, CString strName, int* pResult,
+                      CString& strTypeName, StoreValueRef* pContext)
+{
+    CEntryListBase::Bind(pObject, bOwned, nMode, strName, pResult, strTypeName, pContext);
+    if (!strTypeName.IsEmpty() && strTypeName != NoClassText()) {
+        m_strCommonClass = strTypeName;
+        m_strElementType = strTypeName;
+    }
+    m_strRowType = m_strCommonClass;
+    if (pResult)
+        *pResult = m_bFindCommonClass;
+    if (strTypeName.IsEmpty())
+        strTypeName = m_strCommonClass;
+    if (m_nNextRow == ShowPictures()) {
+        BuildColumns();
+        LoadRows(m_nFirstDataRow);
+    }
+    if (::IsWindow(m_hWnd)) {
+        SetTopRow(1);
+        SetLeftCol(1);
+    }
+    return 1;
+}
+
+BOOL CEntrySheet::OpenWithSetting(StoreValueRef* pObject, BOOL bOwned, int nMode, CString strName, int* pResult,
+                                  CString& strTypeName, StoreValueRef* pContext, CString& strSettingKey, HGLOBAL hBlock)
+{
+    if (hBlock && ::IsWindow(m_hWnd)) {
+        m_strSettingKey = strSettingKey;
+        ReadFromHandle(static_cast<long>(HandleToUlong(hBlock)), 0);
+        SetTopRow(1);
+        SetLeftCol(1);
+        ::GlobalFree(hBlock);
+        m_nLoadSheet = GetSheetCount();
+    } else if (hBlock) {
+        ::GlobalFree(hBlock);
+    }
+    Bind(pObject, bOwned, nMode, strName, pResult, strTypeName, pContext);
+    return TRUE;
+}
+
+void CEntrySheet::ShowValue(StoreValueRef* pValue)
+{
+    Reset();
+    m_pObject = nullptr;
+    if (!pValue || !g_session)
+        return;
+    m_pSingleValue = pValue;
+    CString strText, strClass;
+    const BOOL bRead = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        StoreObjectAccess::ReadEntryTexts(pValue->GetKey(), strText, strClass, nullptr);
+        scope.Complete();
+    });
+    if (!bRead)
+        strClass.Empty();
+    m_pAccess = &g_session->GetObjectAccess();
+    m_strCommonClass = strClass;
+    m_strRowType = strClass;
+    BuildColumns();
+    LoadRows(m_nFirstDataRow);
+}
+
+UINT CEntrySheet::GetEntryCount()
+{
+    if (m_pObject)
+        return CEntryListBase::GetEntryCount();
+    return m_pSingleValue ? 1 : 0;
+}
+
+StoreValueRef* CEntrySheet::GetFirstEntryObject()
+{
+    return nullptr;
+}
+
+BOOL CEntrySheet::HasFocus()
+{
+    if (!::IsWindow(m_hWnd))
+        return FALSE;
+    CWnd* pFocus = CWnd::GetFocus();
+    return pFocus && (pFocus == this || IsChild(pFocus));
+}
+
+void CEntrySheet::MoveWindow(const RECT* pRect, BOOL bRepaint)
+{
+    if (::IsWindow(m_hWnd))
+        CWnd::MoveWindow(pRect, bRepaint);
+}
+
+BOOL CEntrySheet::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return CSheetCtrl::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+CString CEntrySheet::GetSettingName()
+{
+    return m_strSettingName.IsEmpty() ? CEntryListBase::GetSettingName() : m_strSettingName;
+}
+
+// ---------------------------------------------------------------- the pass
+
+StoreCollectionCursor* CEntrySheet::OpenElementCursor(StoreKey collection)
+{
+    if (m_strFilter.IsEmpty())
+        return StoreCollectionCursor::Open(collection, 0);
+    // the condition is parsed by the engine's condition language; its values are bound
+    delete m_pQuery;
+    m_pQuery = nullptr;
+    m_pQuery = StoreServerPath::OpenDatabase(m_strCommonClass + CatalogueText(IDS_ENTRYLIST_FILTER_SUFFIX), m_strFilter,
+                                             g_session->GetDatabase(0));
+    return StoreCollectionCursor::OpenFiltered(collection, m_pQuery, 0);
+}
+
+int CEntrySheet::LoadRows(int r0)
+{
+    if (!::IsWindow(m_hWnd) || !g_session || (!m_pObject && !m_pSingleValue))
+        return 0;
+    CWaitCursor wait;
+    int nWritten = 0;
+    TransactionScope scope(u"SheetPass", kAccessReadWrite, "sheet rows not loaded (error %d)");
+    scope.Run([&](StoreTransaction&) {
+        nWritten = 0;
+        const BOOL bDone = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+            if (!m_pColumns)
+                BuildColumnList();
+            SetCurrentSheet(m_nLoadSheet);
+            if (m_pObject) {
+                nWritten = FillFromCursor(m_pColumns, r0, m_pObject->GetKey(), m_strCommonClass);
+            } else {
+                // one collection of the single value, the sheet's own for this pass
+                std::unique_ptr<StoreCollection> one(
+                    StoreCollection::GetListByParts(StoreRuntime::TypeOf(m_pSingleValue->GetKey()), 0, 0, 0, 0));
+                one->SetDefinitionValue(m_pSingleValue->GetKey());
+                delete m_pCursor;
+                m_pCursor = nullptr;
+                m_nTaken = 0;
+                m_rows.RemoveAll();
+                nWritten = FillFromCursor(m_pColumns, r0, one->GetKey(), m_strCommonClass);
+                // the cursor belongs to the collection that goes now
+                delete m_pCursor;
+                m_pCursor = nullptr;
+                m_bAllLoaded = TRUE;
+            }
+        });
+        if (!bDone)
+            AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+    });
+    if (::IsWindow(m_hWnd)) {
+        m_nLastTopRow = GetTopRow();
+        ApplyRowFormats();
+        NameSheets();
+    }
+    if (m_bResetPending)
+        PostMessage(kMsgPostedReset, 0, 0);
+    return nWritten;
+}
+
+int CEntrySheet::FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey collection, const CString& strClass)
+{
+    const int r0 = r;
+    int i = 1;
+    m_bIgnoreNextScroll = FALSE;
+    while (i <= m_nPassLimit) {
+        StoreKey e = 0;
+        const int nFirstRow = r;
+        int rows = 1;
+        try {
+            if (!m_pCursor) {
+                m_pCursor = OpenElementCursor(collection);
+                e = FirstCursorEntry(m_pCursor);
+                m_rows.AddRow();
+                if (!e) {
+                    m_bAllLoaded = TRUE;
+                    break;
+                }
+            } else {
+                if (!CursorHasElement(m_pCursor)) {
+                    m_bAllLoaded = TRUE;
+                    break;
+                }
+                e = NextCursorEntry(m_pCursor);
+                if (!e) {
+                    m_bAllLoaded = TRUE;
+                    break;
+                }
+            }
+            if (m_bValueList) {
+                if (r + 1 >= kRowLimit)
+                    throw new CSheetLoadException(CSheetLoadException::kSheetFull);
+                CString strDescription, strDetail, strClassOut = strClass;
+                m_pAccess->DescribeObject(strDescription, e, strClassOut, strDetail);
+                SetCellText(r, 1, strDescription);
+            } else {
+                rows = WriteElement(pColumns, r, e, strClass);
+            }
+        } catch (CSheetLoadException* x) {
+            const int nCode = x->m_nCode;
+            x->Delete();
+            if (nCode == CSheetLoadException::kSheetFull) {
+                const long nLastCol = std::max<long>(1, GetLastCol());
+                ClearRange(nFirstRow, 1, kRowLimit, nLastCol, 1);
+                if (nFirstRow <= m_nFirstDataRow || m_nTaken == 0) {
+                    // the element alone does not fit on a sheet: nothing more can be shown
+                    AfxMessageBox(CatalogueText(IDS_SHEET_ELEMENT_TOO_LARGE), MB_ICONHAND, 852);
+                    ClearSheets(FALSE);
+                    WriteFixedFailure(IDS_SHEET_NOT_FITTING_1, IDS_SHEET_NOT_FITTING_2);
+                    m_bAllLoaded = TRUE;
+                    return 0;
+                }
+                ApplyRowFormats();
+                InitSheetProperties();
+                AddSheet();
+                m_rows.AddRow();
+                r = m_nFirstDataRow;
+                // the same element again, on the new sheet: the cursor steps back before it
+                m_bIgnoreNextScroll = TRUE;
+                PreviousCursorEntry(m_pCursor);
+                continue;
+            }
+            if (nCode == CSheetLoadException::kNestedTooLarge) {
+                // the reset runs after this pass, outside its transaction (posted)
+                m_bResetPending = TRUE;
+                m_bAllLoaded = TRUE;
+                return 0;
+            }
+            rows = 1;
+            AfxMessageBox(CatalogueText(IDS_SHEET_CANCELLED), MB_ICONINFORMATION, 853);
+            m_bIgnoreNextScroll = TRUE;
+        }
+        ++m_nTaken;
+        m_rows.SetCell(r, m_nTaken);
+        // every row of the element's block maps to it
+        for (int k = 1; k < rows; ++k)
+            m_rows.SetCell(r + k, m_nTaken);
+        r += std::max(1, rows);
+        m_nNextRow = r;
+        ++i;
+    }
+    return r - r0;
+}
+
+int CEntrySheet::WriteElement(CSheetColumnList* pColumns, int r, StoreKey e, const CString& strClass)
+{
+    if (r >= kRowLimit)
+        throw new CSheetLoadException(CSheetLoadException::kSheetFull);
+    int rows = 1;
+    if (!pColumns)
+        return rows;
+    std::set<CString> handled;
+    for (CSheetColumn* d : *pColumns) {
+        if (!handled.insert(d->m_strEntryName).second)
+            continue;
+        if (!d->m_bNested) {
+            if (d->m_bShown && d->m_nColumn > 0)
+                WriteCell(r, d->m_nColumn, d, e, strClass);
+            continue;
+        }
+        if (d->m_strNestedKind == kKindCollection) {
+            StoreHandle nested = 0;
+            BOOL bOpened = FALSE;
+            Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+                bOpened = m_pAccess->OpenMemberObject(e, strClass, d->m_strEntryName, d->m_strValueType,
+                                                      d->m_strEntryText, d->m_strLinkName, d->m_bLinkFound, nested);
+            });
+            if (bOpened && nested)
+                rows = std::max(rows, WriteNestedCollection(d->m_pNested, r, StoreKey(nested), d->m_strTargetClass));
+        } else if (d->m_strNestedKind == kKindObject) {
+            StoreHandle nested = 0;
+            BOOL bOpened = FALSE;
+            Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+                bOpened =
+                    m_pAccess->OpenMemberObjectChecked(e, strClass, d->m_strEntryName, d->m_strValueType,
+                                                       d->m_strEntryText, d->m_strLinkName, d->m_bLinkFound, nested);
+            });
+            if (bOpened && nested)
+                rows = std::max(rows, WriteElement(d->m_pNested, r, StoreKey(nested), d->m_strTargetClass));
+        } else if (d->m_strNestedKind.IsEmpty()) {
+            // a compound value: its parts are entries of the same element
+            WriteCompound(d->m_pNested, r, e, strClass, d->m_strEntryName + u".");
+        } else {
+            AfxMessageBox(CatalogueText(IDS_SHEET_UNEXPECTED_KIND, d->m_strEntryName), MB_OK, 0);
+        }
+    }
+    return rows;
+}
+
+int CEntrySheet::WriteNestedCollection(CSheetColumnList* pColumns, int r, StoreKey collection, const CString& strClass)
+{
+    if (StoreCollection::GetCount(collection) > unsigned(kRowLimit))
+        throw new CSheetLoadException(CSheetLoadException::kNestedTooLarge);
+    const int r0 = r;
+    std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(collection, 0));
+    for (StoreKey e = FirstCursorEntry(cursor.get()); e; e = NextCursorEntry(cursor.get())) {
+        const int rows = std::max(1, WriteElement(pColumns, r, e, strClass));
+        r += rows;
+    }
+    return r - r0;
+}
+
+void CEntrySheet::WriteCompound(CSheetColumnList* pColumns, int r, StoreKey e, const CString& strClass,
+                                const CString& strPrefix)
+{
+    if (!pColumns)
+        return;
+    for (CSheetColumn* d : *pColumns) {
+        if (!d->m_bNested) {
+            if (d->m_bShown && d->m_nColumn > 0)
+                WriteCell(r, d->m_nColumn, d, e, strClass, strPrefix);
+        } else if (d->m_strNestedKind.IsEmpty()) {
+            WriteCompound(d->m_pNested, r, e, strClass, strPrefix + d->m_strEntryName + u".");
+        }
+    }
+}
+
+CString CEntrySheet::CellText(const CString& strValue)
+{
+    if (strValue.GetLength() >= kCellTextLimit)
+        return strValue.Left(kCellTextKeep) + CatalogueText(IDS_SHEET_CUT_SUFFIX);
+    return strValue;
+}
+
+void CEntrySheet::WriteCell(int nRow, int nColumn, const CSheetColumn* d, StoreKey e, const CString& strClass,
+                            const CString& strPrefix)
+{
+    const CString strEntry = strPrefix + d->m_strEntryName;
+    if (!d->m_bNumeric) {
+        CString strText;
+        BOOL bRead = FALSE;
+        Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+            bRead = m_pAccess->ReadEntryText(e, strClass, strEntry, d->m_strValueType, d->m_strEntryText, strText);
+        });
+        SetCellText(nRow, nColumn, bRead ? CellText(strText) : CatalogueText(IDS_SHEET_READ_FAILED));
+        return;
+    }
+    double v = 0;
+    BOOL bRead = FALSE;
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        bRead = m_pAccess->ReadEntryNumber(e, strClass, strEntry, d->m_strValueType, d->m_strEntryText, v);
+    });
+    if (bRead)
+        SetCellNumber(nRow, nColumn, v);
+    else
+        SetCellText(nRow, nColumn, CatalogueText(IDS_SHEET_READ_FAILED));
+}
+
+void CEntrySheet::WriteFixedFailure(UINT nFirst, UINT nSecond)
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    SetCellText(2, 1, CatalogueText(nFirst));
+    SetCellText(3, 1, CatalogueText(nSecond));
+}
+
+void CEntrySheet::AddSheet()
+{
+    if (m_nLoadSheet == 1) {
+        InsertSheets(1, 1);
+        m_nLoadSheet = GetCurrentSheet();
+        if (m_nLoadSheet != 1) {
+            SetCurrentSheet(1);
+            m_nLoadSheet = 1;
+        }
+        NameSheets();
+        if (CEntrySheetOptions::Get().bCopyLayout) {
+            SetCurrentSheet(m_nLoadSheet + 1);
+            SetSelection(-1, -1, 1, 1);
+            EditCopy();
+            SetSelection(1, 1, 1, 1);
+            SetCurrentSheet(m_nLoadSheet);
+            SetSelection(1, 1, 1, 1);
+            EditPaste();
+            ClearRange(-1, 1, 1, std::max(1, GetEntryColumnCount()), 3);
+        }
+    } else {
+        --m_nLoadSheet;
+        SetCurrentSheet(m_nLoadSheet);
+    }
+    BuildColumns();
+    m_nNextRow = ShowPictures();
+    const long nCurrent = GetCurrentSheet();
+    for (long s = GetSheetCount(); s >= 1; --s) {
+        SetCurrentSheet(s);
+        InitSheetProperties();
+    }
+    SetCurrentSheet(nCurrent);
+    SetTopRow(1);
+    SetLeftCol(1);
+}
+
+// ---------------------------------------------------------------- scrolling and loading all
+
+void CEntrySheet::OnTopRowChanged()
+{
+    const long nTop = GetTopRow();
+    if (nTop > kTopRowHorizon)
+        return;
+    if (m_bIgnoreNextScroll || nTop == m_nLastTopRow || nTop < 2) {
+        m_bIgnoreNextScroll = FALSE;
+        return;
+    }
+    if (m_nNextRow < nTop + kTopRowReach && !m_bAllLoaded && m_nNextRow != 0 && GetCurrentSheet() == m_nLoadSheet &&
+        nTop > m_nLastTopRow && (m_pObject || m_pSingleValue))
+        LoadRows(m_nNextRow);
+}
+
+BOOL CEntrySheet::OnTopRowEvent()
+{
+    OnTopRowChanged();
+    return FALSE;
+}
+
+void CEntrySheet::OnLoadAll()
+{
+    m_nPassLimit = kLoadAll;
+    if (m_pObject)
+        LoadRows(m_nNextRow);
+}
+
+void CEntrySheet::OnUpdateLoadAll(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pObject && !m_bAllLoaded);
+}
+
+void CEntrySheet::OnReloadCommand()
+{
+    ClearSheets(TRUE);
+    Reload();
+}
+
+// ---------------------------------------------------------------- clearing
+
+void CEntrySheet::ClearSheets(BOOL bKeepLayout)
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    CWaitCursor wait;
+    if (bKeepLayout) {
+        for (long s = GetSheetCount(); s >= 1; --s) {
+            SetCurrentSheet(s);
+            ClearRange(-1, 1, 1, std::max(1, GetEntryColumnCount()), 3);
+            SetSelection(1, 1, 1, 1);
+            SetTopRow(1);
+            SetLeftCol(1);
+        }
+    } else {
+        const long nCount = GetSheetCount();
+        if (nCount > 1)
+            DeleteSheets(1, nCount - 1);
+        ClearRange(-1, -1, -1, -1, 1);
+        Method215(1, 1, kRowLimit, 50, 1);
+        Method227(1, 1, kRowLimit, 50, 1);
+        SetProperty25Short(1);
+        SetProperty6Short(1);
+        SetTopRow(1);
+        SetLeftCol(1);
+    }
+    NameSheets();
+}
+
+// ---------------------------------------------------------------- rows to elements
+
+int CEntrySheet::GetCurrentElementNumber()
+{
+    if (!::IsWindow(m_hWnd))
+        return -1;
+    return m_rows.GetCellFromEnd(int(GetCurrentSheet()) - m_nLoadSheet, int(GetRow()));
+}
+
+BOOL CEntrySheet::CanOpenSelection()
+{
+    if (!::IsWindow(m_hWnd))
+        return FALSE;
+    return GetCurrentElementNumber() != -1 && GetCol() <= GetEntryColumnCount();
+}
+
+StoreValueRef* CEntrySheet::GetSelectedObject()
+{
+    if (!g_session)
+        return nullptr;
+    StoreValueRef* pRef = nullptr;
+    const int n = GetCurrentElementNumber();
+    const BOOL bRead = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        if (m_pObject && n != -1) {
+            std::unique_ptr<StoreCollectionCursor> cursor(OpenElementCursor(m_pObject->GetKey()));
+            StoreKey e = FirstCursorEntry(cursor.get());
+            for (int pos = 1; e && pos < n; ++pos)
+                e = NextCursorEntry(cursor.get());
+            if (e)
+                pRef = new StoreValueRef(e);
+        } else if (!m_pObject && m_pSingleValue) {
+            pRef = new StoreValueRef(m_pSingleValue->GetKey());
+        }
+        scope.Complete();
+    });
+    if (!bRead) {
+        delete pRef;
+        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+        return nullptr;
+    }
+    return pRef;
+}
+
+void CEntrySheet::OnOpenObject()
+{
+    StoreValueRef* pRef = GetSelectedObject();
+    if (!pRef)
+        return;
+    CAppServices* pApp = CAppServices::Get();
+    if (!pApp || !g_session) {
+        delete pRef;
+        return;
+    }
+    StoreValueRef* pLocated = nullptr;
+    const BOOL bLocated = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        pLocated = g_session->LocateObject(pRef);
+        scope.Complete();
+    });
+    delete pRef;
+    if (!bLocated || !pLocated) {
+        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+        return;
+    }
+    g_session->ReportObject(pLocated);
+    CString strClass = m_strClassHint;
+    pApp->OpenObject(m_strOwnerName, pLocated, strClass, nullptr, nullptr, CatalogueText(IDS_SHEET_OPEN_ENTRY));
+}
+
+BOOL CEntrySheet::OnCellDblClick(long nRow, long nCol)
+{
+    SetSelection(nRow, nCol, nRow, nCol);
+    if (nCol <= GetEntryColumnCount())
+        OnOpenObject();
+    return TRUE;
+}
+
+void CEntrySheet::OnOpenObjectCommand()
+{
+    OnOpenObject();
+}
+
+void CEntrySheet::OnUpdateCellCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanOpenSelection());
+}
+
+void CEntrySheet::OnInspect()
+{
+    StoreValueRef* pRef = GetSelectedObject();
+    if (!pRef)
+        return;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenInspector(pRef);
+    else
+        delete pRef;
+}
+
+void CEntrySheet::OnObjectDiagram()
+{
+    StoreValueRef* pRef = GetSelectedObject();
+    if (!pRef)
+        return;
+    CString strClass = m_strCommonClass;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenObjectDiagram(pRef, strClass);
+    else
+        delete pRef;
+}
+
+void CEntrySheet::OnEditDefinition()
+{
+    EditSelectedDefinition();
+}
+
+void CEntrySheet::OnOpenEntries()
+{
+    BOOL bOwned = FALSE;
+    StoreValueRef* pContext = nullptr;
+    CString strType, strName;
+    StoreValueRef* pTarget = GetOpenTarget(&bOwned, &pContext, strType, strName);
+    if (!pTarget)
+        return;
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenObjectDoc(pTarget, bOwned, pContext == pTarget ? pTarget : nullptr, strType, strName, nullptr);
+    else
+        delete pTarget;
+}
+
+void CEntrySheet::OnUpdateOpenEntries(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(HasSeveralEntries());
+}
+
+// ---------------------------------------------------------------- reset, reload, detach, rebuild
+
+void CEntrySheet::ResetSheetState()
+{
+    m_nLoadSheet = 1;
+    m_bLayoutChanged = FALSE;
+    delete m_pSingleValue;
+    m_pSingleValue = nullptr;
+    m_nTaken = 0;
+    m_rows.RemoveAll();
+    m_bAllLoaded = FALSE;
+    m_nPassLimit = CEntrySheetOptions::Get().nElementsPerPass;
+    m_bValueList = FALSE;
+    m_nLastTopRow = 0;
+    m_nFirstDataRow = ShowPictures() + 1;
+    m_nNextRow = ShowPictures();
+    m_bIgnoreNextScroll = FALSE;
+    m_bResetPending = FALSE;
+}
+
+void CEntrySheet::Reset()
+{
+    if (m_pSettingCombo && ::IsWindow(m_pSettingCombo->m_hWnd))
+        m_pSettingCombo->ResetContent();
+    m_strSettingKey.Empty();
+    m_strSettingName.Empty();
+    if (::IsWindow(m_hWnd)) {
+        SetProperty90Short(0);
+        ClearSheets(FALSE);
+    }
+    ResetSheetState();
+    if (::IsWindow(m_hWnd)) {
+        SetLetterHeadings();
+        SetSheetName(1, CatalogueText(IDS_SHEET_EMPTY_NAME));
+        InitSheetProperties();
+        SetSelection(m_nFirstDataRow, 1, m_nFirstDataRow, 1);
+        SetTopRow(1);
+        SetLeftCol(1);
+    }
+    DeleteColumns();
+    CEntryListBase::Reset();
+    m_strTypePrefix.Empty();
+    m_strElementType.Empty();
+    m_strCommonClass.Empty();
+    m_strRowType.Empty();
+}
+
+void CEntrySheet::Reload()
+{
+    m_nTaken = 0;
+    if (::IsWindow(m_hWnd)) {
+        m_nLoadSheet = GetSheetCount();
+        SetCurrentSheet(m_nLoadSheet);
+    }
+    m_nNextRow = ShowPictures();
+    m_rows.RemoveAll();
+    DeleteColumns();
+    m_bAllLoaded = FALSE;
+    m_nPassLimit = CEntrySheetOptions::Get().nElementsPerPass;
+    m_bValueList = FALSE;
+    // the query goes with the cursor
+    delete m_pCursor;
+    m_pCursor = nullptr;
+    delete m_pQuery;
+    m_pQuery = nullptr;
+    m_nFirstDataRow = ShowPictures() + 1;
+    InitSheetProperties();
+    BuildColumns();
+    m_bLayoutChanged = FALSE;
+    LoadRows(m_nFirstDataRow);
+    if (::IsWindow(m_hWnd)) {
+        SetTopRow(1);
+        SetLeftCol(1);
+    }
+}
+
+HGLOBAL CEntrySheet::Detach(CString& strSettingKey)
+{
+    HGLOBAL hBlock = nullptr;
+    if (::IsWindow(m_hWnd)) {
+        long h = 0;
+        WriteToHandle(&h, 0);
+        hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr;
+    }
+    strSettingKey = m_strSettingKey;
+    Reset();
+    return hBlock;
+}
+
+void CEntrySheet::OnObjectChanged(const CString*, const CString*)
+{
+    if (!m_pObject && !m_pSingleValue)
+        return;
+    ClearSheets(TRUE);
+    if (m_pObject) {
+        Reload();
+    } else {
+        StoreValueRef* pValue = new StoreValueRef(*m_pSingleValue);
+        ShowValue(pValue);
+    }
+}
+
+LRESULT CEntrySheet::OnPostedReset(WPARAM, LPARAM)
+{
+    if (!m_bResetPending)
+        return 0;
+    Reset();
+    WriteFixedFailure(IDS_SHEET_TOO_LARGE_1, IDS_SHEET_TOO_LARGE_2);
+    return 0;
+}
+
+// ---------------------------------------------------------------- named sheet settings
+
+namespace {
+// The separator between the class and the name of a setting key, and the escape of the
+// characters that would make a separator inside either part.
+const TCHAR kKeySeparator[] = u"->";
+const TCHAR kKeyEscape = u'\\';
+
+CString EscapeKeyPart(const CString& s)
+{
+    CString out;
+    for (int i = 0; i < s.GetLength(); ++i) {
+        const TCHAR c = s[i];
+        if (c == kKeyEscape || c == u'-')
+            out += kKeyEscape;
+        out += c;
+    }
+    return out;
+}
+
+// The position of the first separator that is not escaped; -1 when none.
+int FindKeySeparator(const CString& key)
+{
+    for (int i = 0; i + 1 < key.GetLength(); ++i) {
+        if (key[i] == kKeyEscape) {
+            ++i;
+            continue;
+        }
+        if (key[i] == kKeySeparator[0] && key[i + 1] == kKeySeparator[1])
+            return i;
+    }
+    return -1;
+}
+
+CString UnescapeKeyPart(const CString& s)
+{
+    CString out;
+    for (int i = 0; i < s.GetLength(); ++i) {
+        if (s[i] == kKeyEscape && i + 1 < s.GetLength())
+            ++i;
+        out += s[i];
+    }
+    return out;
+}
+} // namespace
+
+CString CEntrySheet::MakeSettingKey(const CString& strClass, const CString& strName)
+{
+    return EscapeKeyPart(strClass) + kKeySeparator + EscapeKeyPart(strName);
+}
+
+CString CEntrySheet::SettingNameFromKey(const CString& strKey)
+{
+    const int at = FindKeySeparator(strKey);
+    return at < 0 ? CString() : UnescapeKeyPart(strKey.Mid(at + 2));
+}
+
+CString CEntrySheet::SettingClassFromKey(const CString& strKey)
+{
+    const int at = FindKeySeparator(strKey);
+    return at < 0 ? CString() : UnescapeKeyPart(strKey.Left(at));
+}
+
+BOOL CEntrySheet::StoreSettingAs(const CString& strName)
+{
+    if (!::IsWindow(m_hWnd) || !g_session || strName.IsEmpty() || m_strCommonClass.IsEmpty())
+        return FALSE;
+    const CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    // the layout without the rows: the rows are loaded again afterwards
+    ClearSheets(TRUE);
+    long h = 0;
+    WriteToHandle(&h, 0);
+    HGLOBAL hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr;
+    StoreBlock block;
+    if (hBlock) {
+        const size_t n = ::GlobalSize(hBlock);
+        const auto* p = static_cast<const unsigned char*>(::GlobalLock(hBlock));
+        if (p)
+            block.assign(p, p + n);
+        ::GlobalUnlock(hBlock);
+        ::GlobalFree(hBlock);
+    }
+    BOOL bStored = FALSE;
+    if (!block.empty()) {
+        // the old block and record go and the new come in one transaction: a failure keeps the old
+        const CString strFrom = GetLayoutName();
+        TransactionScope scope(u"StoreSheetSetting", kAccessReadWrite, "sheet setting not stored (error %d)");
+        scope.Run([&](StoreTransaction&) {
+            if (g_session->IsDefined(strKey))
+                g_session->DeleteNamedBlock(strKey);
+            g_session->StoreNamedBlock(block, strKey, m_strCommonClass, strName);
+            if (strFrom != strKey) {
+                StoreDictionary dict;
+                dict.RegisterSetting(strFrom, strKey);
+                dict.Finish();
+            }
+        });
+        bStored = scope.Succeeded();
+    }
+    if (!bStored) {
+        // nothing changed: the rows come back under the layout the user has
+        AfxMessageBox(CatalogueText(IDS_SHEET_SETTING_NOT_STORED, strName), MB_ICONHAND, 856);
+        Reload();
+        return FALSE;
+    }
+    m_strSettingKey = strKey;
+    m_strSettingName = strName;
+    m_bLayoutChanged = FALSE;
+    Reload();
+    return TRUE;
+}
+
+BOOL CEntrySheet::SelectSetting(const CString& strKey, BOOL bReportDamage)
+{
+    if (!::IsWindow(m_hWnd) || !g_session)
+        return FALSE;
+    StoreBlock block;
+    BOOL bRead = FALSE;
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        bRead = g_session->ReadNamedBlock(strKey, block);
+        scope.Complete();
+    });
+    if (!bRead || block.empty())
+        return FALSE;
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, block.size());
+    std::memcpy(::GlobalLock(hBlock), block.data(), block.size());
+    ::GlobalUnlock(hBlock);
+    BOOL bApplied = TRUE;
+    try {
+        ReadFromHandle(static_cast<long>(HandleToUlong(hBlock)), 0);
+    } catch (CException* e) {
+        // a damaged block: the sheet keeps its default layout
+        e->Delete();
+        bApplied = FALSE;
+    }
+    ::GlobalFree(hBlock);
+    if (!bApplied) {
+        if (bReportDamage)
+            AfxMessageBox(CatalogueText(IDS_SHEET_SETTING_DAMAGED, SettingNameFromKey(strKey)), MB_ICONHAND, 0);
+        return FALSE;
+    }
+    m_strSettingKey = strKey;
+    m_strSettingName = SettingNameFromKey(strKey);
+    ClearSheets(TRUE);
+    Reload();
+    return TRUE;
+}
+
+void CEntrySheet::SelectSetting(const CString& strSettingKey)
+{
+    SelectSetting(strSettingKey, TRUE);
+}
+
+BOOL CEntrySheet::DeleteSetting(const CString& strKey)
+{
+    if (!g_session)
+        return FALSE;
+    TransactionScope scope(u"DeleteSheetSetting", kAccessReadWrite, "sheet setting not deleted (error %d)");
+    scope.Run([&](StoreTransaction&) {
+        g_session->DeleteNamedBlock(strKey);
+        StoreDictionary dict;
+        dict.FillDefinitionByNameA(strKey);
+        dict.Finish();
+    });
+    if (!scope.Succeeded())
+        return FALSE;
+    if (m_strSettingKey == strKey) {
+        m_strSettingKey.Empty();
+        m_strSettingName.Empty();
+    }
+    return TRUE;
+}
+
+BOOL CEntrySheet::UsesSetting(const CString& strSettingKey)
+{
+    return !m_strSettingKey.IsEmpty() && m_strSettingKey == strSettingKey;
+}
+
+// ---------------------------------------------------------------- find
+
+BOOL CEntrySheet::FindNext(const CString& strText)
+{
+    if (!::IsWindow(m_hWnd) || strText.IsEmpty())
+        return FALSE;
+    m_strSearch = strText;
+    CString strWanted = strText;
+    strWanted.MakeLower();
+    const long nLastCol = std::max<long>(1, GetLastCol());
+    // from the cell right of the selected one, or from (1, 1) when nothing is selected
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    GetSelection(0, &r1, &c1, &r2, &c2);
+    long row = r1 >= 1 ? r1 : 1;
+    long col = r1 >= 1 && c1 >= 1 ? c1 + 1 : 1;
+    // rows below the loaded ones hold nothing the sheet wrote
+    for (; row < m_nNextRow; ++row, col = 1) {
+        for (; col <= nLastCol; ++col) {
+            if (GetCellType(row, col) == 0)
+                continue;
+            CString strCell = GetCellText(row, col);
+            strCell.MakeLower();
+            if (strCell.Find(strWanted) != -1) {
+                SetSelection(row, col, row, col);
+                if (row < GetTopRow() || row > GetTopRow() + 20)
+                    SetTopRow(row);
+                return TRUE;
+            }
+        }
+    }
+    AfxMessageBox(CatalogueText(IDS_SHEET_NOT_FOUND, strText), MB_ICONINFORMATION, 0);
+    return FALSE;
+}
+
+void CEntrySheet::OnFindNext()
+{
+    if (!m_strSearch.IsEmpty())
+        FindNext(m_strSearch);
+}
+
+void CEntrySheet::OnUpdateFindNext(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strSearch.IsEmpty());
+}

@@ -1,0 +1,235 @@
+// The sheet: the entries presenter that shows the elements of a stored collection (or one
+// stored value) in the hosted sheet control, one column per entry of the element class in the
+// dictionary's layout, one row per element, or a block of rows for an element whose entry
+// holds a nested collection. Rows are loaded in passes from one cursor as the user scrolls;
+// a full worksheet continues on a new worksheet inserted before sheet 1; a row table maps
+// every sheet row back to the element shown there.
+#pragma once
+
+#include <platform/framework.h>
+
+#include <controls/SheetCtrl.h>
+#include <entrylists/EntryListBase.h>
+
+#include <engine/core/StoreTypes.h>
+
+#include <vector>
+
+class CSheetColumn;
+using CSheetColumnList = std::vector<CSheetColumn*>;
+
+// One column of the layout: a simple entry written into its column, or a nested entry whose
+// own columns are written for the object or collection it leads to.
+class CSheetColumn {
+public:
+    CSheetColumn() = default;
+    virtual ~CSheetColumn();
+    CSheetColumn(const CSheetColumn&) = delete;
+    CSheetColumn& operator=(const CSheetColumn&) = delete;
+
+    // ---- fields, in order
+    CString m_strOwnerClass;
+    CString m_strEntryName;
+    CString m_strValueType;
+    CString m_strEntryText;
+    CString m_strNestedKind;
+    CString m_strLinkName;
+    CString m_strTargetClass;
+    BOOL m_bNested = FALSE;
+    BOOL m_bShown = FALSE;
+    BOOL m_bNumeric = FALSE;
+    BOOL m_bLinkFound = FALSE;
+    int m_nColumn = 0;
+    CSheetColumnList* m_pNested = nullptr; // owned
+};
+
+// Deletes the columns of the list with every nested list, and the list.
+void DeleteColumnList(CSheetColumnList* pList);
+
+// Rows to elements: one row list per filled sheet, oldest first; element r - 1 of a row list
+// holds the element number shown in sheet row r.
+class CRowTable {
+public:
+    void AddRow();
+    // On the newest row list (an empty table first gets one): rows before row are filled with
+    // the list's last value (-1 when empty), then row holds value.
+    void SetCell(int nRow, int nValue);
+    // The value of row in the list k places before the newest; -1 outside.
+    int GetCellFromEnd(int k, int nRow) const;
+    void RemoveAll();
+    int GetListCount() const { return int(m_lists.size()); }
+
+private:
+    std::vector<std::vector<int>> m_lists;
+};
+
+// Thrown by pointer inside a pass and caught by the pass.
+class CSheetLoadException : public CException {
+public:
+    enum {
+        kSheetFull = 1,      // an element would reach the last row: go on on the next sheet
+        kNestedTooLarge = 3, // a nested collection holds more elements than a sheet has rows
+        kCancelled = 5       // the user cancelled during a large nested collection
+    };
+    explicit CSheetLoadException(int nCode) : m_nCode(nCode) {}
+    int m_nCode;
+};
+
+// What the sheet reads of the application's settings (the application sets them).
+struct CEntrySheetOptions {
+    int nElementsPerPass = 80;
+    int nProgressThreshold = 30;
+    BOOL bApplyRemembered = TRUE;
+    BOOL bRowFormat1 = TRUE;
+    BOOL bRowFormat2 = TRUE;
+    BOOL bShowZero = TRUE;
+    BOOL bOfferSave = FALSE;
+    BOOL bCopyLayout = TRUE;
+    CString strFontFace;
+    int nFontSize = 0;
+    CString strListFontFace;
+    static CEntrySheetOptions& Get();
+};
+
+class CEntrySheet : public CSheetCtrl, public CEntryListBase {
+    DECLARE_DYNAMIC(CEntrySheet)
+public:
+    enum {
+        kRowLimit = 16000,    // rows are below this one
+        kLoadAll = 10000000,  // the pass limit while everything is loaded
+        kTopRowHorizon = 50,  // the scroll trigger looks no further down
+        kTopRowReach = 80,    // a pass runs when fewer rows than this are below the top row
+        kCellTextLimit = 256, // texts of this length or more are cut
+        kCellTextKeep = 252
+    };
+
+    CEntrySheet();
+    ~CEntrySheet() override;
+
+    // ---- CEntryListBase
+    using CEntryListBase::Detach;
+    using CWnd::Detach;
+    using CWnd::MoveWindow;
+    BOOL Create(const RECT& rect, CWnd* pParent, UINT nID) override;
+    int Bind(StoreValueRef* pObject, BOOL bOwned, int nMode, CString strName, int* pResult, CString& strTypeName,
+             StoreValueRef* pContext) override;
+    BOOL OpenWithSetting(StoreValueRef* pObject, BOOL bOwned, int nMode, CString strName, int* pResult,
+                         CString& strTypeName, StoreValueRef* pContext, CString& strSettingKey,
+                         HGLOBAL hBlock) override;
+    void ShowValue(StoreValueRef* pValue) override;
+    void OnObjectChanged(const CString* pObjectName, const CString* pSettingName) override;
+    HGLOBAL Detach(CString& strSettingKey) override;
+    void Reset() override;
+    UINT GetEntryCount() override;
+    StoreValueRef* GetFirstEntryObject() override;
+    BOOL HasFocus() override;
+    void MoveWindow(const RECT* pRect, BOOL bRepaint) override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL CanOpenSelection() override;
+    StoreValueRef* GetSelectedObject() override;
+    CString GetSettingName() override;
+    void SelectSetting(const CString& strSettingKey) override;
+    BOOL UsesSetting(const CString& strSettingKey) override;
+
+    // ---- named sheet settings: a stored layout of the class under a name
+    // The key of a setting: the class, a separator and the name, each part escaped so that
+    // the class and the name come back whole whatever they hold.
+    static CString MakeSettingKey(const CString& strClass, const CString& strName);
+    static CString SettingNameFromKey(const CString& strKey);
+    static CString SettingClassFromKey(const CString& strKey);
+    // Stores the sheet's layout under the name (replacing one of the same name) and makes it
+    // current; all or nothing: on failure nothing changed and the user was told.
+    BOOL StoreSettingAs(const CString& strName);
+    // Applies the stored layout and loads the rows again under it; a damaged block leaves the
+    // sheet's layout and (bReportDamage) tells the user.
+    BOOL SelectSetting(const CString& strKey, BOOL bReportDamage);
+    // Removes the stored layout and empties its dictionary record.
+    BOOL DeleteSetting(const CString& strKey);
+
+    // ---- find: the next cell right of the selected one (rows after it from column 1) whose
+    // text holds the search text, case-insensitive; a not-found box when none.
+    BOOL FindNext(const CString& strText);
+
+    // ---- the sheet
+    void InitSheetProperties();
+    void BuildColumns();
+    void SetLetterHeadings();
+    // Runs one pass from row r0; the rows it wrote.
+    int LoadRows(int r0);
+    void ClearSheets(BOOL bKeepLayout);
+    void DeleteColumns();
+    const CString& GetLayoutName() const;
+    void Reload();
+    // The element number of the current cell; -1 when it shows none.
+    int GetCurrentElementNumber();
+    int GetEntryColumnCount() const { return int(m_entryNames.GetSize()); }
+    void OnTopRowChanged();
+    void OnOpenObject();
+    void NameSheets();
+
+    // ---- fields, in order
+    CSheetColumnList* m_pColumns = nullptr; // owned
+    CStringArray m_entryNames;
+    CString m_strSearch;
+    CComboBox* m_pSettingCombo = nullptr;
+    BOOL m_bLayoutChanged = FALSE;
+    CString m_strSettingKey;
+    CString m_strSettingName;
+    int m_nPassLimit = 80;
+    int m_nFirstDataRow = 1;
+    int m_nLastTopRow = 0;
+    int m_nLoadSheet = 1;
+    int m_nNextRow = 0;
+    BOOL m_bAllLoaded = FALSE;
+    BOOL m_bValueList = FALSE;
+    StoreValueRef* m_pSingleValue = nullptr; // owned
+    BOOL m_bIgnoreNextScroll = FALSE;
+    BOOL m_bSavingSetting = FALSE;
+    int m_nTaken = 0;
+    CRowTable m_rows;
+    // posted after a pass that met a nested collection too large for a sheet
+    BOOL m_bResetPending = FALSE;
+
+    // ---- the pass (public for the tests of the layout and the rows)
+    void BuildColumnList();
+    void AddColumnsForPaths(CSheetColumnList* pList, const CString& strClass, CStringList& prefix);
+    int FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey collection, const CString& strClass);
+    int WriteElement(CSheetColumnList* pColumns, int r, StoreKey element, const CString& strClass);
+    int WriteNestedCollection(CSheetColumnList* pColumns, int r, StoreKey collection, const CString& strClass);
+    // The parts of a compound entry, named strPrefix + part, of the same element.
+    void WriteCompound(CSheetColumnList* pColumns, int r, StoreKey element, const CString& strClass,
+                       const CString& strPrefix);
+    void WriteCell(int nRow, int nColumn, const CSheetColumn* pColumn, StoreKey element, const CString& strClass,
+                   const CString& strPrefix = CString());
+    // The text a cell gets for a value text: whole below the limit, else cut with the suffix.
+    static CString CellText(const CString& strValue);
+    void AddSheet();
+    void ApplyRowFormats();
+    static BOOL IsShownType(const CString& strType);
+
+protected:
+    int ShowPictures() const;
+    void ResetSheetState();
+    // The pass's cursor over the collection (with the filter when one is set); the query
+    // collection goes into m_pQuery.
+    StoreCollectionCursor* OpenElementCursor(StoreKey collection);
+    void WriteFixedFailure(UINT nFirst, UINT nSecond);
+
+    BOOL OnCellDblClick(long nRow, long nCol);
+    BOOL OnTopRowEvent();
+    afx_msg void OnLoadAll();
+    afx_msg void OnUpdateLoadAll(CCmdUI* pCmdUI);
+    afx_msg void OnReloadCommand();
+    afx_msg void OnOpenObjectCommand();
+    afx_msg void OnUpdateCellCommand(CCmdUI* pCmdUI);
+    afx_msg void OnInspect();
+    afx_msg void OnObjectDiagram();
+    afx_msg void OnEditDefinition();
+    afx_msg void OnOpenEntries();
+    afx_msg void OnUpdateOpenEntries(CCmdUI* pCmdUI);
+    afx_msg void OnFindNext();
+    afx_msg void OnUpdateFindNext(CCmdUI* pCmdUI);
+    afx_msg LRESULT OnPostedReset(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+    DECLARE_EVENTSINK_MAP()
+};

@@ -1,0 +1,25 @@
+// Ids of the sheet presenter's texts.
+#pragma once
+
+#define IDS_SHEET_WINDOW_NAME 22700       // the window name of the sheet control
+#define IDS_SHEET_READ_FAILED 22701       // the cell text of a value that cannot be read
+#define IDS_SHEET_CUT_SUFFIX 22702        // appended to a value text that was cut
+#define IDS_SHEET_VALUE_HEADING 22703     // the heading of the one column of a class without entries
+#define IDS_SHEET_EMPTY_NAME 22704        // the name of the sheet while nothing is bound
+#define IDS_SHEET_NAME_FORMAT 22705       // Format: %1 the class, %2 the sheet's position, %3 the sheet count
+#define IDS_SHEET_TOO_LARGE_1 22706       // cell (2, 1) after a nested collection too large for a sheet
+#define IDS_SHEET_TOO_LARGE_2 22707       // cell (3, 1) after it
+#define IDS_SHEET_ELEMENT_TOO_LARGE 22708 // an element does not fit on a sheet of its own
+#define IDS_SHEET_NOT_FITTING_1 22709     // cell (2, 1) after such an element
+#define IDS_SHEET_NOT_FITTING_2 22710     // cell (3, 1) after it
+#define IDS_SHEET_CANCELLED 22711         // the user cancelled during a large nested collection
+#define IDS_SHEET_UNEXPECTED_KIND 22712   // Format: %1 the entry: a nested entry of a kind the sheet cannot show
+#define IDS_SHEET_HEADING_PREFIX 22713    // the prefix of every column heading
+#define IDS_SHEET_OPEN_ENTRY 22714        // the entry text an object opened from the sheet carries
+
+#define ID_SHEET_LOAD_ALL 32881            // load every remaining element
+#define ID_SHEET_RELOAD 32991              // load the elements again under the same layout
+#define IDS_SHEET_SETTING_NOT_STORED 22715 // Format: %1 the setting's name: it could not be stored
+#define IDS_SHEET_SETTING_DAMAGED 22716    // Format: %1 the setting's name: its stored layout is damaged
+#define IDS_SHEET_NOT_FOUND 22717          // Format: %1 the search text: no further cell holds it
+#define ID_SHEET_FIND_NEXT 32967           // find the search text again

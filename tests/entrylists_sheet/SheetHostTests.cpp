@@ -1,0 +1,524 @@
+// The sheet presenter over collections made from the demo store: the row table, the value
+// texts at the cut-off, the column layout and the first pass, the scroll trigger (top-row
+// rule, equal and lower top rows), loading everything, a nested collection as a block of rows,
+// rows back to elements, reload; and through the program's real main frame, an object document
+// shown in the sheet, a double-clicked cell opening its object and the switch to the list and
+// back.
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <documents/BoundView.h>
+#include <documents/ObjectDoc.h>
+#include <documents/SplitChildFrame.h>
+#include <documents/StoreDoc.h>
+#include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
+#include <res/IdsEntryList.h>
+#include <res/IdsEntrySheet.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+#include <engine/db/Db.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+
+// ---- the row table, on its own
+
+TEST(RowTable, MapsRowsToElementsPerSheet)
+{
+    CRowTable t;
+    EXPECT_EQ(t.GetCellFromEnd(0, 1), -1) << "empty table";
+    t.SetCell(2, 1); // an empty table first gets a list; row 1 shows nothing
+    t.SetCell(3, 2);
+    t.SetCell(6, 3); // element 2 takes rows 3 to 5
+    t.AddRow();      // the next sheet
+    t.SetCell(1, 4);
+    struct Case {
+        int k, row, expected;
+    } cases[] = {
+        {1, 1, -1}, {1, 2, 1},   {1, 3, 2},  {1, 4, 2},   {1, 5, 2}, {1, 6, 3}, {1, 7, -1}, // the older sheet
+        {0, 1, 4},  {0, 2, -1},                                                             // the newest
+        {2, 1, -1}, {-1, 1, -1}, {0, 0, -1}, {0, -3, -1},                                   // outside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.GetCellFromEnd(c.k, c.row), c.expected) << "k " << c.k << " row " << c.row;
+    t.RemoveAll();
+    EXPECT_EQ(t.GetListCount(), 0);
+    EXPECT_EQ(t.GetCellFromEnd(0, 1), -1);
+}
+
+class SheetHostTest : public StoreDocFixture {
+protected:
+    void SetUp() override
+    {
+        StoreDocFixture::SetUp();
+        ASSERT_NE(OpenDemo(), nullptr);
+        ASSERT_NE(g_session, nullptr);
+        AfxEnableControlContainer();
+        m_pSheet = std::make_unique<CEntrySheet>();
+        ASSERT_TRUE(m_pSheet->Create(CRect(0, 0, 600, 400), MainFrame(), 4104));
+    }
+    void TearDown() override
+    {
+        m_pSheet.reset();
+        for (StoreKey q : m_queries)
+            engine::QueryCollections::Release(g_session->GetDb(), q);
+        StoreDocFixture::TearDown();
+    }
+    StoreKey Element(const char* cls, unsigned i)
+    {
+        auto& all = m_all[cls];
+        if (!all)
+            all.reset(g_session->QueryObjects(T(""), T(cls)));
+        EXPECT_NE(all, nullptr);
+        return all ? StoreCollection::GetAt(all->GetKey(), i) : 0;
+    }
+    unsigned Count(const char* cls)
+    {
+        Element(cls, 0);
+        return StoreCollection::GetCount(m_all[cls]->GetKey());
+    }
+    // A new collection of n elements of the class: the stored ones in order, again from the
+    // first when n is larger than their count.
+    StoreValueRef* Elements(const char* cls, unsigned n)
+    {
+        const unsigned nStored = Count(cls);
+        StoreAccessScope scope(kAccessReadWrite);
+        engine::Db& db = g_session->GetDb();
+        const StoreKey q = engine::QueryCollections::Create(db, cls);
+        for (unsigned i = 0; i < n; ++i)
+            engine::QueryCollections::Append(db, q, Element(cls, i % nStored));
+        scope.Complete();
+        m_queries.push_back(q);
+        return new StoreValueRef(q);
+    }
+    void Bind(const char* cls, unsigned n)
+    {
+        m_pSheet->Reset();
+        m_pSheet->OpenTyped(Elements(cls, n), FALSE, T(""), T(cls), nullptr);
+    }
+    // The key of the element the sheet opens for the cell.
+    StoreKey OpenedAt(long row, long col)
+    {
+        m_pSheet->SetSelection(row, col, row, col);
+        std::unique_ptr<StoreValueRef> ref(m_pSheet->GetSelectedObject());
+        return ref ? ref->GetKey() : 0;
+    }
+    CString ReadText(StoreKey e, const char* cls, const char* entry)
+    {
+        CString s;
+        StoreAccessScope scope(kAccessReadWrite);
+        g_session->GetObjectAccess().ReadEntryText(e, T(cls), T(entry), CString(), CString(), s);
+        scope.Complete();
+        return s;
+    }
+
+    std::unique_ptr<CEntrySheet> m_pSheet;
+    std::map<std::string, std::unique_ptr<StoreValueRef>> m_all;
+    std::vector<StoreKey> m_queries;
+};
+
+TEST_F(SheetHostTest, ValueTextsAreCutFrom256Characters)
+{
+    const CString suffix = CatalogueText(IDS_SHEET_CUT_SUFFIX);
+    ASSERT_FALSE(suffix.IsEmpty());
+    CString s255, s256;
+    for (int i = 0; i < 255; ++i)
+        s255 += TCHAR(u'a' + i % 26);
+    s256 = s255 + u"z";
+    EXPECT_EQ(CEntrySheet::CellText(s255), s255);
+    EXPECT_EQ(CEntrySheet::CellText(s256), s256.Left(252) + suffix);
+    EXPECT_EQ(CEntrySheet::CellText(CString()), CString());
+}
+
+TEST_F(SheetHostTest, FirstPassLayoutRowsAndTheWayBackToElements)
+{
+    Bind("Reading", 200);
+    // one column per entry of the class, in the dictionary's layout
+    ASSERT_EQ(m_pSheet->GetEntryColumnCount(), 6);
+    ASSERT_NE(m_pSheet->m_pColumns, nullptr);
+    EXPECT_EQ(m_pSheet->m_pColumns->size(), 6u);
+    EXPECT_EQ((*m_pSheet->m_pColumns)[1]->m_strEntryName, T("value"));
+    EXPECT_EQ((*m_pSheet->m_pColumns)[1]->m_nColumn, 2);
+    EXPECT_TRUE((*m_pSheet->m_pColumns)[1]->m_bNumeric);
+    EXPECT_FALSE((*m_pSheet->m_pColumns)[0]->m_bNumeric) << "a date is written as its text";
+    // the first pass: 80 elements in rows 1..80
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81);
+    EXPECT_EQ(m_pSheet->m_nTaken, 80);
+    EXPECT_FALSE(m_pSheet->m_bAllLoaded);
+    EXPECT_EQ(m_pSheet->GetLastRow(), 80);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(0, 1), 1);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(0, 80), 80);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(0, 81), -1);
+    EXPECT_EQ(m_pSheet->GetCellText(5, 1), ReadText(Element("Reading", 4), "Reading", "time"));
+    EXPECT_EQ(m_pSheet->GetCellType(5, 2), 2) << "a number cell";
+    {
+        double v = 0;
+        StoreAccessScope scope(kAccessReadWrite);
+        ASSERT_TRUE(g_session->GetObjectAccess().ReadEntryNumber(Element("Reading", 4), T("Reading"), T("value"),
+                                                                 CString(), CString(), v));
+        scope.Complete();
+        EXPECT_NEAR(m_pSheet->GetCellText(5, 2).ToQString().toDouble(), v, 1e-9 * std::max(1.0, std::abs(v)));
+    }
+    // rows back to elements
+    EXPECT_EQ(OpenedAt(1, 1), Element("Reading", 0));
+    EXPECT_EQ(OpenedAt(37, 3), Element("Reading", 36));
+    EXPECT_EQ(OpenedAt(80, 6), Element("Reading", 79));
+    m_pSheet->SetSelection(81, 1, 81, 1);
+    EXPECT_FALSE(m_pSheet->CanOpenSelection()) << "below the loaded rows";
+    m_pSheet->SetSelection(3, 7, 3, 7);
+    EXPECT_FALSE(m_pSheet->CanOpenSelection()) << "right of the entry columns";
+    m_pSheet->SetSelection(3, 6, 3, 6);
+    EXPECT_TRUE(m_pSheet->CanOpenSelection());
+}
+
+TEST_F(SheetHostTest, TheScrollTriggerAndLoadingEverything)
+{
+    Bind("Reading", 200);
+    ASSERT_EQ(m_pSheet->m_nNextRow, 81);
+    const int nLastTop = m_pSheet->m_nLastTopRow;
+    // a top row beyond the horizon does nothing
+    m_pSheet->SetTopRow(60);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "top row 60 loaded rows";
+    EXPECT_EQ(m_pSheet->m_nLastTopRow, nLastTop);
+    // a top row near the end of the loaded rows loads the next pass
+    m_pSheet->SetTopRow(10);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 161);
+    EXPECT_EQ(m_pSheet->m_nLastTopRow, 10);
+    // the same top row, and a lower one, do nothing
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 161);
+    m_pSheet->SetTopRow(5);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 161);
+    EXPECT_EQ(OpenedAt(150, 2), Element("Reading", 149));
+    // load everything: the last 40
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    EXPECT_EQ(m_pSheet->m_nNextRow, 201);
+    EXPECT_TRUE(m_pSheet->m_bAllLoaded);
+    EXPECT_EQ(OpenedAt(200, 1), Element("Reading", 199));
+    // reload starts again from the first element under the same layout
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_RELOAD, 0), 0);
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81);
+    EXPECT_FALSE(m_pSheet->m_bAllLoaded);
+    EXPECT_TRUE(m_pSheet->GetCellText(100, 1).IsEmpty()) << "the reload kept rows of the old passes";
+    EXPECT_EQ(OpenedAt(2, 1), Element("Reading", 1));
+    // reset: nothing bound, one empty sheet
+    m_pSheet->Reset();
+    EXPECT_FALSE(m_pSheet->IsBound());
+    EXPECT_EQ(m_pSheet->GetSheetCount(), 1);
+    EXPECT_TRUE(m_pSheet->GetCellText(1, 1).IsEmpty());
+    EXPECT_EQ(m_pSheet->GetSelectedObject(), nullptr);
+}
+
+TEST_F(SheetHostTest, ANestedCollectionIsABlockOfRowsOfItsElement)
+{
+    // a layout for companies: their name and the first names of their employees
+    {
+        StoreDictionary dict;
+        CStringList name, first;
+        name.AddTail(T("name"));
+        first.AddTail(T("employees"));
+        first.AddTail(T("first"));
+        dict.AddDefinitionEntry(T("Company"), name, 0);
+        dict.AddDefinitionEntry(T("Company"), first, 0);
+    }
+    const unsigned nCompanies = std::min(Count("Company"), 4u);
+    ASSERT_GE(nCompanies, 2u);
+    Bind("Company", nCompanies);
+    ASSERT_EQ(m_pSheet->GetEntryColumnCount(), 2);
+    ASSERT_EQ(m_pSheet->m_pColumns->size(), 2u);
+    const CSheetColumn* pNested = (*m_pSheet->m_pColumns)[1];
+    ASSERT_TRUE(pNested->m_bNested);
+    ASSERT_NE(pNested->m_pNested, nullptr);
+    EXPECT_EQ(pNested->m_strTargetClass, T("Person"));
+
+    // each company takes as many rows as it has employees (at least one); the next starts below
+    int row = 1;
+    for (unsigned c = 0; c < nCompanies; ++c) {
+        const StoreKey company = Element("Company", c);
+        unsigned nEmployees = 0;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            StoreHandle set = 0;
+            if (g_session->GetObjectAccess().OpenMemberObject(company, T("Company"), T("employees"), CString(),
+                                                              CString(), CString(), FALSE, set) &&
+                set)
+                nEmployees = StoreCollection::GetCount(StoreKey(set));
+            scope.Complete();
+        }
+        EXPECT_EQ(m_pSheet->GetCellText(row, 1), ReadText(company, "Company", "name")) << "company " << c;
+        const int nRows = std::max(1u, nEmployees);
+        for (int k = 0; k < nRows; ++k)
+            EXPECT_EQ(OpenedAt(row + k, 2), company) << "company " << c << " block row " << k;
+        if (nEmployees > 0)
+            EXPECT_FALSE(m_pSheet->GetCellText(row + nRows - 1, 2).IsEmpty());
+        row += nRows;
+    }
+    EXPECT_EQ(m_pSheet->m_nNextRow, row);
+}
+
+TEST_F(SheetHostTest, AFullWorksheetContinuesOnANewSheetBeforeSheetOne)
+{
+    const unsigned n = CEntrySheet::kRowLimit + 20;
+    const unsigned nStored = Count("Reading");
+    Bind("Reading", n);
+    ASSERT_EQ(m_pSheet->GetSheetCount(), 1);
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    EXPECT_TRUE(m_pSheet->m_bAllLoaded);
+    EXPECT_EQ(m_pSheet->m_nTaken, int(n));
+    // rows 1 .. 15999 on the first sheet filled, which is now sheet 2; the rest on sheet 1
+    ASSERT_EQ(m_pSheet->GetSheetCount(), 2);
+    EXPECT_EQ(m_pSheet->m_nLoadSheet, 1);
+    const int nFirstSheetRows = CEntrySheet::kRowLimit - 1;
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(1, nFirstSheetRows), nFirstSheetRows);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(1, nFirstSheetRows + 1), -1);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(0, 1), nFirstSheetRows + 1);
+    EXPECT_EQ(m_pSheet->m_nNextRow, int(n) - nFirstSheetRows + 1);
+    m_pSheet->SetCurrentSheet(1);
+    const StoreKey first = Element("Reading", unsigned(nFirstSheetRows) % nStored);
+    EXPECT_EQ(OpenedAt(1, 1), first);
+    EXPECT_EQ(m_pSheet->GetCellText(1, 1), ReadText(first, "Reading", "time"));
+    m_pSheet->SetCurrentSheet(2);
+    EXPECT_EQ(OpenedAt(nFirstSheetRows, 1), Element("Reading", unsigned(nFirstSheetRows - 1) % nStored));
+    EXPECT_TRUE(m_pSheet->GetCellText(CEntrySheet::kRowLimit, 1).IsEmpty()) << "row 16000 was written";
+}
+
+TEST_F(SheetHostTest, SettingKeysGiveBackTheirClassAndName)
+{
+    const char* const names[][2] = {
+        {"Person", "wide"},  {"Person", "a->b"}, {"Per->son", "x"},   {"Person", "->"},
+        {"Person", "-"},     {"Person", "\\"},   {"Person", "end\\"}, {"A-", ">B"},
+        {"Person", "ünï ★"}, {"Person", ""},     {"", "name"},        {"Person", "a\\->b-"},
+    };
+    std::set<CString> keys;
+    for (const auto& n : names) {
+        const CString key = CEntrySheet::MakeSettingKey(T(n[0]), T(n[1]));
+        EXPECT_EQ(CEntrySheet::SettingNameFromKey(key), T(n[1])) << n[0] << " / " << n[1];
+        EXPECT_EQ(CEntrySheet::SettingClassFromKey(key), T(n[0])) << n[0] << " / " << n[1];
+        EXPECT_TRUE(keys.insert(key).second) << "two settings share a key: " << n[0] << " / " << n[1];
+    }
+    EXPECT_TRUE(CEntrySheet::SettingNameFromKey(T("no separator")).IsEmpty());
+}
+
+TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
+{
+    Bind("Reading", 200);
+    ASSERT_EQ(m_pSheet->m_nNextRow, 81);
+    // the user widens the first column and stores the layout
+    m_pSheet->Method226(1, 1, 4000, 0);
+    long left = 0, top = 0, wide = 0, height = 0, zoom = 0;
+    m_pSheet->GetRangeRect(1, 1, 1, 1, &left, &top, &wide, &height, &zoom);
+    ASSERT_TRUE(m_pSheet->StoreSettingAs(T("wide")));
+    const CString key = CEntrySheet::MakeSettingKey(T("Reading"), T("wide"));
+    EXPECT_EQ(m_pSheet->m_strSettingKey, key);
+    EXPECT_EQ(m_pSheet->GetSettingName(), T("wide"));
+    EXPECT_TRUE(m_pSheet->UsesSetting(key));
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "the rows were not loaded again";
+    EXPECT_EQ(m_pSheet->GetEntryColumnCount(), 6) << "the setting's layout lost the class's entries";
+    EXPECT_TRUE(g_session->IsDefined(key));
+
+    // a second sheet of the same class chooses it
+    auto other = std::make_unique<CEntrySheet>();
+    ASSERT_TRUE(other->Create(CRect(0, 0, 600, 400), MainFrame(), 4105));
+    other->OpenTyped(Elements("Reading", 100), FALSE, T(""), T("Reading"), nullptr);
+    long w0 = 0;
+    other->GetRangeRect(1, 1, 1, 1, &left, &top, &w0, &height, &zoom);
+    EXPECT_NE(w0, wide);
+    ASSERT_TRUE(other->SelectSetting(key, TRUE));
+    long w1 = 0;
+    other->GetRangeRect(1, 1, 1, 1, &left, &top, &w1, &height, &zoom);
+    EXPECT_EQ(w1, wide) << "the stored layout was not applied";
+    EXPECT_EQ(other->m_nNextRow, 81);
+    EXPECT_EQ(other->GetCellText(3, 1), ReadText(Element("Reading", 2), "Reading", "time"));
+
+    // stored again under the same name: replaced, still one
+    m_pSheet->Method226(1, 1, 5000, 0);
+    ASSERT_TRUE(m_pSheet->StoreSettingAs(T("wide")));
+    CStringList keys, classes, names;
+    g_session->ListObjects(keys, classes, names);
+    int nSame = 0;
+    for (POSITION pos = keys.GetHeadPosition(); pos;)
+        nSame += keys.GetNext(pos) == key ? 1 : 0;
+    EXPECT_EQ(nSame, 1);
+
+    // deleted: gone from the store, and the sheet that used it has no setting any more
+    ASSERT_TRUE(m_pSheet->DeleteSetting(key));
+    EXPECT_FALSE(g_session->IsDefined(key));
+    EXPECT_FALSE(m_pSheet->UsesSetting(key));
+    EXPECT_FALSE(other->SelectSetting(key, TRUE)) << "a deleted setting was applied";
+}
+
+TEST_F(SheetHostTest, FindWalksRightThenDownIgnoringCaseAndEmptyCells)
+{
+    Bind("Reading", 200);
+    // texts of the user's own in cells the search meets, two of them in one row
+    m_pSheet->SetCellText(3, 2, u"Needle one");
+    m_pSheet->SetCellText(3, 5, u"a NEEDLE two");
+    m_pSheet->SetCellText(7, 1, u"needle three");
+    m_pSheet->SetCellText(150, 1, u"needle beyond the loaded rows");
+    m_pSheet->SetSelection(1, 1, 1, 1);
+    struct Step {
+        long row, col;
+    } steps[] = {{3, 2}, {3, 5}, {7, 1}};
+    ASSERT_TRUE(m_pSheet->FindNext(u"needle"));
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (i > 0)
+            m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_FIND_NEXT, 0), 0);
+        m_pSheet->GetSelection(0, &r1, &c1, &r2, &c2);
+        EXPECT_EQ(r1, steps[i].row) << "step " << i;
+        EXPECT_EQ(c1, steps[i].col) << "step " << i;
+    }
+    // nothing further in the loaded rows: the user is told, the selection stays
+    m_boxes->Answer(QString(), IDOK);
+    const size_t nBoxes = m_boxes->Count();
+    EXPECT_FALSE(m_pSheet->FindNext(u"needle"));
+    EXPECT_EQ(m_boxes->Count(), nBoxes + 1);
+    m_pSheet->GetSelection(0, &r1, &c1, &r2, &c2);
+    EXPECT_EQ(r1, 7);
+    EXPECT_EQ(c1, 1);
+}
+
+// ---- the road through the main frame
+
+class SheetRoadTest : public StoreDocFixture {
+protected:
+    CBoundView* Pane()
+    {
+        CSplitChildFrame* pFrame = PrimaryFrame();
+        return pFrame ? dynamic_cast<CBoundView*>(pFrame->GetEntriesPane()) : nullptr;
+    }
+    std::vector<CEntryChildFrame*> EntryFrames()
+    {
+        std::vector<CEntryChildFrame*> out;
+        App().m_entryFrames.Walk([&](CEntryChildFrame* p) { out.push_back(p); });
+        return out;
+    }
+    size_t FormCount()
+    {
+        size_t n = 0;
+        App().m_objectForms.Walk([&](CFormChildFrame*) { ++n; });
+        return n;
+    }
+    static CPoint CellPoint(CSheetCtrl* pSheet, long row, long col)
+    {
+        long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+        pSheet->GetRangeRect(row, col, row, col, &left, &top, &width, &height, &zoom);
+        CClientDC dc(pSheet);
+        const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+        CPoint pt((left + width / 2) * dpi / 1440, (top + height / 2) * dpi / 1440);
+        pSheet->ClientToScreen(&pt);
+        return pt;
+    }
+    static void SaveShot(const QImage& image, const char* name)
+    {
+        QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+        if (dir.isEmpty())
+            dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+        image.save(path);
+        std::printf("picture: %s\n", path.toLocal8Bit().constData());
+    }
+};
+
+TEST_F(SheetRoadTest, AnObjectDocumentInTheSheetOpensACellAndSwitchesToTheListAndBack)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    App().m_bUseSheetControl = 1; // the application setting that chooses the sheet
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    pPane->BindToElement(Primary()->GetBoundItemName(), T("Person"), TRUE, TRUE);
+    PumpUntilIdle();
+    auto* pPaneList = dynamic_cast<CEntryListBox*>(pPane->GetPresenter());
+    ASSERT_NE(pPaneList, nullptr);
+    ASSERT_TRUE(pPaneList->HasSeveralEntries());
+    pPaneList->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRY_OPEN_ENTRIES, 0), 0);
+    PumpUntilIdle();
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    frames[0]->MoveWindow(0, 0, 760, 480);
+    PumpUntilIdle();
+    CObjectDoc* pDoc = frames[0]->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CEntryView* pView = pDoc->GetEntryView();
+    ASSERT_NE(pView, nullptr);
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pView->GetPresenter());
+    ASSERT_NE(pSheet, nullptr) << "the setting chose the sheet";
+    EXPECT_TRUE(pView->m_bSheet);
+    ASSERT_GT(pSheet->GetEntryColumnCount(), 3);
+    const CString strFirst = pSheet->GetCellText(2, 1);
+    EXPECT_FALSE(strFirst.IsEmpty());
+    SaveShot(platform::test::Grab(frames[0]), "object-document-sheet.png");
+
+    // the user double-clicks a cell of the second row: its person opens in a form
+    const size_t nForms = FormCount();
+    platform::test::DoubleClickAt(CellPoint(pSheet, 2, 1));
+    PumpUntilIdle();
+    EXPECT_EQ(pSheet->GetRow(), 2);
+    EXPECT_EQ(FormCount(), nForms + 1) << "the double-clicked cell opened no form";
+    frames[0]->MDIActivate();
+    PumpUntilIdle();
+
+    // the switch: enabled, checked while the sheet is shown
+    struct Probe : CCmdUI {
+        BOOL enabled = FALSE;
+        int check = -1;
+        void Enable(BOOL b) override { enabled = b; }
+        void SetCheck(int n) override { check = n; }
+    } probe;
+    probe.m_nID = ID_OBJECTDOC_SWITCH_PRESENTER;
+    probe.DoUpdate(frames[0], FALSE);
+    EXPECT_TRUE(probe.enabled);
+    EXPECT_EQ(probe.check, 1);
+
+    // as the View menu sends it: through the main frame to the active document
+    MainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OBJECTDOC_SWITCH_PRESENTER, 0), 0);
+    PumpUntilIdle();
+    auto* pList = dynamic_cast<CEntryListBox*>(pView->GetPresenter());
+    ASSERT_NE(pList, nullptr) << "the switch did not give the list";
+    EXPECT_FALSE(pView->m_bSheet);
+    EXPECT_GT(pList->GetCount(), 3);
+    EXPECT_NE(pDoc->m_hSheetState, nullptr) << "the workbook waits with the document";
+    probe.DoUpdate(frames[0], FALSE);
+    EXPECT_EQ(probe.check, 0);
+
+    // as the View menu sends it: through the main frame to the active document
+    MainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_OBJECTDOC_SWITCH_PRESENTER, 0), 0);
+    PumpUntilIdle();
+    pSheet = dynamic_cast<CEntrySheet*>(pView->GetPresenter());
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(pDoc->m_hSheetState, nullptr);
+    EXPECT_EQ(pSheet->GetCellText(2, 1), strFirst);
+    EXPECT_GT(pSheet->m_nTaken, 3);
+
+    frames[0]->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_TRUE(EntryFrames().empty());
+}
+
+} // namespace
