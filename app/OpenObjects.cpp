@@ -234,7 +234,8 @@ void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef*
                 delete pObject;
         }
     };
-    if (!pObject || !CanOpenObjects()) {
+    // without an object the name is a stored name that the document opens itself
+    if ((!pObject && strName.IsEmpty()) || !CanOpenObjects()) {
         giveBack();
         return;
     }
@@ -243,7 +244,9 @@ void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef*
         giveBack();
         return;
     }
-    auto* pDoc = new CObjectDoc(pObject, nOwned, pContext, strType, strName, pDisplayName);
+    // (the by-name construction throws when the name opens nothing: the caller shows why)
+    auto* pDoc =
+        pObject ? new CObjectDoc(pObject, nOwned, pContext, strType, strName, pDisplayName) : new CObjectDoc(strName);
     const BOOL bAutoDelete = pDoc->m_bAutoDelete;
     pDoc->m_bAutoDelete = FALSE;
     CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, nullptr);

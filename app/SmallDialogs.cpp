@@ -401,8 +401,8 @@ BOOL CPickNameDlg::OnInitDialog()
     try {
         StoreDictionary dict;
         CString name;
-        StoreHandle value = static_cast<StoreHandle>(-2222);
-        StoreHandle type = static_cast<StoreHandle>(-2222);
+        StoreHandle value = static_cast<StoreHandle>(kNotSetHandle);
+        StoreHandle type = static_cast<StoreHandle>(kNotSetHandle);
         for (int n = 0; n < kMaxRows && dict.NextNamedEntry(name, value, type); ++n)
             m_combo.AddString(name);
     } catch (CException* e) {

@@ -353,13 +353,13 @@ void CBoundView::ShowSource()
     m_bTyped = 0;
     if (!g_session || !m_pPresenter)
         return;
-    StoreHandle nValue = StoreHandle(-2222), nType = StoreHandle(-2222);
+    StoreHandle nValue = StoreHandle(kNotSetHandle), nType = StoreHandle(kNotSetHandle);
     {
         StoreDictionary dict;
         CString strSource = m_strSourceName;
         const BOOL bFound = dict.NextNamedEntry(strSource, nValue, nType);
         dict.Finish();
-        if (!bFound || nValue == StoreHandle(-2222) || nValue == 0)
+        if (!bFound || nValue == StoreHandle(kNotSetHandle) || nValue == 0)
             return;
     }
     const StoreKey key = StoreKey(nValue);
@@ -443,7 +443,7 @@ CString CBoundView::GetHeaderText()
     if (!m_strSourceName.IsEmpty()) {
         strText = CatalogueText(IDS_BOUND_HEADER_SOURCE, m_strSourceName, Number(nCount));
     } else {
-        int nMask = -2222;
+        int nMask = kNotSet;
         BOOL bDefined = FALSE;
         if (g_session) {
             StoreDictionary types;
@@ -453,7 +453,7 @@ CString CBoundView::GetHeaderText()
             bDefined = dict.IsDefined(m_strElementName);
             dict.Finish();
         }
-        if (nMask == -2222)
+        if (nMask == kNotSet)
             nMask = 0;
         if ((nMask & 0x10) != 0 || !bDefined)
             strText = CatalogueText(IDS_BOUND_HEADER_ITEM, m_strElementName, Number(nCount));

@@ -4,6 +4,7 @@
 #include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
 #include <entrylists/EntrySheet.h>
+#include <forms/FormExceptions.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
@@ -46,6 +47,75 @@ CObjectDoc::CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pConte
     m_nSheetMode = -1;
 }
 
+CObjectDoc::CObjectDoc(const CString& strOpenName) : m_pConnection(g_session)
+{
+    m_strOpenName = strOpenName;
+    m_bKeepDefinition = 1;
+    if (!g_session)
+        throw new CStoreErrorException(CatalogueText(IDS_OBJECTDOC_NOT_OPENABLE, strOpenName));
+    StoreDictionary dict;
+    CString strFirst, strSecond, strObjectName;
+    m_nSheetMode = kNotSet;
+    if (dict.ParseObjectName(strOpenName, strFirst, strSecond, m_strType, m_strDefinition, m_lstMembers, m_nSheetMode,
+                             m_strSheetSetting)) {
+        // a named object (and the object it is seen from): references of the document's own
+        StoreDatabase* pDb = g_session->GetDatabase(0);
+        std::unique_ptr<StoreValueRef> object(g_session->LookupObject(strFirst, pDb));
+        if (!object)
+            throw new CStoreErrorException(CatalogueText(IDS_OBJECTDOC_NO_OBJECT, strFirst));
+        std::unique_ptr<StoreValueRef> context(strSecond == strFirst ? nullptr
+                                                                     : g_session->LookupObject(strSecond, pDb));
+        if (strSecond != strFirst && !context)
+            throw new CStoreErrorException(CatalogueText(IDS_OBJECTDOC_NO_OBJECT, strSecond));
+        m_pObject = m_pBaseObject = object.release();
+        m_bBaseCopied = TRUE;
+        m_pContextCopy = context.release();
+        m_pContext = m_pContextCopy ? m_pContextCopy : m_pObject;
+        m_bBaseOwned = m_bObjectOwned = 0;
+        m_strObjectName = CatalogueText(IDS_OBJECTDOC_DEFAULT_NAME);
+    } else if (dict.ParseObjectNameAlt(strOpenName, strObjectName, m_strType, m_strDefinition, m_lstMembers,
+                                       m_nSheetMode, m_strSheetSetting)) {
+        // a stored query: the collection it gives, the document's to give back
+        CWaitCursor wait;
+        StoreValueRef* pCollection = g_session->QueryObjects(strObjectName, m_strType, 0, 0, 0, 0);
+        if (!pCollection) {
+            strObjectName = CatalogueText(IDS_OBJECTDOC_DEFAULT_NAME);
+            pCollection = g_session->QueryObjects(strObjectName, m_strType, 0, 0, 0, 0);
+        }
+        if (!pCollection)
+            throw new CStoreErrorException(CatalogueText(IDS_OBJECTDOC_NO_QUERY, m_strType));
+        m_pContext = m_pObject = m_pBaseObject = pCollection;
+        m_bBaseOwned = m_bObjectOwned = 1;
+        m_strObjectName = strObjectName;
+    } else {
+        throw new CStoreErrorException(CatalogueText(IDS_OBJECTDOC_NOT_OPENABLE, strOpenName));
+    }
+    if (m_nSheetMode == kNotSet)
+        m_nSheetMode = -1;
+    m_bUseFilter = m_lstMembers.IsEmpty() ? 0 : 1;
+    // the parse names the no-definition marker when the entry keeps no definition
+    if (m_strDefinition == u"-")
+        m_strDefinition.Empty();
+    m_bUseDefinition = 0;
+    // the display name is the class; the definition text, when the class has one, stands for it
+    {
+        StoreDictionary typeDict(m_strObjectName);
+        CString strText;
+        if (!m_strType.IsEmpty() && typeDict.ReadDefinitionText(m_strType, strText) && !strText.IsEmpty()) {
+            m_strDisplayName = m_strType;
+            m_strDefinitionText = strText;
+        } else {
+            m_strDefinitionText = m_strType;
+        }
+        typeDict.Finish();
+    }
+    if (m_bUseFilter) {
+        dict.SetBrowseByParts(m_strDefinitionText, m_lstMembers, m_strFilter);
+        g_session->WriteObjectNames(m_strDefinitionText, m_lstMembers);
+    }
+    dict.Finish();
+}
+
 CObjectDoc::~CObjectDoc()
 {
     if (m_hSheetState)
@@ -64,6 +134,8 @@ void CObjectDoc::ReleaseObjects()
         else
             delete m_pBaseObject;
     }
+    delete m_pContextCopy;
+    m_pContextCopy = nullptr;
     m_pBaseObject = nullptr;
     m_pObject = nullptr;
     m_pContext = nullptr;
@@ -83,9 +155,10 @@ int CObjectDoc::GetSheetMode(CString& strSetting) const
 
 CString CObjectDoc::BuildTitle() const
 {
-    const CString strWhat = !m_strDisplayName.IsEmpty() ? m_strDisplayName
-                            : !m_strType.IsEmpty()      ? m_strType
-                                                        : m_strObjectName;
+    const CString strWhat = !m_strOpenName.IsEmpty()      ? m_strOpenName
+                            : !m_strDisplayName.IsEmpty() ? m_strDisplayName
+                            : !m_strType.IsEmpty()        ? m_strType
+                                                          : m_strObjectName;
     UINT nCount = 0;
     if (m_pObject && g_session) {
         try {

@@ -18,6 +18,9 @@ public:
     // it back when it closes.
     CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
                const CString& strName, const CString* pDisplayName);
+    // By a stored name: the object (or pair of objects) it names, or the collection its query
+    // gives. Throws a CStoreErrorException with the reason when the name opens nothing.
+    explicit CObjectDoc(const CString& strOpenName);
     ~CObjectDoc() override;
 
     // ---- derived values
@@ -73,6 +76,8 @@ protected:
     // The base is the document's own copy of a reference it was lent (deleted, never given back
     // to the connection, which would release a query collection the lender still uses).
     BOOL m_bBaseCopied = FALSE;
+    // The context object a by-name document looked up itself (deleted with the document).
+    StoreValueRef* m_pContextCopy = nullptr;
     // Gives the base object back (once) when the document owns it.
     void ReleaseObjects();
     afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);

@@ -99,6 +99,14 @@ public:
         delete pObject;
     }
     virtual void OpenInspector(StoreValueRef* pObject) { delete pObject; }
+    // The context menu of stored objects at the point (the cursor position when none): the
+    // alternative menu when bAlternative is set; the definition items of a defined name, with the
+    // store-as-object item when bExtra is set.
+    virtual void TrackObjectMenu(const CString& strName, BOOL bExtra, BOOL bAlternative,
+                                 const CString* pSecondName = nullptr, const CPoint* pPoint = nullptr)
+    {
+        (void)strName, (void)bExtra, (void)bAlternative, (void)pSecondName, (void)pPoint;
+    }
     // Edits the entry definition of the object's class (the reference stays the caller's).
     virtual void EditEntryDefinition(CString& strName, StoreValueRef* pObject, CString& strClass)
     {

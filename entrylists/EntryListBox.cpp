@@ -1210,9 +1210,25 @@ void CEntryListBox::OnRButtonDown(UINT, CPoint point)
     const int nTop = GetTopIndex();
     if (nTop >= 0 && GetCount() > 0) {
         const int nRow = nTop + point.y / std::max(1, GetItemHeight(0));
-        if (nRow < GetCount())
+        if (nRow < GetCount() && EntryOfRow(nRow) < GetEntryCount())
             SetCurSel(nRow);
     }
+    // the class of the selected value names the menu's definition items
+    CString strType;
+    if (CEntryItem* pItem = GetItem(GetCurSel());
+        pItem && CEntryItem::IsSet(pItem->m_pValue) && g_session && m_pAccess) {
+        const BOOL bRead = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+            StoreAccessScope scope(kAccessReadWrite);
+            if (!m_pAccess->GetTypeName(pItem->m_pValue, strType))
+                strType.Empty();
+            scope.Complete();
+        });
+        if (!bRead)
+            strType.Empty();
+    }
+    // the list cannot ask a panel of a form whether it stores values: it offers no store item
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->TrackObjectMenu(strType, FALSE, HasSeveralEntries(), nullptr, nullptr);
 }
 
 void CEntryListBox::OnLButtonDown(UINT nFlags, CPoint point)

@@ -19,7 +19,7 @@ class CValueTip;
 class CEntryItem {
 public:
     // The marker of a row whose value is not set.
-    static StoreValueRef* NotSetValue() { return reinterpret_cast<StoreValueRef*>(std::intptr_t(-2222)); }
+    static StoreValueRef* NotSetValue() { return reinterpret_cast<StoreValueRef*>(std::intptr_t(kNotSet)); }
     static BOOL IsSet(const StoreValueRef* p) { return p != nullptr && p != NotSetValue(); }
 
     CEntryItem(CEntryListBox* pList, StoreValueRef* pValue);

@@ -233,7 +233,7 @@ void CEntrySheet::AddColumnsForPaths(CSheetColumnList* pList, const CString& str
     {
         StoreDictionary dict;
         CStringList path;
-        int nFlags = -2222;
+        int nFlags = kNotSet;
         while (dict.TestListByName(GetLayoutName(), prefix, path, nFlags)) {
             std::vector<CString> names;
             for (POSITION pos = path.GetHeadPosition(); pos;)
@@ -269,7 +269,7 @@ void CEntrySheet::AddColumnsForPaths(CSheetColumnList* pList, const CString& str
             }
             CStringList one;
             one.AddTail(strFirst);
-            int nFlags = -2222, nColumn = -2222;
+            int nFlags = kNotSet, nColumn = kNotSet;
             dict.FindEntryColumn(GetLayoutName(), prefix, one, nFlags, nColumn);
             dict.Finish();
             pColumn->m_nColumn = nColumn > 0 ? nColumn : 0;
@@ -312,7 +312,7 @@ void CEntrySheet::BuildColumns()
     const CString strPrefix = CatalogueText(IDS_SHEET_HEADING_PREFIX);
     StoreDictionary dict;
     CStringList path;
-    int nFlags = -2222;
+    int nFlags = kNotSet;
     int n = 0;
     while (dict.NextDefinition(GetLayoutName(), path, nFlags)) {
         ++n;

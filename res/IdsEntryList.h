@@ -60,3 +60,6 @@
 #define IDS_OBJECTDOC_TITLE_COUNT 26460      // Format: %1 the type or name, %2 the count
 #define IDS_OBJECTDOC_DEFAULT_NAME 26461     // the object name of a document opened without one
 #define IDS_ENTRYVIEW_DEFINITION_OWNER 26462 // the name handed on when an entry definition is edited
+#define IDS_OBJECTDOC_NO_OBJECT 26463        // Format: %1 the key text of an object a name refers to
+#define IDS_OBJECTDOC_NO_QUERY 26464         // Format: %1 the class a stored query asks for
+#define IDS_OBJECTDOC_NOT_OPENABLE 26465     // Format: %1 a stored name that names no object or query

@@ -40,6 +40,9 @@ void RegisterResources_EntryList()
         {IDS_BOUND_LINK_TEXT, u"source"},
         {IDS_OBJECTDOC_TITLE_COUNT, u"%1 (%2)"},
         {IDS_OBJECTDOC_DEFAULT_NAME, u"Entries"},
+        {IDS_OBJECTDOC_NO_OBJECT, u"The object %1 that the name refers to is no longer stored."},
+        {IDS_OBJECTDOC_NO_QUERY, u"No objects of the class %1 can be listed."},
+        {IDS_OBJECTDOC_NOT_OPENABLE, u"\"%1\" names neither an object nor a query of objects."},
         {IDS_ENTRYVIEW_DEFINITION_OWNER, u""},
         {IDS_BOUND_SHEET_UNAVAILABLE, u"The sheet cannot be shown here; the entries are listed instead."},
     });

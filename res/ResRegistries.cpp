@@ -1,4 +1,5 @@
 // The catalogue's texts, templates and pictures for open documents and frames, the open operations, application commands.
+#include <res/IdsEntryList.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
 #include <res/IdsMainFrame.h>
@@ -69,9 +70,10 @@ void RegisterResources_Registries()
                   POPUP(u"Object", MenuItem(u"&Open", ID_REFLABEL_OPEN), MenuSeparator(),
                         MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuItem(u"&Find Object...", ID_OBJECT_FIND),
                         MenuSeparator(), MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
-    PLATFORM_MENU(IDR_OBJECT_POPUP_ALT, POPUP(u"Object", MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME),
-                                              MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
-                                              MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
+    PLATFORM_MENU(IDR_OBJECT_POPUP_ALT,
+                  POPUP(u"Object", MenuItem(u"Open &Entries", ID_ENTRY_OPEN_ENTRIES),
+                        MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME), MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
+                        MenuSeparator(), MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
     PLATFORM_MENU(IDR_FORM_POPUP, POPUP(u"Form", MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
                                         MenuItem(u"&Edit Entry Definition...", ID_FORM_EDIT_ENTRY_DEFINITION),
                                         MenuItem(u"Object &Diagram", ID_FORM_OPEN_OBJECT_DIAGRAM),

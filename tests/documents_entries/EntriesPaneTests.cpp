@@ -18,12 +18,22 @@
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsEntryList.h>
+#include <res/IdsAppDialogs.h>
+#include <res/IdsRegistries.h>
+#include <res/IdsStoredForm.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 
+#include <platform/test/DialogDriver.h>
+
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QImage>
 
 #include <cstdio>
@@ -111,6 +121,32 @@ protected:
         const QString path = QDir(dir).filePath(QString::fromLatin1(name));
         image.save(path);
         std::printf("picture: %s\n", path.toLocal8Bit().constData());
+    }
+    // Opens the main frame's menu by a click on its title and clicks the item where it shows.
+    void ChooseFromMenuBar(const QString& title, UINT nID)
+    {
+        QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->text() == title) {
+                platform::test::ClickAt(ScreenOf(bar, bar->actionGeometry(a).center()));
+                PumpUntilIdle();
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_EQ(popup, a->menu()) << "the click opened no menu";
+                for (QAction* item : popup->actions())
+                    if (!item->menu() && !item->isSeparator() && item->data().toUInt() == nID) {
+                        ASSERT_TRUE(item->isEnabled());
+                        platform::test::ClickAt(ScreenOf(popup, popup->actionGeometry(item).center()));
+                        PumpUntilIdle();
+                        return;
+                    }
+                FAIL() << "no item " << nID;
+            }
+        FAIL() << "no menu " << title.toStdString();
+    }
+    static POINT ScreenOf(QWidget* w, QPoint local)
+    {
+        const QPoint g = w->mapToGlobal(local);
+        return POINT{g.x(), g.y()};
     }
     size_t FormCount()
     {
@@ -264,6 +300,145 @@ TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
     EXPECT_TRUE(EntryFrames().empty());
     EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries)
         << "the document gave its collection back (the pane holds the one of its new class)";
+}
+
+TEST_F(EntriesPaneTest, ARightClickOnARowOffersTheEntriesOfTheListInAnEntryViewOfTheirOwn)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+
+    // one stored object in the pane: the plain menu, without the entries item
+    const POINT name = NameRow(T("alice"));
+    ASSERT_GE(name.x, 0);
+    platform::test::ClickAt(name);
+    PumpUntilIdle();
+    CEntryListBox* pList = PaneList();
+    ASSERT_NE(pList, nullptr);
+    ASSERT_EQ(pList->GetCount(), 1);
+    CRect rcRow;
+    pList->GetItemRect(0, &rcRow);
+    {
+        platform::test::PopupMenuScript menus;
+        menus.Escape();
+        platform::test::ClickAt(ScreenOf(pList, POINT{rcRow.left + 40, rcRow.top + rcRow.Height() / 2}), 0, true);
+        PumpUntilIdle();
+        ASSERT_EQ(menus.Count(), 1u) << "a right click showed no menu";
+        EXPECT_EQ(menus.LastItem(ID_ENTRY_OPEN_ENTRIES), nullptr) << "one entry has no entry view to open";
+        EXPECT_NE(menus.LastItem(ID_REFLABEL_OPEN), nullptr) << "not the plain object menu";
+    }
+    EXPECT_EQ(pList->GetCurSel(), 0);
+
+    // the readings: a right click on the third row selects it and offers their entry view
+    pList = ShowClass("Reading");
+    ASSERT_NE(pList, nullptr);
+    const UINT nReadings = pList->GetEntryCount();
+    ASSERT_GT(nReadings, 200u);
+    pList->GetItemRect(2, &rcRow);
+    {
+        platform::test::PopupMenuScript menus;
+        menus.Choose(ID_ENTRY_OPEN_ENTRIES);
+        platform::test::ClickAt(ScreenOf(pList, POINT{rcRow.left + 40, rcRow.top + rcRow.Height() / 2}), 0, true);
+        PumpUntilIdle();
+        ASSERT_EQ(menus.Count(), 1u);
+        const auto* pItem = menus.LastItem(ID_ENTRY_OPEN_ENTRIES);
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_TRUE(pItem->enabled);
+    }
+    EXPECT_EQ(pList->GetCurSel(), 2) << "the clicked row is not the selection";
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 1u) << "choosing the item opened no entry view";
+    CObjectDoc* pDoc = frames[0]->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(pDoc->GetEntryView(), nullptr);
+    auto* pDocList = dynamic_cast<CEntryListBox*>(pDoc->GetEntryView()->GetPresenter());
+    ASSERT_NE(pDocList, nullptr);
+    EXPECT_EQ(pDocList->GetEntryCount(), nReadings);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), frames[0]) << "the entry view is not in front";
+
+    // in the entry view itself the same menu opens the entries once more
+    pDocList->GetItemRect(0, &rcRow);
+    {
+        platform::test::PopupMenuScript menus;
+        menus.Choose(ID_ENTRY_OPEN_ENTRIES);
+        platform::test::ClickAt(ScreenOf(pDocList, POINT{rcRow.left + 40, rcRow.top + rcRow.Height() / 2}), 0, true);
+        PumpUntilIdle();
+        EXPECT_EQ(menus.Count(), 1u);
+    }
+    EXPECT_EQ(EntryFrames().size(), 2u);
+}
+
+TEST_F(EntriesPaneTest, AStoredNameOpensByTheStoreMenuInAnEntryView)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    auto count = [](StoreValueRef* p) { return p ? StoreCollection::GetCount(p->GetKey()) : 0u; };
+    std::unique_ptr<StoreValueRef> people(g_session->QueryObjects(T(""), T("Person")));
+    ASSERT_NE(people, nullptr);
+    std::unique_ptr<StoreValueRef> catalog(g_session->LookupObject(T("Catalog")));
+    // (name, entries the view lists, title fragment); a name of one object lists that object
+    struct Case {
+        const char* name;
+        unsigned entries;
+    };
+    std::unique_ptr<StoreValueRef> staff(g_session->LookupObject(T("Staff of Acme")));
+    const Case cases[] = {{"Catalog", count(catalog.get())}, {"Staff of Acme", count(staff.get())}, {"alice", 1u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.entries, 0u);
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) {
+            auto* pList = static_cast<CListBox*>(d->GetDlgItem(1153));
+            const int i = pList->FindStringExact(-1, T(c.name));
+            EXPECT_GE(i, 0) << "the name is not offered";
+            pList->SetCurSel(i);
+            d->SendMessage(WM_COMMAND, MAKEWPARAM(1153, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
+            d->SendMessage(WM_COMMAND, IDOK);
+        });
+        ChooseFromMenuBar(QStringLiteral("&Store"), ID_OBJECT_OPEN_BY_NAME);
+        std::vector<CEntryChildFrame*> frames = EntryFrames();
+        ASSERT_EQ(frames.size(), 1u) << "the name opened no entry view";
+        CObjectDoc* pDoc = frames[0]->GetObjectDoc();
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(pDoc->GetOpenName(), T(c.name));
+        EXPECT_NE(pDoc->GetTitle().Find(T(c.name)), -1);
+        ASSERT_NE(pDoc->GetEntryView(), nullptr);
+        auto* pDocList = dynamic_cast<CEntryListBox*>(pDoc->GetEntryView()->GetPresenter());
+        ASSERT_NE(pDocList, nullptr);
+        EXPECT_EQ(pDocList->GetEntryCount(), c.entries);
+        EXPECT_EQ(UINT(pDocList->GetCount()), std::min(c.entries, 50u));
+        EXPECT_TRUE(frames[0]->ShowsObjectNamed(T(c.name)));
+        frames[0]->SendMessage(WM_CLOSE);
+        PumpUntilIdle();
+        EXPECT_TRUE(EntryFrames().empty());
+    }
+
+    // a stored query: the collection it gives
+    App().OpenObjectDoc(nullptr, 0, nullptr, CString(), T("AllPeople"));
+    PumpUntilIdle();
+    {
+        std::vector<CEntryChildFrame*> frames = EntryFrames();
+        ASSERT_EQ(frames.size(), 1u);
+        CObjectDoc* pDoc = frames[0]->GetObjectDoc();
+        ASSERT_NE(pDoc, nullptr);
+        ASSERT_NE(pDoc->GetEntryView(), nullptr);
+        ASSERT_NE(pDoc->GetEntryView()->GetPresenter(), nullptr);
+        EXPECT_EQ(pDoc->GetEntryView()->GetPresenter()->GetEntryCount(), count(people.get()));
+        frames[0]->SendMessage(WM_CLOSE);
+        PumpUntilIdle();
+    }
+
+    // a name that names nothing to list: the reason in a box, no frame
+    m_boxes->Answer(QString(), IDOK);
+    const size_t nBoxes = m_boxes->Count();
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) {
+        d->SetDlgItemText(1152, T("Empty slot"));
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    ChooseFromMenuBar(QStringLiteral("&Store"), ID_OBJECT_OPEN_BY_NAME);
+    ASSERT_EQ(m_boxes->Count(), nBoxes + 1) << "no reason shown";
+    EXPECT_NE(m_boxes->Boxes().back().text.Find(T("Empty slot")), -1);
+    EXPECT_TRUE(EntryFrames().empty());
 }
 
 TEST_F(EntriesPaneTest, TheFrameWithTheClassInThePaneAsTheUserSeesIt)
