@@ -304,6 +304,7 @@ TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
 
 TEST_F(EntriesPaneTest, ARightClickOnARowOffersTheEntriesOfTheListInAnEntryViewOfTheirOwn)
 {
+    App().m_bUseSheetControl = 0; // the setting that shows object documents in the list
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
@@ -370,6 +371,7 @@ TEST_F(EntriesPaneTest, ARightClickOnARowOffersTheEntriesOfTheListInAnEntryViewO
 
 TEST_F(EntriesPaneTest, AStoredNameOpensByTheStoreMenuInAnEntryView)
 {
+    App().m_bUseSheetControl = 0; // the setting that shows object documents in the list
     ASSERT_NE(OpenDemo(), nullptr);
     auto count = [](StoreValueRef* p) { return p ? StoreCollection::GetCount(p->GetKey()) : 0u; };
     std::unique_ptr<StoreValueRef> people(g_session->QueryObjects(T(""), T("Person")));
