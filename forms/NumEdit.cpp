@@ -123,3 +123,69 @@ void CNumEdit::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     }
     SetSel(0, -1);
 }
+
+// ---------------------------------------------------------------------------------------------
+// CIndexSpin
+
+IMPLEMENT_DYNAMIC(CIndexSpin, CWnd)
+
+BEGIN_MESSAGE_MAP(CIndexSpin, CWnd)
+    ON_WM_PAINT()
+    ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
+BOOL CIndexSpin::Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID)
+{
+    m_pNotify = pParent;
+    LPCTSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursor(nullptr, IDC_ARROW));
+    return CWnd::Create(lpszClass, u"", WS_CHILD | WS_VISIBLE | dwStyle, rect, pParent, nID);
+}
+
+void CIndexSpin::SetBuddy(CWnd* pEdit)
+{
+    SendMessage(kSetBuddy, reinterpret_cast<WPARAM>(pEdit != nullptr ? pEdit->GetSafeHwnd() : nullptr), 0);
+}
+
+LRESULT CIndexSpin::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kSetBuddy) {
+        m_hBuddy = reinterpret_cast<HWND>(wParam);
+        return 0;
+    }
+    const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_LBUTTONUP && m_pNotify != nullptr && ::IsWindow(m_pNotify->GetSafeHwnd()))
+        m_pNotify->SendMessage(kIndexStepped, 0, 0);
+    return r;
+}
+
+void CIndexSpin::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    (void)nFlags;
+    CRect rc;
+    GetClientRect(&rc);
+    if (m_hBuddy != nullptr && ::IsWindow(m_hBuddy)) {
+        const UINT code = point.y < rc.Height() / 2 ? SB_LINEUP : SB_LINEDOWN;
+        ::SendMessage(m_hBuddy, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
+    }
+}
+
+void CIndexSpin::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    dc.FillSolidRect(&rc, ::GetSysColor(COLOR_BTNFACE));
+    const int half = rc.Height() / 2;
+    const int cx = rc.Width() / 2;
+    // An upward triangle in the upper half, a downward one in the lower.
+    CBrush brush(::GetSysColor(COLOR_BTNTEXT));
+    CBrush* pOld = dc.SelectObject(&brush);
+    const POINT up[3] = {{cx, half / 2 - 2}, {cx - 4, half / 2 + 2}, {cx + 4, half / 2 + 2}};
+    const POINT down[3] = {{cx, half + half / 2 + 2}, {cx - 4, half + half / 2 - 2}, {cx + 4, half + half / 2 - 2}};
+    dc.Polygon(up, 3);
+    dc.Polygon(down, 3);
+    dc.SelectObject(pOld);
+    dc.DrawEdge(&rc, EDGE_RAISED, BF_RECT);
+    dc.MoveTo(rc.left, half);
+    dc.LineTo(rc.right, half);
+}

@@ -52,3 +52,32 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     DECLARE_MESSAGE_MAP()
 };
+
+// The stepper beside a number edit: two arrows, one above the other, drawn by itself. A press
+// on the upper arrow sends its buddy WM_VSCROLL with SB_LINEUP, on the lower SB_LINEDOWN;
+// the release of the button sends the parent kIndexStepped (0, 0).
+class CIndexSpin : public CWnd {
+    DECLARE_DYNAMIC(CIndexSpin)
+public:
+    enum : UINT {
+        kIndexStepped = 0x15BB,
+        kSetBuddy = WM_USER + 1
+    };
+
+    CIndexSpin() = default;
+
+    // The window style is WS_VISIBLE with the given bits; pParent is the window notified.
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
+    // The edit the arrows step (sent to the stepper as kSetBuddy with the edit's window).
+    void SetBuddy(CWnd* pEdit);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CWnd* m_pNotify = nullptr;
+    HWND m_hBuddy = nullptr;
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+};

@@ -4,6 +4,10 @@
 
 #include <forms/NumEdit.h>
 
+#include <QImage>
+
+#include <set>
+
 namespace {
 
 struct CharCase {
@@ -102,4 +106,73 @@ TEST_F(StoredFormTest, ANumberEditTakesDigitsClampsAndSteps)
     edit.SetWindowText(u"77");
     EXPECT_EQ(edit.GetValue(), 9);
     edit.DestroyWindow();
+}
+
+namespace {
+
+// A parent that counts the stepper's notes.
+class CSteppedCounter : public CWnd {
+public:
+    int m_nStepped = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CIndexSpin::kIndexStepped) {
+            ++m_nStepped;
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+TEST_F(StoredFormTest, TheStepperStepsItsBuddyAndTellsItsParentOnRelease)
+{
+    CSteppedCounter parent;
+    ASSERT_TRUE(parent.Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 120, 40), m_pMain, 1002));
+    CNumEdit edit;
+    ASSERT_TRUE(
+        edit.Create((WS_CHILD | WS_VISIBLE | WS_BORDER) | CNumEdit::kMaskNumbers, CRect(0, 0, 40, 25), &parent, 1003));
+    edit.SetRange(0, 2);
+    edit.SetWindowText(u"0");
+    CIndexSpin spin;
+    ASSERT_TRUE(spin.Create(0x0001, CRect(41, 0, 56, 25), &parent, 1004));
+    spin.SetBuddy(&edit);
+    EXPECT_EQ(spin.m_hBuddy, edit.GetSafeHwnd());
+    platform::test::PumpUntilIdle();
+
+    auto clickAt = [&](int y) {
+        CPoint at(7, y);
+        spin.ClientToScreen(&at);
+        platform::test::ClickAt(at);
+        platform::test::PumpUntilIdle();
+    };
+    auto shown = [&] {
+        CString text;
+        edit.GetWindowText(text);
+        return text;
+    };
+    // The upper arrow steps up, up to the maximum; every release tells the parent.
+    clickAt(4);
+    EXPECT_EQ(shown(), CString(u"1"));
+    clickAt(4);
+    clickAt(4);
+    EXPECT_EQ(shown(), CString(u"2"));
+    EXPECT_EQ(parent.m_nStepped, 3);
+    // The lower arrow steps down, never below the minimum.
+    clickAt(20);
+    clickAt(20);
+    clickAt(20);
+    EXPECT_EQ(shown(), CString(u"0"));
+    EXPECT_EQ(parent.m_nStepped, 6);
+    // The stepper is drawn: its arrows are not the background alone.
+    const QImage image = platform::test::Grab(&spin);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 1u);
+    spin.DestroyWindow();
+    edit.DestroyWindow();
+    parent.DestroyWindow();
 }
