@@ -41,8 +41,8 @@ void CDiagramSettingsDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDiagramSettingsDlg::OnInitDialog()
 {
-    m_editGap.SubclassDlgItem(IDC_GAP, this);
-    m_editSpacing.SubclassDlgItem(IDC_SPACING, this);
+    m_editGap.SubclassWithMask(IDC_GAP, this, CNumEdit::kClassNumber);
+    m_editSpacing.SubclassWithMask(IDC_SPACING, this, CNumEdit::kClassNumber);
     CDialog::OnInitDialog();
 
     HPALETTE hPalette = nullptr;

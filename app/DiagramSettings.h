@@ -3,6 +3,8 @@
 #pragma once
 
 #include <platform/framework.h>
+
+#include <forms/NumEdit.h>
 #include <platform/dlg/dlg.h>
 
 class CDiagramSettingsDlg : public CDialog {
@@ -38,10 +40,10 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
-    // Digits only (the numeric edits of the entry panels take their place when they exist).
-    CEdit m_editGap;     // 1010
-    CEdit m_editSpacing; // 1008
-    CStatic m_frame;     // 1082
+    // Number edits that take digits, '.', '-' and control characters.
+    CNumEdit m_editGap;     // 1010
+    CNumEdit m_editSpacing; // 1008
+    CStatic m_frame;        // 1082
 
     CDC m_dcMem;
     CBitmap m_bitmap;

@@ -3,6 +3,7 @@
 
 #include <forms/PanelFactory.h>
 #include <forms/DecodingPanels.h>
+#include <forms/ObjectPanels.h>
 #include <forms/StoredFormServices.h>
 #include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
@@ -267,10 +268,14 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
         case EntryPanelKind::Summary:
             return new CSummaryEntryPanel(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
                                           m_pObjectRef, this);
-        case EntryPanelKind::Array:
         case EntryPanelKind::Object:
+            return new CObjectEntryPanel(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
+                                         m_pObjectRef, this);
         case EntryPanelKind::Object2:
-            // These panel kinds are not part of the program yet: the entry is left out, and the
+            return new CObjectEntryPanel2(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
+                                          m_pObjectRef, this);
+        case EntryPanelKind::Array:
+            // This panel kind is not part of the program yet: the entry is left out, and the
             // form says how many it left out.
             m_bUnbuiltKind = TRUE;
             return nullptr;

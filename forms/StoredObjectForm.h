@@ -40,8 +40,8 @@ public:
     // The base's relayout, with the note on the entries that the form cannot show yet.
     void Relayout(BOOL bReload) override;
 
-    // The entries left out because their panel kind is not part of the program yet (references
-    // and arrays): those a form of only the primary entries would show, and those shown with all
+    // The entries left out because their panel kind is not part of the program yet (arrays):
+    // those a form of only the primary entries would show, and those shown with all
     // entries.
     int GetUnbuiltCount(BOOL bShowAll) const
     {

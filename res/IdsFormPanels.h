@@ -49,3 +49,10 @@
 #define IDS_DIB_BAD_COLORS 23246      // more colours than the bit count allows
 #define IDS_DIB_SHORT 23247           // the pixels do not fit in the file
 #define IDS_DIB_TOO_LARGE 23248       // more than 2^28 pixels, or a file too large
+
+// ---- the object reference panels
+#define IDS_OBJPANEL_HIDDEN 23260    // the row of a hidden entry
+#define IDS_OBJPANEL_KEY_CLASS 23261 // the class text of the key row
+#define IDS_OBJPANEL_RELATION 23262  // %1 relation: the second caption line of a known relationship
+#define IDS_OBJPANEL_COMMON 23263    // %1 class: the second caption line of a common class
+#define IDS_OBJPANEL_NO_LINK 23264   // the row of a link without an object at its other end

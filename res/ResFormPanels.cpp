@@ -45,6 +45,11 @@ void RegisterResources_FormPanels()
         {IDS_DIB_BAD_COLORS, u"The picture has more colours than its depth allows."},
         {IDS_DIB_SHORT, u"The picture's pixels do not fit in its file."},
         {IDS_DIB_TOO_LARGE, u"The picture is too large to be shown."},
+        {IDS_OBJPANEL_HIDDEN, u"(hidden)"},
+        {IDS_OBJPANEL_KEY_CLASS, u"(several values)"},
+        {IDS_OBJPANEL_RELATION, u"(%1)"},
+        {IDS_OBJPANEL_COMMON, u"(of %1)"},
+        {IDS_OBJPANEL_NO_LINK, u"(none)"},
     });
 
     // The summary panel's menu of the dump.

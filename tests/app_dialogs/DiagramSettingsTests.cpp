@@ -87,3 +87,24 @@ TEST(DiagramSettingsPicture, RectangleInsideTheFrame)
         EXPECT_EQ(rc.Width() > 0 && rc.Height() > 0, c.picture.Width() > 0);
     }
 }
+
+TEST_F(ShellDialogsTest, LayoutSettingsTakeNumbersAndDropLetters)
+{
+    platform::test::DialogDriver driver;
+    CString gap;
+    driver.OnModal(CDiagramSettingsDlg::IDD, [&](CWnd* pDlg) {
+        CWnd* pGap = pDlg->GetDlgItem(1010);
+        ASSERT_NE(pGap, nullptr);
+        pGap->SetWindowText(CString());
+        for (TCHAR c : {u'1', u'x', u'2', u'!', u'0'})
+            pGap->SendMessage(WM_CHAR, c, 0);
+        gap = ItemText(pDlg, 1010);
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    });
+    CDiagramSettingsDlg dlg;
+    dlg.m_nGap = 80;
+    dlg.m_nSpacing = 25;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(gap, CString(u"120"));
+    EXPECT_EQ(dlg.m_nGap, 120);
+}

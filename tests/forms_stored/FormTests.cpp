@@ -3,6 +3,7 @@
 // opening a form writes nothing into the store.
 #include "StoredFormFixture.h"
 
+#include <forms/ObjectPanels.h>
 #include <forms/SummaryPanel.h>
 
 #include <engine/dict/StoreDictionary.h>
@@ -51,7 +52,7 @@ TEST_F(StoredFormTest, ClassKnownGivesOnePanelPerEntryThatHasAKind)
     CStoredObjectForm* pForm = Form(pFrame);
     const std::vector<CString> entries = Entries(pForm);
     // Member entries (empty value path): texts and single links have panels; kinds not in the
-    // program (numbers, arrays, compounds, lists) are left out.
+    // program (arrays) are left out.
     std::vector<CString> members;
     for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
         auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
@@ -60,9 +61,12 @@ TEST_F(StoredFormTest, ClassKnownGivesOnePanelPerEntryThatHasAKind)
     }
     for (const char16_t* e : {u"first", u"last", u"employer", u"mentor", u"secret", u"born", u"home", u"badge"})
         EXPECT_TRUE(Has(members, e)) << engine::ToUtf8(CString(e));
-    // References and arrays are the kinds still left out.
-    for (const char16_t* e : {u"scores", u"friends", u"favourite"})
+    // Arrays are the kind still left out.
+    for (const char16_t* e : {u"scores", u"fitness"})
         EXPECT_FALSE(Has(members, e)) << engine::ToUtf8(CString(e));
+    // References are embedded lists: an identifier, and a link to a set.
+    EXPECT_TRUE(dynamic_cast<CObjectEntryPanel*>(PanelOf(pForm, u"favourite")) != nullptr);
+    EXPECT_TRUE(dynamic_cast<CObjectEntryPanel2*>(PanelOf(pForm, u"friends")) != nullptr);
     // Numbers, dates, compounds and runs of characters are summaries.
     for (const char16_t* e : {u"born", u"height", u"home", u"badge", u"token"})
         EXPECT_TRUE(dynamic_cast<CSummaryEntryPanel*>(PanelOf(pForm, e)) != nullptr) << engine::ToUtf8(CString(e));
@@ -179,8 +183,6 @@ TEST_F(StoredFormTest, FormsThatShowNothingEndInTheirMessageAndLeaveNoFrame)
     };
     const StoreKey person = ObjectKey(u"Person");
     const Case cases[] = {
-        // A whole object read without a class: an object panel, which the program has not yet.
-        {"object without class", person, CString(), IDS_SFORM_NO_VALUE_PANEL},
         // A class the dictionary does not know, on a value no panel fits.
         {"unknown class", person, u"no-such-class", IDS_SFORM_NO_CLASS_PANEL},
     };
@@ -248,7 +250,9 @@ TEST_F(StoredFormTest, PagingWithRealPanels)
     for (int page = 0; page < nPanels; ++page) {
         const std::vector<CString> shown = VisibleEntries(pForm);
         ASSERT_FALSE(shown.empty()) << "page " << page;
-        EXPECT_LE(shown.size(), 2u);
+        // (The last page the page table describes keeps every panel that is left.)
+        if (page < CObjectFormDlg::kMaxPage)
+            EXPECT_LE(shown.size(), 2u) << "page " << page;
         seen.insert(seen.end(), shown.begin(), shown.end());
         if (!pForm->m_bHasNextPage)
             break;

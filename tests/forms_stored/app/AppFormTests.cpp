@@ -107,13 +107,13 @@ TEST_F(AppFormTest, AFormThatShowsNothingEndsInItsMessageAndNoFrame)
     ASSERT_NE(OpenDemo(), nullptr);
     StoreValueRef* pBob = g_session->LookupObject(u"bob");
     ASSERT_NE(pBob, nullptr);
-    // Read as a whole value, a person needs an object panel, which the program has not yet.
-    CString fragment = CatalogueText(IDS_SFORM_NO_VALUE_PANEL);
+    // Read as a class the dictionary does not know, a person fits no panel.
+    CString fragment = CatalogueText(IDS_SFORM_NO_CLASS_PANEL);
     fragment = fragment.Left(fragment.Find(u"%"));
     m_boxes->Answer(fragment.ToQString(), IDOK);
-    EXPECT_EQ(
-        App().OpenObjectForm(CStoreDoc::DefaultItemName(), CString(), CString(), pBob, nullptr, nullptr, CString()),
-        nullptr);
+    EXPECT_EQ(App().OpenObjectForm(CStoreDoc::DefaultItemName(), u"no-such-class", CString(), pBob, nullptr, nullptr,
+                                   CString()),
+              nullptr);
     PumpUntilIdle();
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_TRUE(Forms().empty());

@@ -9,6 +9,8 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <forms/StoredObjectForm.h>
+#include <forms/ObjectPanels.h>
+#include <forms/PicturePanels.h>
 #include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
 #include <res/IdsStoredForm.h>
@@ -28,6 +30,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <set>
 
 using platform::test::PumpUntilIdle;
 using platform::test::ScreenCentre;
@@ -365,3 +368,82 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAre
 }
 
 } // namespace
+
+TEST_F(FormInputTest, FromAPersonsFormToAFriendsFormAndToThePhotosFormByTheMouse)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"alice");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    CObjectEntryPanel2* pFriends = nullptr;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pFriends;) {
+        auto* p = dynamic_cast<CObjectEntryPanel2*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+        if (p && p->m_strEntryName == CString(u"friends"))
+            pFriends = p;
+    }
+    // The number of colours in what the user sees.
+    auto colours = [](const QImage& image) {
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    ASSERT_NE(pFriends, nullptr);
+    // The friends are an embedded list, one row a friend; the page that holds it is shown.
+    for (int i = 0; i < 20 && !pFriends->IsWindowVisible(); ++i) {
+        if (!pForm->m_bShowAll)
+            platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
+        else
+            platform::test::ClickAt(ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    ASSERT_TRUE(pFriends->IsWindowVisible());
+    ASSERT_GT(pFriends->m_wndList.GetCount(), 0);
+    EXPECT_GT(colours(platform::test::Grab(&pFriends->m_wndList)), 1u);
+    Save("form-friends.png");
+    CRect rcRow;
+    pFriends->m_wndList.GetItemRect(0, &rcRow);
+    CPoint at = rcRow.CenterPoint();
+    pFriends->m_wndList.ClientToScreen(&at);
+    platform::test::DoubleClickAt(at);
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 2u);
+    EXPECT_EQ(Forms()[1]->m_strShownClass, CString(u"Person"));
+    EXPECT_EQ(MainFrame()->MDIGetActive(), Forms()[1]);
+    Forms()[1]->DestroyWindow();
+    PumpUntilIdle();
+
+    // The photo's line opens the photo's form, where the picture is drawn.
+    MainFrame()->MDIActivate(pFrame);
+    PumpUntilIdle();
+    CTextPanelBase* pPhoto = PanelOf(pForm, u"photo");
+    ASSERT_NE(pPhoto, nullptr);
+    // (The photo is shown with all entries; its page may come before or after the friends'.)
+    if (!pForm->m_bShowAll) {
+        platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    for (int i = 0; i < 20 && !pPhoto->IsWindowVisible() && pForm->m_wndPrevArrow.IsWindowVisible(); ++i) {
+        platform::test::ClickAt(ScreenCentre(pForm->m_wndPrevArrow.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    for (int i = 0; i < 20 && !pPhoto->IsWindowVisible() && pForm->m_wndNextArrow.IsWindowVisible(); ++i) {
+        platform::test::ClickAt(ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    ASSERT_TRUE(pPhoto->IsWindowVisible());
+    ASSERT_TRUE(pPhoto->m_wndLabel.NamesObject());
+    platform::test::DoubleClickAt(ScreenCentre(pPhoto->m_wndLabel.GetSafeHwnd()));
+    PumpUntilIdle();
+    ASSERT_EQ(Forms().size(), 2u);
+    CStoredFormFrame* pPhotoForm = Forms()[1];
+    EXPECT_EQ(pPhotoForm->m_strShownClass, CString(u"Photo"));
+    ASSERT_FALSE(Form(pPhotoForm)->m_panels.IsEmpty());
+    auto* pPicture = dynamic_cast<CPictureEntryPanel*>(static_cast<CEntryPanel*>(Form(pPhotoForm)->m_panels.GetHead()));
+    ASSERT_NE(pPicture, nullptr);
+    EXPECT_TRUE(pPicture->m_bitmap.IsLoaded());
+    EXPECT_GT(colours(platform::test::Grab(pPicture)), 4u);
+    Save("form-photo-from-person.png");
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
