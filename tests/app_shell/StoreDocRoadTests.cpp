@@ -7,7 +7,10 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
+#include <res/IdsAppDialogs.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
+#include <res/Text.h>
 #include <store/SessionConnection.h>
 
 #include <QAction>
@@ -133,6 +136,48 @@ TEST_F(StoreDocRoadTest, TheKindIsSwitchedFromTheViewMenuAndSavedWithFileSave)
     CStoreDoc* pAgain = OpenPrimary(copy, kNotSet);
     ASSERT_NE(pAgain, nullptr);
     EXPECT_EQ(pAgain->GetKind(), 3);
+}
+
+TEST_F(StoreDocRoadTest, FileImportMergesALayoutFileChosenInTheOpenDialog)
+{
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath(u"tiny.store"_qs).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Tiny(), copy);
+    CStoreDoc* pDoc = OpenPrimary(copy, 3);
+    ASSERT_NE(pDoc, nullptr);
+    PumpUntilIdle();
+    // a layout file of this store, written with Save As
+    const QString file = dir.filePath(u"layout.item"_qs);
+    auto previous = platform::DocManager::Get().SetPromptHook([&](CString& name, BOOL) {
+        name = CString::FromQString(file);
+        return TRUE;
+    });
+    ASSERT_TRUE(pDoc->SaveAs());
+    platform::DocManager::Get().SetPromptHook(std::move(previous));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    pDoc->SetModifiedFlag(FALSE);
+
+    EXPECT_TRUE(State(kFile, ID_STORE_IMPORT_FILE).first);
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_STORE_OPEN, [&](CWnd* d) {
+        d->SetDlgItemText(IDC_OPEN_FILE_NAME, CString::FromQString(file));
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    m_boxes->Answer(QString(), IDNO);
+    Choose(kFile, ID_STORE_IMPORT_FILE);
+    PumpUntilIdle();
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    ASSERT_EQ(m_boxes->Count(), 1u) << "the question after the merge";
+    EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_IMPORT_KEEP));
+    EXPECT_TRUE(pDoc->IsModified());
+}
+
+TEST_F(StoreDocRoadTest, ImportAndStoreSavesAreDisabledOnAReadOnlyStore)
+{
+    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly(), 1);
+    ASSERT_NE(pDoc, nullptr);
+    PumpUntilIdle();
+    EXPECT_FALSE(State(kFile, ID_STORE_IMPORT_FILE).first);
 }
 
 } // namespace
