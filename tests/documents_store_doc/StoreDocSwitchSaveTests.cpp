@@ -286,6 +286,22 @@ TEST_F(StoreDocSwitchSaveTest, SaveDecisionTable)
     EXPECT_TRUE(m_prompts.empty()) << "no file was asked for";
 }
 
+TEST_F(StoreDocSwitchSaveTest, SaveAllSavesEveryStoreDocumentByItsOwnRule)
+{
+    CStoreDoc* pPrimary = OpenPrimary(CopyOf(FixtureStores::Get().Tiny()), 1);
+    ASSERT_NE(pPrimary, nullptr);
+    CStoreDoc* pNamed = OpenFurther(u"Saved By All", CStoreDoc::DefaultItemName());
+    ASSERT_NE(pNamed, nullptr);
+    pNamed->SetModifiedFlag(TRUE);
+    pPrimary->SwitchToKind(3);
+    App().OnSaveAll();
+    EXPECT_TRUE(m_prompts.empty()) << "no file is asked for on a writable store";
+    EXPECT_TRUE(StoreHolds(u"Saved By All"));
+    EXPECT_FALSE(pNamed->IsModified());
+    EXPECT_FALSE(pPrimary->IsModified());
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 TEST_F(StoreDocSwitchSaveTest, SaveAsAnExistingNameAsksAndCancelShowsTheDialogAgain)
 {
     ASSERT_NE(OpenPrimary(CopyOf(FixtureStores::Get().Tiny()), 1), nullptr);
