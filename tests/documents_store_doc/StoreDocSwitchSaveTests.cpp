@@ -15,6 +15,7 @@
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreObjectAccess.h>
 
@@ -22,6 +23,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -513,6 +516,44 @@ TEST_F(StoreDocSwitchSaveTest, ImportRefusalsSayWhatWentWrong)
     pDoc->ImportFile(g_session->m_strStoreName);
     EXPECT_EQ(m_boxes->Count(), 2u);
     EXPECT_FALSE(pDoc->IsModified());
+}
+
+// The number of files in the engine's private temporary folder.
+int TempFiles()
+{
+    const CString probe = StoreAccessScope::MakeTempFileName();
+    const QDir dir = QFileInfo(probe.ToQString()).dir();
+    QFile::remove(probe.ToQString());
+    return static_cast<int>(dir.entryList(QDir::Files | QDir::NoDotAndDotDot).size());
+}
+
+TEST_F(StoreDocSwitchSaveTest, ADamagedDiagramInAnotherStoreIsRefusedAndItsFetchedFileRemoved)
+{
+    // another store whose own diagram is damaged
+    const std::string other = m_dir.filePath(u"other.store"_qs).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Tiny(), other);
+    CStoreDoc* pOther = OpenPrimary(other, 3);
+    ASSERT_NE(pOther, nullptr);
+    ASSERT_TRUE(pOther->Save());
+    ClosePrimary();
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(other.c_str(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, "UPDATE item SET file = x'0102030405'", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_GE(sqlite3_changes(h), 1);
+        sqlite3_close(h);
+    }
+
+    CStoreDoc* pDoc = OpenPrimary(CopyOf(FixtureStores::Get().Tiny()), 3);
+    ASSERT_NE(pDoc, nullptr);
+    const int nBefore = TempFiles();
+    m_boxes->Answer(QString(), IDOK);
+    pDoc->ImportFile(Cs(other));
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, CatalogueText(IDS_STOREDOC_IMPORT_UNREAD, Cs(other)));
+    EXPECT_EQ(TempFiles(), nBefore) << "the fetched file stayed behind";
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_NE(pDoc->GetContent(), nullptr);
 }
 
 TEST_F(StoreDocSwitchSaveTest, ImportDoesNothingOnAReadOnlyStore)
