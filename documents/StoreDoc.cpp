@@ -37,6 +37,16 @@ BEGIN_MESSAGE_MAP(CStoreDoc, CDocument)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
     ON_COMMAND(ID_STOREDOC_OPEN_COPY, OnOpenCopy)
     ON_COMMAND(ID_STOREDOC_CLOSE_FAILED, OnCloseAfterFailure)
+    ON_COMMAND(ID_STOREDOC_CLEAR_SELECTION, OnClearSelection)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_CLEAR_SELECTION, OnUpdateClearSelection)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_1, OnToggleLinks1)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_1, OnUpdateToggleLinks1)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_2, OnToggleLinks2)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_2, OnUpdateToggleLinks2)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_3, OnToggleLinks3)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_3, OnUpdateToggleLinks3)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_4, OnToggleLinks4)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_4, OnUpdateToggleLinks4)
 END_MESSAGE_MAP()
 
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
@@ -1163,4 +1173,117 @@ void CStoreDoc::EscapeText(CString& text)
         }
     }
     text = out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the diagram's context menu, the selection and the link filters
+
+UINT CStoreDoc::ShapeMenuResource(const CDiagramShape* pShape)
+{
+    if (!pShape)
+        return IDR_STOREDOC_MENU_NONE;
+    if (!pShape->m_bIsNode)
+        return IDR_STOREDOC_MENU_LINK;
+    if (pShape->m_bSelected)
+        return IDR_STOREDOC_MENU_SELECTION;
+    if (pShape->m_bChosen)
+        return IDR_STOREDOC_MENU_CHOSEN;
+    if (pShape->m_bRegistered)
+        return IDR_STOREDOC_MENU_REGISTERED;
+    return IDR_STOREDOC_MENU_NODE;
+}
+
+void CStoreDoc::PruneInPlaceMenu(CMenu* pMenu)
+{
+    static const UINT ids[] = {32818, 32865, 32788, 32807, 32858, 32785, 32787, 32788, 32854, 32784, 32784};
+    for (UINT nID : ids)
+        pMenu->DeleteMenu(nID, MF_BYCOMMAND);
+    while (pMenu->GetMenuItemCount() > 0 && pMenu->GetMenuItemID(0) == 0 && !pMenu->GetSubMenu(0))
+        pMenu->DeleteMenu(0, MF_BYPOSITION);
+    for (int i = 1; i < pMenu->GetMenuItemCount();) {
+        const BOOL bSeparator = pMenu->GetMenuItemID(i) == 0 && !pMenu->GetSubMenu(i);
+        const BOOL bAfterSeparator = pMenu->GetMenuItemID(i - 1) == 0 && !pMenu->GetSubMenu(i - 1);
+        if (bSeparator && bAfterSeparator)
+            pMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+        else
+            ++i;
+    }
+}
+
+void CStoreDoc::ShowShapeMenu(CPoint ptScreen, CDiagramShape* pShape)
+{
+    const UINT nResource = ShapeMenuResource(pShape);
+    if (pShape)
+        if (CStoreView* pView = GetStoreView())
+            pView->PickShapeAt(pShape);
+    CMenu menu;
+    if (!menu.LoadMenu(nResource))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    if (IsInPlaceActive())
+        PruneInPlaceMenu(pPopup);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, AfxGetMainWnd());
+    menu.DestroyMenu();
+}
+
+void CStoreDoc::OnUpdateClearSelection(CCmdUI* pCmdUI)
+{
+    CDiagramShape* pNode = m_pContent ? m_pContent->GetSelectedNode() : nullptr;
+    pCmdUI->Enable(pNode && pNode->m_bSelected);
+}
+
+void CStoreDoc::OnClearSelection()
+{
+    CDiagramShape* pNode = m_pContent ? m_pContent->GetSelectedNode() : nullptr;
+    if (!pNode || !pNode->m_bSelected)
+        return;
+    m_pContent->ClearSelection();
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate(TRUE);
+}
+
+BOOL* CStoreDoc::LinkFilter(int nFilter)
+{
+    if (!m_pContent)
+        return nullptr;
+    switch (nFilter) {
+    case 1: return &m_pContent->m_bHideLinks1;
+    case 2: return &m_pContent->m_bHideLinks2;
+    case 3: return &m_pContent->m_bHideLinks3;
+    case 4: return &m_pContent->m_bHideLinks4;
+    default: return nullptr;
+    }
+}
+
+void CStoreDoc::UpdateLinksCommand(CCmdUI* pCmdUI, int nFilter)
+{
+    BOOL* pFilter = LinkFilter(nFilter);
+    if (!pFilter) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    const BOOL bOffered = nFilter == 1   ? m_pContent->HasLinkFilter1()
+                          : nFilter == 2 ? m_pContent->HasLinkFilter2()
+                          : nFilter == 3 ? m_pContent->HasLinkFilter3()
+                                         : m_pContent->HasLinkFilter4();
+    pCmdUI->Enable(bOffered);
+    pCmdUI->SetCheck(*pFilter ? 1 : 0);
+}
+
+void CStoreDoc::ToggleLinks(int nFilter)
+{
+    BOOL* pFilter = LinkFilter(nFilter);
+    if (!pFilter)
+        return;
+    if (nFilter >= 3)
+        m_pContent->ClearLinkPicks();
+    *pFilter = !*pFilter;
+    SetModifiedFlag(TRUE);
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate(TRUE);
 }

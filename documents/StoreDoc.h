@@ -116,6 +116,31 @@ public:
     // for, in one left-to-right pass: what a replacement produces is not looked at again.
     static void EscapeText(CString& text);
 
+    // ---- the diagram's context menu
+    // The menu for what lies under the pointer (NULL: nothing), the shape picked first, tracked
+    // at the screen point and owned by the main window.
+    void ShowShapeMenu(CPoint ptScreen, CDiagramShape* pShape);
+    // The menu resource of the shape: none, link, the selection, chosen, registered, other node.
+    static UINT ShapeMenuResource(const CDiagramShape* pShape);
+    // The commands a container offers in place of the document's own, removed from a menu
+    // with the separators they leave leading or doubled.
+    static void PruneInPlaceMenu(CMenu* pMenu);
+    // TRUE while the document is active in place in another program (never on this platform).
+    BOOL IsInPlaceActive() const { return FALSE; }
+
+    // ---- selection and link filters
+    afx_msg void OnClearSelection();
+    afx_msg void OnUpdateClearSelection(CCmdUI* pCmdUI);
+    void ToggleLinks(int nFilter);
+    afx_msg void OnToggleLinks1() { ToggleLinks(1); }
+    afx_msg void OnToggleLinks2() { ToggleLinks(2); }
+    afx_msg void OnToggleLinks3() { ToggleLinks(3); }
+    afx_msg void OnToggleLinks4() { ToggleLinks(4); }
+    afx_msg void OnUpdateToggleLinks1(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 1); }
+    afx_msg void OnUpdateToggleLinks2(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 2); }
+    afx_msg void OnUpdateToggleLinks3(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 3); }
+    afx_msg void OnUpdateToggleLinks4(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 4); }
+
     // ---- views and frame
     CStoreView* GetStoreView() const;
     CView* GetBoundView() const;
@@ -260,6 +285,8 @@ protected:
 
 private:
     void UpdateKindCommand(CCmdUI* pCmdUI, int nKind);
+    void UpdateLinksCommand(CCmdUI* pCmdUI, int nFilter);
+    BOOL* LinkFilter(int nFilter);
     // The layout of the model and the frame's zoom into the item's dictionary object.
     void SaveLayoutAndZoom();
     // TRUE while the store may take this document's writes.

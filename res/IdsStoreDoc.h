@@ -55,6 +55,19 @@
 #define ID_STOREDOC_OPEN_COPY 34195
 // Posted to the document's frame after a kind switch failed: the document closes.
 #define ID_STOREDOC_CLOSE_FAILED 34196
+#define ID_STOREDOC_CLEAR_SELECTION 34197
+#define ID_STOREDOC_TOGGLE_LINKS_1 34198 // show or hide the links of class 1 (to 4)
+#define ID_STOREDOC_TOGGLE_LINKS_2 34199
+#define ID_STOREDOC_TOGGLE_LINKS_3 34200
+#define ID_STOREDOC_TOGGLE_LINKS_4 34201
+
+// The diagram's context menus, chosen by what is under the pointer.
+#define IDR_STOREDOC_MENU_SELECTION 178  // the selected node
+#define IDR_STOREDOC_MENU_NODE 179       // any other node
+#define IDR_STOREDOC_MENU_NONE 180       // no shape
+#define IDR_STOREDOC_MENU_LINK 181       // a link
+#define IDR_STOREDOC_MENU_CHOSEN 186     // a chosen node
+#define IDR_STOREDOC_MENU_REGISTERED 788 // a registered node
 
 // Help contexts of the document's messages.
 #define HID_STOREDOC_SAVE_READONLY 889 // saving onto a read-only store

@@ -2,6 +2,7 @@
 #include <res/IdsStoreDoc.h>
 #include <res/StringIds.h>
 
+#include <platform/res/MenuTable.h>
 #include <platform/res/Resources.h>
 
 void RegisterResources_StoreDoc()
@@ -60,5 +61,30 @@ void RegisterResources_StoreDoc()
         {ID_STOREDOC_KIND_4, u"Show the diagram as member boxes with pictures\nMember Pictures"},
         {ID_STOREDOC_KIND_5, u"Show the diagram as nested boxes\nNested Boxes"},
         {ID_STOREDOC_OPEN_COPY, u"Open the diagram in a further window\nOpen Copy"},
+        {ID_STOREDOC_CLEAR_SELECTION, u"Drop the selection of the node\nClear Selection"},
+        {ID_STOREDOC_TOGGLE_LINKS_1, u"Show or hide the diagram's links of the first class\nLinks 1"},
+        {ID_STOREDOC_TOGGLE_LINKS_2, u"Show or hide the diagram's links of the second class\nLinks 2"},
+        {ID_STOREDOC_TOGGLE_LINKS_3, u"Show or hide the diagram's links of the third class\nLinks 3"},
+        {ID_STOREDOC_TOGGLE_LINKS_4, u"Show or hide the diagram's links of the fourth class\nLinks 4"},
     });
+
+    using platform::res::MenuItem;
+    using platform::res::MenuSeparator;
+    // What every menu of the diagram offers: the link filters and the kinds.
+    const auto diagramMenu = [](UINT nID, auto... items) {
+        PLATFORM_MENU(nID, POPUP(u"Diagram", items..., MenuItem(u"Links of Class &1", ID_STOREDOC_TOGGLE_LINKS_1),
+                                 MenuItem(u"Links of Class &2", ID_STOREDOC_TOGGLE_LINKS_2),
+                                 MenuItem(u"Links of Class &3", ID_STOREDOC_TOGGLE_LINKS_3),
+                                 MenuItem(u"Links of Class &4", ID_STOREDOC_TOGGLE_LINKS_4), MenuSeparator(),
+                                 MenuItem(u"As &Tree", ID_STOREDOC_KIND_1), MenuItem(u"As &Cloud", ID_STOREDOC_KIND_2),
+                                 MenuItem(u"As &Member Boxes", ID_STOREDOC_KIND_3),
+                                 MenuItem(u"As Member &Pictures", ID_STOREDOC_KIND_4),
+                                 MenuItem(u"As &Nested Boxes", ID_STOREDOC_KIND_5), MenuSeparator(),
+                                 MenuItem(u"Open Cop&y", ID_STOREDOC_OPEN_COPY)));
+    };
+    diagramMenu(IDR_STOREDOC_MENU_NONE);
+    diagramMenu(IDR_STOREDOC_MENU_LINK);
+    for (UINT nID :
+         {IDR_STOREDOC_MENU_SELECTION, IDR_STOREDOC_MENU_NODE, IDR_STOREDOC_MENU_CHOSEN, IDR_STOREDOC_MENU_REGISTERED})
+        diagramMenu(nID, MenuItem(u"C&lear Selection", ID_STOREDOC_CLEAR_SELECTION), MenuSeparator());
 }

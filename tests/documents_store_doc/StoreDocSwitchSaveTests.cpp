@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +227,14 @@ TEST_F(StoreDocSwitchSaveTest, AFailingModelShowsItsMessageAndClosesTheDocumentA
     ASSERT_EQ(m_boxes->Count(), 1u);
     EXPECT_TRUE(m_boxes->Boxes()[0].text.ToQString().contains(u"no pictures today"_qs));
     EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONERROR, UINT(MB_ICONERROR));
+    // without a model the link filters are off and unchecked
+    for (UINT nID = ID_STOREDOC_TOGGLE_LINKS_1; nID <= ID_STOREDOC_TOGGLE_LINKS_4; ++nID) {
+        platform::TestCmdUI ui;
+        ui.m_nID = nID;
+        EXPECT_TRUE(pDoc->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_FALSE(ui.m_bEnabled);
+        EXPECT_EQ(ui.m_nCheck, 0);
+    }
     // a second switch before the close does nothing
     pDoc->SwitchToKind(3);
     EXPECT_EQ(pDoc->GetContent(), nullptr);
@@ -563,6 +572,77 @@ TEST_F(StoreDocSwitchSaveTest, ImportDoesNothingOnAReadOnlyStore)
     pDoc->ImportFile(Cs(FixtureStores::Get().Tiny()));
     EXPECT_EQ(m_boxes->Count(), 0u);
     EXPECT_FALSE(pDoc->IsModified());
+}
+
+// ---------------------------------------------------------------------------------------------
+// the diagram's context menu
+
+TEST_F(StoreDocSwitchSaveTest, TheMenuFollowsTheKindOfShape)
+{
+    struct Case {
+        BOOL node, selected, chosen, registered;
+        UINT menu;
+    } cases[] = {
+        {FALSE, FALSE, FALSE, FALSE, IDR_STOREDOC_MENU_LINK},     {FALSE, TRUE, TRUE, TRUE, IDR_STOREDOC_MENU_LINK},
+        {TRUE, TRUE, TRUE, TRUE, IDR_STOREDOC_MENU_SELECTION},    {TRUE, FALSE, TRUE, TRUE, IDR_STOREDOC_MENU_CHOSEN},
+        {TRUE, FALSE, FALSE, TRUE, IDR_STOREDOC_MENU_REGISTERED}, {TRUE, FALSE, FALSE, FALSE, IDR_STOREDOC_MENU_NODE},
+    };
+    EXPECT_EQ(CStoreDoc::ShapeMenuResource(nullptr), UINT(IDR_STOREDOC_MENU_NONE));
+    CStoreDoc* pDoc = OpenTiny(3);
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramShape* pShape = pDoc->GetContent()->FindNodeByName(pDoc->GetNameList()->GetHead());
+    ASSERT_NE(pShape, nullptr);
+    for (const Case& c : cases) {
+        pShape->m_bIsNode = c.node;
+        pShape->m_bSelected = c.selected;
+        pShape->m_bChosen = c.chosen;
+        pShape->m_bRegistered = c.registered;
+        EXPECT_EQ(CStoreDoc::ShapeMenuResource(pShape), c.menu);
+    }
+    pShape->m_bIsNode = TRUE;
+    pShape->m_bSelected = pShape->m_bChosen = pShape->m_bRegistered = FALSE;
+
+    // on nothing: the diagram's commands, the kind shown checked
+    platform::test::PopupMenuScript menus;
+    menus.Escape();
+    pDoc->ShowShapeMenu(CPoint(100, 100), nullptr);
+    ASSERT_EQ(menus.Count(), 1u);
+    EXPECT_EQ(menus.LastItem(ID_STOREDOC_CLEAR_SELECTION), nullptr);
+    ASSERT_NE(menus.LastItem(ID_STOREDOC_KIND_3), nullptr);
+    EXPECT_TRUE(menus.LastItem(ID_STOREDOC_KIND_3)->checked);
+    ASSERT_NE(menus.LastItem(ID_STOREDOC_TOGGLE_LINKS_1), nullptr);
+    EXPECT_TRUE(menus.LastItem(ID_STOREDOC_TOGGLE_LINKS_1)->enabled);
+    EXPECT_EQ(menus.LastItem(ID_STOREDOC_KIND_2)->enabled, CStoreDoc::IsKindBuilt(2) != FALSE);
+}
+
+TEST_F(StoreDocSwitchSaveTest, ALinkFilterChosenFromTheMenuHidesItsLinks)
+{
+    CStoreDoc* pDoc = OpenTiny(3);
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_FALSE(pDoc->GetContent()->m_bHideLinks3);
+    platform::test::PopupMenuScript menus;
+    menus.Choose(ID_STOREDOC_TOGGLE_LINKS_3).Escape();
+    pDoc->ShowShapeMenu(CPoint(100, 100), nullptr);
+    platform::test::PumpUntilIdle();
+    EXPECT_TRUE(pDoc->GetContent()->m_bHideLinks3);
+    EXPECT_TRUE(pDoc->IsModified());
+    pDoc->ShowShapeMenu(CPoint(100, 100), nullptr);
+    ASSERT_NE(menus.LastItem(ID_STOREDOC_TOGGLE_LINKS_3), nullptr);
+    EXPECT_TRUE(menus.LastItem(ID_STOREDOC_TOGGLE_LINKS_3)->checked);
+}
+
+TEST_F(StoreDocSwitchSaveTest, InPlacePruningLeavesNoLeadingOrDoubledSeparators)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    const UINT items[] = {32818, 0, 32865, 0, 100, 32788, 0, 32807, 0, 101, 32858, 32785, 0, 32787, 32854, 32784, 102};
+    for (UINT nID : items)
+        menu.AppendMenu(nID ? MF_STRING : MF_SEPARATOR, nID, nID ? u"item" : nullptr);
+    CStoreDoc::PruneInPlaceMenu(&menu);
+    std::vector<UINT> left;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        left.push_back(menu.GetMenuItemID(i));
+    EXPECT_EQ(left, (std::vector<UINT>{100, 0, 101, 0, 102}));
 }
 
 // ---------------------------------------------------------------------------------------------
