@@ -1228,6 +1228,21 @@ void CStoreDoc::ShowShapeMenu(CPoint ptScreen, CDiagramShape* pShape)
     menu.DestroyMenu();
 }
 
+void CStoreDoc::ShowStoreListMenu(const CPoint* pPoint)
+{
+    CPoint pt;
+    if (pPoint)
+        pt = *pPoint;
+    else
+        ::GetCursorPos(&pt);
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_STOREDOC_MENU_STORE_LIST))
+        return;
+    if (CMenu* pPopup = menu.GetSubMenu(0))
+        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, AfxGetMainWnd());
+    menu.DestroyMenu();
+}
+
 void CStoreDoc::OnUpdateClearSelection(CCmdUI* pCmdUI)
 {
     CDiagramShape* pNode = m_pContent ? m_pContent->GetSelectedNode() : nullptr;

@@ -125,6 +125,8 @@ public:
     // The commands a container offers in place of the document's own, removed from a menu
     // with the separators they leave leading or doubled.
     static void PruneInPlaceMenu(CMenu* pMenu);
+    // The store list's menu at the screen point (NULL: at the cursor), owned by the main window.
+    void ShowStoreListMenu(const CPoint* pPoint);
     // TRUE while the document is active in place in another program (never on this platform).
     BOOL IsInPlaceActive() const { return FALSE; }
 

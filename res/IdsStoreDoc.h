@@ -68,6 +68,7 @@
 #define IDR_STOREDOC_MENU_LINK 181       // a link
 #define IDR_STOREDOC_MENU_CHOSEN 186     // a chosen node
 #define IDR_STOREDOC_MENU_REGISTERED 788 // a registered node
+#define IDR_STOREDOC_MENU_STORE_LIST 183 // the store list's names
 
 // Help contexts of the document's messages.
 #define HID_STOREDOC_SAVE_READONLY 889 // saving onto a read-only store

@@ -1,5 +1,7 @@
 // The catalogue's texts, templates and pictures for the store document: opening, connection and content model.
+#include <res/IdsMainFrame.h>
 #include <res/IdsStoreDoc.h>
+#include <res/IdsStoreList.h>
 #include <res/StringIds.h>
 
 #include <platform/res/MenuTable.h>
@@ -87,4 +89,7 @@ void RegisterResources_StoreDoc()
     for (UINT nID :
          {IDR_STOREDOC_MENU_SELECTION, IDR_STOREDOC_MENU_NODE, IDR_STOREDOC_MENU_CHOSEN, IDR_STOREDOC_MENU_REGISTERED})
         diagramMenu(nID, MenuItem(u"C&lear Selection", ID_STOREDOC_CLEAR_SELECTION), MenuSeparator());
+    PLATFORM_MENU(IDR_STOREDOC_MENU_STORE_LIST,
+                  POPUP(u"Stored Names", MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuSeparator(),
+                        MenuItem(u"&Delete Stored Name...", ID_STORELIST_DELETE)));
 }
