@@ -169,14 +169,14 @@ void CStoreApp::OnSaveAll()
     if (!m_pCurrentStoreDoc)
         return;
     try {
-        m_storeDocs.Walk([](CStoreDoc* pDoc) { pDoc->DoFileSave(); });
+        m_storeDocs.Walk([](CStoreDoc* pDoc) { pDoc->Save(); });
         for (CRegistryList<CFrameWnd>* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames})
             pList->Walk([](CFrameWnd* pFrame) {
                 if (CDocument* pDoc = pFrame->GetActiveDocument())
                     pDoc->DoFileSave();
             });
         if (m_pCurrentStoreDoc)
-            m_pCurrentStoreDoc->DoFileSave();
+            m_pCurrentStoreDoc->Save();
     } catch (CException* e) {
         AfxReportAndDelete(e, MB_ICONHAND, 0);
     }

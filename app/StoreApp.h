@@ -266,7 +266,7 @@ public:
     void BrowseObject(const CString& strName);
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
-    CStoreDoc* OpenStoreDoc(const CString& strFirst, const CString& strItemName);
+    CStoreDoc* OpenStoreDoc(const CString& strFirst, const CString& strItemName) override;
     // The close-store command: asks, and on Yes closes the primary's frame.
     void CloseCurrentStoreDoc();
 
@@ -340,7 +340,14 @@ public:
     BOOL IsObjectTypeName(const CString& strText) override;
     void GetPrintPageGrid(CSize* pSize) override;
     int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked) override;
-    BOOL ConfirmKindForLargeStore(const CString& strKindName, int nKind);
+    BOOL ConfirmKindForLargeStore(const CString& strKindName, int nKind) override;
+    BOOL AskSaveItemName(CString& strName, BOOL* pListed) override;
+    int GetSessionMode() override { return m_nSessionMode; }
+    void BroadcastSchemaChanged() override { OnSchemaChanged(nullptr, nullptr, TRUE); }
+    // File > Import: a layout file or another store chosen in the open dialog, imported by
+    // the current store document.
+    afx_msg void OnImportFile();
+    afx_msg void OnUpdateImportFile(CCmdUI* pCmdUI);
     // The number of stored objects the kind questions count.
     int CountStoredObjects();
 

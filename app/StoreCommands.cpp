@@ -146,3 +146,32 @@ void CStoreApp::OnOpenObjectByName()
         AfxReportAndDelete(e, MB_ICONHAND, 0);
     }
 }
+
+void CStoreApp::OnImportFile()
+{
+    CCustomOpenDlg dlg(AfxGetMainWnd(), TRUE);
+    if (dlg.DoModal() != IDOK)
+        return;
+    const CString strChosen = dlg.GetChosenName();
+    if (strChosen.IsEmpty() || !m_pCurrentStoreDoc)
+        return;
+    CWaitCursor wait;
+    m_pCurrentStoreDoc->ImportFile(strChosen);
+}
+
+void CStoreApp::OnUpdateImportFile(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanModifyStore());
+}
+
+BOOL CStoreApp::AskSaveItemName(CString& strName, BOOL* pListed)
+{
+    CStoreNameDlg dlg(CNameListDlg::kModeGive, AfxGetMainWnd());
+    dlg.m_strName = strName;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strName = dlg.m_strName;
+    if (pListed)
+        *pListed = dlg.m_names.Find(strName) != nullptr;
+    return TRUE;
+}

@@ -60,6 +60,34 @@ public:
     virtual BOOL GetUseSheet() { return FALSE; }
     virtual void SetUseSheet(BOOL bSheet) { (void)bSheet; }
 
+    // ---- what the store document's kind switch, saves and import ask of the application
+    // TRUE when a current store document exists and may be changed.
+    virtual BOOL CanModifyStore() = 0;
+    // Leaving the tree (nKind: the kind shown now) on the default item of a large store asks
+    // first; FALSE when the user keeps the tree.
+    virtual BOOL ConfirmKindForLargeStore(const CString& strItemName, int nKind)
+    {
+        (void)strItemName, (void)nKind;
+        return TRUE;
+    }
+    // A further store document with its frame and model on the item; NULL when refused.
+    virtual CStoreDoc* OpenStoreDoc(const CString& strFirst, const CString& strItemName)
+    {
+        (void)strFirst, (void)strItemName;
+        return nullptr;
+    }
+    // The store-name dialog in its save-as mode, preset with strName: FALSE on Cancel; else the
+    // chosen name, and *pListed TRUE when the store already holds an item of that name.
+    virtual BOOL AskSaveItemName(CString& strName, BOOL* pListed)
+    {
+        (void)strName, (void)pListed;
+        return FALSE;
+    }
+    // The session mode of the connection settings (2: a read-only file asks for a new name).
+    virtual int GetSessionMode() { return 1; }
+    // Every document hears that the whole schema changed.
+    virtual void BroadcastSchemaChanged() {}
+
 protected:
     CDocumentServices() = default;
     ~CDocumentServices() override = default;

@@ -16,10 +16,40 @@
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
+#include <engine/vocabulary.h>
+
+#include <memory>
 
 IMPLEMENT_DYNCREATE(CStoreDoc, CDocument)
 IMPLEMENT_DYNCREATE(CBoundView2, CBoundView)
 IMPLEMENT_DYNCREATE(CInPlaceFrame, CFrameWnd)
+
+BEGIN_MESSAGE_MAP(CStoreDoc, CDocument)
+    ON_COMMAND(ID_STOREDOC_KIND_1, SwitchToKind1)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_KIND_1, OnUpdateKind1)
+    ON_COMMAND(ID_STOREDOC_KIND_2, SwitchToKind2)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_KIND_2, OnUpdateKind2)
+    ON_COMMAND(ID_STOREDOC_KIND_3, SwitchToKind3)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_KIND_3, OnUpdateKind3)
+    ON_COMMAND(ID_STOREDOC_KIND_4, SwitchToKind4)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_KIND_4, OnUpdateKind4)
+    ON_COMMAND(ID_STOREDOC_KIND_5, SwitchToKind5)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_KIND_5, OnUpdateKind5)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_COMMAND(ID_STOREDOC_OPEN_COPY, OnOpenCopy)
+    ON_COMMAND(ID_STOREDOC_CLOSE_FAILED, OnCloseAfterFailure)
+    ON_COMMAND(ID_STOREDOC_CLEAR_SELECTION, OnClearSelection)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_CLEAR_SELECTION, OnUpdateClearSelection)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_1, OnToggleLinks1)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_1, OnUpdateToggleLinks1)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_2, OnToggleLinks2)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_2, OnUpdateToggleLinks2)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_3, OnToggleLinks3)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_3, OnUpdateToggleLinks3)
+    ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_4, OnToggleLinks4)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_4, OnUpdateToggleLinks4)
+END_MESSAGE_MAP()
 
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
 
@@ -494,17 +524,13 @@ BOOL CStoreDoc::OnSaveDocument(LPCTSTR lpszPathName)
 BOOL CStoreDoc::SaveToPath(LPCTSTR lpszPathName)
 {
     const CString strPath(lpszPathName ? lpszPathName : u"");
-    if (m_bReadOnlyStore && g_session && strPath == g_session->m_strStoreName) {
+    // into the store only while it may take writes, whatever the path: a read-only store or
+    // a layout opened from a file can be saved only to a file
+    if (!m_bSaveToFile && !StoreWritable()) {
         AfxMessageBox(CatalogueText(IDS_STOREDOC_SAVE_READONLY), MB_ICONERROR, HID_STOREDOC_SAVE_READONLY);
         return FALSE;
     }
-    if (m_pContent)
-        m_pContent->SaveLayout();
-    {
-        StoreDictionary dict(m_strObjectName);
-        if (CSplitChildFrame* pFrame = GetDiagramFrame())
-            dict.SetStoredZoom(pFrame->GetZoomPercent());
-    }
+    SaveLayoutAndZoom();
     if (m_bSaveToFile) {
         StoreDictionary dict(m_strObjectName);
         if (!dict.ExportItemFile(strPath))
@@ -758,4 +784,519 @@ void CStoreDoc::ApplyDisplaySettings()
     if (CStoreView* pView = GetStoreView())
         if (::IsWindow(pView->GetSafeHwnd()))
             pView->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// kind switching
+
+void CStoreDoc::UpdateKindCommand(CCmdUI* pCmdUI, int nKind)
+{
+    // a kind this version cannot build is offered once it can
+    pCmdUI->Enable(IsKindBuilt(nKind));
+    pCmdUI->SetCheck(m_nKind == nKind ? 1 : 0);
+}
+
+void CStoreDoc::SwitchToKind(int nKind)
+{
+    if (!m_pContent || m_nKind == nKind || !IsKindBuilt(nKind) || m_bClosePosted)
+        return;
+    try {
+        if (nKind == 5) {
+            StoreDictionary dict(m_strObjectName);
+            if (dict.IsNestedKindBarred()) {
+                AfxMessageBox(CatalogueText(IDS_STOREDOC_KIND_BARRED), MB_ICONERROR, HID_STOREDOC_KIND_BARRED);
+                return;
+            }
+        }
+        if (nKind != 1 && m_pApp && !m_pApp->ConfirmKindForLargeStore(m_strItemName, m_nKind))
+            return;
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+        return;
+    }
+
+    CWaitCursor wait;
+    CString strKept;
+    if (CDiagramShape* pSelected = m_pContent->GetSelectedNode())
+        strKept = pSelected->m_strName;
+    try {
+        m_pContent->SaveLayout();
+    } catch (CException* e) {
+        // the old layout could not be kept: the switch does not happen
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+        return;
+    }
+    DeleteContentModel();
+    m_nKind = nKind;
+    try {
+        CDiagramContent* pModel = NewContentModel(nKind);
+        if (!pModel)
+            throw new CDiagramException(CatalogueText(IDS_STOREDOC_KIND_LATER, KindName(nKind)));
+        m_pContent = pModel;
+    } catch (CException* e) {
+        const CString strReason = AfxTakeErrorText(e);
+        AfxMessageBox(CatalogueText(IDS_STOREDOC_KIND_FAILED, KindName(nKind), strReason), MB_ICONERROR, 0);
+        m_pContent = nullptr;
+        // the document must not go while its own handler runs: its frame closes it afterwards
+        m_bClosePosted = TRUE;
+        if (CSplitChildFrame* pFrame = GetDiagramFrame())
+            pFrame->PostMessage(WM_COMMAND, ID_STOREDOC_CLOSE_FAILED);
+        return;
+    }
+
+    CStoreView* pView = GetStoreView();
+    if (pView)
+        pView->UpdateScrollSizes();
+    SetModifiedFlag(TRUE);
+    if (CSplitChildFrame* pFrame = GetDiagramFrame())
+        pFrame->OnDiagramKindChanged();
+    UpdateAllViews(nullptr);
+    if (pView && !strKept.IsEmpty())
+        if (CDiagramShape* pNode = m_pContent->FindNodeByName(strKept))
+            pView->ScrollToItem(pNode);
+}
+
+void CStoreDoc::OnCloseAfterFailure()
+{
+    if (m_bClosePosted)
+        OnCloseDocument();
+}
+
+// ---------------------------------------------------------------------------------------------
+// saving
+
+BOOL CStoreDoc::StoreWritable()
+{
+    if (m_bFileMode || m_bReadOnlyStore || !g_session || g_session->IsReadOnly())
+        return FALSE;
+    return m_pApp ? m_pApp->CanModifyStore() : TRUE;
+}
+
+void CStoreDoc::SaveLayoutAndZoom()
+{
+    if (m_pContent)
+        m_pContent->SaveLayout();
+    StoreDictionary dict(m_strObjectName);
+    if (CSplitChildFrame* pFrame = GetDiagramFrame())
+        dict.SetStoredZoom(pFrame->GetZoomPercent());
+}
+
+BOOL CStoreDoc::SaveUnderName(CString name)
+{
+    SaveLayoutAndZoom();
+    if (name.IsEmpty())
+        name = m_strItemName;
+    if (!StoreWritable()) {
+        AfxMessageBox(CatalogueText(IDS_STOREDOC_SAVE_READONLY), MB_ICONERROR, HID_STOREDOC_SAVE_READONLY);
+        return FALSE;
+    }
+    StoreDictionary dict(m_strObjectName);
+    CString strStore = g_session->m_strStoreName;
+    strStore.Trim();
+    dict.FillBrowseByParts(strStore, name, 2);
+    ItemFileGuard file;
+    file.m_strPath = StoreAccessScope::MakeTempFileName();
+    if (!dict.ExportItemFile(file.m_strPath))
+        throw new CDiagramException(CatalogueText(IDS_STOREDOC_EXPORT_TEMP_FAILED));
+    g_session->StoreItemFile(name, file.m_strPath);
+    m_strItemName = name;
+    SetTitle(CatalogueText(IDS_STOREDOC_TITLE, m_strItemName));
+    return TRUE;
+}
+
+BOOL CStoreDoc::Save()
+{
+    if (!(m_pApp ? m_pApp->CanModifyStore() : StoreWritable()))
+        return SaveAs();
+    if (m_strObjectName == DefaultItemName()) {
+        CDocument::OnFileSave();
+        SetModifiedFlag(FALSE);
+        return TRUE;
+    }
+    if (m_bGeneratedName)
+        return SaveAs();
+    if (!SaveUnderName(m_strItemName))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CStoreDoc::SaveAs()
+{
+    if (m_strObjectName == DefaultItemName() || !(m_pApp ? m_pApp->CanModifyStore() : StoreWritable())) {
+        m_bSaveToFile = TRUE;
+        BOOL bSaved = FALSE;
+        try {
+            bSaved = DoSave(nullptr, TRUE);
+        } catch (...) {
+            m_bSaveToFile = FALSE;
+            throw;
+        }
+        m_bSaveToFile = FALSE;
+        return bSaved;
+    }
+    CString strName = m_strItemName;
+    for (;;) {
+        BOOL bListed = FALSE;
+        if (!m_pApp || !m_pApp->AskSaveItemName(strName, &bListed) || strName.IsEmpty())
+            return FALSE;
+        if (!bListed)
+            break;
+        if (AfxMessageBox(CatalogueText(IDS_STOREDOC_SAVE_EXISTS, strName), MB_OKCANCEL | MB_ICONQUESTION, 0) == IDOK)
+            break;
+    }
+    m_bGeneratedName = FALSE;
+    if (!SaveUnderName(strName))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CStoreDoc::OnFileSave()
+{
+    try {
+        Save();
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+    }
+}
+
+void CStoreDoc::OnFileSaveAs()
+{
+    try {
+        SaveAs();
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+    }
+}
+
+BOOL CStoreDoc::DoFileSave()
+{
+    const CString& path = GetPathName();
+    const BOOL bMarked =
+        path.Find(CString::FromUtf8(kServerMarker)) >= 0 || path.Find(CString::FromUtf8(kQualifierMarker)) >= 2;
+    if (bMarked)
+        return DoSave(path, TRUE);
+    CFileStatus status;
+    if (!path.IsEmpty() && CFile::GetStatus(path, status) && (status.m_attribute & 0x01) && m_pApp &&
+        m_pApp->GetSessionMode() == 2)
+        return DoSave(nullptr, TRUE);
+    return DoSave(path.IsEmpty() ? nullptr : static_cast<LPCTSTR>(path), TRUE);
+}
+
+BOOL CStoreDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    CString path = lpszPathName ? CString(lpszPathName) : CString();
+    if (path.IsEmpty()) {
+        path = GetPathName().IsEmpty() ? m_strItemName : GetPathName();
+        MakeDefaultFileName(path);
+        if (!platform::DocManager::Get().DoPromptFileName(path, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                                                          OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
+                                                          GetDocTemplate()))
+            return FALSE;
+    }
+    CWaitCursor wait;
+    // the document's own save, with its refusals and failures reported
+    return OnSaveDocument(path);
+}
+
+void CStoreDoc::MakeDefaultFileName(CString& name)
+{
+    const CString storeMarker = CString::FromUtf8(kServerMarker);
+    const CString qualifierMarker = CString::FromUtf8(kQualifierMarker);
+    int nAt = name.Find(storeMarker);
+    if (nAt < 0)
+        nAt = name.Find(qualifierMarker);
+    if (nAt >= 0) {
+        name = name.Mid(nAt + 2);
+        const int nSlash = name.ReverseFind(u'/');
+        if (nSlash >= 0)
+            name = name.Mid(nSlash + 1);
+    }
+    name.Trim();
+    const CString ext = CatalogueText(IDS_STOREDOC_FILE_EXTENSION);
+    if (name.Find(ext) >= 0)
+        return;
+    const int nDot = name.ReverseFind(u'.');
+    if (nDot < 0 || nDot == name.GetLength() - 1)
+        return;
+    if (name.Mid(nDot).Find(CatalogueText(IDS_STOREDOC_EXTENSION_KEEP)) == 0)
+        return;
+    name = name.Left(nDot) + ext;
+}
+
+BOOL CStoreDoc::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    const CString question = m_strObjectName == DefaultItemName()
+                                 ? CatalogueText(IDS_STOREDOC_SAVE_DEFAULT_ASK)
+                                 : CatalogueText(IDS_STOREDOC_SAVE_ITEM_ASK, m_strItemName);
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION, 0)) {
+    case IDCANCEL: return FALSE;
+    case IDYES:
+        try {
+            // a save that did not happen keeps the window open
+            return Save();
+        } catch (CException* e) {
+            AfxReportAndDelete(e, MB_ICONERROR, 0);
+            return FALSE;
+        }
+    default: return TRUE;
+    }
+}
+
+CStoreDoc* CStoreDoc::OpenCopy()
+{
+    SaveLayoutAndZoom();
+    // a new diagram under a generated name, made from this item's working state
+    return m_pApp ? m_pApp->OpenStoreDoc(m_strObjectName, CString()) : nullptr;
+}
+
+void CStoreDoc::OnOpenCopy()
+{
+    CWaitCursor wait;
+    try {
+        OpenCopy();
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// importing
+
+CStoreConnection* CStoreDoc::OpenImportConnection(const CString& path)
+{
+    return new CStoreConnection(path, m_sessionSettings.m_nSessionMode, &m_sessionSettings.m_strStorePath);
+}
+
+void CStoreDoc::ImportFile(CString path)
+{
+    path.Trim();
+    if (!g_session || path == g_session->m_strStoreName || g_session->IsReadOnly() || !StoreWritable())
+        return;
+    const CString strScratch = CatalogueText(IDS_STOREDOC_SCRATCH_ITEM);
+    StoreDictionary scratch(strScratch);
+    scratch.ResetBrowse();
+    scratch.Finish();
+
+    try {
+        if (HasFileMarker(path)) {
+            if (!scratch.ImportItemFile(path))
+                throw new CDiagramException(CatalogueText(IDS_STOREDOC_IMPORT_UNREAD, path));
+        } else {
+            std::unique_ptr<CStoreConnection> pOther(OpenImportConnection(path));
+            ItemFileGuard file;
+            if (!pOther->FetchItemFile(DefaultItemName(), file.m_strPath)) {
+                file.m_strPath.Empty();
+                AfxMessageBox(CatalogueText(IDS_STOREDOC_IMPORT_NO_ITEM, path), MB_ICONERROR, 0);
+                ResetBrowseQuietly(strScratch);
+                return;
+            }
+            if (!scratch.ImportItemFile(file.m_strPath))
+                throw new CDiagramException(CatalogueText(IDS_STOREDOC_IMPORT_UNREAD, path));
+            file.Remove();
+            int nUnknown = kNotSet;
+            scratch.FillBrowseByNameB(nUnknown);
+            if (nUnknown > kBrowseLimit) {
+                AfxMessageBox(CatalogueText(IDS_STOREDOC_IMPORT_FOREIGN, path), MB_ICONERROR, 0);
+                scratch.ResetBrowse();
+                return;
+            }
+            pOther->Close();
+        }
+    } catch (CDiagramException* e) {
+        // the temporary file went with its guard on this road too
+        AfxMessageBox(e->GetExceptionMessage(), MB_ICONERROR, 0);
+        e->Delete();
+        ResetBrowseQuietly(strScratch);
+        return;
+    } catch (...) {
+        ResetBrowseQuietly(strScratch);
+        throw;
+    }
+
+    if (scratch.TestBrowseByNameB(m_strObjectName)) {
+        if (m_pContent)
+            m_pContent->SaveLayout();
+        scratch.SetBrowseValueB(m_strObjectName);
+        if (m_pContent)
+            m_pContent->Relayout();
+        if (CStoreView* pView = GetStoreView()) {
+            pView->UpdateScrollSizes();
+            if (::IsWindow(pView->GetSafeHwnd()))
+                pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        }
+        if (m_pApp)
+            m_pApp->BroadcastSchemaChanged();
+        if (AfxMessageBox(CatalogueText(IDS_STOREDOC_IMPORT_KEEP_ASK, path), MB_YESNO, HID_STOREDOC_IMPORT_KEEP) ==
+            IDYES) {
+            if (scratch.TestBrowseByNameC(m_strObjectName))
+                scratch.SetBrowseValueA(m_strObjectName);
+            else
+                AfxMessageBox(CatalogueText(IDS_STOREDOC_IMPORT_NO_KEEP, path), MB_ICONERROR,
+                              HID_STOREDOC_IMPORT_NO_KEEP);
+        }
+        SetModifiedFlag(TRUE);
+    } else {
+        AfxMessageBox(CatalogueText(IDS_STOREDOC_IMPORT_NO_MERGE, path), MB_ICONERROR, HID_STOREDOC_IMPORT_NO_MERGE);
+    }
+    scratch.Finish();
+    scratch.ResetBrowse();
+}
+
+// ---------------------------------------------------------------------------------------------
+// member texts
+
+void CStoreDoc::EscapeText(CString& text)
+{
+    const CString lineEscape = CatalogueText(IDS_STOREDOC_ESCAPE_LINE);
+    const CString tabEscape = CatalogueText(IDS_STOREDOC_ESCAPE_TAB);
+    const CString lineText = CatalogueText(IDS_STOREDOC_ESCAPED_LINE);
+    const CString tabText = CatalogueText(IDS_STOREDOC_ESCAPED_TAB);
+    CString out;
+    int i = 0;
+    const int n = text.GetLength();
+    while (i < n) {
+        if (!lineEscape.IsEmpty() && text.Mid(i, lineEscape.GetLength()) == lineEscape) {
+            out += lineText;
+            i += lineEscape.GetLength();
+        } else if (!tabEscape.IsEmpty() && text.Mid(i, tabEscape.GetLength()) == tabEscape) {
+            out += tabText;
+            i += tabEscape.GetLength();
+        } else {
+            out += text.Mid(i, 1);
+            ++i;
+        }
+    }
+    text = out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the diagram's context menu, the selection and the link filters
+
+UINT CStoreDoc::ShapeMenuResource(const CDiagramShape* pShape)
+{
+    if (!pShape)
+        return IDR_STOREDOC_MENU_NONE;
+    if (!pShape->m_bIsNode)
+        return IDR_STOREDOC_MENU_LINK;
+    if (pShape->m_bSelected)
+        return IDR_STOREDOC_MENU_SELECTION;
+    if (pShape->m_bChosen)
+        return IDR_STOREDOC_MENU_CHOSEN;
+    if (pShape->m_bRegistered)
+        return IDR_STOREDOC_MENU_REGISTERED;
+    return IDR_STOREDOC_MENU_NODE;
+}
+
+void CStoreDoc::PruneInPlaceMenu(CMenu* pMenu)
+{
+    static const UINT ids[] = {32818, 32865, 32788, 32807, 32858, 32785, 32787, 32788, 32854, 32784, 32784};
+    for (UINT nID : ids)
+        pMenu->DeleteMenu(nID, MF_BYCOMMAND);
+    while (pMenu->GetMenuItemCount() > 0 && pMenu->GetMenuItemID(0) == 0 && !pMenu->GetSubMenu(0))
+        pMenu->DeleteMenu(0, MF_BYPOSITION);
+    for (int i = 1; i < pMenu->GetMenuItemCount();) {
+        const BOOL bSeparator = pMenu->GetMenuItemID(i) == 0 && !pMenu->GetSubMenu(i);
+        const BOOL bAfterSeparator = pMenu->GetMenuItemID(i - 1) == 0 && !pMenu->GetSubMenu(i - 1);
+        if (bSeparator && bAfterSeparator)
+            pMenu->DeleteMenu(static_cast<UINT>(i), MF_BYPOSITION);
+        else
+            ++i;
+    }
+}
+
+void CStoreDoc::ShowShapeMenu(CPoint ptScreen, CDiagramShape* pShape)
+{
+    const UINT nResource = ShapeMenuResource(pShape);
+    if (pShape)
+        if (CStoreView* pView = GetStoreView())
+            pView->PickShapeAt(pShape);
+    CMenu menu;
+    if (!menu.LoadMenu(nResource))
+        return;
+    CMenu* pPopup = menu.GetSubMenu(0);
+    if (!pPopup)
+        return;
+    if (IsInPlaceActive())
+        PruneInPlaceMenu(pPopup);
+    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, AfxGetMainWnd());
+    menu.DestroyMenu();
+}
+
+void CStoreDoc::ShowStoreListMenu(const CPoint* pPoint)
+{
+    CPoint pt;
+    if (pPoint)
+        pt = *pPoint;
+    else
+        ::GetCursorPos(&pt);
+    CMenu menu;
+    if (!menu.LoadMenu(IDR_STOREDOC_MENU_STORE_LIST))
+        return;
+    if (CMenu* pPopup = menu.GetSubMenu(0))
+        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, AfxGetMainWnd());
+    menu.DestroyMenu();
+}
+
+void CStoreDoc::OnUpdateClearSelection(CCmdUI* pCmdUI)
+{
+    CDiagramShape* pNode = m_pContent ? m_pContent->GetSelectedNode() : nullptr;
+    pCmdUI->Enable(pNode && pNode->m_bSelected);
+}
+
+void CStoreDoc::OnClearSelection()
+{
+    CDiagramShape* pNode = m_pContent ? m_pContent->GetSelectedNode() : nullptr;
+    if (!pNode || !pNode->m_bSelected)
+        return;
+    m_pContent->ClearSelection();
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate(TRUE);
+}
+
+BOOL* CStoreDoc::LinkFilter(int nFilter)
+{
+    if (!m_pContent)
+        return nullptr;
+    switch (nFilter) {
+    case 1: return &m_pContent->m_bHideLinks1;
+    case 2: return &m_pContent->m_bHideLinks2;
+    case 3: return &m_pContent->m_bHideLinks3;
+    case 4: return &m_pContent->m_bHideLinks4;
+    default: return nullptr;
+    }
+}
+
+void CStoreDoc::UpdateLinksCommand(CCmdUI* pCmdUI, int nFilter)
+{
+    BOOL* pFilter = LinkFilter(nFilter);
+    if (!pFilter) {
+        pCmdUI->Enable(FALSE);
+        pCmdUI->SetCheck(0);
+        return;
+    }
+    const BOOL bOffered = nFilter == 1   ? m_pContent->HasLinkFilter1()
+                          : nFilter == 2 ? m_pContent->HasLinkFilter2()
+                          : nFilter == 3 ? m_pContent->HasLinkFilter3()
+                                         : m_pContent->HasLinkFilter4();
+    pCmdUI->Enable(bOffered);
+    pCmdUI->SetCheck(*pFilter ? 1 : 0);
+}
+
+void CStoreDoc::ToggleLinks(int nFilter)
+{
+    BOOL* pFilter = LinkFilter(nFilter);
+    if (!pFilter)
+        return;
+    if (nFilter >= 3)
+        m_pContent->ClearLinkPicks();
+    *pFilter = !*pFilter;
+    SetModifiedFlag(TRUE);
+    if (CStoreView* pView = GetStoreView())
+        if (::IsWindow(pView->GetSafeHwnd()))
+            pView->Invalidate(TRUE);
 }

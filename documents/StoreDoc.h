@@ -72,6 +72,77 @@ public:
     // in the recent list) and creates the model. FALSE without a name.
     virtual BOOL OnNewEmbedding(LPCTSTR lpszStoreName = nullptr);
 
+    // ---- kind switching
+    // Shows the item in the kind (1 tree, 2 cloud, 3 and 4 member boxes, 5 nested boxes): the
+    // old layout saved, the new model built, the selected node kept in view. Nothing without a
+    // model or for the kind shown; a kind this version cannot build yet is refused.
+    void SwitchToKind(int nKind);
+    afx_msg void SwitchToKind1() { SwitchToKind(1); }
+    afx_msg void SwitchToKind2() { SwitchToKind(2); }
+    afx_msg void SwitchToKind3() { SwitchToKind(3); }
+    afx_msg void SwitchToKind4() { SwitchToKind(4); }
+    afx_msg void SwitchToKind5() { SwitchToKind(5); }
+    afx_msg void OnUpdateKind1(CCmdUI* pCmdUI) { UpdateKindCommand(pCmdUI, 1); }
+    afx_msg void OnUpdateKind2(CCmdUI* pCmdUI) { UpdateKindCommand(pCmdUI, 2); }
+    afx_msg void OnUpdateKind3(CCmdUI* pCmdUI) { UpdateKindCommand(pCmdUI, 3); }
+    afx_msg void OnUpdateKind4(CCmdUI* pCmdUI) { UpdateKindCommand(pCmdUI, 4); }
+    afx_msg void OnUpdateKind5(CCmdUI* pCmdUI) { UpdateKindCommand(pCmdUI, 5); }
+    // TRUE once a failed switch has posted the document's close.
+    BOOL m_bClosePosted = FALSE;
+
+    // ---- saving
+    // Save: to a file when the store cannot be changed, the default item through the
+    // framework's save, a generated name asks for a name, else under the item name. TRUE when
+    // saved; throws (CDiagramException*, StoreException*) when the item cannot be written.
+    BOOL Save();
+    // Save As: the default item or an unchangeable store to a file the user picks; otherwise
+    // under a name picked in the store-name dialog (an existing name asks before it is replaced).
+    BOOL SaveAs();
+    // The layout and zoom into the item, the item into the store under the name (empty: the
+    // item name); the document is then bound to that name.
+    BOOL SaveUnderName(CString name);
+    BOOL DoFileSave() override;
+    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    BOOL SaveModified() override;
+    // The default name of the save dialog for a path name: the store part cut off, the last
+    // component, the layout file's extension in place of another one.
+    static void MakeDefaultFileName(CString& name);
+    // The layout and zoom saved, the same item opened in a further store document (NULL when
+    // the application refused it).
+    CStoreDoc* OpenCopy();
+    // Merges a layout file or another store's own diagram into the item.
+    void ImportFile(CString path);
+    // Turns the two escapes a member text may carry (a line break, a tab) into what they stand
+    // for, in one left-to-right pass: what a replacement produces is not looked at again.
+    static void EscapeText(CString& text);
+
+    // ---- the diagram's context menu
+    // The menu for what lies under the pointer (NULL: nothing), the shape picked first, tracked
+    // at the screen point and owned by the main window.
+    void ShowShapeMenu(CPoint ptScreen, CDiagramShape* pShape);
+    // The menu resource of the shape: none, link, the selection, chosen, registered, other node.
+    static UINT ShapeMenuResource(const CDiagramShape* pShape);
+    // The commands a container offers in place of the document's own, removed from a menu
+    // with the separators they leave leading or doubled.
+    static void PruneInPlaceMenu(CMenu* pMenu);
+    // The store list's menu at the screen point (NULL: at the cursor), owned by the main window.
+    void ShowStoreListMenu(const CPoint* pPoint);
+    // TRUE while the document is active in place in another program (never on this platform).
+    BOOL IsInPlaceActive() const { return FALSE; }
+
+    // ---- selection and link filters
+    afx_msg void OnClearSelection();
+    afx_msg void OnUpdateClearSelection(CCmdUI* pCmdUI);
+    void ToggleLinks(int nFilter);
+    afx_msg void OnToggleLinks1() { ToggleLinks(1); }
+    afx_msg void OnToggleLinks2() { ToggleLinks(2); }
+    afx_msg void OnToggleLinks3() { ToggleLinks(3); }
+    afx_msg void OnToggleLinks4() { ToggleLinks(4); }
+    afx_msg void OnUpdateToggleLinks1(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 1); }
+    afx_msg void OnUpdateToggleLinks2(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 2); }
+    afx_msg void OnUpdateToggleLinks3(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 3); }
+    afx_msg void OnUpdateToggleLinks4(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 4); }
+
     // ---- views and frame
     CStoreView* GetStoreView() const;
     CView* GetBoundView() const;
@@ -205,7 +276,23 @@ protected:
     // The dictionary imports the store's item file while the store opens (tests make it fail).
     virtual BOOL ImportStoreItem(StoreDictionary& dict, const CString& path);
 
+    // Connection for ImportFile's second store (tests put a failing one in its place).
+    virtual CStoreConnection* OpenImportConnection(const CString& path);
+
+    afx_msg void OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnOpenCopy();
+    afx_msg void OnCloseAfterFailure();
+    DECLARE_MESSAGE_MAP()
+
 private:
+    void UpdateKindCommand(CCmdUI* pCmdUI, int nKind);
+    void UpdateLinksCommand(CCmdUI* pCmdUI, int nFilter);
+    BOOL* LinkFilter(int nFilter);
+    // The layout of the model and the frame's zoom into the item's dictionary object.
+    void SaveLayoutAndZoom();
+    // TRUE while the store may take this document's writes.
+    BOOL StoreWritable();
     void InitCommon();
     void Register();
     // The application forgets the document (also when its construction fails).

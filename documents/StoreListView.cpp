@@ -228,9 +228,10 @@ LRESULT CStoreListView::OnListContextMenu(WPARAM, LPARAM)
     CPoint pt;
     ::GetCursorPos(&pt);
     PickName(m_wndNames.GetSelectedName());
-    // The store document shows the store list's menu at pt once it has one.
     m_ptLastMenu = pt;
     ++m_nContextMenus;
+    if (CStoreDoc* pDoc = dynamic_cast<CStoreDoc*>(GetDocument()))
+        pDoc->ShowStoreListMenu(&pt);
     return 0;
 }
 

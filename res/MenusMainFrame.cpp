@@ -2,6 +2,7 @@
 // the resource module the main frame loads at creation.
 #include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
+#include <res/IdsStoreDoc.h>
 #include <res/StringIds.h>
 
 #include <res/IdsEntryList.h>
@@ -34,7 +35,8 @@ void RegisterResources_mainframe()
             POPUP(u"&File", MenuItem(u"&New Store...\tCtrl+N", ID_FILE_NEW),
                   MenuItem(u"&Open Store...\tCtrl+O", ID_FILE_OPEN), MenuItem(u"&Close", ID_FILE_CLOSE),
                   MenuItem(u"Close S&tore", ID_STORE_CLOSE), MenuSeparator(), MenuItem(u"&Save\tCtrl+S", ID_FILE_SAVE),
-                  MenuItem(u"Save &All", ID_STORE_SAVE_ALL), MenuSeparator(),
+                  MenuItem(u"Save &As...", ID_FILE_SAVE_AS), MenuItem(u"Save &All", ID_STORE_SAVE_ALL),
+                  MenuItem(u"&Import...", ID_STORE_IMPORT_FILE), MenuSeparator(),
                   MenuItem(u"&Print...\tCtrl+P", ID_FILE_PRINT), MenuItem(u"Print Pre&view", ID_FILE_PRINT_PREVIEW),
                   MenuItem(u"P&rint Setup...", ID_FILE_PRINT_SETUP), MenuSeparator(),
                   MenuItem(u"Recent Store", ID_FILE_MRU_FILE1, MF_GRAYED), MenuSeparator(),
@@ -50,8 +52,11 @@ void RegisterResources_mainframe()
                   MenuItem(u"&Diagram Bar", IDW_TOOLBAR_117), MenuItem(u"&Windows Bar", IDW_TOOLBAR_118),
                   MenuItem(u"&Zoom Bar", IDW_ZOOMBAR), MenuItem(u"Status &Bar", ID_VIEW_STATUS_BAR), MenuSeparator(),
                   MenuItem(u"Zoom &In", ID_ZOOM_IN), MenuItem(u"Zoom &Out", ID_ZOOM_OUT),
-                  MenuItem(u"&Fit to Window", ID_ZOOM_FIT), MenuSeparator(),
-                  MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES),
+                  MenuItem(u"&Fit to Window", ID_ZOOM_FIT), MenuSeparator(), MenuItem(u"As Tr&ee", ID_STOREDOC_KIND_1),
+                  MenuItem(u"As &Cloud", ID_STOREDOC_KIND_2), MenuItem(u"As &Member Boxes", ID_STOREDOC_KIND_3),
+                  MenuItem(u"As Member Pict&ures", ID_STOREDOC_KIND_4),
+                  MenuItem(u"As &Nested Boxes", ID_STOREDOC_KIND_5), MenuItem(u"Open Cop&y", ID_STOREDOC_OPEN_COPY),
+                  MenuSeparator(), MenuItem(u"Show &Pictures", ID_VIEW_SHOW_PICTURES),
                   MenuItem(u"Entries in the S&heet", ID_OBJECTDOC_SWITCH_PRESENTER),
                   MenuItem(u"&Refresh All", ID_VIEW_REFRESH_ALL), MenuSeparator(),
                   MenuItem(u"&Options...", ID_VIEW_OPTIONS)),

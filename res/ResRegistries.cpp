@@ -53,7 +53,7 @@ void RegisterResources_Registries()
         {IDS_REG_KIND_LARGE_ASK, u"The store holds %1 objects; this kind of diagram may take long to build for so "
                                  u"many. Show the hierarchy instead?"},
         {IDS_REG_KIND_LARGE_CONFIRM,
-         u"The store holds %1 objects; the hierarchy may take long to build for so many. Show it anyway?"},
+         u"The store holds %1 objects; this kind of diagram may take long to build for so many. Show it anyway?"},
         {IDS_REG_TITLE_UNKNOWN, u"(unknown object)"},
         {IDS_REG_TITLE_LONG, u"%1[%2] %3"},
         {IDS_REG_TITLE_SHORT, u"%1 %2"},

@@ -10,6 +10,7 @@
 #include <documents/StoreListView.h>
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
+#include <res/IdsMainFrame.h>
 #include <res/IdsStoreList.h>
 #include <store/SessionConnection.h>
 
@@ -156,11 +157,16 @@ TEST_F(StoreListTest, SelectedNameAndTheRightClickThatSelectsFirst)
     pList->GetItemRect(nRow, &rc);
     const int nMenusBefore = ListView()->m_nContextMenus;
     int nSelectedAtMenu = -2;
-    // The view is told after the row under the mouse was selected.
+    // The view is told after the row under the mouse was selected; the store list's menu shows.
+    platform::test::PopupMenuScript menus;
+    menus.Escape();
     pList->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(rc.left + 30, rc.top + 5));
     nSelectedAtMenu = pList->GetCurSel();
     platform::test::PumpUntilIdle();
     EXPECT_EQ(ListView()->m_nContextMenus, nMenusBefore + 1);
+    ASSERT_EQ(menus.Count(), 1u);
+    EXPECT_NE(menus.LastItem(ID_STORE_OBJECT_FORM), nullptr);
+    EXPECT_NE(menus.LastItem(ID_STORELIST_DELETE), nullptr);
     EXPECT_EQ(nSelectedAtMenu, nRow);
     EXPECT_EQ(pList->GetSelectedName(), pList->GetItem(nRow)->m_strName);
 }

@@ -856,11 +856,16 @@ TEST_F(StoreViewTest, RightClickOnANodeDropsThePicksOfTheNodes)
     PumpUntilIdle();
     ASSERT_TRUE(a->m_bPicked && b->m_bPicked);
 
+    // each right click shows the diagram's context menu (closed here with Escape)
+    platform::test::PopupMenuScript menus;
+    menus.Escape().Escape();
     platform::test::Click(hView, Device(CPoint(200, 150)), 0, true);
     PumpUntilIdle();
     EXPECT_TRUE(a->m_bPicked && b->m_bPicked) << "a right click on empty space keeps the picks";
 
     platform::test::Click(hView, Device(CPoint(310, 210)), 0, true);
     PumpUntilIdle();
-    EXPECT_FALSE(a->m_bPicked || b->m_bPicked) << "a right click on a node drops the picks of the nodes";
+    EXPECT_FALSE(a->m_bPicked) << "a right click on a node drops the picks of the other nodes";
+    EXPECT_TRUE(b->m_bPicked) << "the menu is about the node under the pointer: it is picked";
+    EXPECT_EQ(menus.Count(), 2u);
 }

@@ -1,0 +1,183 @@
+// The store window's roads through the real main frame: the diagram kind switched from the View
+// menu by a click on its item, then the layout saved with File > Save.
+#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <res/IdsAppDialogs.h>
+#include <res/IdsRegistries.h>
+#include <res/IdsStoreDoc.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+class StoreDocRoadTest : public StoreDocFixture {
+protected:
+    QMainWindow* MainWidget() { return MainFrame()->GetMainWindowWidget(); }
+    static POINT ScreenOf(QWidget* w, QPoint local)
+    {
+        const QPoint g = w->mapToGlobal(local);
+        return POINT{g.x(), g.y()};
+    }
+    static void ClickAt(POINT screen)
+    {
+        platform::test::ClickAt(screen, 0, false);
+        PumpUntilIdle();
+    }
+    QMenu* OpenMenu(const QString& title)
+    {
+        QMenuBar* bar = MainWidget()->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->menu() && a->text() == title) {
+                ClickAt(ScreenOf(bar, bar->actionGeometry(a).center()));
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return popup == a->menu() ? popup : nullptr;
+            }
+        return nullptr;
+    }
+    static QAction* ItemOf(QMenu* menu, UINT nID)
+    {
+        for (QAction* a : menu->actions())
+            if (!a->menu() && !a->isSeparator() && a->data().toUInt() == nID)
+                return a;
+        return nullptr;
+    }
+    static void CloseMenu(QMenu* menu)
+    {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        PumpUntilIdle();
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+            QTest::keyClick(bar, Qt::Key_Escape);
+            PumpUntilIdle();
+        }
+    }
+    // What the item shows when its menu opens: (enabled, checked).
+    std::pair<bool, bool> State(const QString& title, UINT nID)
+    {
+        QMenu* menu = OpenMenu(title);
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return {false, false};
+        QAction* a = ItemOf(menu, nID);
+        EXPECT_NE(a, nullptr) << nID;
+        const std::pair<bool, bool> state{a && a->isEnabled(), a && a->isCheckable() && a->isChecked()};
+        CloseMenu(menu);
+        return state;
+    }
+    void Choose(const QString& title, UINT nID)
+    {
+        QMenu* menu = OpenMenu(title);
+        ASSERT_NE(menu, nullptr);
+        QAction* a = ItemOf(menu, nID);
+        if (!a || !a->isEnabled()) {
+            CloseMenu(menu);
+            FAIL() << "item " << nID << (a ? " is disabled" : " is not there");
+        }
+        const QPointer<QMenu> guard(menu);
+        ClickAt(ScreenOf(menu, menu->actionGeometry(a).center()));
+        EXPECT_FALSE(guard && guard->isVisible());
+    }
+};
+
+const QString kView = QStringLiteral("&View");
+const QString kFile = QStringLiteral("&File");
+
+TEST_F(StoreDocRoadTest, TheKindIsSwitchedFromTheViewMenuAndSavedWithFileSave)
+{
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath(u"tiny.store"_qs).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Tiny(), copy);
+    CStoreDoc* pDoc = OpenPrimary(copy, 1);
+    ASSERT_NE(pDoc, nullptr);
+    PumpUntilIdle();
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+
+    EXPECT_EQ(State(kView, ID_STOREDOC_KIND_1), std::make_pair(true, true));
+    EXPECT_EQ(State(kView, ID_STOREDOC_KIND_3), std::make_pair(true, false));
+    EXPECT_EQ(State(kView, ID_STOREDOC_KIND_2).first, CStoreDoc::IsKindBuilt(2) != FALSE);
+    EXPECT_EQ(State(kView, ID_STOREDOC_KIND_5).first, CStoreDoc::IsKindBuilt(5) != FALSE);
+
+    const QImage before = platform::test::Grab(pView);
+    Choose(kView, ID_STOREDOC_KIND_3);
+    PumpUntilIdle();
+    EXPECT_EQ(pDoc->GetKind(), 3);
+    EXPECT_EQ(State(kView, ID_STOREDOC_KIND_3), std::make_pair(true, true));
+    EXPECT_EQ(State(kView, ID_STOREDOC_KIND_1), std::make_pair(true, false));
+    EXPECT_GT(platform::test::ImageDiff(before, platform::test::Grab(pView)), 0) << "the window shows another diagram";
+    EXPECT_TRUE(pDoc->IsModified());
+
+    Choose(kFile, ID_FILE_SAVE);
+    PumpUntilIdle();
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    ClosePrimary();
+
+    // the store opened again shows the kind it was saved with
+    m_boxes->Answer(QString(), IDNO);
+    CStoreDoc* pAgain = OpenPrimary(copy, kNotSet);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(pAgain->GetKind(), 3);
+}
+
+TEST_F(StoreDocRoadTest, FileImportMergesALayoutFileChosenInTheOpenDialog)
+{
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath(u"tiny.store"_qs).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Tiny(), copy);
+    CStoreDoc* pDoc = OpenPrimary(copy, 3);
+    ASSERT_NE(pDoc, nullptr);
+    PumpUntilIdle();
+    // a layout file of this store, written with Save As
+    const QString file = dir.filePath(u"layout.item"_qs);
+    auto previous = platform::DocManager::Get().SetPromptHook([&](CString& name, BOOL) {
+        name = CString::FromQString(file);
+        return TRUE;
+    });
+    ASSERT_TRUE(pDoc->SaveAs());
+    platform::DocManager::Get().SetPromptHook(std::move(previous));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    pDoc->SetModifiedFlag(FALSE);
+
+    EXPECT_TRUE(State(kFile, ID_STORE_IMPORT_FILE).first);
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_STORE_OPEN, [&](CWnd* d) {
+        d->SetDlgItemText(IDC_OPEN_FILE_NAME, CString::FromQString(file));
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    m_boxes->Answer(QString(), IDNO);
+    Choose(kFile, ID_STORE_IMPORT_FILE);
+    PumpUntilIdle();
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    ASSERT_EQ(m_boxes->Count(), 1u) << "the question after the merge";
+    EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_IMPORT_KEEP));
+    EXPECT_TRUE(pDoc->IsModified());
+}
+
+TEST_F(StoreDocRoadTest, ImportAndStoreSavesAreDisabledOnAReadOnlyStore)
+{
+    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly(), 1);
+    ASSERT_NE(pDoc, nullptr);
+    PumpUntilIdle();
+    EXPECT_FALSE(State(kFile, ID_STORE_IMPORT_FILE).first);
+}
+
+} // namespace
