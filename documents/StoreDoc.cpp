@@ -829,10 +829,7 @@ void CStoreDoc::SwitchToKind(int nKind)
     DeleteContentModel();
     m_nKind = nKind;
     try {
-        CDiagramContent* pModel = NewContentModel(nKind);
-        if (!pModel)
-            throw new CDiagramException(CatalogueText(IDS_STOREDOC_KIND_LATER, KindName(nKind)));
-        m_pContent = pModel;
+        m_pContent = NewContentModel(nKind);
     } catch (CException* e) {
         const CString strReason = AfxTakeErrorText(e);
         AfxMessageBox(CatalogueText(IDS_STOREDOC_KIND_FAILED, KindName(nKind), strReason), MB_ICONERROR, 0);
