@@ -2,6 +2,7 @@
 // demo store), driven with mouse input at the controls' positions: menus opened by a click on the
 // menu bar and items chosen by a click, the pointer moved over a form's label, a right click on a
 // bar. Each test checks what the user then sees.
+#include <tests/fixtures/MenuClicks.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/MainFrame.h>
@@ -59,35 +60,9 @@ protected:
     }
 
     // The menu opened by a click on its title in the menu bar, or NULL.
-    QMenu* OpenMenu(const QString& title)
-    {
-        QMenuBar* bar = MainWidget()->menuBar();
-        for (QAction* a : bar->actions())
-            if (a->menu() && a->text() == title) {
-                ClickAt(ScreenOf(bar, bar->actionGeometry(a).center()));
-                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                EXPECT_EQ(popup, a->menu()) << "the click on " << title.toStdString() << " opened no menu";
-                return popup == a->menu() ? popup : nullptr;
-            }
-        ADD_FAILURE() << "no menu " << title.toStdString();
-        return nullptr;
-    }
-    static QAction* ItemOf(QMenu* menu, UINT nID)
-    {
-        for (QAction* a : menu->actions())
-            if (!a->menu() && !a->isSeparator() && a->data().toUInt() == nID)
-                return a;
-        return nullptr;
-    }
-    static void CloseMenu(QMenu* menu)
-    {
-        QTest::keyClick(menu, Qt::Key_Escape);
-        PumpUntilIdle();
-        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
-            QTest::keyClick(bar, Qt::Key_Escape);
-            PumpUntilIdle();
-        }
-    }
+    QMenu* OpenMenu(const QString& title) { return menuclicks::Open(MainWidget()->menuBar(), title); }
+    static QAction* ItemOf(QMenu* menu, UINT nID) { return menuclicks::ItemOf(menu, nID); }
+    static void CloseMenu(QMenu* menu) { menuclicks::Close(menu); }
     // Whether the item shows a check mark when its menu opens.
     bool Checked(const QString& title, UINT nID)
     {
@@ -105,14 +80,7 @@ protected:
     {
         QMenu* menu = OpenMenu(title);
         ASSERT_NE(menu, nullptr);
-        QAction* a = ItemOf(menu, nID);
-        if (!a || !a->isEnabled()) {
-            CloseMenu(menu);
-            FAIL() << title.toStdString() << ": item " << nID << (a ? " is disabled" : " is not there");
-        }
-        const QPointer<QMenu> guard(menu);
-        ClickAt(ScreenOf(menu, menu->actionGeometry(a).center()));
-        EXPECT_FALSE(guard && guard->isVisible()) << "the click did not choose the item";
+        menuclicks::Choose(menu, nID, title);
     }
 
     CStoreListBox* Names()

@@ -1,5 +1,6 @@
 // The store window's roads through the real main frame: the diagram kind switched from the View
 // menu by a click on its item, then the layout saved with File > Save.
+#include <tests/fixtures/MenuClicks.h>
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
@@ -42,33 +43,9 @@ protected:
         platform::test::ClickAt(screen, 0, false);
         PumpUntilIdle();
     }
-    QMenu* OpenMenu(const QString& title)
-    {
-        QMenuBar* bar = MainWidget()->menuBar();
-        for (QAction* a : bar->actions())
-            if (a->menu() && a->text() == title) {
-                ClickAt(ScreenOf(bar, bar->actionGeometry(a).center()));
-                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                return popup == a->menu() ? popup : nullptr;
-            }
-        return nullptr;
-    }
-    static QAction* ItemOf(QMenu* menu, UINT nID)
-    {
-        for (QAction* a : menu->actions())
-            if (!a->menu() && !a->isSeparator() && a->data().toUInt() == nID)
-                return a;
-        return nullptr;
-    }
-    static void CloseMenu(QMenu* menu)
-    {
-        QTest::keyClick(menu, Qt::Key_Escape);
-        PumpUntilIdle();
-        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
-            QTest::keyClick(bar, Qt::Key_Escape);
-            PumpUntilIdle();
-        }
-    }
+    QMenu* OpenMenu(const QString& title) { return menuclicks::Open(MainWidget()->menuBar(), title); }
+    static QAction* ItemOf(QMenu* menu, UINT nID) { return menuclicks::ItemOf(menu, nID); }
+    static void CloseMenu(QMenu* menu) { menuclicks::Close(menu); }
     // What the item shows when its menu opens: (enabled, checked).
     std::pair<bool, bool> State(const QString& title, UINT nID)
     {
@@ -86,14 +63,7 @@ protected:
     {
         QMenu* menu = OpenMenu(title);
         ASSERT_NE(menu, nullptr);
-        QAction* a = ItemOf(menu, nID);
-        if (!a || !a->isEnabled()) {
-            CloseMenu(menu);
-            FAIL() << "item " << nID << (a ? " is disabled" : " is not there");
-        }
-        const QPointer<QMenu> guard(menu);
-        ClickAt(ScreenOf(menu, menu->actionGeometry(a).center()));
-        EXPECT_FALSE(guard && guard->isVisible());
+        menuclicks::Choose(menu, nID, title);
     }
 };
 

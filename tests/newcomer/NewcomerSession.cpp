@@ -27,6 +27,7 @@
 #include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
 #include <res/IdsMainFrame.h>
+#include <tests/fixtures/MenuClicks.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
 #include <res/StringIds.h>
@@ -421,37 +422,11 @@ protected:
 
     QMenu* OpenMenu(const QString& title)
     {
-        QMenuBar* bar = Main() ? Main()->GetMainWindowWidget()->menuBar() : nullptr;
-        if (!bar)
-            return nullptr;
-        for (QAction* a : bar->actions())
-            if (a->menu() && a->text() == title) {
-                ClickAt(ScreenOf(bar, bar->actionGeometry(a).center()));
-                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                EXPECT_EQ(popup, a->menu()) << "the click on " << title.toStdString() << " opened no menu";
-                return popup == a->menu() ? popup : nullptr;
-            }
-        ADD_FAILURE() << "no menu " << title.toStdString();
-        return nullptr;
+        return menuclicks::Open(Main() ? Main()->GetMainWindowWidget()->menuBar() : nullptr, title);
     }
-    static QAction* ItemOf(QMenu* menu, UINT nID)
-    {
-        for (QAction* a : menu->actions())
-            if (!a->menu() && !a->isSeparator() && a->data().toUInt() == nID)
-                return a;
-        return nullptr;
-    }
+    static QAction* ItemOf(QMenu* menu, UINT nID) { return menuclicks::ItemOf(menu, nID); }
     // Escape closes the menu; the menu bar keeps the keyboard until a second Escape.
-    static void CloseMenu(QMenu* menu)
-    {
-        QTest::keyClick(menu, Qt::Key_Escape);
-        PumpUntilIdle();
-        EXPECT_FALSE(menu->isVisible()) << "Escape did not close the menu";
-        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
-            QTest::keyClick(bar, Qt::Key_Escape);
-            PumpUntilIdle();
-        }
-    }
+    static void CloseMenu(QMenu* menu) { menuclicks::Close(menu); }
     // The items of a menu as it shows them when it opens: command id -> enabled.
     // The keyboard goes back where it was.
     std::map<UINT, bool> MenuState(const QString& title)
@@ -479,14 +454,7 @@ protected:
     {
         QMenu* menu = OpenMenu(title);
         ASSERT_NE(menu, nullptr);
-        QAction* a = ItemOf(menu, nID);
-        if (!a || !a->isEnabled()) {
-            CloseMenu(menu);
-            FAIL() << title.toStdString() << ": item " << nID << (a ? " is disabled" : " is not there");
-        }
-        const QPointer<QMenu> guard(menu); // Exit takes the menu with the main window
-        ClickAt(ScreenOf(menu, menu->actionGeometry(a).center()));
-        EXPECT_FALSE(guard && guard->isVisible()) << "the click did not choose the item";
+        menuclicks::Choose(menu, nID, title);
     }
 
     CStoreApp* m_pApp = nullptr;
