@@ -5,8 +5,11 @@
 // screen-sized image, one step of a box drag's feedback (the tracker's erase and draw), and a
 // full save of the layout. Beside them, in the same run, the reference: Qt's painter drawing the
 // same boxes (rectangle, header and footer lines, name and member lines) and a cubic curve per
-// link at the same places into the same image.
+// link at the same places into the same image. The cloud (kind 2) and nested-box (kind 5) models
+// are built, drawn and saved over the same dictionaries, beside the same reference.
+#include <diagrams/cloud/CloudDiagram.h>
 #include <diagrams/memberbox/MemberBoxDiagram.h>
+#include <diagrams/nested/NestedBoxDiagram.h>
 
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreRuntime.h>
@@ -115,7 +118,7 @@ struct Screen {
     Screen() { image.fill(Qt::white); }
 };
 
-void DrawInto(CMemberBoxDiagram& model, QImage& image)
+void DrawInto(CDiagramContent& model, QImage& image)
 {
     CDC dc;
     dc.CreateImageDC(&image, nullptr);
@@ -178,6 +181,38 @@ void BM_MemberBoxSaveLayout(benchmark::State& state)
         model->SaveLayout();
 }
 BENCHMARK(BM_MemberBoxSaveLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The other kinds over the same dictionaries: the model built, placed and drawn, and its layout saved.
+template <class Model>
+void BM_KindBuildPlaceFirstDraw(benchmark::State& state)
+{
+    Store::Get().Open(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Screen screen;
+        auto model = std::make_unique<Model>(BoundName());
+        DrawInto(*model, screen.image);
+        state.PauseTiming();
+        state.counters["width"] = model->m_sizeExtent.cx;
+        state.counters["height"] = model->m_sizeExtent.cy;
+        model.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KindBuildPlaceFirstDraw<CCloudDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindBuildPlaceFirstDraw<CNestedBoxDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+template <class Model>
+void BM_KindSaveLayout(benchmark::State& state)
+{
+    Store::Get().Open(static_cast<int>(state.range(0)));
+    Screen screen;
+    auto model = std::make_unique<Model>(BoundName());
+    DrawInto(*model, screen.image);
+    for (auto _ : state)
+        model->SaveLayout();
+}
+BENCHMARK(BM_KindSaveLayout<CCloudDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindSaveLayout<CNestedBoxDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The reference: the boxes and curves of the placed model drawn with Qt's painter directly.
 void BM_QtReferenceDraw(benchmark::State& state)
