@@ -307,7 +307,7 @@ void CCloudNode::DrawLabel(CDC* pDC, CViewFonts* pFonts)
 
 BOOL CCloudNode::Draw(CDC* pDC, CViewFonts* pFonts, CBrush* pSelected, CBrush* pMarked, const RECT* pClip)
 {
-    if (m_bRemoved || !IsPlaced() && m_size.cx != 0)
+    if (m_bRemoved || (!IsPlaced() && m_size.cx != 0))
         return TRUE;
     if (m_size.cx == 0) {
         Measure(pDC, pFonts);

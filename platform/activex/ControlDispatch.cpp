@@ -87,7 +87,7 @@ COleVariant ControlDispatch::Value(DISPID id, const std::vector<LONG>& index) co
     if (it != m_values.end())
         return it->second;
     const Member* m = FindMember(id);
-    return EmptyOf(m ? m->type : VT_EMPTY);
+    return EmptyOf(m ? m->type : VARTYPE(VT_EMPTY));
 }
 
 void ControlDispatch::Store(DISPID id, const COleVariant& value, const std::vector<LONG>& index)

@@ -1455,7 +1455,7 @@ bool SheetDispatch::OnGet(DISPID id, const std::vector<LONG>& index, COleVariant
     }
     case kSheetCellType: {
         const Cell* c = s.Find(RowIndex(index), ColIndex(index, 1));
-        result = COleVariant(static_cast<SHORT>(c ? c->type : kEmpty));
+        result = COleVariant(static_cast<SHORT>(c ? c->type : BYTE(kEmpty)));
         return true;
     }
     case kSheetSheetName:

@@ -265,8 +265,9 @@ TEST_F(ShellTest, FormsOpenAtTheNextCascadePositionInsideTheArea)
         const QRect r = sub->geometry();
         EXPECT_GE(r.left(), 0) << i;
         EXPECT_GE(r.top(), 0) << i;
-        if (r.width() <= room.width())
+        if (r.width() <= room.width()) {
             EXPECT_LE(r.right(), room.width() - 1) << i << ": the form lies inside the area";
+        }
         EXPECT_LT(r.left(), room.width() / 2) << i << ": no form far to the right";
         EXPECT_NE(r.left(), nPreviousLeft) << i << ": the next form steps down the cascade";
         nPreviousLeft = r.left();
@@ -446,8 +447,9 @@ TEST_F(ShellTest, ZoomCommandsAreOffForTheTreeAndTheZoomBoxTakesClicks)
     ASSERT_GT(row, 0);
     ASSERT_GT(box.GetCount(), 0);
     // the list takes the whole 110 or, shorter, shows every item
-    if (together < 110 - 2)
+    if (together < 110 - 2) {
         EXPECT_GE(view->viewport()->height(), box.GetCount() * row) << "a short list hides items";
+    }
     EXPECT_GE(view->viewport()->height() / row, std::min(4, box.GetCount()))
         << "the list shows " << view->viewport()->height() << " pixels of " << box.GetCount() << " items";
     box.ShowDropDown(FALSE);

@@ -620,8 +620,9 @@ TEST_F(HierarchyTest, SecondaryEntriesAreListedButNotShownAndTheOrderSurvivesARe
         CString entryKey;
         const int nPrimary =
             StoreDictionaryAccess::OpenEntryDictionary(Model()->m_strName, Cs(c.cls), Cs(c.member), entryKey);
-        if (std::string(c.member) == "employees")
+        if (std::string(c.member) == "employees") {
             EXPECT_EQ(nPrimary, 0) << "a secondary panel of the form";
+        }
     }
 
     // saved with Ctrl+S and opened again: the classes in the same order

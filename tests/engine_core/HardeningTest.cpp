@@ -221,8 +221,9 @@ TEST(PageChecksum, AnyChangedMovedOrSwappedWordChangesIt)
     for (auto [a, b] : {std::pair<std::size_t, std::size_t>{0, 32}, {0, 4}, {8, 480}, {100, 101}}) {
         auto swapped = page;
         std::swap_ranges(swapped.begin() + a, swapped.begin() + a + 4, swapped.begin() + b);
-        if (swapped != page)
+        if (swapped != page) {
             EXPECT_NE(engine::PageChecksum(1, 2, swapped.data(), swapped.size()), sum) << a << "<->" << b;
+        }
     }
 }
 
@@ -400,8 +401,9 @@ TEST(Open, AReadOnlyOpenWritesNothingBesideTheStore)
             EXPECT_EQ(Listing(dir.Path()), files) << "round " << round;
         }
         EXPECT_EQ(Listing(dir.Path()), files) << "round " << round;
-        if (round == 0)
+        if (round == 0) {
             EXPECT_EQ(ReadAll(path), before);
+        }
     }
 }
 

@@ -272,8 +272,9 @@ TEST_F(SheetHostTest, ANestedCollectionIsABlockOfRowsOfItsElement)
         const int nRows = std::max(1u, nEmployees);
         for (int k = 0; k < nRows; ++k)
             EXPECT_EQ(OpenedAt(row + k, 2), company) << "company " << c << " block row " << k;
-        if (nEmployees > 0)
+        if (nEmployees > 0) {
             EXPECT_FALSE(m_pSheet->GetCellText(row + nRows - 1, 2).IsEmpty());
+        }
         row += nRows;
     }
     EXPECT_EQ(m_pSheet->m_nNextRow, row);

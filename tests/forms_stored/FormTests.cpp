@@ -251,8 +251,9 @@ TEST_F(StoredFormTest, PagingWithRealPanels)
         const std::vector<CString> shown = VisibleEntries(pForm);
         ASSERT_FALSE(shown.empty()) << "page " << page;
         // (The last page the page table describes keeps every panel that is left.)
-        if (page < CObjectFormDlg::kMaxPage)
+        if (page < CObjectFormDlg::kMaxPage) {
             EXPECT_LE(shown.size(), 2u) << "page " << page;
+        }
         seen.insert(seen.end(), shown.begin(), shown.end());
         if (!pForm->m_bHasNextPage)
             break;

@@ -320,8 +320,9 @@ protected:
     {
         EXPECT_EQ(Active(), pExpected) << "active: " << TextOf(Active()).toStdString();
         EXPECT_TRUE(TextOf(Active()).contains(titlePart)) << TextOf(Active()).toStdString();
-        if (Active() && Active()->IsZoomed())
+        if (Active() && Active()->IsZoomed()) {
             EXPECT_TRUE(MainTitle().contains(TextOf(Active()))) << MainTitle().toStdString();
+        }
     }
     // Expects the child window wholly inside the main window's MDI area.
     void ExpectInsideArea(CWnd* pChild)
@@ -577,8 +578,9 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             TypeText(QStringLiteral("*"));
             EXPECT_TRUE(expanded(hCompany)) << "* expands the item";
             for (HTREEITEM h = pTree->GetChildItem(hCompany); h; h = pTree->GetNextSiblingItem(h))
-                if (pTree->ItemHasChildren(h))
+                if (pTree->ItemHasChildren(h)) {
                     EXPECT_TRUE(expanded(h)) << "* expands all below";
+                }
         });
 
         Step("open a stored name by double click", [&] {

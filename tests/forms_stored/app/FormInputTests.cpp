@@ -348,8 +348,9 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAre
     CString shown;
     pForm->m_wndNote.GetWindowText(shown);
     EXPECT_EQ(pForm->m_wndNote.IsWindowVisible(), primary > 0);
-    if (primary > 0)
+    if (primary > 0) {
         EXPECT_EQ(shown, noteFor(primary));
+    }
     platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
     PumpUntilIdle();
     ASSERT_TRUE(pForm->m_bShowAll);
