@@ -393,12 +393,13 @@ void CStoreApp::OnOptions()
     const CString strPathBefore = m_strStorePath;
     const BOOL bPicturesBefore = m_bShowPicturesAtStart;
     const int nAccessBefore = m_nSessionOption;
-    COptionsSheet sheet;
+    // the pages outlive the sheet: its end lets go of them
     COptionsPage3 page3(*this);
     COptionsPage1 page1(*this);
     COptionsPage2 page2(*this);
     COptionsPage5 page5(*this);
     COptionsPage6 page6(*this);
+    COptionsSheet sheet;
     for (CPropertyPage* pPage : std::initializer_list<CPropertyPage*>{&page3, &page1, &page2, &page5, &page6})
         sheet.AddPage(pPage);
     if (sheet.DoModal() != IDOK)

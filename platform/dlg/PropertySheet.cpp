@@ -9,6 +9,8 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <algorithm>
+
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -159,7 +161,14 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
     : CDialog(nIDTemplate, nullptr), m_nIDCaption(nIDCaption)
 {}
 
-CPropertyPage::~CPropertyPage() = default;
+CPropertyPage::~CPropertyPage()
+{
+    // a page may end before its sheet (declared after it): the sheet must not reach it again
+    if (m_pSheet) {
+        auto& pages = m_pSheet->m_pages;
+        pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+    }
+}
 
 BOOL CPropertyPage::OnSetActive()
 {

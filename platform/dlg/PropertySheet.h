@@ -111,6 +111,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CPropertyPage; // a page that ends first takes itself out of m_pages
     BOOL Build(CWnd* pParent, DWORD style, DWORD exStyle, bool withButtons);
     BOOL CreatePageWindow(int nPage);
     void Layout();

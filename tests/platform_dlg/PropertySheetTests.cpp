@@ -60,6 +60,19 @@ protected:
     platform::test::DialogDriver driver;
 };
 
+TEST_F(DialogTest, APageThatEndsBeforeItsSheetIsLetGoOf)
+{
+    // pages declared after their sheet end first; the sheet's own end must not reach them
+    CPropertySheet sheet{u"Options"};
+    {
+        LoggingPage first{IDD_PAGE_A, "A"}, second{IDD_PAGE_B, "B"};
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        EXPECT_EQ(sheet.GetPageCount(), 2);
+    }
+    EXPECT_EQ(sheet.GetPageCount(), 0);
+}
+
 TEST_F(Sheet, OkKillsTheActivePageThenAppliesEveryCreatedPageInOrder)
 {
     driver.OnModal(IDD_PAGE_A, [&](CWnd*) {
