@@ -8,23 +8,17 @@
 
 #include <engine/Engine.h>
 
+#include <utility>
+
+#include <memory>
+
 namespace {
 
 // A store failure on the default category inside reads is absorbed (FALSE); others go on.
 template <class Reads>
 BOOL Absorbed(Reads&& reads)
 {
-    StoreErrorTrap trap(StoreErrorTrap::g_defaultCategory);
-    try {
-        reads();
-        return TRUE;
-    } catch (StoreException* e) {
-        if (!trap.Designates(*e))
-            throw;
-        trap.Acknowledge();
-        e->Delete();
-        return FALSE;
-    }
+    return ::Trapped(StoreErrorTrap::g_defaultCategory, std::forward<Reads>(reads));
 }
 
 } // namespace
@@ -297,3 +291,22 @@ void CEntryListBase::EditSelectedDefinition()
 }
 
 void CEntryListBase::ApplyCommandText(const char*) {}
+
+StoreValueRef* CEntryListBase::LocateForOpening(StoreValueRef* pRef)
+{
+    std::unique_ptr<StoreValueRef> ref(pRef);
+    if (!ref || !g_session)
+        return nullptr;
+    StoreValueRef* pLocated = nullptr;
+    const BOOL bLocated = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        pLocated = g_session->LocateObject(ref.get());
+        scope.Complete();
+    });
+    if (!bLocated || !pLocated) {
+        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+        return nullptr;
+    }
+    g_session->ReportObject(pLocated);
+    return pLocated;
+}

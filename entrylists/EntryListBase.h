@@ -135,4 +135,7 @@ public:
 protected:
     // The base body of Reset (the destructor runs it).
     void ResetBinding();
+    // The object a row names, located for opening and reported to the session; NULL when there
+    // is no session or the store refused (the reason shown). Takes pRef over.
+    static StoreValueRef* LocateForOpening(StoreValueRef* pRef);
 };

@@ -14,23 +14,6 @@
 
 namespace {
 
-// Runs the body under a trap on the category; FALSE when a failure designating it ended it.
-template <class Body>
-BOOL Trapped(const StoreErrorContext* pCategory, Body&& body)
-{
-    StoreErrorTrap trap(pCategory);
-    try {
-        body();
-        return TRUE;
-    } catch (StoreException* e) {
-        if (!trap.Designates(*e))
-            throw;
-        trap.Acknowledge();
-        e->Delete();
-        return FALSE;
-    }
-}
-
 CString Number(UINT n)
 {
     CString s;
@@ -1385,22 +1368,13 @@ void CEntryListBox::OnOpenSelected()
     if (!pRef)
         return;
     CAppServices* pApp = CAppServices::Get();
-    if (!pApp || !g_session) {
+    if (!pApp) {
         delete pRef;
         return;
     }
-    StoreValueRef* pLocated = nullptr;
-    const BOOL bLocated = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
-        StoreAccessScope scope(kAccessReadWrite);
-        pLocated = g_session->LocateObject(pRef);
-        scope.Complete();
-    });
-    delete pRef;
-    if (!bLocated || !pLocated) {
-        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+    StoreValueRef* pLocated = LocateForOpening(pRef);
+    if (!pLocated)
         return;
-    }
-    g_session->ReportObject(pLocated);
     if (m_pOwnerWnd && !m_strEntryClass.IsEmpty()) {
         CString strClass = m_strEntryClass;
         pApp->OpenObject(m_strOwnerName, pLocated, strClass, nullptr, m_pOwnerObject, m_strEntryName);

@@ -16,23 +16,6 @@
 
 namespace {
 
-// Runs the body under a trap on the category; FALSE when a failure designating it ended it.
-template <class Body>
-BOOL Trapped(const StoreErrorContext* pCategory, Body&& body)
-{
-    StoreErrorTrap trap(pCategory);
-    try {
-        body();
-        return TRUE;
-    } catch (StoreException* e) {
-        if (!trap.Designates(*e))
-            throw;
-        trap.Acknowledge();
-        e->Delete();
-        return FALSE;
-    }
-}
-
 // The root of every entry path of a layout (the dictionary skips it).
 const TCHAR kPathRoot[] = u"~root";
 // The kind words of nested entries: a collection, a single object.
@@ -875,22 +858,13 @@ void CEntrySheet::OnOpenObject()
     if (!pRef)
         return;
     CAppServices* pApp = CAppServices::Get();
-    if (!pApp || !g_session) {
+    if (!pApp) {
         delete pRef;
         return;
     }
-    StoreValueRef* pLocated = nullptr;
-    const BOOL bLocated = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
-        StoreAccessScope scope(kAccessReadWrite);
-        pLocated = g_session->LocateObject(pRef);
-        scope.Complete();
-    });
-    delete pRef;
-    if (!bLocated || !pLocated) {
-        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+    StoreValueRef* pLocated = LocateForOpening(pRef);
+    if (!pLocated)
         return;
-    }
-    g_session->ReportObject(pLocated);
     CString strClass = m_strClassHint;
     pApp->OpenObject(m_strOwnerName, pLocated, strClass, nullptr, nullptr, CatalogueText(IDS_SHEET_OPEN_ENTRY));
 }

@@ -15,6 +15,7 @@
 #include <engine/values/StoreValueRef.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -48,17 +49,7 @@ CString KeyText(StoreKey key)
 template <class Reads>
 BOOL Trapped(Reads&& reads)
 {
-    StoreErrorTrap trap(StoreErrorTrap::g_defaultCategory);
-    try {
-        reads();
-        return TRUE;
-    } catch (StoreException* e) {
-        if (!trap.Designates(*e))
-            throw;
-        trap.Acknowledge();
-        e->Delete();
-        return FALSE;
-    }
+    return ::Trapped(StoreErrorTrap::g_defaultCategory, std::forward<Reads>(reads));
 }
 
 } // namespace

@@ -125,6 +125,24 @@ private:
     BOOL m_set = FALSE;
 };
 
+// Runs the body under a trap on the context: FALSE when a failure designating that trap ended it
+// (acknowledged and deleted); any other failure passes on.
+template <class Body>
+BOOL Trapped(const StoreErrorContext* pContext, Body&& body)
+{
+    StoreErrorTrap trap(pContext);
+    try {
+        body();
+        return TRUE;
+    } catch (StoreException* e) {
+        if (!trap.Designates(*e))
+            throw;
+        trap.Acknowledge();
+        e->Delete();
+        return FALSE;
+    }
+}
+
 namespace engine {
 
 // Names the operation whose failures are being reported ("ReadEntry"); nests.
