@@ -48,6 +48,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <res/Text.h>
 
@@ -183,6 +184,33 @@ protected:
 namespace {
 
 // ---- File menu -----------------------------------------------------------------------------
+
+TEST_F(ShellTest, EveryMenuOfTheMainWindowGivesEachLetterToOneItem)
+{
+    // a letter shared by two items only moves between them: Alt, the menu's letter, the item's
+    // letter must choose the item
+    ASSERT_NE(OpenDemo(), nullptr);
+    for (QAction* top : MainWidget()->menuBar()->actions()) {
+        if (!top->menu())
+            continue;
+        SCOPED_TRACE(top->text().toStdString());
+        QMenu* menu = OpenMenu(top->text());
+        ASSERT_NE(menu, nullptr);
+        std::map<QChar, QString> owners;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            if (a->isSeparator() || at < 0 || at + 1 >= text.size())
+                continue;
+            const QChar letter = text.at(at + 1).toLower();
+            const auto [it, added] = owners.emplace(letter, text);
+            EXPECT_TRUE(added) << "'" << QString(letter).toStdString() << "' in " << it->second.toStdString() << " and "
+                               << text.toStdString();
+        }
+        menu->hide();
+        platform::test::PumpUntilIdle();
+    }
+}
 
 TEST_F(ShellTest, ExitClosesTheProgramThroughTheMainFrame)
 {
