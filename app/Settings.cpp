@@ -198,7 +198,8 @@ void CStoreApp::LoadAppSettings()
             pValues[i] = static_cast<int>(ReadSettingInt(s.lpszSection, EntryKey(s.lpszFormat, i), s.pDefaults[i]));
     }
     // the engine's page cache, written back after the others (SaveAppSettings)
-    StoreSettings::g_pageCacheKB = static_cast<int>(ReadSettingInt(kSectionEngine, kEntryPageCache, 32768));
+    StoreSettings::g_pageCacheKB =
+        static_cast<int>(ReadSettingInt(kSectionEngine, kEntryPageCache, StoreSettings::kDefaultPageCacheKB));
 
     m_strAppliedFontFace = m_strFontFace;
     m_nFontMargin = m_nListFontHeight / 20;

@@ -1,11 +1,12 @@
 // The engine at scale, each figure next to its reference in the same run: plain SQLite through its
 // C API on the same file. Stores are demo stores written once per size (readings of Thermo-1) and
-// page size, removed at exit.
+// page size, removed at exit; with ENGINE_SCALE_STORES naming a directory, they are kept there and
+// reused by the next run (a profile of one benchmark then sees no store being written).
 //
 //   ReadMemberOfEvery  one member ("value") of every reading, found by its name and read through
 //                      the heap, against a raw scan of the page rows picking the same words
-//   GetAtRandom        one list element at a random position, against a point lookup of the
-//                      element's page row
+//   GetAtRandom        list elements at 65,536 random positions, against point lookups of the
+//                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
 //                      page rows
 //   Open               opening the store, against opening it with SQLite and reading its meta row
@@ -26,9 +27,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,15 +40,27 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Both sides are timed by the CPU time of this thread (user and system, so the kernel's copies of
+// file pages count), which a loaded machine does not inflate the way it inflates wall time: the
+// ratios stay comparable from run to run.
+struct Clock {
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
 
 double Seconds(Clock::time_point a, Clock::time_point b)
 {
-    return std::chrono::duration<double>(b - a).count();
+    return b - a;
 }
 
 struct Stores {
     std::string dir;
+    bool keep = false;
     std::map<std::pair<long, long>, std::string> paths;
 
     static Stores& Get()
@@ -57,6 +70,12 @@ struct Stores {
     }
     Stores()
     {
+        if (const char* kept = std::getenv("ENGINE_SCALE_STORES"); kept && *kept) {
+            dir = kept;
+            keep = true;
+            std::filesystem::create_directories(dir);
+            return;
+        }
         const char* base = std::getenv("TMPDIR");
         dir = std::string(base && *base ? base : "/tmp") + "/engine-scale-XXXXXX";
         if (!mkdtemp(dir.data()))
@@ -64,6 +83,8 @@ struct Stores {
     }
     ~Stores()
     {
+        if (keep)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -72,6 +93,8 @@ struct Stores {
         auto& p = paths[{readings, pageSize}];
         if (p.empty()) {
             p = dir + "/r" + std::to_string(readings) + "-p" + std::to_string(pageSize) + ".store";
+            if (keep && std::filesystem::exists(p))
+                return p;
             StoreDemoOptions o;
             o.readings = static_cast<std::uint32_t>(readings);
             o.pageSize = static_cast<unsigned>(pageSize);
@@ -192,6 +215,8 @@ void BM_GetAtRandom(benchmark::State& state)
     auto c = Open(path);
     StoreAccessScope scope(2);
     engine::Db& db = c->GetDb();
+    if (state.range(1) > 0) // else the default of the setting
+        engine::Heap::Of(db).SetPageCacheBytes(static_cast<std::size_t>(state.range(1)) << 20);
     const StoreKey list = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
     const unsigned page = db.PageSize();
@@ -199,7 +224,7 @@ void BM_GetAtRandom(benchmark::State& state)
     sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? AND pageno = ?");
     std::mt19937 gen(1);
     std::uniform_int_distribution<unsigned> pick(0, n - 1);
-    std::vector<unsigned> positions(4096);
+    std::vector<unsigned> positions(65536);
     for (unsigned& p : positions)
         p = pick(gen);
     // The address of each position's element slot, found before the clock runs, so that the
@@ -223,30 +248,34 @@ void BM_GetAtRandom(benchmark::State& state)
     }
     for (unsigned at : positions)
         benchmark::DoNotOptimize(StoreCollection::GetAt(list, at));
+    // Each iteration looks up every position, first through the engine, then raw, so that the
+    // clock is read twice per batch (not around each short call).
     double engineTime = 0, rawTime = 0;
-    std::size_t next = 0;
     std::uint64_t calls = 0;
+    std::vector<StoreKey> got(positions.size()), want(positions.size());
     for (auto _ : state) {
-        const std::size_t i = next++ % positions.size();
-        const unsigned at = positions[i];
         const auto t0 = Clock::now();
-        const StoreKey k = StoreCollection::GetAt(list, at);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            got[i] = StoreCollection::GetAt(list, positions[i]);
         const auto t1 = Clock::now();
-        const std::uint64_t off = engine::KeyOffset(slotOf[i]);
-        sqlite3_bind_int64(s, 1, engine::KeySegment(slotOf[i]));
-        sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(off / page));
-        StoreKey rawKey = 0;
-        if (sqlite3_step(s) == SQLITE_ROW)
-            std::memcpy(&rawKey, static_cast<const unsigned char*>(sqlite3_column_blob(s, 0)) + off % page, 8);
-        sqlite3_reset(s);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const std::uint64_t off = engine::KeyOffset(slotOf[i]);
+            sqlite3_bind_int64(s, 1, engine::KeySegment(slotOf[i]));
+            sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(off / page));
+            StoreKey rawKey = 0;
+            if (sqlite3_step(s) == SQLITE_ROW)
+                std::memcpy(&rawKey, static_cast<const unsigned char*>(sqlite3_column_blob(s, 0)) + off % page, 8);
+            sqlite3_reset(s);
+            want[i] = rawKey;
+        }
         const auto t2 = Clock::now();
-        if (k != rawKey) {
+        if (got != want) {
             state.SkipWithError("the element and the raw lookup disagree");
             break;
         }
         engineTime += Seconds(t0, t1);
         rawTime += Seconds(t1, t2);
-        ++calls;
+        calls += positions.size();
     }
     sqlite3_finalize(s);
     state.counters["elements"] = n;
@@ -254,7 +283,13 @@ void BM_GetAtRandom(benchmark::State& state)
     state.counters["raw_us"] = calls ? rawTime * 1e6 / calls : 0;
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
-BENCHMARK(BM_GetAtRandom)->ArgName("readings")->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetAtRandom)
+    ->ArgNames({"readings", "cache_mb"})
+    ->Args({1000000, 0})
+    ->Args({10000000, 0})
+    ->Args({10000000, 32})
+    ->Args({10000000, 128})
+    ->Unit(benchmark::kMillisecond);
 
 // A cursor walk over the whole readings list (every element key read), against a raw scan of
 // the page rows of the list's segment (every page handed out by SQLite, nothing else done).

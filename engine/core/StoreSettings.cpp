@@ -13,7 +13,7 @@ int& StoreSettings::g_entryTypeOptionB = StoreSettings::g_nSizeSetting;
 int StoreSettings::g_bSwitchSetting = 0;
 int& StoreSettings::g_entryTypeOptionA = StoreSettings::g_bSwitchSetting;
 int StoreSettings::g_generalOption = 1;
-int StoreSettings::g_pageCacheKB = 32768;
+int StoreSettings::g_pageCacheKB = kDefaultPageCacheKB;
 
 std::size_t StoreSettings::GetPageCacheBytes()
 {
@@ -39,5 +39,5 @@ void StoreSettings::ResetDefaults()
     g_nSizeSetting = 768;
     g_bSwitchSetting = 0;
     g_generalOption = 1;
-    g_pageCacheKB = 32768;
+    g_pageCacheKB = kDefaultPageCacheKB;
 }

@@ -19,7 +19,8 @@ public:
     static int g_bSwitchSetting; // 0: non-zero, a cut value sets the raw flag instead
     static int& g_entryTypeOptionA;
     static int g_generalOption; // 1: every store is checked when its open phase ends
-    static int g_pageCacheKB;   // 32768: the page cache of each new connection, in KB
+    static int g_pageCacheKB;   // kDefaultPageCacheKB: the page cache of each new connection, in KB
+    static constexpr int kDefaultPageCacheKB = 65536;
 
     // g_pageCacheKB as a byte count, kept within 64 KB .. 4 GB.
     static std::size_t GetPageCacheBytes();

@@ -68,8 +68,10 @@ const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId)
     return g_typeInfoResolver ? g_typeInfoResolver(db, typeId) : nullptr;
 }
 
-Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize())
+Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize()), m_pageShift(0)
 {
+    while ((1u << m_pageShift) < m_pageSize) // page sizes are powers of two
+        ++m_pageShift;
     SetPageCacheBytes(StoreSettings::GetPageCacheBytes());
 }
 Heap::~Heap() = default;
@@ -91,10 +93,12 @@ void Heap::DropCaches()
     m_hot = nullptr;
     m_pages.clear();
     m_lru.clear();
+    m_lastMiss = {0, 0};
     m_lastSegment = nullptr;
     m_segments.clear();
     m_segmentsLoaded = false;
     m_typeSizes.clear();
+    m_lastSizeType = 0;
 }
 
 void Heap::CheckEnds()
@@ -135,7 +139,7 @@ void Heap::SetPageCacheBytes(std::size_t bytes)
 void Heap::EvictLast()
 {
     m_hot = nullptr;
-    m_pages.erase(m_lru.back());
+    m_spare = m_pages.extract(m_lru.back());
     m_lru.pop_back();
 }
 
@@ -202,13 +206,11 @@ std::vector<std::uint32_t> Heap::SegmentNumbers()
     return out;
 }
 
-const SegmentInfo* Heap::Lookup(std::uint32_t number)
+const SegmentInfo* Heap::LookupSlow(std::uint32_t number)
 {
     if (number == 0 || IsSessionSegment(number))
         return nullptr;
     EnsureSegments();
-    if (m_lastSegment && m_lastSegment->number == number)
-        return m_lastSegment;
     auto it = m_segments.find(number);
     if (it == m_segments.end())
         return nullptr;
@@ -241,9 +243,15 @@ StoreSegment* Heap::SegmentHandle(std::uint32_t number)
 
 bool Heap::TypeSize(std::uint32_t typeId, unsigned& size)
 {
+    if (typeId == m_lastSizeType && typeId != 0) {
+        size = m_lastSize;
+        return true;
+    }
     auto it = m_typeSizes.find(typeId);
     if (it != m_typeSizes.end()) {
         size = it->second;
+        m_lastSizeType = typeId;
+        m_lastSize = size;
         return true;
     }
     const auto v = m_db.QueryInt("SELECT size FROM type WHERE id = ?", typeId);
@@ -272,17 +280,35 @@ bool Heap::Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b)
 
 // ---- pages ----
 
-const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno)
+const Heap::Page& Heap::LoadPageSlow(std::uint32_t seg, std::uint32_t pageno)
 {
     const PageId id{seg, pageno};
-    if (m_hot && m_hotId == id)
-        return *m_hot;
     auto it = m_pages.find(id);
     if (it != m_pages.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
         m_hot = &it->second;
         m_hotId = id;
         return it->second;
+    }
+    // A miss on the page after the one the last miss loaded is a reader going through the
+    // segment in order: the pages ahead come with it in one statement (at most 32, at most an
+    // eighth of the cache; a damaged one among them is left to fail when it is read itself).
+    const bool ahead = m_lastMiss == PageId{seg, pageno - 1} && pageno > 0;
+    m_lastMiss = id;
+    if (ahead) {
+        const SegmentInfo* info = Lookup(seg);
+        const std::uint64_t most = std::min<std::uint64_t>(32, m_cacheBudget / m_pageSize / 8);
+        if (info && info->pages > pageno && most > 1) {
+            const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(info->pages - 1, pageno + most - 1));
+            LoadPages(seg, pageno, last, false);
+            m_lastMiss = {seg, last};
+            it = m_pages.find(id);
+            if (it != m_pages.end()) {
+                m_hot = &it->second;
+                m_hotId = id;
+                return it->second;
+            }
+        }
     }
     const bool sums = m_db.HasPageChecksums();
     Statement s = m_db.Query(sums ? "SELECT first_block, bytes, checksum FROM page WHERE seg = ? AND pageno = ?"
@@ -294,7 +320,7 @@ const Heap::Page& Heap::LoadPage(std::uint32_t seg, std::uint32_t pageno)
         DamagedPage(seg, pageno);
     if (sums)
         CheckPageChecksum(seg, pageno, s.Blob(1), m_pageSize, s, 2);
-    CachePage(seg, pageno, std::vector<unsigned char>(s.Blob(1), s.Blob(1) + m_pageSize), s.UInt64(0));
+    CachePage(seg, pageno, s.Blob(1), s.UInt64(0));
     Page& page = m_pages.find(id)->second;
     m_hot = &page;
     m_hotId = id;
@@ -315,7 +341,11 @@ void Heap::Prefetch(StoreKey address, std::size_t n)
     const auto last = static_cast<std::uint32_t>((off + n - 1) / m_pageSize);
     if (std::uint64_t(last - first + 1) * m_pageSize * 4 > m_cacheBudget)
         return;
-    std::uint32_t from = first;
+    LoadPages(seg, first, last, true);
+}
+
+void Heap::LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, bool strict)
+{
     while (from <= last && m_pages.count({seg, from}))
         ++from;
     if (from > last)
@@ -330,21 +360,75 @@ void Heap::Prefetch(StoreKey address, std::size_t n)
         const auto pageno = static_cast<std::uint32_t>(s.Int64(0));
         if (m_pages.count({seg, pageno}))
             continue;
-        if (static_cast<unsigned>(s.Bytes(2)) != m_pageSize)
-            DamagedPage(seg, pageno);
-        if (sums)
-            CheckPageChecksum(seg, pageno, s.Blob(2), m_pageSize, s, 3);
-        CachePage(seg, pageno, std::vector<unsigned char>(s.Blob(2), s.Blob(2) + m_pageSize), s.UInt64(1));
+        const bool whole = static_cast<unsigned>(s.Bytes(2)) == m_pageSize;
+        if (strict) {
+            if (!whole)
+                DamagedPage(seg, pageno);
+            if (sums)
+                CheckPageChecksum(seg, pageno, s.Blob(2), m_pageSize, s, 3);
+        } else if (!whole || (sums && g_verifyChecksums && !s.IsNull(3) &&
+                              s.Int64(3) != PageChecksum(seg, pageno, s.Blob(2), m_pageSize))) {
+            continue;
+        }
+        CachePage(seg, pageno, s.Blob(2), s.UInt64(1));
     }
 }
 
-void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, std::vector<unsigned char> bytes,
-                     std::uint64_t firstBlock)
+void Heap::ReadStreaming(StoreKey address, void* out, std::size_t n)
+{
+    if (n > kMaxReadBytes)
+        Throw(kErrTooLarge, std::string_view("A read is limited to 64 KB."));
+    const std::uint32_t seg = KeySegment(address);
+    const std::uint64_t off = KeyOffset(address);
+    Touch();
+    const SegmentInfo* info = Lookup(seg);
+    if (!info || off + n > info->hwm)
+        ReadFault(address);
+    if (n == 0)
+        return;
+    auto* dst = static_cast<unsigned char*>(out);
+    const auto first = static_cast<std::uint32_t>(off / m_pageSize);
+    const auto last = static_cast<std::uint32_t>((off + n - 1) / m_pageSize);
+    // The part of page p that the read covers, copied from src (the page's bytes).
+    auto copy = [&](std::uint32_t p, const unsigned char* src) {
+        const std::uint64_t pageStart = std::uint64_t(p) * m_pageSize;
+        const std::uint64_t lo = std::max(pageStart, off), hi = std::min(pageStart + m_pageSize, off + n);
+        std::memcpy(dst + (lo - off), src + (lo - pageStart), static_cast<std::size_t>(hi - lo));
+    };
+    std::uint32_t p = first;
+    while (p <= last) {
+        auto it = m_pages.find({seg, p});
+        if (it != m_pages.end()) {
+            copy(p, it->second.bytes.data());
+            ++p;
+            continue;
+        }
+        std::uint32_t to = p;
+        while (to < last && !m_pages.count({seg, to + 1}))
+            ++to;
+        const bool sums = m_db.HasPageChecksums();
+        Statement s =
+            m_db.Query(sums ? "SELECT pageno, bytes, checksum FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?"
+                            : "SELECT pageno, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?",
+                       seg, p, to);
+        for (; p <= to; ++p) {
+            if (!s.Step() || static_cast<std::uint32_t>(s.Int64(0)) != p ||
+                static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
+                DamagedPage(seg, p);
+            if (sums)
+                CheckPageChecksum(seg, p, s.Blob(1), m_pageSize, s, 2);
+            copy(p, s.Blob(1));
+        }
+    }
+}
+
+void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::uint64_t firstBlock)
 {
     const PageId id{seg, pageno};
     auto it = m_pages.find(id);
     if (it != m_pages.end()) {
-        it->second.bytes = std::move(bytes);
+        if (it->second.bytes.data() != bytes)
+            std::memcpy(it->second.bytes.data(), bytes, m_pageSize);
         it->second.firstBlock = firstBlock;
         m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
         return;
@@ -352,11 +436,24 @@ void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, std::vector<unsign
     while (!m_lru.empty() && (m_pages.size() + 1) * m_pageSize > m_cacheBudget)
         EvictLast();
     m_lru.push_front(id);
-    Page p;
-    p.bytes = std::move(bytes);
+    // The evicted page's node and buffers are used again: no allocation once the cache is full.
+    PageMap::node_type node = m_spare ? std::move(m_spare) : PageMap::node_type{};
+    if (node) {
+        node.key() = id;
+    } else {
+        PageMap tmp;
+        tmp.emplace(id, Page{});
+        node = tmp.extract(tmp.begin());
+    }
+    Page& p = node.mapped();
+    p.bytes.assign(bytes, bytes + m_pageSize);
     p.firstBlock = firstBlock;
     p.lru = m_lru.begin();
-    m_pages.emplace(id, std::move(p));
+    p.dir.clear();
+    p.dirGeneration = 0;
+    p.dirEnd = 0;
+    p.dirDamage = 0;
+    m_pages.insert(std::move(node));
 }
 
 void Heap::StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
@@ -379,7 +476,7 @@ void Heap::StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<
             .Bind(4, pageno)
             .Run();
     }
-    CachePage(seg, pageno, bytes, firstBlock);
+    CachePage(seg, pageno, bytes.data(), firstBlock);
 }
 
 void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n)
@@ -707,6 +804,9 @@ const Heap::Page& Heap::Directory(const SegmentInfo& info, std::uint32_t pageno)
     page.dir = std::move(dir);
     page.dirEnd = pos;
     page.dirDamage = damage;
+    page.dirScale = page.dir.empty() || pos <= page.dir[0].start
+                        ? 0
+                        : (std::uint64_t(page.dir.size()) << 32) / (pos - page.dir[0].start);
     page.dirGeneration = m_layoutGeneration;
     return page;
 }
@@ -724,15 +824,25 @@ bool Heap::FindBlock(StoreKey address, BlockInfo& out)
     const SegmentInfo* found = Lookup(seg);
     if (!found || off >= found->hwm)
         return false;
-    const SegmentInfo info = *found;
-    const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
-    const Page& page = Directory(info, pageno);
+    // (segments are kept in a map: the entry stays where it is while the page is walked)
+    const auto pageno = static_cast<std::uint32_t>(off >> m_pageShift);
+    const Page& page = Directory(*found, pageno);
     if (page.firstBlock > off)
         DamagedPage(seg, pageno);
     if (off >= page.dirEnd)
         DamagedPage(seg, page.dirDamage / m_pageSize);
-    // The last entry starting at or before off (dir is not empty: off lies below dirEnd).
-    const auto it = std::lower_bound(page.dir.begin(), page.dir.end(), static_cast<std::uint32_t>(off) + 1) - 1;
+    // The last entry starting at or before off (dir is not empty: off lies below dirEnd). Pages
+    // of blocks of one size are the common case: the entry is guessed from the average block
+    // size first, and bisection finds it when the guess is wrong.
+    const DirEntry* d = page.dir.data();
+    const std::size_t count = page.dir.size();
+    const auto o = static_cast<std::uint32_t>(off);
+    std::size_t g = static_cast<std::size_t>((std::uint64_t(o - d[0].start) * page.dirScale) >> 32);
+    if (g >= count)
+        g = count - 1;
+    const DirEntry* it = d + g;
+    if (it->start > o || (g + 1 < count && d[g + 1].start <= o))
+        it = std::lower_bound(d, d + count, o + 1) - 1;
     BlockInfo b;
     b.start = MakeKey(seg, it->start);
     b.typeId = it->typeId;
@@ -757,15 +867,19 @@ bool Heap::BlockAt(StoreKey blockStart, BlockInfo& out)
 void Heap::Read(StoreKey address, void* out, std::size_t n)
 {
     const std::uint32_t seg = KeySegment(address);
-    std::uint64_t off = KeyOffset(address);
+    const std::uint64_t off = KeyOffset(address);
     Touch();
     const SegmentInfo* info = Lookup(seg);
     if (!info || off + n > info->hwm)
         ReadFault(address);
-    auto* dst = static_cast<unsigned char*>(out);
+    CopyOut(seg, off, static_cast<unsigned char*>(out), n);
+}
+
+void Heap::CopyOut(std::uint32_t seg, std::uint64_t off, unsigned char* dst, std::size_t n)
+{
     while (n > 0) {
-        const auto pageno = static_cast<std::uint32_t>(off / m_pageSize);
-        const auto inPage = static_cast<std::size_t>(off % m_pageSize);
+        const auto pageno = static_cast<std::uint32_t>(off >> m_pageShift);
+        const auto inPage = static_cast<std::size_t>(off & (m_pageSize - 1));
         const std::size_t chunk = std::min<std::size_t>(n, m_pageSize - inPage);
         const Page& p = LoadPage(seg, pageno);
         std::memcpy(dst, p.bytes.data() + inPage, chunk);
@@ -780,7 +894,8 @@ void Heap::ReadLive(StoreKey address, void* out, std::size_t n)
     BlockInfo b;
     if (!FindBlock(address, b) || b.IsFree() || address + n > b.End())
         ReadFault(address);
-    Read(address, out, n);
+    // inside a block, so below its segment's mark
+    CopyOut(KeySegment(address), KeyOffset(address), static_cast<unsigned char*>(out), n);
 }
 
 void Heap::Write(StoreKey address, const void* data, std::size_t n)

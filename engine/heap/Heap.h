@@ -133,6 +133,12 @@ public:
     // larger than a quarter of the cache, or outside the segment, is left alone. Damage is
     // reported as a page read reports it.
     void Prefetch(StoreKey address, std::size_t n);
+    // Reads bytes below the high-water mark of one segment as Read does, for a walk that reads
+    // them once: pages in the cache are copied from it, the others straight from their rows with
+    // one range statement (length and checksum checked as a page read checks them) without
+    // entering the cache, so a walk larger than the cache pushes out nothing. At most
+    // kMaxReadBytes.
+    void ReadStreaming(StoreKey address, void* out, std::size_t n);
     // Reads a range inside one live block (header included); kErrReadFault otherwise.
     void ReadLive(StoreKey address, void* out, std::size_t n);
     // Writes inside the body of one live block; kErrReadFault when the range is not inside one.
@@ -148,6 +154,7 @@ public:
     // Page cache budget in bytes (at least two pages; the default from StoreSettings::g_pageCacheKB).
     void SetPageCacheBytes(std::size_t bytes);
     std::size_t PageCacheBytes() const { return m_cacheBudget; }
+    std::size_t CachedPageCount() const { return m_pages.size(); }
     // Drops every cached page, segment and type size.
     void DropCaches();
     // The check an open makes, whatever the store's size: every segment's pages end where its
@@ -177,22 +184,44 @@ private:
         std::uint64_t dirGeneration = 0;
         std::uint64_t dirEnd = 0;
         std::uint64_t dirDamage = 0;
+        // (entries << 32) / the bytes they cover: an offset's entry guessed without a division.
+        std::uint64_t dirScale = 0;
     };
     using PageId = std::pair<std::uint32_t, std::uint32_t>;
     struct PageIdHash {
         std::size_t operator()(const PageId& p) const { return (std::size_t(p.first) << 32) ^ p.second; }
     };
 
+    using PageMap = std::unordered_map<PageId, Page, PageIdHash>;
+
     void EnsureSegments();
-    const SegmentInfo* Lookup(std::uint32_t number); // null when unknown; no freshness check
+    // null when unknown; no freshness check
+    const SegmentInfo* Lookup(std::uint32_t number)
+    {
+        if (m_lastSegment && m_lastSegment->number == number) // m_lastSegment: loaded, stored
+            return m_lastSegment;
+        return LookupSlow(number);
+    }
+    const SegmentInfo* LookupSlow(std::uint32_t number);
     bool HeaderAt(const SegmentInfo& info, std::uint64_t off, BlockInfo& out);
     const Page& Directory(const SegmentInfo& info, std::uint32_t pageno);
     void LayoutChanged() { ++m_layoutGeneration; }
     SegmentInfo& Segment(std::uint32_t number); // kErrInvalidKey when unknown
-    const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno);
+    const Page& LoadPage(std::uint32_t seg, std::uint32_t pageno)
+    {
+        if (m_hot && m_hotId.first == seg && m_hotId.second == pageno)
+            return *m_hot;
+        return LoadPageSlow(seg, pageno);
+    }
+    const Page& LoadPageSlow(std::uint32_t seg, std::uint32_t pageno);
+    // Copies [off, off + n) of a segment from its pages (the range is known to lie below the mark).
+    void CopyOut(std::uint32_t seg, std::uint64_t off, unsigned char* dst, std::size_t n);
+    // Loads pages from .. last of a segment into the cache with one statement, skipping cached
+    // ones. strict: a damaged row throws as a single read does; else it is left out (read ahead).
+    void LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, bool strict);
     void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
                    std::uint64_t firstBlock, bool insert);
-    void CachePage(std::uint32_t seg, std::uint32_t pageno, std::vector<unsigned char> bytes, std::uint64_t firstBlock);
+    void CachePage(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::uint64_t firstBlock);
     void EvictLast();
     void WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n);
     void ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n);
@@ -205,9 +234,17 @@ private:
 
     Db& m_db;
     unsigned m_pageSize;
+    unsigned m_pageShift; // page size = 1 << m_pageShift
     std::size_t m_cacheBudget = 0;
-    std::unordered_map<PageId, Page, PageIdHash> m_pages;
+    PageMap m_pages;
     std::list<PageId> m_lru;
+    // The node of the page evicted last, its buffers reused by the next page cached.
+    PageMap::node_type m_spare;
+    // The page the last cache miss loaded: a miss on the page after it reads ahead.
+    PageId m_lastMiss{0, 0};
+    // The type sizes met last (a page's blocks are mostly of one type).
+    std::uint32_t m_lastSizeType = 0;
+    unsigned m_lastSize = 0;
     Page* m_hot = nullptr; // the page LoadPage gave last (null after any eviction)
     PageId m_hotId{0, 0};
     std::map<std::uint32_t, SegmentInfo> m_segments;

@@ -4,6 +4,7 @@
 #include <engine/db/Db.h>
 #include <engine/heap/Heap.h>
 
+#include <atomic>
 #include <cstring>
 #include <unordered_set>
 
@@ -107,7 +108,16 @@ bool StoreTypeInfo::HasFormat(std::string_view format, bool ownOnly) const
 // ---------------------------------------------------------------------------------------------
 // the registry
 
-StoreTypeRegistry::StoreTypeRegistry(engine::Db& db) : m_db(db) {}
+namespace {
+// The source of registry generations: unique within the process.
+std::uint64_t NextGeneration()
+{
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+} // namespace
+
+StoreTypeRegistry::StoreTypeRegistry(engine::Db& db) : m_db(db), m_generation(NextGeneration()) {}
 StoreTypeRegistry::~StoreTypeRegistry() = default;
 
 StoreTypeRegistry& StoreTypeRegistry::Of(engine::Db& db)
@@ -123,7 +133,7 @@ StoreTypeRegistry& StoreTypeRegistry::Current()
 
 void StoreTypeRegistry::Invalidate()
 {
-    ++m_generation;
+    m_generation = NextGeneration();
     if (!m_loaded)
         return;
     for (auto& t : m_live)

@@ -160,7 +160,9 @@ public:
     std::vector<const StoreTypeInfo*> All();
     // The next access reloads the dictionary rows (old descriptors stay valid).
     void Invalidate();
-    // Counts the invalidations: caches built on the dictionary (labels) compare it.
+    // Changes with every invalidation: caches built on the dictionary (labels, member paths)
+    // compare it. No two registries of a process ever share a generation, so a cache that
+    // names none (a memo of the last answer) cannot mistake one connection's for another's.
     std::uint64_t Generation() const { return m_generation; }
     // What the last load found damaged in the dictionary rows, one sentence each (a type text that
     // does not parse, a size or offset that does not fit the layout, a base that is not a class).
@@ -172,7 +174,7 @@ private:
     void Load();
     engine::Db& m_db;
     bool m_loaded = false;
-    std::uint64_t m_generation = 0;
+    std::uint64_t m_generation;
     std::vector<std::unique_ptr<StoreTypeInfo>> m_live;
     std::vector<std::unique_ptr<StoreTypeInfo>> m_retired;
     std::map<std::uint32_t, StoreTypeInfo*> m_byId;

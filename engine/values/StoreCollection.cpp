@@ -253,6 +253,31 @@ View ViewOf(Db& db, StoreKey key)
         v.count = engine::QueryCollections::Count(db, key);
         return v;
     }
+    // A stored collection object, the common case, is seen from its block alone.
+    {
+        BlockInfo b;
+        bool found = false;
+        try {
+            found = Heap::Of(db).FindBlock(key, b);
+        } catch (StoreException* e) { // as the value model reads it: no block there
+            if (e->GetCode() != kErrInvalidKey && e->GetCode() != kErrReadFault)
+                throw;
+            e->Delete();
+        }
+        if (found && key == b.start && b.IsTyped() && !b.IsArray()) {
+            const StoreTypeInfo* cls = StoreTypeRegistry::Of(db).ById(b.typeId);
+            if (cls && cls->IsCollection()) {
+                const CollectionBody body = ReadBody(db, key);
+                v.kind = View::Stored;
+                v.key = key;
+                v.first = body.elements;
+                v.count = body.elements ? body.count : 0;
+                v.cls = cls;
+                v.body = body;
+                return v;
+            }
+        }
+    }
     ValueAt at;
     if (!engine::DescribeValue(db, key, engine::Level::Outermost, at))
         return v;
@@ -629,7 +654,7 @@ const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache, bool 
 }
 } // namespace
 
-StoreKey StoreCollectionCursor::Next()
+StoreKey StoreCollectionCursor::NextRead()
 {
     Db& db = Db::Current();
     const bool inRun =
@@ -647,12 +672,8 @@ StoreKey StoreCollectionCursor::Next()
                     n = std::min<std::uint64_t>(n, kChunk - at % kChunk);
                 m_run.resize(static_cast<std::size_t>(n));
                 const StoreKey from = v.kind == View::Stored ? SlotAddress(db, v.key, v.body, at) : v.first + at * 8;
-                // the pages of the slots ahead (to the chunk's end, at most 64 KB) come in one read
-                if (at % kChunk == 0 || m_runStart + static_cast<long long>(kCursorRun) != p) {
-                    std::uint64_t ahead = std::min<std::uint64_t>(kChunk - at % kChunk, v.count - at);
-                    Heap::Of(db).Prefetch(from, static_cast<std::size_t>(ahead * 8));
-                }
-                Heap::Of(db).Read(from, m_run.data(), static_cast<std::size_t>(n * 8));
+                // read once, straight from the pages (a walk leaves the page cache as it was)
+                Heap::Of(db).ReadStreaming(from, m_run.data(), static_cast<std::size_t>(n * 8));
                 m_runStart = p;
             }
             e = m_run[static_cast<std::size_t>(p - m_runStart)];
@@ -692,10 +713,6 @@ StoreKey StoreCollectionCursor::Previous()
 StoreKey FirstCursorEntry(StoreCollectionCursor* c)
 {
     return c ? c->First() : 0;
-}
-StoreKey NextCursorEntry(StoreCollectionCursor* c)
-{
-    return c ? c->Next() : 0;
 }
 StoreKey PreviousCursorEntry(StoreCollectionCursor* c)
 {

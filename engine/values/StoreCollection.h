@@ -92,7 +92,17 @@ public:
     StoreCollectionCursor& operator=(const StoreCollectionCursor&) = delete;
 
     StoreKey First();
-    StoreKey Next();
+    // Inside the run of slots read last, an unfiltered step is one array read.
+    StoreKey Next()
+    {
+        const long long p = m_position + 1;
+        if (!m_filter && p >= m_runStart && p < m_count && p < m_runStart + static_cast<long long>(m_run.size())) {
+            m_position = p;
+            m_current = m_run[static_cast<std::size_t>(p - m_runStart)];
+            return m_current;
+        }
+        return NextRead();
+    }
     StoreKey Previous();
     bool HasElement() const { return m_position >= 0 && m_current != 0; }
     // The collection's key and the position of the current element (-1 before the first).
@@ -103,20 +113,24 @@ public:
 private:
     StoreCollectionCursor(StoreKey key, const StoreCollection* filter);
     bool Accept(StoreKey element) const;
+    StoreKey NextRead(); // the next step, reading slots or the view
     StoreKey m_key = 0;
     const StoreCollection* m_filter = nullptr;
     long long m_position = -1;
     long long m_count = 0;
     StoreKey m_current = 0;
-    std::shared_ptr<void> m_view;                    // the view being stepped over (one statement or position)
-    static constexpr std::uint64_t kCursorRun = 512; // element slots read at a time
-    std::vector<StoreKey> m_run;                     // a run of element slots from m_runStart
+    std::shared_ptr<void> m_view;                     // the view being stepped over (one statement or position)
+    static constexpr std::uint64_t kCursorRun = 8192; // element slots read at a time (64 KB)
+    std::vector<StoreKey> m_run;                      // a run of element slots from m_runStart
     long long m_runStart = 0;
 };
 
 // The cursor functions.
 StoreKey FirstCursorEntry(StoreCollectionCursor* c);
-StoreKey NextCursorEntry(StoreCollectionCursor* c);
+inline StoreKey NextCursorEntry(StoreCollectionCursor* c)
+{
+    return c ? c->Next() : 0;
+}
 StoreKey PreviousCursorEntry(StoreCollectionCursor* c);
 BOOL CursorHasElement(StoreCollectionCursor* c);
 

@@ -350,12 +350,35 @@ std::string ReadTextBlock(Db& db, StoreKey textKey, std::size_t maxBytes)
     return s;
 }
 
+namespace {
+// The answer FindSlot gave last: a loop reading one member of many objects of a class asks the
+// same question each time. Valid while the dictionary it came from is in the same generation
+// (generations are unique in the process, so another connection's never matches).
+struct SlotMemo {
+    std::uint64_t generation = 0;
+    std::uint32_t typeId = 0;
+    std::string path;
+    std::uint64_t offset = 0; // from the body
+    const StoreMemberInfo* member = nullptr;
+};
+thread_local SlotMemo t_slotMemo;
+} // namespace
+
 bool FindSlot(Db& db, StoreKey object, std::string_view path, SlotAt& out)
 {
     BlockInfo b;
     if (!FindBlockQuiet(db, object, b) || !b.IsTyped() || b.IsArray() || object != b.start)
         return false;
-    const StoreTypeInfo* t = Types(db).ById(b.typeId);
+    StoreTypeRegistry& types = Types(db);
+    SlotMemo& memo = t_slotMemo;
+    if (memo.member && memo.typeId == b.typeId && memo.generation == types.Generation() && memo.path == path) {
+        out.address = b.Body() + memo.offset;
+        out.member = memo.member;
+        return true;
+    }
+    const std::uint64_t generation = types.Generation();
+    const std::string_view whole = path;
+    const StoreTypeInfo* t = types.ById(b.typeId);
     StoreKey base = b.Body();
     while (t) {
         auto dot = path.find('.');
@@ -366,6 +389,13 @@ bool FindSlot(Db& db, StoreKey object, std::string_view path, SlotAt& out)
         if (dot == std::string_view::npos) {
             out.address = base + m->offset;
             out.member = m;
+            if (types.Generation() == generation) { // the walk did not reload the dictionary
+                memo.generation = generation;
+                memo.typeId = b.typeId;
+                memo.path.assign(whole);
+                memo.offset = out.address - b.Body();
+                memo.member = m;
+            }
             return true;
         }
         if (m->slot.kind != StoreSlotKind::Compound)

@@ -613,15 +613,15 @@ TEST_F(StoreTest, ThePageCacheIsSizedFromTheSetting)
         int kb;
         std::size_t bytes;
     };
-    for (const Case c : {Case{32768, 32u << 20}, Case{128, 128u << 10}, Case{0, 64u << 10}, Case{-5, 64u << 10},
-                         Case{1 << 30, std::size_t{4} << 30}}) {
+    for (const Case c : {Case{65536, 64u << 20}, Case{32768, 32u << 20}, Case{128, 128u << 10}, Case{0, 64u << 10},
+                         Case{-5, 64u << 10}, Case{1 << 30, std::size_t{4} << 30}}) {
         SCOPED_TRACE(c.kb);
         StoreSettings::g_pageCacheKB = c.kb;
         auto other = engine::Db::Open(dir.File("t.store"));
         EXPECT_EQ(engine::Heap::Of(*other).PageCacheBytes(), c.bytes);
     }
     StoreSettings::ResetDefaults();
-    EXPECT_EQ(StoreSettings::g_pageCacheKB, 32768);
+    EXPECT_EQ(StoreSettings::g_pageCacheKB, 65536); // 64 MB
     H().SetPageCacheBytes(1);
     EXPECT_EQ(H().PageCacheBytes(), 2u * db->PageSize());
 }
