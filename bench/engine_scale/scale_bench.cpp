@@ -302,7 +302,7 @@ void BM_WalkList(benchmark::State& state)
     RawDb raw(path);
     double engineTime = 0, rawTime = 0;
     std::uint64_t n = 0;
-    for (auto _ : state) {
+    auto walk = [&] {
         const auto t0 = Clock::now();
         std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(list));
         n = 0;
@@ -310,7 +310,10 @@ void BM_WalkList(benchmark::State& state)
         for (StoreKey k = FirstCursorEntry(cur.get()); k; k = NextCursorEntry(cur.get()), ++n)
             last = k;
         benchmark::DoNotOptimize(last);
-        const auto t1 = Clock::now();
+        engineTime += Seconds(t0, Clock::now());
+    };
+    auto scan = [&] {
+        const auto t0 = Clock::now();
         sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? ORDER BY pageno");
         sqlite3_bind_int64(s, 1, engine::KeySegment(list));
         std::uint64_t bytes = 0;
@@ -318,9 +321,19 @@ void BM_WalkList(benchmark::State& state)
             bytes += static_cast<std::uint64_t>(sqlite3_column_bytes(s, 0));
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(bytes);
-        const auto t2 = Clock::now();
-        engineTime += Seconds(t0, t1);
-        rawTime += Seconds(t1, t2);
+        rawTime += Seconds(t0, Clock::now());
+    };
+    // The two take turns at going first: neither gains from file pages the other brought in.
+    bool walkFirst = true;
+    for (auto _ : state) {
+        if (walkFirst) {
+            walk();
+            scan();
+        } else {
+            scan();
+            walk();
+        }
+        walkFirst = !walkFirst;
     }
     state.counters["elements"] = static_cast<double>(n);
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
