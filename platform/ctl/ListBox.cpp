@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
@@ -30,7 +31,29 @@ struct LbItem {
     DWORD_PTR data = 0;
     int height = 0;
     bool selected = false;
+    // An all-ASCII text with its letters in lower case: a sorted list compares these bytes, which
+    // orders as the case-insensitive comparison of the texts does (other texts: empty, ascii false).
+    std::string folded;
+    bool ascii = false;
 };
+
+// Fills item's folded form when its text is all ASCII.
+void FoldAscii(LbItem& item)
+{
+    const qsizetype n = item.text.size();
+    item.folded.resize(static_cast<std::size_t>(n));
+    const QChar* c = item.text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u >= 0x80) {
+            item.folded.clear();
+            item.ascii = false;
+            return;
+        }
+        item.folded[static_cast<std::size_t>(i)] = static_cast<char>(u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : u);
+    }
+    item.ascii = true;
+}
 
 // The items in order, held in blocks of at most kBlockMax items with the index of each block's
 // first item: an insertion or a removal moves the items of one block only and shifts the starts
@@ -596,14 +619,16 @@ struct List {
     }
 
     // Where a new item goes in a sorted list: after equal items.
-    int SortedPosition(const QString& text, DWORD_PTR data) const
+    int SortedPosition(const LbItem& item, DWORD_PTR data) const
     {
         int lo = 0, hi = Count();
         while (lo < hi) {
             const int mid = lo + (hi - lo) / 2;
             int r = 0;
             if (HasStrings(style)) {
-                r = QString::compare(text, w->items[static_cast<size_t>(mid)].text, Qt::CaseInsensitive);
+                const LbItem& other = w->items[static_cast<size_t>(mid)];
+                r = item.ascii && other.ascii ? item.folded.compare(other.folded)
+                                              : QString::compare(item.text, other.text, Qt::CaseInsensitive);
             } else {
                 r = Compare(data, mid); // the owner answers: it may destroy the list meanwhile
                 if (!::IsWindow(h))
@@ -638,10 +663,13 @@ struct List {
 
     LRESULT Insert(int index, LPARAM l, bool sorted) const
     {
-        const QString text = TextOf(l);
+        LbItem it;
+        it.text = TextOf(l);
         const DWORD_PTR data = HasStrings(style) ? 0 : static_cast<DWORD_PTR>(l);
+        if (HasStrings(style))
+            FoldAscii(it);
         if (sorted && (style & LBS_SORT)) {
-            index = SortedPosition(text, data);
+            index = SortedPosition(it, data);
             if (index < 0)
                 return LB_ERR;
         } else if (index == -1) {
@@ -649,8 +677,6 @@ struct List {
         } else if (index < 0 || index > Count()) {
             return LB_ERR;
         }
-        LbItem it;
-        it.text = text;
         it.data = data;
         it.height = w->itemHeight;
         w->items.insert(static_cast<size_t>(index), std::move(it));

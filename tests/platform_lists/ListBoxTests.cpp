@@ -486,6 +486,35 @@ TEST_F(ListBoxTest, StringListsSortCaseInsensitivelyAndSearchByPrefix)
     strings.DestroyWindow();
 }
 
+// Texts of ASCII punctuation between the cases' letters, digits and texts beyond ASCII, mixed:
+// every LB_ADDSTRING lands where the case-insensitive comparison of the texts puts it.
+TEST_F(ListBoxTest, SortedStringsOrderAsTheirCaseInsensitiveComparison)
+{
+    CListBox sorted;
+    ASSERT_TRUE(sorted.Create(kChild | LBS_SORT | LBS_HASSTRINGS, CRect(0, 0, 200, 100), &host, 101));
+    const char16_t* texts[] = {u"_under",   u"Zeta",       u"zeta",  u"[br", u"`tick",   u"\u00e1bc", u"Abc",
+                               u"\u00c1BC", u"abc",        u"a",     u"A",   u"",        u"~",        u"\u00c4rger",
+                               u"arg",      u"\u00e9mile", u"Emile", u"^",   u"1",       u"\u00df",   u"ss",
+                               u"SS",       u"@",          u"ab_",   u"abZ", u"ab\u00e9"};
+    std::vector<QString> model;
+    for (const char16_t* t : texts) {
+        const QString q = QString::fromUtf16(t);
+        const auto at = std::upper_bound(model.begin(), model.end(), q,
+                                         [](const QString& x, const QString& y) {
+                                             return QString::compare(x, y, Qt::CaseInsensitive) < 0;
+                                         }) -
+                        model.begin();
+        EXPECT_EQ(sorted.AddString(t), at) << q.toStdString();
+        model.insert(model.begin() + at, q);
+    }
+    for (int i = 0; i < sorted.GetCount(); ++i) {
+        CString text;
+        sorted.GetText(i, text);
+        EXPECT_EQ(text.ToQString(), model[static_cast<size_t>(i)]) << i;
+    }
+    sorted.DestroyWindow();
+}
+
 } // namespace
 
 namespace {
