@@ -1,6 +1,7 @@
 #include <documents/ObjectDoc.h>
 
 #include <documents/DocumentServices.h>
+#include <documents/PickObjectDlg.h>
 #include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
 #include <entrylists/EntrySheet.h>
@@ -27,6 +28,7 @@ IMPLEMENT_DYNCREATE(CObjectDoc, CDocument)
 BEGIN_MESSAGE_MAP(CObjectDoc, CDocument)
     ON_COMMAND(ID_OBJECTDOC_SWITCH_PRESENTER, OnSwitchPresenter)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SWITCH_PRESENTER, OnUpdateSwitchPresenter)
+    ON_COMMAND(ID_OBJECTDOC_PICK_MEMBERS, OnPickMembers)
     ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpenNothing)
     ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNever)
@@ -67,6 +69,7 @@ CObjectDoc::CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pConte
     // a context that is the object itself is the document's own; any other is not kept
     m_pContext = (pContext && pContext == pObject) ? pBase : nullptr;
     m_strType = strType;
+    m_strDefinitionText = strType;
     m_strObjectName = strName.IsEmpty() ? CatalogueText(IDS_OBJECTDOC_DEFAULT_NAME) : strName;
     if (pDisplayName)
         m_strDisplayName = *pDisplayName;
@@ -536,6 +539,29 @@ void CObjectDoc::OnEditConditionText()
     m_strDefinition = strName;
     m_bUseDefinition = 1;
     ShowAgain(TRUE);
+}
+
+void CObjectDoc::OnPickMembers()
+{
+    CStringList members;
+    members.AddTail(&m_lstMembers);
+    CPickObjectDlg dlg(m_strDefinitionText.IsEmpty() ? m_strType : m_strDefinitionText, &members, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_lstMembers.RemoveAll();
+    m_lstMembers.AddTail(&members);
+    m_strFilter.Empty();
+    const BOOL bWritten = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreDictionary dict;
+        dict.SetBrowseByParts(m_strDefinitionText, m_lstMembers, m_strFilter);
+        dict.Finish();
+        if (g_session)
+            g_session->WriteObjectNames(m_strDefinitionText, m_lstMembers);
+    });
+    if (!bWritten)
+        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_OK, 0);
+    m_bUseFilter = 1;
+    ShowAgain(FALSE);
 }
 
 void CObjectDoc::OnUpdateStoreShown(CCmdUI* pCmdUI)

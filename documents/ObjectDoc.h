@@ -98,6 +98,7 @@ protected:
     BOOL StoreUnderName(const CString& strName, BOOL bReplace);
     afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);
     afx_msg void OnSwitchPresenter();
+    afx_msg void OnPickMembers();
     afx_msg void OnUpdateNever(CCmdUI* pCmdUI);
     afx_msg void OnFileOpenNothing() {}
     afx_msg void OnUpdateSave(CCmdUI* pCmdUI);

@@ -85,6 +85,8 @@
 #define IDB_ENTRYFRAME_TOOLBAR 316             // the entry frame's bar
 #define IDI_ENTRYFRAME 338                     // the entry frame's icon
 #define IDW_ENTRYFRAME_TOOLBAR 104             // the control id of the entry frame's bar
+#define IDD_PICK_OBJECT 320                    // the dialog that picks a member of a class
+#define IDC_PICK_OBJECT_TREE 1064              // its tree of members
 // Help of the object document's questions.
 #define HID_OBJECTDOC_REPLACE 850
 #define HID_OBJECTDOC_STORE_CONFIRM 851

@@ -3,6 +3,7 @@
 #include <res/StringIds.h>
 
 #include <platform/framework.h>
+#include <platform/dlg/dlg.h>
 #include <platform/res/Resources.h>
 
 extern int qInitResources_entryframe();
@@ -40,6 +41,19 @@ void RegisterImages_EntryFrame()
 void RegisterResources_EntryList()
 {
     RegisterImages_EntryFrame();
+    {
+        using platform::res::Ctl;
+        using platform::res::DlgItem;
+        static const DlgItem kPickObject[] = {
+            {Ctl::Static, IDC_STATIC, u"&Member:", 7, 7, 160, 9, SS_LEFT},
+            {Ctl::Tree, IDC_PICK_OBJECT_TREE, u"", 7, 18, 160, 140,
+             TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP},
+            {Ctl::Button, IDOK, u"OK", 174, 18, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+            {Ctl::Button, IDCANCEL, u"Cancel", 174, 35, 50, 14, WS_TABSTOP},
+        };
+        PLATFORM_DIALOG(IDD_PICK_OBJECT, u"Choose a Member", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                        231, 165, kPickObject);
+    }
     // the buttons' prompts and tips, "prompt\ntip"
     PLATFORM_STRINGS({
         {ID_OBJECTDOC_SWITCH_PRESENTER, u"Show the entries in the sheet or in the list\nSheet or List"},

@@ -14,6 +14,7 @@
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/StoreItemTree.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsEntryList.h>
 #include <res/IdsRegistries.h>
@@ -50,6 +51,7 @@ CString T(const char* s)
 
 constexpr UINT kPickNameDlg = 169;
 constexpr UINT kTextEditDlg = 171;
+constexpr UINT kPickObjectDlg = 320;
 
 class ObjectDocTest : public StoreDocFixture {
 protected:
@@ -395,6 +397,104 @@ TEST_F(ObjectDocTest, ARedOnlyStoreOffersNoStoringAndTheEngineRefusesItAsWell)
     EXPECT_FALSE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
     Primary()->m_bReadOnlyStore = FALSE;
     EXPECT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, AChosenMemberFiltersTheListWhoseEndsAndPagesStayExact)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    // the people the filter lets through, in list order, as a plain walk gives them
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Person"), T("exists(employer)")));
+    std::vector<StoreKey> kept;
+    {
+        std::unique_ptr<StoreCollectionCursor> walk(
+            StoreCollectionCursor::OpenFiltered(pDoc->GetShownObject()->GetKey(), filter.get()));
+        for (StoreKey k = FirstCursorEntry(walk.get()); k; k = NextCursorEntry(walk.get()))
+            kept.push_back(k);
+    }
+    ASSERT_GT(kept.size(), 0u);
+    ASSERT_LT(kept.size(), size_t(ClassCount("Person")));
+
+    // the member tree offers the class's members; a double click on one picks it
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hRoot = pTree->GetRootItem();
+            ASSERT_NE(hRoot, nullptr);
+            EXPECT_EQ(pTree->GetItemText(hRoot), T("Person"));
+            HTREEITEM hEmployer = nullptr;
+            std::vector<CString> offered;
+            for (HTREEITEM h = pTree->GetChildItem(hRoot); h; h = pTree->GetNextSiblingItem(h)) {
+                offered.push_back(pTree->GetItemText(h));
+                if (offered.back() == T("employer"))
+                    hEmployer = h;
+            }
+            ASSERT_NE(hEmployer, nullptr) << "the member is not offered";
+            // OK on the class itself keeps the dialog open
+            pTree->SelectItem(hRoot);
+            d->SendMessage(WM_COMMAND, IDOK);
+            ASSERT_TRUE(::IsWindow(d->GetSafeHwnd())) << "the class was taken for a member";
+            pTree->EnsureVisible(hEmployer);
+            PumpUntilIdle();
+            CRect rc;
+            pTree->GetItemRect(hEmployer, &rc, TRUE);
+            POINT pt{rc.left + 4, rc.top + rc.Height() / 2};
+            ::ClientToScreen(pTree->GetSafeHwnd(), &pt);
+            platform::test::DoubleClickAt(pt);
+            PumpUntilIdle();
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    ASSERT_EQ(pDoc->m_lstMembers.GetCount(), 1);
+    EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer"));
+    EXPECT_TRUE(pDoc->m_bUseFilter);
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), UINT(kept.size())) << "the list counts the filtered set";
+    EXPECT_NE(pDoc->GetTitle().Find(T("chosen members")), -1);
+
+    // the keys a user presses: each lands on the element a walk gives at that place
+    CRect rcRow;
+    pList->GetItemRect(0, &rcRow);
+    POINT pt{rcRow.left + 40, rcRow.top + rcRow.Height() / 2};
+    ::ClientToScreen(pList->GetSafeHwnd(), &pt);
+    platform::test::ClickAt(pt);
+    PumpUntilIdle();
+    const UINT nLast = UINT(kept.size() - 1);
+    struct Step {
+        UINT key;
+        const char* what;
+    };
+    for (const Step& step : {Step{VK_END, "End"}, Step{VK_UP, "Up"}, Step{VK_HOME, "Home"}, Step{VK_NEXT, "Page Down"},
+                             Step{VK_END, "End again"}, Step{VK_PRIOR, "Page Up"}, Step{VK_HOME, "Home again"}}) {
+        SCOPED_TRACE(step.what);
+        platform::test::Key(pList->GetSafeHwnd(), step.key);
+        PumpUntilIdle();
+        const int nSel = pList->GetCurSel();
+        ASSERT_GE(nSel, 0);
+        const UINT nEntry = pList->EntryOfRow(nSel);
+        ASSERT_LE(nEntry, nLast);
+        ASSERT_NE(pList->GetItem(nSel), nullptr);
+        ASSERT_NE(pList->GetItem(nSel)->m_pValue, nullptr);
+        EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), kept[nEntry]) << "row of entry " << nEntry;
+        if (step.key == VK_END)
+            EXPECT_EQ(nEntry, nLast);
+        if (step.key == VK_HOME)
+            EXPECT_EQ(nEntry, 0u);
+    }
+    // the filter is turned off and on at the bar
+    ClickButton(pFrame, ID_OBJECTDOC_USE_FILTER);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), ClassCount("Person"));
+    ClickButton(pFrame, ID_OBJECTDOC_USE_FILTER);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), UINT(kept.size()));
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }
