@@ -1,6 +1,7 @@
 // The open-object operations: forms of stored objects, the relations they record, and the
 // further kinds of object windows.
 #include <app/RegistryHelpers.h>
+#include <app/SmallDialogs.h>
 #include <app/StoreApp.h>
 
 #include <diagrams/DiagramDoc.h>
@@ -260,6 +261,32 @@ void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef*
     pTemplate->AddDocument(pDoc);
     if (auto* pEntryFrame = dynamic_cast<CEntryChildFrame*>(pFrame))
         m_entryFrames.Add(pEntryFrame);
+}
+
+BOOL CStoreApp::AskObjectName(CString& strName)
+{
+    CPickNameDlg dlg(nullptr, m_pMainWnd);
+    dlg.m_strName = strName;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strName = dlg.m_strName;
+    strName.Trim();
+    return !strName.IsEmpty();
+}
+
+BOOL CStoreApp::EditConditionText(const CString& strName, const CString& strSecond, CString& strText)
+{
+    CTextEditDlg dlg(strName, strSecond, strText, m_pMainWnd);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strText = dlg.m_strText;
+    return TRUE;
+}
+
+void CStoreApp::ShowStoredText(const CString& strHeading, const CString& strText)
+{
+    CTextViewDlg dlg(strHeading, strText, m_pMainWnd);
+    dlg.DoModal();
 }
 
 void CStoreApp::ForgetEntryFrame(CFrameWnd* pFrame)

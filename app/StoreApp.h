@@ -282,6 +282,12 @@ public:
     void RemoveEntryFrame(CEntryChildFrame* pFrame);
     void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
     void ForgetEntryFrame(CFrameWnd* pFrame) override;
+    // The object document's dialogs: the name to store a collection under, the condition editor
+    // and the stored-text viewer; the store lists read again after a store.
+    BOOL AskObjectName(CString& strName) override;
+    BOOL EditConditionText(const CString& strName, const CString& strSecond, CString& strText) override;
+    void ShowStoredText(const CString& strHeading, const CString& strText) override;
+    void RefreshStoreLists() override { RefreshAllStoreDocs(); }
     // pFrame: the form frame (called by the form's destructor with its parent frame).
     void RemoveObjectForm(CWnd* pFrame) override;
     // Tells every object diagram that pFrame now shows the object (null: no form shows it).

@@ -10,9 +10,11 @@
 #include <diagrams/DiagramServices.h>
 
 #include <functional>
+#include <map>
 
 class CStoreDoc;
 class StoreValueRef;
+struct StoreDefinitionRecord;
 
 class CDocumentServices : public CServiceFace<CDocumentServices> {
 public:
@@ -87,6 +89,36 @@ public:
     virtual int GetSessionMode() { return 1; }
     // Every document hears that the whole schema changed.
     virtual void BroadcastSchemaChanged() {}
+
+    // ---- what the object document asks of the application
+    // The name dialog for storing a collection, preset with strName: FALSE unless OK; else the
+    // chosen name.
+    virtual BOOL AskObjectName(CString& strName)
+    {
+        (void)strName;
+        return FALSE;
+    }
+    // The text editor over a definition's condition (strName the object, strSecond the
+    // definition): FALSE unless OK; else the edited text.
+    virtual BOOL EditConditionText(const CString& strName, const CString& strSecond, CString& strText)
+    {
+        (void)strName, (void)strSecond, (void)strText;
+        return FALSE;
+    }
+    // Shows a stored text under the heading.
+    virtual void ShowStoredText(const CString& strHeading, const CString& strText) { (void)strHeading, (void)strText; }
+    // The values of a definition's named values, into the three maps the engine binds: FALSE
+    // when the user cancelled (the maps are then empty).
+    // (the maps are the engine's StoreTextMap, StoreListMap and StoreNumberMap)
+    virtual BOOL EditAttributes(const CString& strName, const StoreDefinitionRecord* pDef,
+                                std::map<CString, CString*>& texts, std::map<CString, CStringList*>& lists,
+                                std::map<CString, double*>& numbers, StoreValueRef* pBase, StoreValueRef* pContext)
+    {
+        (void)strName, (void)pDef, (void)texts, (void)lists, (void)numbers, (void)pBase, (void)pContext;
+        return FALSE;
+    }
+    // The store lists of every store document read their names again.
+    virtual void RefreshStoreLists() {}
 
 protected:
     CDocumentServices() = default;

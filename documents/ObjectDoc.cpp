@@ -1,18 +1,25 @@
 #include <documents/ObjectDoc.h>
 
 #include <documents/DocumentServices.h>
+#include <documents/PickObjectDlg.h>
 #include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
 #include <entrylists/EntrySheet.h>
 #include <forms/FormExceptions.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
+#include <documents/StoreDoc.h>
 #include <store/SessionConnection.h>
+#include <store/TransactionScope.h>
 
 #include <engine/Engine.h>
 
 #include <algorithm>
 #include <memory>
+#include <random>
+
+// The entry frame's bar (in the catalogue).
+extern const UINT g_entryFrameButtons[13];
 
 // ================================================================ CObjectDoc
 
@@ -21,7 +28,28 @@ IMPLEMENT_DYNCREATE(CObjectDoc, CDocument)
 BEGIN_MESSAGE_MAP(CObjectDoc, CDocument)
     ON_COMMAND(ID_OBJECTDOC_SWITCH_PRESENTER, OnSwitchPresenter)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SWITCH_PRESENTER, OnUpdateSwitchPresenter)
+    ON_COMMAND(ID_OBJECTDOC_PICK_MEMBERS, OnPickMembers)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnSaveAs)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpenNothing)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateNever)
+    ON_COMMAND(ID_OBJECTDOC_USE_DEFINITION, OnUseDefinition)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_USE_DEFINITION, OnUpdateUseDefinition)
+    ON_COMMAND(ID_OBJECTDOC_USE_FILTER, OnUseFilter)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_USE_FILTER, OnUpdateUseFilter)
+    ON_COMMAND(ID_FILE_SAVE, OnSave)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateSave)
+    ON_COMMAND(ID_OBJECTDOC_STORE_SHOWN, OnStoreShown)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_STORE_SHOWN, OnUpdateStoreShown)
+    ON_COMMAND(ID_OBJECTDOC_INSPECT_BASE, OnInspectBase)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_INSPECT_BASE, OnUpdateInspectBase)
+    ON_COMMAND(ID_OBJECTDOC_SHOW_DEFINITION, OnShowDefinitionText)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SHOW_DEFINITION, OnUpdateHasDefinition)
+    ON_COMMAND(ID_OBJECTDOC_EDIT_CONDITION, OnEditConditionText)
+    ON_COMMAND(ID_OBJECTDOC_REAPPLY, OnReapply)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_REAPPLY, OnUpdateReapply)
 END_MESSAGE_MAP()
+
+const char16_t* const CObjectDoc::kDefinitionKind = u"query";
 
 CObjectDoc::CObjectDoc() : m_pConnection(g_session) {}
 
@@ -41,6 +69,7 @@ CObjectDoc::CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pConte
     // a context that is the object itself is the document's own; any other is not kept
     m_pContext = (pContext && pContext == pObject) ? pBase : nullptr;
     m_strType = strType;
+    m_strDefinitionText = strType;
     m_strObjectName = strName.IsEmpty() ? CatalogueText(IDS_OBJECTDOC_DEFAULT_NAME) : strName;
     if (pDisplayName)
         m_strDisplayName = *pDisplayName;
@@ -50,7 +79,8 @@ CObjectDoc::CObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pConte
 CObjectDoc::CObjectDoc(const CString& strOpenName) : m_pConnection(g_session)
 {
     m_strOpenName = strOpenName;
-    m_bKeepDefinition = 1;
+    // the working copy goes with the document unless the user stores what it shows
+    m_bKeepDefinition = 0;
     if (!g_session)
         throw new CStoreErrorException(CatalogueText(IDS_OBJECTDOC_NOT_OPENABLE, strOpenName));
     StoreDictionary dict;
@@ -94,9 +124,9 @@ CObjectDoc::CObjectDoc(const CString& strOpenName) : m_pConnection(g_session)
         m_nSheetMode = -1;
     m_bUseFilter = m_lstMembers.IsEmpty() ? 0 : 1;
     // the parse names the no-definition marker when the entry keeps no definition
-    if (m_strDefinition == u"-")
+    if (m_strDefinition == CString::FromUtf8(kNoDefinition))
         m_strDefinition.Empty();
-    m_bUseDefinition = 0;
+    m_bUseDefinition = m_strDefinition.IsEmpty() ? 0 : 1;
     // the display name is the class; the definition text, when the class has one, stands for it
     {
         StoreDictionary typeDict(m_strObjectName);
@@ -114,6 +144,16 @@ CObjectDoc::CObjectDoc(const CString& strOpenName) : m_pConnection(g_session)
         g_session->WriteObjectNames(m_strDefinitionText, m_lstMembers);
     }
     dict.Finish();
+    // the stored definition narrows the collection through a working copy of the document's own
+    // (edited here without touching the stored one; removed when the document closes)
+    if (!m_strDefinition.IsEmpty()) {
+        m_strPrevDefinition = m_strDefinition;
+        m_strDefinition = MakeUniqueDefinitionName();
+        StoreDictionary copy;
+        copy.SetBrowseByPairB(m_strPrevDefinition, m_strDefinition);
+        copy.Finish();
+        ApplyDefinition();
+    }
 }
 
 CObjectDoc::~CObjectDoc()
@@ -122,10 +162,110 @@ CObjectDoc::~CObjectDoc()
         ::GlobalFree(m_hSheetState);
     m_hSheetState = nullptr;
     ReleaseObjects();
+    // the working copy goes with the document unless its collection was stored under a name
+    if (!m_strDefinition.IsEmpty() && !m_bKeepDefinition && g_session) {
+        try {
+            StoreDictionary dict;
+            dict.SetDiagramValueC(m_strDefinition);
+            dict.Finish();
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+    }
+}
+
+CString CObjectDoc::MakeUniqueDefinitionName()
+{
+    static std::minstd_rand s_random(static_cast<unsigned>(std::random_device{}()));
+    CString strCandidate, strText;
+    for (;;) {
+        strText.Empty();
+        StoreDictionary dict;
+        dict.Finish();
+        strCandidate.Format(u"~view%08X", static_cast<unsigned>(s_random()));
+        if (!dict.FindBrowseByPairF(strCandidate, strText))
+            return strCandidate;
+    }
+}
+
+void CObjectDoc::ReleaseNarrowed()
+{
+    if (m_pObject && m_pObject != m_pBaseObject) {
+        // the presenter lets go of the collection before it is given back
+        if (m_pEntryView && m_pEntryView->GetPresenter())
+            m_pEntryView->GetPresenter()->Reset();
+        if (g_session)
+            g_session->SetFlag(m_pObject, 1);
+        else
+            delete m_pObject;
+    }
+    m_pObject = m_pBaseObject;
+    m_bObjectOwned = m_bBaseOwned;
+}
+
+void CObjectDoc::ApplyDefinition()
+{
+    if (!g_session)
+        return;
+    CWaitCursor wait;
+    const StoreDefinitionRecord* pDef = nullptr;
+    try {
+        pDef = g_session->GetDefinition(CString(kDefinitionKind), m_strDefinition);
+    } catch (StoreException* e) {
+        e->Delete();
+    }
+    if (!pDef || pDef->m_strCondition.IsEmpty()) {
+        ReleaseNarrowed();
+        return;
+    }
+    StoreTextMap texts;
+    StoreListMap lists;
+    StoreNumberMap numbers;
+    auto release = [&] {
+        g_session->SetBrowseValueB(&texts);
+        g_session->SetBrowseValueA(&lists);
+        g_session->SetBrowseValue(&numbers);
+    };
+    if (!pDef->m_textValues.empty() || !pDef->m_numberValues.empty()) {
+        CDocumentServices* pApp = CDocumentServices::Get();
+        if (!pApp || !pApp->EditAttributes(m_strDefinition, pDef, texts, lists, numbers, m_pBaseObject, m_pContext)) {
+            release();
+            return;
+        }
+    }
+    StoreValueRef* pNarrowed = nullptr;
+    CString strFailure;
+    const BOOL bDone = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        const StoreKey key = g_session->ApplyDefinition(CString(kDefinitionKind), m_strDefinition, pDef, m_pBaseObject,
+                                                        &texts, &lists, &numbers);
+        pNarrowed = new StoreValueRef(key);
+        pNarrowed->SetBrowseValue(m_pBaseObject);
+        scope.Complete();
+    });
+    if (!bDone)
+        strFailure = StoreErrorTrap::GetMessage();
+    release();
+    if (!bDone || !pNarrowed) {
+        delete pNarrowed;
+        ReleaseNarrowed();
+        AfxMessageBox(CatalogueText(IDS_OBJECTDOC_CONDITION_FAILED, strFailure), MB_OK, 0);
+        return;
+    }
+    ReleaseNarrowed();
+    m_pObject = pNarrowed;
+    m_bObjectOwned = 1;
 }
 
 void CObjectDoc::ReleaseObjects()
 {
+    if (m_pObject && m_pObject != m_pBaseObject) {
+        if (g_session)
+            g_session->SetFlag(m_pObject, 1);
+        else
+            delete m_pObject;
+    }
+    m_pObject = m_pBaseObject;
     if (m_pBaseObject && m_bBaseCopied)
         delete m_pBaseObject;
     else if (m_pBaseObject && m_bBaseOwned) {
@@ -155,24 +295,41 @@ int CObjectDoc::GetSheetMode(CString& strSetting) const
 
 CString CObjectDoc::BuildTitle() const
 {
-    const CString strWhat = !m_strOpenName.IsEmpty()      ? m_strOpenName
-                            : !m_strDisplayName.IsEmpty() ? m_strDisplayName
-                            : !m_strType.IsEmpty()        ? m_strType
-                                                          : m_strObjectName;
+    StoreValueRef* pShown = GetShownObject();
     UINT nCount = 0;
-    if (m_pObject && g_session) {
+    if (pShown && g_session) {
         try {
             StoreAccessScope scope(kAccessReadWrite);
-            nCount = StoreCollection::GetCount(m_pObject->GetKey());
+            nCount = StoreCollection::GetCount(pShown->GetKey());
             scope.Complete();
         } catch (StoreException* e) {
             e->Delete();
-            return strWhat;
         }
     }
     CString strCount;
     strCount.Format(u"%u", nCount);
-    return CatalogueText(IDS_OBJECTDOC_TITLE_COUNT, strWhat, strCount);
+    const CString& strDef = m_strDefinitionText.IsEmpty() ? m_strType : m_strDefinitionText;
+    const UINT nFilter = m_bUseFilter ? 0 : 1;
+    auto format = [&](UINT nCase, const CString& a, const CString& b, const CString& c) {
+        return CatalogueText(IDS_OBJECTDOC_TITLE_FIRST + 2 * nCase + nFilter, a, b, c);
+    };
+    if (!m_strOpenName.IsEmpty())
+        return format(m_bUseDefinition && m_pObject != m_pBaseObject ? 0 : 1, m_strOpenName, strCount, strDef);
+    if (m_bBaseOwned) {
+        const BOOL bNarrowed = m_bUseDefinition && m_pObject != m_pBaseObject;
+        if (m_strDisplayName.IsEmpty())
+            return format(bNarrowed ? 2 : 4, strCount, strDef, CString());
+        return format(bNarrowed ? 3 : 5, m_strDisplayName, strCount, CString());
+    }
+    CString strKey;
+    if (pShown && g_session) {
+        try {
+            g_session->GetObjectKey(strKey, pShown);
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+    }
+    return format(6, strKey, strCount, strDef);
 }
 
 void CObjectDoc::NotifyFontsChanged()
@@ -219,6 +376,272 @@ void CObjectDoc::OnCloseDocument()
     CDocument::OnCloseDocument();
 }
 
+void CObjectDoc::ShowAgain(BOOL bReapply)
+{
+    if (bReapply)
+        ApplyDefinition();
+    if (m_pEntryView)
+        m_pEntryView->Reload();
+    SetTitle(BuildTitle());
+}
+
+void CObjectDoc::OnUpdateNever(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+}
+
+void CObjectDoc::OnUpdateSave(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsModified() || (m_pEntryView && m_pEntryView->IsSheetModified()));
+}
+
+void CObjectDoc::OnSave()
+{
+    // nothing is pending: the definition texts are written as they change
+    SetModifiedFlag(FALSE);
+}
+
+void CObjectDoc::OnSaveAs()
+{
+    m_bKeepDefinition = 0;
+}
+
+void CObjectDoc::OnUpdateUseDefinition(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strDefinition.IsEmpty());
+    pCmdUI->SetCheck(m_bUseDefinition ? 1 : 0);
+}
+
+void CObjectDoc::OnUseDefinition()
+{
+    if (m_strDefinition.IsEmpty())
+        return;
+    m_bUseDefinition = !m_bUseDefinition;
+    ShowAgain(FALSE);
+}
+
+void CObjectDoc::OnUpdateUseFilter(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strFilter.IsEmpty());
+    pCmdUI->SetCheck(m_bUseFilter ? 1 : 0);
+}
+
+void CObjectDoc::OnUseFilter()
+{
+    if (m_strFilter.IsEmpty())
+        return;
+    m_bUseFilter = !m_bUseFilter;
+    ShowAgain(FALSE);
+}
+
+void CObjectDoc::OnUpdateInspectBase(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pBaseObject && !m_bBaseOwned);
+}
+
+void CObjectDoc::OnInspectBase()
+{
+    if (!m_pBaseObject || m_bBaseOwned || !g_session)
+        return;
+    StoreValueRef* pRef = nullptr;
+    AccessScope::Read([&] { pRef = new StoreValueRef(m_pBaseObject->GetKey()); });
+    if (CAppServices* pApp = CAppServices::Get())
+        pApp->OpenInspector(pRef);
+    else
+        delete pRef;
+}
+
+void CObjectDoc::OnUpdateHasDefinition(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strDefinition.IsEmpty());
+}
+
+void CObjectDoc::OnUpdateReapply(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strDefinition.IsEmpty() && m_bUseDefinition);
+}
+
+void CObjectDoc::OnReapply()
+{
+    if (m_strDefinition.IsEmpty() || !m_bUseDefinition)
+        return;
+    ShowAgain(TRUE);
+}
+
+void CObjectDoc::OnShowDefinitionText()
+{
+    if (m_strDefinition.IsEmpty() || !g_session)
+        return;
+    CString strText;
+    try {
+        StoreDictionary dict;
+        if (!dict.NextMember(m_strDefinition, strText))
+            dict.FirstMember(m_strDefinition, strText);
+        dict.Finish();
+        // the condition the engine applies is the text a user reads
+        if (const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(kDefinitionKind), m_strDefinition))
+            if (strText.IsEmpty())
+                strText = pDef->m_strCondition;
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_OK, 0);
+        e->Delete();
+        return;
+    }
+    CStoreDoc::EscapeText(strText);
+    if (CDocumentServices* pApp = CDocumentServices::Get())
+        pApp->ShowStoredText(CatalogueText(IDS_OBJECTDOC_DEFINITION_HEADING,
+                                           m_strPrevDefinition.IsEmpty() ? m_strDefinition : m_strPrevDefinition),
+                             strText);
+}
+
+void CObjectDoc::OnEditConditionText()
+{
+    if (!g_session)
+        return;
+    CDocumentServices* pApp = CDocumentServices::Get();
+    if (!pApp)
+        return;
+    // the condition as it stands (nothing is written before the editor ends with OK)
+    CString strText;
+    const BOOL bNew = m_strDefinition.IsEmpty();
+    if (!bNew) {
+        StoreDictionary dict;
+        const BOOL bTextForm = dict.TestDiagramByNameA(m_strDefinition);
+        if (!bTextForm && AfxMessageBox(CatalogueText(IDS_OBJECTDOC_CONVERT_ASK, CString(AfxGetAppName())),
+                                        MB_YESNO | MB_ICONQUESTION, HID_OBJECTDOC_CONVERT) != IDYES)
+            return;
+        try {
+            if (const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(kDefinitionKind), m_strDefinition))
+                strText = pDef->m_strCondition;
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+        dict.Finish();
+    }
+    if (!pApp->EditConditionText(m_strObjectName, bNew ? CString() : m_strDefinition, strText))
+        return;
+    CString strName = m_strDefinition;
+    const BOOL bWritten = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        if (bNew) {
+            strName = MakeUniqueDefinitionName();
+            // a working copy of the document's own: nothing is written to the store's dictionary
+            StoreDictionary dict;
+            dict.SetMemberFilter(strName);
+            dict.CreateWorkingCopy(strName, m_strDefinitionText);
+            dict.Finish();
+        }
+        g_session->SetBrowseByPair(CString(kDefinitionKind), strName, &strText);
+    });
+    if (!bWritten) {
+        AfxMessageBox(CatalogueText(IDS_OBJECTDOC_CONDITION_FAILED, StoreErrorTrap::GetMessage()), MB_OK, 0);
+        return;
+    }
+    m_strDefinition = strName;
+    m_bUseDefinition = 1;
+    ShowAgain(TRUE);
+}
+
+void CObjectDoc::OnPickMembers()
+{
+    CStringList members;
+    members.AddTail(&m_lstMembers);
+    CPickObjectDlg dlg(m_strDefinitionText.IsEmpty() ? m_strType : m_strDefinitionText, &members, AfxGetMainWnd());
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_lstMembers.RemoveAll();
+    m_lstMembers.AddTail(&members);
+    m_strFilter.Empty();
+    const BOOL bWritten = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreDictionary dict;
+        dict.SetBrowseByParts(m_strDefinitionText, m_lstMembers, m_strFilter);
+        dict.Finish();
+        if (g_session)
+            g_session->WriteObjectNames(m_strDefinitionText, m_lstMembers);
+    });
+    if (!bWritten)
+        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_OK, 0);
+    m_bUseFilter = 1;
+    ShowAgain(FALSE);
+}
+
+void CObjectDoc::OnUpdateStoreShown(CCmdUI* pCmdUI)
+{
+    CDocumentServices* pApp = CDocumentServices::Get();
+    pCmdUI->Enable(GetShownObject() && pApp && pApp->CanModifyStore());
+}
+
+void CObjectDoc::OnStoreShown()
+{
+    CDocumentServices* pApp = CDocumentServices::Get();
+    if (!pApp || !g_session || !GetShownObject())
+        return;
+    CString strName = CatalogueText(IDS_OBJECTDOC_STORE_INITIAL);
+    for (;;) {
+        if (!pApp->AskObjectName(strName) || strName.IsEmpty())
+            return;
+        BOOL bExists = FALSE;
+        try {
+            StoreDictionary dict;
+            CString strProbe = strName;
+            StoreHandle value = static_cast<StoreHandle>(kNotSetHandle);
+            StoreHandle type = static_cast<StoreHandle>(kNotSetHandle);
+            bExists = dict.NextNamedEntry(strProbe, value, type);
+            dict.Finish();
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+        if (bExists) {
+            // nothing is replaced before the last confirmation
+            const int nAnswer = AfxMessageBox(CatalogueText(IDS_OBJECTDOC_REPLACE_ASK, strName),
+                                              MB_YESNOCANCEL | MB_ICONQUESTION, HID_OBJECTDOC_REPLACE);
+            if (nAnswer == IDCANCEL)
+                return;
+            if (nAnswer != IDYES)
+                continue;
+        }
+        if (AfxMessageBox(CatalogueText(IDS_OBJECTDOC_STORE_CONFIRM, strName), MB_YESNO, HID_OBJECTDOC_STORE_CONFIRM) !=
+            IDYES)
+            return;
+        if (!StoreUnderName(strName, bExists))
+            continue;
+        // the stored entries keep the definition that made them
+        m_bKeepDefinition = 1;
+        pApp->RefreshStoreLists();
+        return;
+    }
+}
+
+BOOL CObjectDoc::StoreUnderName(const CString& strName, BOOL bReplace)
+{
+    CWaitCursor wait;
+    CString strFailure;
+    BOOL bRefused = FALSE;
+    TransactionScope scope(u"StoreShownEntries", kAccessReadWrite, "entries not stored (error %d)");
+    try {
+        scope.Run([&](StoreTransaction&) {
+            // the replace and the new entry in one transaction: a failure leaves the old one
+            bRefused = FALSE;
+            if (bReplace && !g_session->ReplaceObject(strName)) {
+                bRefused = TRUE;
+                StoreTransaction::AbortCurrent();
+                return;
+            }
+            g_session->FillBrowseByPair(strName, GetShownObject(), 1, m_pContext);
+        });
+    } catch (StoreException* e) {
+        strFailure = e->GetMessage();
+        e->Delete();
+    }
+    if (scope.Succeeded() && strFailure.IsEmpty() && !bRefused)
+        return TRUE;
+    if (bRefused)
+        strFailure = CatalogueText(IDS_OBJECTDOC_NOT_REPLACEABLE);
+    else if (strFailure.IsEmpty())
+        strFailure = StoreErrorTrap::GetMessage();
+    AfxMessageBox(CatalogueText(IDS_OBJECTDOC_STORE_FAILED, strName, strFailure), MB_OK | MB_ICONHAND, 0);
+    return FALSE;
+}
+
 void CObjectDoc::OnUpdateSwitchPresenter(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pEntryView != nullptr);
@@ -238,9 +661,34 @@ void CObjectDoc::OnSwitchPresenter()
 IMPLEMENT_DYNCREATE(CEntryChildFrame, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(CEntryChildFrame, CMDIChildWnd)
+    ON_WM_CREATE()
     ON_WM_GETMINMAXINFO()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
+
+BOOL CEntryChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.lpszClass =
+        AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)),
+                            AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_ENTRYFRAME) : nullptr);
+    return TRUE;
+}
+
+int CEntryChildFrame::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CMDIChildWnd::OnCreate(lpcs) == -1)
+        return -1;
+    if (!m_wndToolBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BORDER_3D | CBRS_TOP | CBRS_TOOLTIPS,
+                             IDW_ENTRYFRAME_TOOLBAR) ||
+        !m_wndToolBar.LoadBitmap(IDB_ENTRYFRAME_TOOLBAR) || !m_wndToolBar.SetButtons(g_entryFrameButtons, 13))
+        return -1;
+    // the title bar shows the frame's icon
+    if (HICON hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_ENTRYFRAME) : nullptr) {
+        SetIcon(hIcon, TRUE);
+        SetIcon(hIcon, FALSE);
+    }
+    return 0;
+}
 
 CObjectDoc* CEntryChildFrame::GetObjectDoc()
 {

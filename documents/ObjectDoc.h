@@ -24,7 +24,8 @@ public:
     ~CObjectDoc() override;
 
     // ---- derived values
-    StoreValueRef* GetShownObject() const { return m_pObject; }
+    // The narrowed collection while the stored definition is in use, else the base.
+    StoreValueRef* GetShownObject() const { return m_bUseDefinition ? m_pObject : m_pBaseObject; }
     // The presenter never owns the document's object.
     BOOL IsShownObjectOwned() const { return FALSE; }
     CString GetFilterText() const { return m_bUseFilter ? m_strFilter : CString(); }
@@ -32,6 +33,11 @@ public:
     // gives the list as well); the setting name goes out when the mode is set.
     int GetSheetMode(CString& strSetting) const;
     CString BuildTitle() const;
+    // Narrows the base by the stored definition (m_strDefinition) into m_pObject; without a
+    // condition, or when it fails (the reason in a box) or its values are not given, the base.
+    void ApplyDefinition();
+    // A definition name the dictionary does not know yet.
+    CString MakeUniqueDefinitionName();
     void SetEntryView(CEntryView* pView) { m_pEntryView = pView; }
     CEntryView* GetEntryView() const { return m_pEntryView; }
     const CString& GetOpenName() const { return m_strOpenName; }
@@ -72,6 +78,9 @@ public:
     int m_bObjectOwned = 0;
     HGLOBAL m_hSheetState = nullptr;
 
+    // The kind handed to the engine with a definition name.
+    static const char16_t* const kDefinitionKind;
+
 protected:
     // The base is the document's own copy of a reference it was lent (deleted, never given back
     // to the connection, which would release a query collection the lender still uses).
@@ -80,8 +89,34 @@ protected:
     StoreValueRef* m_pContextCopy = nullptr;
     // Gives the base object back (once) when the document owns it.
     void ReleaseObjects();
+    // Gives the narrowed object back (the presenter lets go of it first) and shows the base.
+    void ReleaseNarrowed();
+    // Title and view after a change of what is shown.
+    void ShowAgain(BOOL bReapply);
+    // Stores the shown collection under strName in one transaction (bReplace: the name exists
+    // and is emptied first); FALSE when the store refused (the reason in a box).
+    BOOL StoreUnderName(const CString& strName, BOOL bReplace);
     afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);
     afx_msg void OnSwitchPresenter();
+    afx_msg void OnPickMembers();
+    afx_msg void OnUpdateNever(CCmdUI* pCmdUI);
+    afx_msg void OnFileOpenNothing() {}
+    afx_msg void OnUpdateSave(CCmdUI* pCmdUI);
+    afx_msg void OnSave();
+    afx_msg void OnSaveAs();
+    afx_msg void OnUpdateUseDefinition(CCmdUI* pCmdUI);
+    afx_msg void OnUseDefinition();
+    afx_msg void OnUpdateUseFilter(CCmdUI* pCmdUI);
+    afx_msg void OnUseFilter();
+    afx_msg void OnUpdateStoreShown(CCmdUI* pCmdUI);
+    afx_msg void OnStoreShown();
+    afx_msg void OnUpdateInspectBase(CCmdUI* pCmdUI);
+    afx_msg void OnInspectBase();
+    afx_msg void OnUpdateHasDefinition(CCmdUI* pCmdUI);
+    afx_msg void OnShowDefinitionText();
+    afx_msg void OnEditConditionText();
+    afx_msg void OnUpdateReapply(CCmdUI* pCmdUI);
+    afx_msg void OnReapply();
     DECLARE_MESSAGE_MAP()
 };
 
@@ -100,7 +135,12 @@ public:
     void ApplyDisplaySettings();
     void OnSchemaChanged(const CString* pName);
 
+    // The frame's bar of the document's and the view's commands.
+    CToolBar m_wndToolBar;
+
 protected:
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

@@ -653,26 +653,10 @@ StoreKey CEntryListBox::GetElementAt(StoreKey key, UINT i)
         if (i == 0)
             return first;
     }
-    if (i == m_nCursorPos)
-        return m_pRowCursor->GetCurrent();
-    if (i == m_nCursorPos + 1) {
-        m_nCursorPos = i;
-        return NextCursorEntry(m_pRowCursor);
-    }
-    if (i + 1 == m_nCursorPos) {
-        m_nCursorPos = i;
-        return PreviousCursorEntry(m_pRowCursor);
-    }
-    // forward from where the cursor stands, else from the first element
-    StoreKey element = 0;
-    if (i < m_nCursorPos) {
-        element = FirstCursorEntry(m_pRowCursor);
-        m_nCursorPos = 0;
-    }
-    while (m_nCursorPos < i) {
-        element = NextCursorEntry(m_pRowCursor);
-        ++m_nCursorPos;
-    }
+    // the cursor steps on from where it stands, or from the nearest place it marked: a jump
+    // back, Home or End costs one block, filtered or not
+    const StoreKey element = m_pRowCursor->Seek(i);
+    m_nCursorPos = i;
     return element;
 }
 
@@ -705,12 +689,14 @@ void CEntryListBox::FillRowsBody(UINT nFrom, UINT nTo, BOOL bAppend)
                         m_pQuery =
                             StoreServerPath::OpenDatabase(m_strCommonClass + CatalogueText(IDS_ENTRYLIST_FILTER_SUFFIX),
                                                           m_strFilter, g_session->GetDatabase(0));
-                    std::unique_ptr<StoreCollectionCursor> counter(StoreCollectionCursor::OpenFiltered(key, m_pQuery));
+                    // counted by the row cursor itself, which marks its places on the way
+                    delete m_pRowCursor;
+                    m_pRowCursor = StoreCollectionCursor::OpenFiltered(key, m_pQuery, 0);
                     UINT n = 0;
-                    for (FirstCursorEntry(counter.get()); CursorHasElement(counter.get());
-                         NextCursorEntry(counter.get()))
+                    for (FirstCursorEntry(m_pRowCursor); CursorHasElement(m_pRowCursor); NextCursorEntry(m_pRowCursor))
                         ++n;
                     m_nCount = n;
+                    m_nCursorPos = n;
                 }
                 m_bCountValid = TRUE;
                 m_bPositional = FALSE;

@@ -63,3 +63,31 @@
 #define IDS_OBJECTDOC_NO_OBJECT 26463        // Format: %1 the key text of an object a name refers to
 #define IDS_OBJECTDOC_NO_QUERY 26464         // Format: %1 the class a stored query asks for
 #define IDS_OBJECTDOC_NOT_OPENABLE 26465     // Format: %1 a stored name that names no object or query
+#define ID_OBJECTDOC_EDIT_DEFINITION 32911   // edit the stored definition of the document
+#define ID_OBJECTDOC_PICK_MEMBERS 32912      // pick the members the entries show
+#define ID_OBJECTDOC_USE_DEFINITION 32918    // show the collection the stored definition narrows to
+#define ID_OBJECTDOC_USE_FILTER 32919        // hand the member filter to the presenter
+#define ID_OBJECTDOC_STORE_SHOWN 32932       // store the shown collection under a name
+#define ID_OBJECTDOC_INSPECT_BASE 32982      // the document's object in the inspector
+#define ID_OBJECTDOC_SHOW_DEFINITION 32810   // show the text of the stored definition
+#define ID_OBJECTDOC_EDIT_CONDITION 32807    // edit the condition of the stored definition as text
+#define ID_OBJECTDOC_REAPPLY 32992           // apply the stored definition again
+// The fourteen titles, two per case (members shown, all members): %1..%3 as each case says.
+#define IDS_OBJECTDOC_TITLE_FIRST 26466        // 26466..26479
+#define IDS_OBJECTDOC_STORE_INITIAL 26480      // the name the store-under-a-name dialog starts with
+#define IDS_OBJECTDOC_REPLACE_ASK 26481        // Format: %1 a stored name that exists: replace it?
+#define IDS_OBJECTDOC_STORE_CONFIRM 26482      // Format: %1 the name: store the shown entries?
+#define IDS_OBJECTDOC_STORE_FAILED 26483       // Format: %1 the name, %2 the store's message
+#define IDS_OBJECTDOC_DEFINITION_HEADING 26484 // Format: %1 the definition's name
+#define IDS_OBJECTDOC_CONVERT_ASK 26485        // Format: %1 the program: edit a folder definition as text?
+#define IDS_OBJECTDOC_CONDITION_FAILED 26486   // Format: %1 the store's message about a condition
+#define IDS_OBJECTDOC_NOT_REPLACEABLE 26487    // a stored item that cannot be replaced by entries
+#define IDB_ENTRYFRAME_TOOLBAR 316             // the entry frame's bar
+#define IDI_ENTRYFRAME 338                     // the entry frame's icon
+#define IDW_ENTRYFRAME_TOOLBAR 104             // the control id of the entry frame's bar
+#define IDD_PICK_OBJECT 320                    // the dialog that picks a member of a class
+#define IDC_PICK_OBJECT_TREE 1064              // its tree of members
+// Help of the object document's questions.
+#define HID_OBJECTDOC_REPLACE 850
+#define HID_OBJECTDOC_STORE_CONFIRM 851
+#define HID_OBJECTDOC_CONVERT 894

@@ -45,6 +45,20 @@ bool IsEditCopy(const std::string& name)
     return name.rfind(kEditPrefix, 0) == 0;
 }
 
+// A working copy of an object document: a definition in the session's tables under a plain
+// name; source = the stored definition it was made from (empty for a copy of nothing stored).
+bool IsWorkingCopy(engine::Db& db, const std::string& name, std::string* source = nullptr)
+{
+    if (IsEditCopy(name) || db.QueryInt("SELECT 1 FROM definition WHERE name = ?", name))
+        return false;
+    auto s = db.Query("SELECT source FROM temp.tdefinition WHERE name = ? AND source IS NOT NULL", name);
+    if (!s.Step())
+        return false;
+    if (source)
+        *source = s.Text(0);
+    return true;
+}
+
 StoreCondition ParseCondition(const std::string& text)
 {
     if (text.size() > StoreCondition::kMaxTextBytes)
@@ -126,7 +140,9 @@ std::string StoreConnection::ComposeCondition(const std::string& definition, boo
 const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, const CString& name)
 {
     const std::string n = ToUtf8(name);
-    const bool edit = IsEditCopy(n);
+    std::string source;
+    const bool working = IsWorkingCopy(*m_db, n, &source);
+    const bool edit = IsEditCopy(n) || working;
     auto s = m_db->Query(edit ? "SELECT kind, class, text_form, cond FROM temp.tdefinition WHERE name = ?"
                               : "SELECT kind, class, text_form, cond FROM definition WHERE name = ?",
                          n);
@@ -146,7 +162,10 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, cons
     // the named values: the attributes of the value nodes, and of condition nodes that carry a
     // named value's attributes (the condition editor writes them there)
     // an edit copy's named values are those of its definition
-    const std::string owner = std::string(kAttrPrefix) + (edit ? n.substr(std::string_view(kEditPrefix).size()) : n);
+    // (a working copy's are those of the definition it was made from)
+    const std::string owner = std::string(kAttrPrefix) + (working ? source
+                                                          : edit  ? n.substr(std::string_view(kEditPrefix).size())
+                                                                  : n);
     auto nodes = m_db->Query(
         edit ? "SELECT id, name FROM temp.tdef_node WHERE definition = ? AND (type_word = ? OR (type_word = ? "
                "AND id IN (SELECT node FROM attribute WHERE owner = ? AND name = 'name'))) ORDER BY ord, id"
@@ -309,7 +328,8 @@ void StoreConnection::WriteTextDefinition(const CString& name, const CString& cl
         engine::Throw(kErrInvalidName, engine::QuoteName(target) + " is not a valid definition name.");
     const std::string condition = ToUtf8(text);
     ParseCondition(condition); // refused before anything is stored
-    const bool edit = IsEditCopy(target);
+    // an edit copy and a working copy live in the session's tables: no store write
+    const bool edit = IsEditCopy(target) || IsWorkingCopy(*m_db, target);
     if (!edit)
         CheckWritable();
     engine::WriteScope scope(*m_db);

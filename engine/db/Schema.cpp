@@ -99,7 +99,7 @@ CREATE TEMP TABLE IF NOT EXISTS query  (qid INTEGER PRIMARY KEY, type_name TEXT,
 CREATE TEMP TABLE IF NOT EXISTS query_elem(qid INTEGER, pos INTEGER, key INTEGER, PRIMARY KEY (qid, pos)) WITHOUT ROWID;
 CREATE TEMP TABLE IF NOT EXISTS located(h INTEGER PRIMARY KEY, key INTEGER);
 CREATE TEMP TABLE IF NOT EXISTS tdefinition(name TEXT PRIMARY KEY, kind INTEGER NOT NULL, class TEXT, item TEXT,
-                        flags INTEGER DEFAULT 0, text_form INTEGER DEFAULT 0, cond TEXT) WITHOUT ROWID;
+                        flags INTEGER DEFAULT 0, text_form INTEGER DEFAULT 0, cond TEXT, source TEXT) WITHOUT ROWID;
 CREATE TEMP TABLE IF NOT EXISTS tdef_entry(definition TEXT, ord INTEGER, path TEXT NOT NULL, flags INTEGER DEFAULT 0,
                         PRIMARY KEY (definition, ord)) WITHOUT ROWID;
 CREATE TEMP TABLE IF NOT EXISTS tdef_node(definition TEXT, id INTEGER, parent INTEGER, ord INTEGER, type_word TEXT, name TEXT,

@@ -430,8 +430,9 @@ void StoreDictionary::SetBrowseByPairB(const CString& previous, const CString& n
     dictdb::Exec("DELETE FROM tdefinition WHERE name = ?", n);
     dictdb::Exec("DELETE FROM tdef_entry WHERE definition = ?", n);
     dictdb::Exec("DELETE FROM tdef_node WHERE definition = ?", n);
-    dictdb::Exec("INSERT INTO tdefinition (name, kind, class, item, flags, text_form, cond)"
-                 " SELECT ?, kind, class, item, flags, text_form, cond FROM definition WHERE name = ?",
+    // the working copy remembers its definition: its named values are that definition's
+    dictdb::Exec("INSERT INTO tdefinition (name, kind, class, item, flags, text_form, cond, source)"
+                 " SELECT ?1, kind, class, item, flags, text_form, cond, ?2 FROM definition WHERE name = ?2",
                  n, p);
     dictdb::Exec("INSERT INTO tdef_entry (definition, ord, path, flags) SELECT ?, ord, path, flags FROM def_entry "
                  "WHERE definition = ?",
@@ -441,6 +442,27 @@ void StoreDictionary::SetBrowseByPairB(const CString& previous, const CString& n
         " SELECT ?, id, parent, ord, type_word, name, path, op, value, cond FROM def_node WHERE definition = ?",
         n, p);
     scope.Done();
+}
+
+void StoreDictionary::CreateWorkingCopy(const CString& name, const CString& defText)
+{
+    const std::string n = U(name);
+    if (!Storable(n))
+        engine::Throw(kErrConstraint, "'" + n + "' is not a valid definition name.");
+    const std::string cls = ClassOfText(U(defText));
+    if (cls.empty())
+        engine::Throw(kErrNotFound, "Class '" + U(defText) + "' is not defined.");
+    if (dictm::FindType(n) || dictdb::Exists("SELECT 1 FROM definition WHERE name = ?", n))
+        engine::Throw(kErrConstraint, "'" + n + "' is the name of a class or a definition.");
+    dictdb::WorkspaceScope scope;
+    dictdb::Exec("DELETE FROM tdefinition WHERE name = ?", n);
+    dictdb::Exec("DELETE FROM tdef_node WHERE definition = ?", n);
+    // an empty source: a working copy of nothing stored
+    dictdb::Exec("INSERT INTO tdefinition (name, kind, class, item, flags, text_form, cond, source)"
+                 " VALUES (?, 2, ?, NULL, 0, 1, '', '')",
+                 n, cls);
+    scope.Done();
+    TheSession().pendingNames.erase(n);
 }
 
 void StoreDictionary::SetBrowseByParts(const CString&, const CStringList& members, CString& filter)

@@ -181,6 +181,9 @@ public:
     BOOL FindBrowseByPairF(const CString& candidate, CString& text);
     void SetBrowseByPairA(const CString& name, const CString& defText);
     void SetBrowseByPairB(const CString& previous, const CString& name);
+    // Creates working copy name of no stored definition: an empty text-form query definition
+    // over the class defText resolves to, in the session only (removed by SetDiagramValueC).
+    void CreateWorkingCopy(const CString& name, const CString& defText);
     void SetBrowseByParts(const CString& defText, const CStringList& members, CString& filter);
     BOOL TestBrowseByPair(const CString& source, CString& type);
     void SetBrowseByPair(const CString& source, const CString& type);

@@ -628,8 +628,38 @@ StoreKey StoreCollectionCursor::First()
     m_view.reset();
     m_run.clear();
     m_position = -1;
+    m_index = -1;
     m_current = 0;
     return Next();
+}
+
+StoreKey StoreCollectionCursor::Seek(long long index)
+{
+    if (index < 0)
+        return 0;
+    if (m_index == index && HasElement())
+        return m_current;
+    // the nearest mark at or before the index, unless the cursor stands between it and the index
+    const long long k =
+        m_marks.empty() ? -1 : std::min<long long>(index / kMarkStep, static_cast<long long>(m_marks.size()) - 1);
+    const bool walkOn = HasElement() && m_index < index && (k < 0 || m_index >= k * kMarkStep);
+    if (!walkOn) {
+        if (k < 0) {
+            if (!First())
+                return 0;
+        } else {
+            // just before the marked element: the next step yields it
+            m_position = m_marks[static_cast<std::size_t>(k)] - 1;
+            m_index = k * kMarkStep - 1;
+            m_current = 0;
+            if (!Next())
+                return 0;
+        }
+    }
+    while (m_index < index)
+        if (!Next())
+            return 0;
+    return m_current;
 }
 
 namespace {
@@ -661,7 +691,13 @@ StoreKey StoreCollectionCursor::NextRead()
         m_position + 1 >= m_runStart && m_position + 1 < m_runStart + static_cast<long long>(m_run.size());
     const View& v = CursorView(db, m_key, m_view, !inRun);
     m_count = static_cast<long long>(v.count);
+    if (m_markedCount != m_count) {
+        // a collection that changed size has other places: the marks start again
+        m_marks.clear();
+        m_markedCount = m_count;
+    }
     for (long long p = m_position + 1; p < m_count; ++p) {
+        ++m_examined;
         StoreKey e;
         if (v.kind == View::Stored || v.kind == View::RefArray) {
             // element slots are read a run at a time (a run stays inside one chunk)
@@ -683,9 +719,15 @@ StoreKey StoreCollectionCursor::NextRead()
         if (Accept(e)) {
             m_position = p;
             m_current = e;
+            ++m_index;
+            if (m_index % kMarkStep == 0 && static_cast<long long>(m_marks.size()) == m_index / kMarkStep)
+                m_marks.push_back(p);
             return e;
         }
     }
+    // past the end the index counts every element yielded (a step back gives the last)
+    if (m_position < m_count)
+        ++m_index;
     m_position = m_count;
     m_current = 0;
     return 0;
@@ -699,8 +741,10 @@ StoreKey StoreCollectionCursor::Previous()
     m_count = static_cast<long long>(v.count);
     long long from = std::min(m_position, m_count) - 1;
     for (long long p = from; p >= 0; --p) {
+        ++m_examined;
         StoreKey e = ViewAt(db, v, static_cast<std::uint64_t>(p));
         if (Accept(e)) {
+            --m_index;
             m_position = p;
             m_current = e;
             return e;

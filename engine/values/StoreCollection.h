@@ -104,6 +104,16 @@ public:
         return NextRead();
     }
     StoreKey Previous();
+    // Positions the cursor on its element number index (counted in what it yields: a filtered
+    // cursor counts the elements that pass) and returns it; 0 beyond the end. The cursor marks
+    // the place of every kMarkStep-th element it yields, so a jump back or to a place already
+    // passed examines at most kMarkStep elements of the view.
+    StoreKey Seek(long long index);
+    // The index of the current element among those the cursor yields (-1 before the first).
+    long long GetIndex() const { return m_index; }
+    // Elements of the view examined so far (the cost of the steps; tests look at it).
+    long long GetExamined() const { return m_examined; }
+    static constexpr long long kMarkStep = 64;
     bool HasElement() const { return m_position >= 0 && m_current != 0; }
     // The collection's key and the position of the current element (-1 before the first).
     StoreKey GetCollectionKey() const { return m_key; }
@@ -123,6 +133,10 @@ private:
     static constexpr std::uint64_t kCursorRun = 8192; // element slots read at a time (64 KB)
     std::vector<StoreKey> m_run;                      // a run of element slots from m_runStart
     long long m_runStart = 0;
+    long long m_index = -1;         // index of the current element among the yielded ones
+    std::vector<long long> m_marks; // m_marks[k]: view position of yielded element k * kMarkStep
+    long long m_markedCount = -1;   // the view's size when the marks were taken
+    long long m_examined = 0;
 };
 
 // The cursor functions.

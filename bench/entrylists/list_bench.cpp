@@ -1,0 +1,364 @@
+// The virtual entry list over the readings list of a demo store (10,000,000 readings unless
+// ENTRIES_BENCH_READINGS says otherwise), each figure beside the stock way in the same run: the
+// same rows in an SQLite table shown by a QTableView over a QSqlQueryModel.
+//
+//   FirstScreen   binding the list to the collection and drawing its first screen
+//   PageDown      one Page Down and the drawing it causes (p50 and p99 of the steps)
+//   EndHome       End, drawn, then Home, drawn
+//   Walk          thumb jumps from top to bottom in 1000 steps, drawn; the heap's growth
+//
+// Each runs plain and filtered ("flags < 5" keeps 5 in 16 readings, about every third). The
+// "ratio" counter of a list figure is list time / table time of the same figure, and is set on
+// the list's row once both have run.
+#include <entrylists/EntryListBox.h>
+#include <platform/res/Resources.h>
+#include <platform/wnd/Bridge.h>
+#include <res/StringIds.h>
+#include <store/SessionConnection.h>
+#include <tests/fixtures/TestRuntime.h>
+
+#include <engine/Engine.h>
+#include <engine/demo/StoreDemo.h>
+#include <engine/values/StoreValueModel.h>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 700;
+constexpr int kHeight = 600;
+const char* const kFilter = "flags < 5";
+
+double Ms(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+long Readings()
+{
+    const char* n = std::getenv("ENTRIES_BENCH_READINGS");
+    return n && *n ? std::atol(n) : 10'000'000L;
+}
+
+// The store and the reference table, written once; removed at exit.
+struct Fixture {
+    std::string dir, store, table;
+    StoreKey list = 0;
+    std::unique_ptr<StoreValueRef> listRef;
+
+    static Fixture& Get()
+    {
+        try {
+            static Fixture f;
+            return f;
+        } catch (StoreException* e) {
+            std::fprintf(stderr, "the bench store could not be made: %s\n", engine::ToUtf8(e->GetMessage()).c_str());
+            std::exit(1);
+        }
+    }
+    Fixture()
+    {
+        const char* base = std::getenv("TMPDIR");
+        dir = std::string(base && *base ? base : "/tmp") + "/entries-bench-XXXXXX";
+        if (!mkdtemp(dir.data()))
+            std::abort();
+        store = dir + "/demo.store";
+        StoreDemoOptions o;
+        o.readings = static_cast<std::uint32_t>(Readings());
+        StoreDemo::Generate(store, o);
+        const CString none;
+        g_session = new CStoreConnection(engine::FromUtf8(store), 3, &none);
+        // the readings list of the first sensor
+        std::unique_ptr<StoreValueRef> sensor(g_session->LookupObject(engine::FromUtf8("Thermo-1")));
+        engine::SlotAt slot;
+        if (!sensor || !engine::FindSlot(g_session->GetDb(), sensor->GetKey(), "readings", slot))
+            std::abort();
+        list = engine::ReadU64(g_session->GetDb(), slot.address);
+        listRef = std::make_unique<StoreValueRef>(list);
+        WriteTable();
+    }
+    ~Fixture()
+    {
+        listRef.reset();
+        delete g_session;
+        g_session = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // As many rows (position, time, value, flags) in an SQLite table, one per element of the list
+    // (the flags run 0..15 as the demo's do, so the filter keeps the same share).
+    void WriteTable()
+    {
+        table = dir + "/readings.sqlite";
+        sqlite3* db = nullptr;
+        sqlite3_open(table.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE reading(pos INTEGER PRIMARY KEY, time INTEGER, value REAL, flags INTEGER)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO reading VALUES (?, ?, ?, ?)", -1, &st, nullptr);
+        StoreAccessScope scope(kAccessReadWrite);
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(list));
+        long long pos = 0;
+        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get()), ++pos) {
+            sqlite3_bind_int64(st, 1, pos);
+            sqlite3_bind_int64(st, 2, 1704067200LL + pos * 60);
+            sqlite3_bind_double(st, 3, double(pos % 1440) / 10.0);
+            sqlite3_bind_int(st, 4, int(pos % 16));
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        scope.Complete();
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+// The list in a window of its own, bound to the readings list (filtered or not).
+struct ListWindow {
+    CWnd owner;
+    CEntryListBox list;
+    explicit ListWindow(bool filtered)
+    {
+        owner.CreateEx(0, nullptr, u"Entries", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
+                       nullptr);
+        list.Create(CRect(0, 0, kWidth - 20, kHeight - 40), &owner, 104);
+        Bind(filtered);
+    }
+    void Bind(bool filtered)
+    {
+        list.Reset();
+        list.SetFilter(filtered ? engine::FromUtf8(kFilter) : CString());
+        list.OpenTyped(Fixture::Get().listRef.get(), FALSE, engine::FromUtf8("readings"), engine::FromUtf8("Reading"),
+                       nullptr);
+    }
+    QWidget* Widget() { return platform::detail::WidgetOf(list.GetSafeHwnd()); }
+    long Entries() { return long(list.GetEntryCount()); }
+    void Draw(QImage& image) { Widget()->render(&image); }
+    ~ListWindow() { owner.DestroyWindow(); }
+};
+
+// The stock way: the table's rows through a query model.
+struct TableWindow {
+    QSqlDatabase db;
+    QSqlQueryModel model;
+    QTableView view;
+    explicit TableWindow(bool filtered)
+    {
+        db = QSqlDatabase::contains(QStringLiteral("bench"))
+                 ? QSqlDatabase::database(QStringLiteral("bench"))
+                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(QString::fromStdString(Fixture::Get().table));
+        db.open();
+        view.resize(kWidth, kHeight);
+        view.setModel(&model);
+        view.show();
+        Bind(filtered);
+    }
+    void Bind(bool filtered)
+    {
+        model.setQuery(filtered ? QStringLiteral("SELECT pos, time, value, flags FROM reading WHERE flags < 5")
+                                : QStringLiteral("SELECT pos, time, value, flags FROM reading"),
+                       db);
+    }
+    void Draw(QImage& image) { view.render(&image); }
+    long Entries()
+    {
+        while (model.canFetchMore())
+            model.fetchMore();
+        return model.rowCount();
+    }
+};
+
+std::map<std::string, double> g_tableFigures;
+
+void Report(benchmark::State& state, const std::string& figure, double listMs, bool isTable)
+{
+    const std::string key = figure + (state.range(0) ? "/filtered" : "");
+    if (isTable) {
+        g_tableFigures[key] = listMs;
+        return;
+    }
+    if (auto it = g_tableFigures.find(key); it != g_tableFigures.end() && it->second > 0)
+        state.counters["ratio"] = listMs / it->second;
+}
+
+template <class Window>
+void FirstScreen(benchmark::State& state, bool isTable)
+{
+    Fixture::Get();
+    Window w(state.range(0) != 0);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w.Bind(state.range(0) != 0);
+        w.Draw(image);
+        total += Ms(t0, Clock::now());
+    }
+    state.counters["entries"] = double(w.Entries());
+    Report(state, "first", total / double(state.iterations()), isTable);
+}
+void BM_TableFirstScreen(benchmark::State& s)
+{
+    FirstScreen<TableWindow>(s, true);
+}
+void BM_ListFirstScreen(benchmark::State& s)
+{
+    FirstScreen<ListWindow>(s, false);
+}
+BENCHMARK(BM_TableFirstScreen)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFirstScreen)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+template <class Window, class Step>
+void Steps(benchmark::State& state, Window& w, Step step, const std::string& figure, bool isTable)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        step();
+        w.Draw(image);
+        ms.push_back(Ms(t0, Clock::now()));
+    }
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return;
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    Report(state, figure, ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], isTable);
+}
+
+void BM_TablePageDown(benchmark::State& state)
+{
+    TableWindow w(state.range(0) != 0);
+    QScrollBar* bar = w.view.verticalScrollBar();
+    Steps(
+        state, w, [&] { bar->setValue(bar->value() + bar->pageStep()); }, "pagedown", true);
+}
+void BM_ListPageDown(benchmark::State& state)
+{
+    ListWindow w(state.range(0) != 0);
+    w.list.SetCurSel(0);
+    Steps(
+        state, w, [&] { w.list.SendMessage(WM_KEYDOWN, VK_NEXT, 0); }, "pagedown", false);
+}
+BENCHMARK(BM_TablePageDown)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPageDown)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+void BM_TableEndHome(benchmark::State& state)
+{
+    TableWindow w(state.range(0) != 0);
+    bool end = true;
+    Steps(
+        state, w,
+        [&] {
+            // the stock way reaches the end by fetching every row
+            if (end)
+                w.view.scrollToBottom();
+            else
+                w.view.scrollToTop();
+            end = !end;
+        },
+        "endhome", true);
+}
+void BM_ListEndHome(benchmark::State& state)
+{
+    ListWindow w(state.range(0) != 0);
+    w.list.SetCurSel(0);
+    bool end = true;
+    Steps(
+        state, w,
+        [&] {
+            w.list.SendMessage(WM_KEYDOWN, end ? VK_END : VK_HOME, 0);
+            end = !end;
+        },
+        "endhome", false);
+}
+BENCHMARK(BM_TableEndHome)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEndHome)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark::kMillisecond);
+
+// Thumb jumps from the top to the bottom: time per jump and the heap's growth over the walk.
+template <class Window, class Jump>
+void Walk(benchmark::State& state, Window& w, Jump jump, bool isTable)
+{
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    const size_t before = HeapInUse();
+    double total = 0;
+    int jumps = 0;
+    for (auto _ : state) {
+        for (int k = 0; k <= 1000; ++k, ++jumps) {
+            const auto t0 = Clock::now();
+            jump(k);
+            w.Draw(image);
+            total += Ms(t0, Clock::now());
+        }
+    }
+    state.counters["heap_growth_MB"] = double(HeapInUse()) / 1e6 - double(before) / 1e6;
+    Report(state, "walk", total / std::max(1, jumps), isTable);
+}
+void BM_TableWalk(benchmark::State& state)
+{
+    TableWindow w(state.range(0) != 0);
+    QScrollBar* bar = w.view.verticalScrollBar();
+    Walk(
+        state, w, [&](int k) { bar->setValue(int((long long)bar->maximum() * k / 1000)); }, true);
+}
+void BM_ListWalk(benchmark::State& state)
+{
+    ListWindow w(state.range(0) != 0);
+    const UINT n = w.list.GetEntryCount();
+    Walk(
+        state, w,
+        [&](int k) { w.list.m_scrollBar.VScroll(SB_THUMBPOSITION, UINT((unsigned long long)(n - 1) * k / 1000)); },
+        false);
+}
+BENCHMARK(BM_TableWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    CWinApp winApp(u"entries-bench");
+    TestStoreRuntime runtime;
+    StoreConnection::StartLibrary();
+    RegisterResources_platform();
+    RegisterResources_storedesk();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

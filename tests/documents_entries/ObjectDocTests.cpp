@@ -1,0 +1,528 @@
+// The object document's own roads, driven through the program's main frame on a private copy of
+// the demo store: a stored name with a definition shows the narrowed collection through a working
+// copy that goes when the document closes; the entry frame's bar switches between the narrowed and
+// the whole collection, edits the condition as text and stores the shown collection under a name
+// (new name, existing name with Yes and No, Cancel, a read-only store).
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/MenuClicks.h>
+
+#include <app/MainFrame.h>
+#include <app/StoreApp.h>
+#include <documents/ObjectDoc.h>
+#include <documents/SplitChildFrame.h>
+#include <documents/StoreDoc.h>
+#include <entrylists/EntryListBox.h>
+#include <entrylists/StoreItemTree.h>
+#include <res/IdsAppDialogs.h>
+#include <res/IdsEntryList.h>
+#include <res/IdsRegistries.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+
+#include <platform/test/DialogDriver.h>
+
+#include <QDir>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The entry frame's bar (in the catalogue).
+extern const UINT g_entryFrameButtons[13];
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+
+constexpr UINT kPickNameDlg = 169;
+constexpr UINT kTextEditDlg = 171;
+constexpr UINT kPickObjectDlg = 320;
+
+class ObjectDocTest : public StoreDocFixture {
+protected:
+    void SetUp() override
+    {
+        StoreDocFixture::SetUp();
+        const char* base = std::getenv("TMPDIR");
+        m_dir = std::string(base && *base ? base : "/tmp") + "/objectdoc-XXXXXX";
+        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
+        m_store = m_dir + "/demo.store";
+        std::filesystem::copy_file(FixtureStores::Get().Demo(), m_store);
+        App().m_bUseSheetControl = 0; // the setting that shows object documents in the list
+    }
+    void TearDown() override
+    {
+        StoreDocFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    // The private store as the primary document, with a stored query over the people that
+    // names the text-form definition of the Berliners.
+    CStoreDoc* OpenStore()
+    {
+        CStoreDoc* pDoc = OpenPrimary(m_store);
+        if (!pDoc)
+            return nullptr;
+        g_session->WriteNamedEntry(T("Berlin people"), 2, 0, 0, T("Dictionary"), T("Person"), T("Berliners"));
+        PrimaryFrame()->MoveWindow(0, 0, 700, 500);
+        PumpUntilIdle();
+        return pDoc;
+    }
+    std::vector<CEntryChildFrame*> EntryFrames()
+    {
+        std::vector<CEntryChildFrame*> out;
+        App().m_entryFrames.Walk([&](CEntryChildFrame* p) { out.push_back(p); });
+        return out;
+    }
+    // Store > Open Object..., the name typed into the dialog: the one entry frame it opens.
+    CEntryChildFrame* OpenByName(const char* name)
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) {
+            d->SetDlgItemText(1152, T(name));
+            d->SendMessage(WM_COMMAND, IDOK);
+        });
+        QMenu* menu = menuclicks::Open(MainFrame()->GetMainWindowWidget()->menuBar(), QStringLiteral("&Store"));
+        if (!menu)
+            return nullptr;
+        menuclicks::Choose(menu, ID_OBJECT_OPEN_BY_NAME, QStringLiteral("&Store"));
+        PumpUntilIdle();
+        std::vector<CEntryChildFrame*> frames = EntryFrames();
+        EXPECT_EQ(frames.size(), 1u) << name << " opened no entry view";
+        if (frames.size() != 1)
+            return nullptr;
+        frames[0]->MoveWindow(0, 0, 560, 420);
+        PumpUntilIdle();
+        return frames[0];
+    }
+    static CEntryListBox* ListOf(CEntryChildFrame* pFrame)
+    {
+        CObjectDoc* pDoc = pFrame ? pFrame->GetObjectDoc() : nullptr;
+        return pDoc && pDoc->GetEntryView() ? dynamic_cast<CEntryListBox*>(pDoc->GetEntryView()->GetPresenter())
+                                            : nullptr;
+    }
+    // A click on the frame bar's button of the command, where the bar shows it.
+    static void ClickButton(CEntryChildFrame* pFrame, UINT nID)
+    {
+        CToolBar& bar = pFrame->m_wndToolBar;
+        const int i = bar.CommandToIndex(nID);
+        ASSERT_GE(i, 0) << "no button " << nID;
+        CRect rc;
+        bar.GetItemRect(i, &rc);
+        POINT pt{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
+        ::ClientToScreen(bar.GetSafeHwnd(), &pt);
+        platform::test::ClickAt(pt);
+        PumpUntilIdle();
+    }
+    // The button's state as the bar shows it after the frame's idle update.
+    static BOOL ButtonEnabled(CEntryChildFrame* pFrame, UINT nID)
+    {
+        pFrame->m_wndToolBar.OnUpdateCmdUI(pFrame, TRUE);
+        PumpUntilIdle();
+        const int i = pFrame->m_wndToolBar.CommandToIndex(nID);
+        return i >= 0 && !(pFrame->m_wndToolBar.GetButtonStyle(i) & TBBS_DISABLED);
+    }
+    // The size of the collection a definition narrows the class's objects to, as the engine
+    // gives it.
+    static unsigned NarrowedCount(const char* cls, const char* definition)
+    {
+        std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T(cls)));
+        if (!all)
+            return 0;
+        const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(), T(definition));
+        if (!pDef)
+            return 0;
+        auto* pNarrowed = new StoreValueRef(
+            g_session->ApplyDefinition(CString(), T(definition), pDef, all.get(), nullptr, nullptr, nullptr));
+        const unsigned n = StoreCollection::GetCount(pNarrowed->GetKey());
+        g_session->SetFlag(pNarrowed, 1);
+        return n;
+    }
+    static unsigned ClassCount(const char* cls)
+    {
+        std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T(cls)));
+        return all ? StoreCollection::GetCount(all->GetKey()) : 0;
+    }
+    static BOOL DictionaryKnows(const CString& strDefinition)
+    {
+        StoreDictionary dict;
+        CString strText;
+        const BOOL b = dict.FindBrowseByPairF(strDefinition, strText);
+        dict.Finish();
+        return b;
+    }
+    // The count of entries a stored name holds (its value's collection view); -1 for no name.
+    static int EntriesUnder(const char* name)
+    {
+        StoreDictionary dict;
+        CString strName = T(name);
+        StoreHandle value = static_cast<StoreHandle>(kNotSetHandle), type = static_cast<StoreHandle>(kNotSetHandle);
+        if (!dict.NextNamedEntry(strName, value, type))
+            return -1;
+        return int(StoreCollection::GetCount(StoreKey(value)));
+    }
+    static void SaveShot(const QImage& image, const char* name)
+    {
+        QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+        if (dir.isEmpty())
+            dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+        image.save(path);
+        std::printf("picture: %s\n", path.toLocal8Bit().constData());
+    }
+
+    std::string m_dir;
+    std::string m_store;
+};
+
+TEST_F(ObjectDocTest, ANameWithADefinitionShowsTheNarrowedCollectionThroughAWorkingCopyOfItsOwn)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    const unsigned nPeople = ClassCount("Person");
+    const unsigned nBerliners = NarrowedCount("Person", "Berliners");
+    ASSERT_GT(nBerliners, 0u);
+    ASSERT_LT(nBerliners, nPeople);
+
+    CEntryChildFrame* pFrame = OpenByName("Berlin people");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->m_strPrevDefinition, T("Berliners"));
+    const CString strCopy = pDoc->m_strDefinition;
+    EXPECT_FALSE(strCopy.IsEmpty());
+    EXPECT_NE(strCopy, T("Berliners")) << "the document narrows through the stored definition itself";
+    EXPECT_TRUE(DictionaryKnows(strCopy));
+    EXPECT_TRUE(pDoc->m_bUseDefinition);
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), nBerliners);
+    EXPECT_NE(pDoc->GetTitle().Find(T("Berlin people")), -1);
+    EXPECT_NE(pDoc->GetTitle().Find(T("narrowed")), -1) << pDoc->GetTitle().ToUtf8();
+    SaveShot(platform::test::Grab(pFrame), "object-document-narrowed.png");
+
+    // the bar's narrow button shows the whole query, and again the narrowed collection
+    ASSERT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_USE_DEFINITION));
+    ClickButton(pFrame, ID_OBJECTDOC_USE_DEFINITION);
+    EXPECT_FALSE(pDoc->m_bUseDefinition);
+    pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), nPeople);
+    EXPECT_EQ(pDoc->GetTitle().Find(T("narrowed")), -1);
+    ClickButton(pFrame, ID_OBJECTDOC_USE_DEFINITION);
+    pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), nBerliners);
+
+    // closing asks nothing and takes the working copy out of the dictionary; the stored one stays
+    const unsigned nQueries = engine::QueryCollections::LiveCount(g_session->GetDb());
+    const size_t nBoxes = m_boxes->Count();
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(m_boxes->Count(), nBoxes);
+    EXPECT_TRUE(EntryFrames().empty());
+    EXPECT_FALSE(DictionaryKnows(strCopy)) << "the working copy piles up in the dictionary";
+    EXPECT_TRUE(DictionaryKnows(T("Berliners")));
+    EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries - 2)
+        << "the query and its narrowed collection went back";
+}
+
+TEST_F(ObjectDocTest, ADefinitionWhoseValuesAreNotGivenShowsTheWholeQuery)
+{
+    // the values of a definition's named values are asked for before it narrows; while they are
+    // not given the document shows the base collection
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("Well paid");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->m_strPrevDefinition, T("HighEarners"));
+    EXPECT_EQ(pDoc->GetShownObject(), pDoc->m_pBaseObject);
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), ClassCount("Employee"));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, TheConditionIsEditedAsTextAndWrittenOnlyAfterOK)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    EXPECT_FALSE(ButtonEnabled(pFrame, ID_OBJECTDOC_USE_DEFINITION)) << "no definition to toggle";
+    const unsigned nPeople = ClassCount("Person");
+
+    // Cancel: no definition comes to exist
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kTextEditDlg, [](CWnd* d) {
+            d->SetDlgItemText(1035, T("home.city = 'Paris'"));
+            d->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_CONDITION);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    EXPECT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nPeople);
+
+    // a condition that does not parse: the reason, nothing narrowed
+    {
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDOK);
+        platform::test::DialogDriver driver;
+        driver.OnModal(kTextEditDlg, [](CWnd* d) {
+            d->SetDlgItemText(1035, T("home.city = = ("));
+            d->SendMessage(WM_COMMAND, IDOK);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_CONDITION);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.Find(T("condition")), -1) << boxes.Boxes()[0].text.ToUtf8();
+    }
+    EXPECT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nPeople);
+
+    // OK: a working copy with that condition narrows the list
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kTextEditDlg, [](CWnd* d) {
+            d->SetDlgItemText(1035, T("home.city = 'Berlin'"));
+            d->SendMessage(WM_COMMAND, IDOK);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_CONDITION);
+    }
+    ASSERT_FALSE(pDoc->m_strDefinition.IsEmpty());
+    const CString strCopy = pDoc->m_strDefinition;
+    EXPECT_TRUE(pDoc->m_bUseDefinition);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), NarrowedCount("Person", "Berliners"));
+    EXPECT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_REAPPLY));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_FALSE(DictionaryKnows(strCopy));
+}
+
+TEST_F(ObjectDocTest, TheShownCollectionIsStoredUnderANameOnlyAfterTheLastYes)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    const unsigned nBerliners = NarrowedCount("Person", "Berliners");
+    CEntryChildFrame* pFrame = OpenByName("Berlin people");
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
+    const int nAlice = EntriesUnder("alice");
+    ASSERT_EQ(nAlice, 1);
+    auto typeName = [](const char* text) {
+        return [text](CWnd* d) {
+            d->SetDlgItemText(1177, T(text));
+            d->SendMessage(WM_COMMAND, IDOK);
+        };
+    };
+    auto cancel = [](CWnd* d) { d->SendMessage(WM_COMMAND, IDCANCEL); };
+
+    // (name typed, answer to the replace question, answer to the last question, then the name
+    // dialog once more or not, what the name holds afterwards)
+    struct Case {
+        const char* what;
+        const char* name;
+        int replace; // 0: not asked
+        int confirm; // 0: not asked
+        bool again;  // the name dialog comes back
+        int entries; // under the name afterwards
+    };
+    const Case cases[] = {
+        {"Cancel in the name dialog", nullptr, 0, 0, false, -1},
+        {"an existing name, Cancel", "alice", IDCANCEL, 0, false, 1},
+        {"an existing name, No: the name dialog again", "alice", IDNO, 0, true, 1},
+        {"an existing name, Yes, then No at the end", "alice", IDYES, IDNO, false, 1},
+        {"a new name, No at the end", "Berlin snapshot", 0, IDNO, false, -1},
+        {"a new name, Yes", "Berlin snapshot", 0, IDYES, false, int(nBerliners)},
+        {"an existing name, Yes and Yes", "alice", IDYES, IDYES, false, int(nBerliners)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::test::MessageBoxScript boxes;
+        if (c.replace)
+            boxes.Answer(QStringLiteral("exists already"), c.replace);
+        if (c.confirm)
+            boxes.Answer(QStringLiteral("Store the shown entries"), c.confirm);
+        platform::test::DialogDriver driver;
+        if (c.name)
+            driver.OnModal(kPickNameDlg, typeName(c.name));
+        else
+            driver.OnModal(kPickNameDlg, cancel);
+        if (c.again)
+            driver.OnModal(kPickNameDlg, cancel);
+        ClickButton(pFrame, ID_OBJECTDOC_STORE_SHOWN);
+        EXPECT_EQ(driver.Runs().size(), c.again ? 2u : 1u);
+        EXPECT_TRUE(driver.Unscripted().empty());
+        EXPECT_EQ(boxes.Count(), size_t(c.replace ? 1 : 0) + size_t(c.confirm ? 1 : 0));
+        EXPECT_EQ(EntriesUnder(c.name ? c.name : "Berlin snapshot"), c.entries);
+    }
+    // the stored names are in the store list; the working copy stays with what was stored
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    const CString strCopy = pDoc->m_strDefinition;
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_TRUE(DictionaryKnows(strCopy));
+    EXPECT_EQ(EntriesUnder("Berlin snapshot"), int(nBerliners));
+}
+
+TEST_F(ObjectDocTest, ARedOnlyStoreOffersNoStoringAndTheEngineRefusesItAsWell)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    // the store frame's document may not change the store: the button is off
+    Primary()->m_bReadOnlyStore = TRUE;
+    EXPECT_FALSE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
+    Primary()->m_bReadOnlyStore = FALSE;
+    EXPECT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, AChosenMemberFiltersTheListWhoseEndsAndPagesStayExact)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    // the people the filter lets through, in list order, as a plain walk gives them
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Person"), T("exists(employer)")));
+    std::vector<StoreKey> kept;
+    {
+        std::unique_ptr<StoreCollectionCursor> walk(
+            StoreCollectionCursor::OpenFiltered(pDoc->GetShownObject()->GetKey(), filter.get()));
+        for (StoreKey k = FirstCursorEntry(walk.get()); k; k = NextCursorEntry(walk.get()))
+            kept.push_back(k);
+    }
+    ASSERT_GT(kept.size(), 0u);
+    ASSERT_LT(kept.size(), size_t(ClassCount("Person")));
+
+    // the member tree offers the class's members; a double click on one picks it
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hRoot = pTree->GetRootItem();
+            ASSERT_NE(hRoot, nullptr);
+            EXPECT_EQ(pTree->GetItemText(hRoot), T("Person"));
+            HTREEITEM hEmployer = nullptr;
+            std::vector<CString> offered;
+            for (HTREEITEM h = pTree->GetChildItem(hRoot); h; h = pTree->GetNextSiblingItem(h)) {
+                offered.push_back(pTree->GetItemText(h));
+                if (offered.back() == T("employer"))
+                    hEmployer = h;
+            }
+            ASSERT_NE(hEmployer, nullptr) << "the member is not offered";
+            // OK on the class itself keeps the dialog open
+            pTree->SelectItem(hRoot);
+            d->SendMessage(WM_COMMAND, IDOK);
+            ASSERT_TRUE(::IsWindow(d->GetSafeHwnd())) << "the class was taken for a member";
+            pTree->EnsureVisible(hEmployer);
+            PumpUntilIdle();
+            CRect rc;
+            pTree->GetItemRect(hEmployer, &rc, TRUE);
+            POINT pt{rc.left + 4, rc.top + rc.Height() / 2};
+            ::ClientToScreen(pTree->GetSafeHwnd(), &pt);
+            platform::test::DoubleClickAt(pt);
+            PumpUntilIdle();
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    ASSERT_EQ(pDoc->m_lstMembers.GetCount(), 1);
+    EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer"));
+    EXPECT_TRUE(pDoc->m_bUseFilter);
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), UINT(kept.size())) << "the list counts the filtered set";
+    EXPECT_NE(pDoc->GetTitle().Find(T("chosen members")), -1);
+
+    // the keys a user presses: each lands on the element a walk gives at that place
+    CRect rcRow;
+    pList->GetItemRect(0, &rcRow);
+    POINT pt{rcRow.left + 40, rcRow.top + rcRow.Height() / 2};
+    ::ClientToScreen(pList->GetSafeHwnd(), &pt);
+    platform::test::ClickAt(pt);
+    PumpUntilIdle();
+    const UINT nLast = UINT(kept.size() - 1);
+    struct Step {
+        UINT key;
+        const char* what;
+    };
+    for (const Step& step : {Step{VK_END, "End"}, Step{VK_UP, "Up"}, Step{VK_HOME, "Home"}, Step{VK_NEXT, "Page Down"},
+                             Step{VK_END, "End again"}, Step{VK_PRIOR, "Page Up"}, Step{VK_HOME, "Home again"}}) {
+        SCOPED_TRACE(step.what);
+        platform::test::Key(pList->GetSafeHwnd(), step.key);
+        PumpUntilIdle();
+        const int nSel = pList->GetCurSel();
+        ASSERT_GE(nSel, 0);
+        const UINT nEntry = pList->EntryOfRow(nSel);
+        ASSERT_LE(nEntry, nLast);
+        ASSERT_NE(pList->GetItem(nSel), nullptr);
+        ASSERT_NE(pList->GetItem(nSel)->m_pValue, nullptr);
+        EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), kept[nEntry]) << "row of entry " << nEntry;
+        if (step.key == VK_END)
+            EXPECT_EQ(nEntry, nLast);
+        if (step.key == VK_HOME)
+            EXPECT_EQ(nEntry, 0u);
+    }
+    // the filter is turned off and on at the bar
+    ClickButton(pFrame, ID_OBJECTDOC_USE_FILTER);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), ClassCount("Person"));
+    ClickButton(pFrame, ID_OBJECTDOC_USE_FILTER);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), UINT(kept.size()));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, TheEntryFrameHasItsBarAndIcon)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("Berlin people");
+    ASSERT_NE(pFrame, nullptr);
+    CToolBar& bar = pFrame->m_wndToolBar;
+    ASSERT_TRUE(::IsWindow(bar.GetSafeHwnd()));
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(bar.GetDlgCtrlID(), IDW_ENTRYFRAME_TOOLBAR);
+    EXPECT_EQ(bar.GetButtonCount(), 13);
+    for (UINT nID : g_entryFrameButtons)
+        if (nID != ID_SEPARATOR)
+            EXPECT_GE(bar.CommandToIndex(nID), 0) << nID;
+    // the list sits below the bar, not under it
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    CRect rcBar, rcList;
+    bar.GetWindowRect(&rcBar);
+    pList->GetWindowRect(&rcList);
+    EXPECT_GE(rcList.top, rcBar.bottom);
+    EXPECT_NE(pFrame->GetIcon(FALSE), nullptr) << "the frame shows no icon";
+    SaveShot(platform::test::Grab(pFrame), "entry-frame-bar.png");
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+} // namespace

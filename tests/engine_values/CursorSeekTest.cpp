@@ -1,0 +1,99 @@
+// A cursor placed on an element by its index: filtered and plain, forward, back, to both ends and
+// past them, and what a jump costs once the cursor has passed the place (at most one mark step of
+// the view, however long the prefix).
+#include "ValuesFixture.h"
+
+#include <engine/values/StoreCollection.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class CursorSeekTest : public ValuesTest {
+protected:
+    void SetUp() override
+    {
+        ValuesTest::SetUp();
+        // statuses 0, 1, 2, 0, 1, 2, ...: the filter "status = 1" keeps every third reading
+        for (int i = 0; i < kReadings; ++i) {
+            const StoreKey r = New("Reading");
+            engine::ValueWriter::SetNumber(Db(), r, "status", i % 3);
+            m_readings.push_back(r);
+            if (i % 3 == 1)
+                m_kept.push_back(r);
+        }
+        m_list = Collection("list<Reading>", m_readings);
+        m_filter.reset(StoreCollection::MakeFilter(T("Reading"), T("status = 1")));
+    }
+    static constexpr int kReadings = 3000;
+    std::vector<StoreKey> m_readings, m_kept;
+    StoreKey m_list = 0;
+    std::unique_ptr<StoreCollection> m_filter;
+};
+
+TEST_F(CursorSeekTest, AnIndexGivesTheElementTheWalkGives)
+{
+    struct Case {
+        const char* what;
+        bool filtered;
+    };
+    for (const Case& c : {Case{"plain", false}, Case{"filtered", true}}) {
+        SCOPED_TRACE(c.what);
+        const std::vector<StoreKey>& want = c.filtered ? m_kept : m_readings;
+        const long long n = static_cast<long long>(want.size());
+        std::unique_ptr<StoreCollectionCursor> cur(c.filtered
+                                                       ? StoreCollectionCursor::OpenFiltered(m_list, m_filter.get())
+                                                       : StoreCollectionCursor::Open(m_list));
+        // forward, a jump back into the first mark step, to the end, past it, back to the start
+        for (long long i : {0LL, 5LL, 63LL, 64LL, 65LL, 3LL, n - 1, n / 2, n - 2, 1LL, 0LL, n / 3 + 7}) {
+            EXPECT_EQ(cur->Seek(i), want[static_cast<std::size_t>(i)]) << i;
+            EXPECT_EQ(cur->GetIndex(), i);
+            EXPECT_TRUE(cur->HasElement());
+        }
+        EXPECT_EQ(cur->Seek(n), 0u) << "one past the end";
+        EXPECT_FALSE(cur->HasElement());
+        EXPECT_EQ(cur->Seek(-1), 0u);
+        // the steps go on from the place a jump left: next, and back from the end
+        EXPECT_EQ(cur->Seek(10), want[10]);
+        EXPECT_EQ(NextCursorEntry(cur.get()), want[11]);
+        EXPECT_EQ(cur->GetIndex(), 11);
+        EXPECT_EQ(PreviousCursorEntry(cur.get()), want[10]);
+        EXPECT_EQ(cur->GetIndex(), 10);
+        while (NextCursorEntry(cur.get())) {
+        }
+        EXPECT_EQ(PreviousCursorEntry(cur.get()), want.back());
+        EXPECT_EQ(cur->GetIndex(), n - 1);
+    }
+}
+
+TEST_F(CursorSeekTest, AJumpToAPassedPlaceCostsOneMarkStepNotThePrefix)
+{
+    std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::OpenFiltered(m_list, m_filter.get()));
+    // one walk to the end (as a filtered list counts its elements)
+    long long n = 0;
+    for (FirstCursorEntry(cur.get()); CursorHasElement(cur.get()); NextCursorEntry(cur.get()))
+        ++n;
+    ASSERT_EQ(n, static_cast<long long>(m_kept.size()));
+    // a filtered element stands for three of the view: one mark step is at most 3 x kMarkStep
+    const long long kMostPerJump = 3 * StoreCollectionCursor::kMarkStep + 3;
+    for (long long i : {n - 1, 0LL, n / 2, n - 50, 17LL, n - 1, n / 2 - 1}) {
+        const long long before = cur->GetExamined();
+        EXPECT_EQ(cur->Seek(i), m_kept[static_cast<std::size_t>(i)]) << i;
+        EXPECT_LE(cur->GetExamined() - before, kMostPerJump) << "the jump to " << i << " walked the prefix";
+    }
+}
+
+TEST_F(CursorSeekTest, ACollectionThatChangedSizeIsWalkedAgain)
+{
+    std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(m_list));
+    ASSERT_EQ(cur->Seek(500), m_readings[500]);
+    // an element appended: the cursor takes its marks afresh and finds the new size
+    StoreCollection list(m_list);
+    const StoreKey extra = New("Reading");
+    list.SetDefinitionValue(extra);
+    EXPECT_EQ(cur->Seek(kReadings), extra) << "the new last element";
+    EXPECT_EQ(cur->Seek(200), m_readings[200]);
+}
+
+} // namespace
