@@ -837,6 +837,7 @@ TEST_F(SheetTest, ObjectsMovedAndResizedWithTheMouse)
     EXPECT_EQ(Pos(b), (std::array{5.0f, 2.0f, 6.0f, 3.0f}));
     EXPECT_TRUE(m_sheet.GetModified());
     QImage shot = platform::test::Grab(&m_sheet);
+    controls_test::SavePicture(shot, QStringLiteral("sheet-object-moved"));
     ASSERT_EQ(shot.width(), 620);
     EXPECT_EQ(ShownAt(shot, AtUnits(3.2, 5)), QColor(0xFF, 0xFF, 0xE0)); // the object's paper, where it went
     EXPECT_EQ(ShownAt(shot, AtUnits(2.2, 2.7)), QColor(Qt::white));      // and not where it was
@@ -995,6 +996,7 @@ TEST_F(SheetTest, TabStripShowsTheSheetsAndChoosesOne)
     EXPECT_EQ(tabs->currentIndex(), 1);
     EXPECT_EQ(m_sheet.GetCellText(2, 2), CString(u"second"));
     const QImage after = platform::test::Grab(&m_sheet);
+    controls_test::SavePicture(after, QStringLiteral("sheet-tabs"));
     const QRect cell(AtUnits(2, 2), QSize(80, 20));
     EXPECT_GT(DarkIn(after, cell), 5);
     EXPECT_GT(platform::test::ImageDiff(before.copy(cell.translated(View()->viewport()->pos())),
