@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -432,6 +433,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -513,6 +515,13 @@ public:
         QPainter p(&picture);
         Paint(p, picture.rect());
         m_frozen = picture;
+    }
+    void ZoomTo(int percent)
+    {
+        m_zoom = std::clamp<int>(percent, kMinZoom, kMaxZoom);
+        m_disp->Store(kSheetZoom, COleVariant(static_cast<SHORT>(m_zoom)));
+        EndEdit(true);
+        Update();
     }
     // A sheet chosen on the tab strip.
     void ShowSheet(LONG sheet)
@@ -1725,6 +1734,19 @@ void SheetView::keyReleaseEvent(QKeyEvent* e)
 {
     if (m_sheet && !e->isAutoRepeat())
         m_sheet->KeyUp(e);
+}
+
+// Ctrl and the wheel zoom by 10 % a notch; the wheel alone scrolls.
+void SheetView::wheelEvent(QWheelEvent* e)
+{
+    if (!m_sheet || !(e->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(e);
+        return;
+    }
+    e->accept();
+    const int notches = e->angleDelta().y() / 120;
+    if (notches != 0)
+        m_sheet->ZoomTo(m_sheet->Zoom() + 10 * notches);
 }
 
 void SheetView::resizeEvent(QResizeEvent* e)

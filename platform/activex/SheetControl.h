@@ -13,7 +13,7 @@
 // that moment until it is on again), 81 the application's name (the font dialog's caption),
 // 87 LastCol, 88 LastRow, 90 the drawing tool (0 none, 1 line, 2 rectangle, 3 ellipse, 4 arrow,
 // 5 text box, 8 pointer), 93 SelectionCount, 101 Modified, 105 SheetCount, 106 CurrentSheet,
-// 107 zoom percent (10 to 400), 110 zero values shown; 272 ColHeading(col),
+// 107 zoom percent (10 to 400; Ctrl and the wheel change it by 10 a notch), 110 zero values shown; 272 ColHeading(col),
 // 277 LastColInRow(row), 279 CellNumber(row, col), 281 CellText(row, col), 282 CellType(row,
 // col) (0 empty, 1 text, 2 number), 286 SheetName(sheet), 291 ObjectName(object). The others are
 // stored. Methods: 129 recalculate, 132 ClearRange(range, 1 contents, 2 formats, 3 all),

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -1096,6 +1097,29 @@ TEST_F(SheetTest, ZoomShowsInGeometryAndClicks)
                 dark += QColor(shot.pixel(x, y)).lightness() < 100;
         EXPECT_GT(dark, 5);
     }
+    // the user's Ctrl and wheel: 10 % a notch, within 10 and 400 %; the wheel alone scrolls
+    auto wheel = [&](int notches, Qt::KeyboardModifiers keys) {
+        QWidget* viewport = View()->viewport();
+        const QPointF at(200, 100);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        platform::test::PumpUntilIdle();
+        m_sheet.GetRangeRect(3, 2, 3, 2, &left, &top, &width, &height, &zoom);
+    };
+    wheel(3, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 130);
+    EXPECT_EQ(width, 1560);
+    wheel(-40, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 10);
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 400);
+    wheel(-30, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 100);
+    EXPECT_EQ(m_sheet.GetTopRow(), 1);
+    wheel(-2, {});
+    EXPECT_EQ(zoom, 100);
+    EXPECT_GT(m_sheet.GetTopRow(), 1);
     for (short bad : {short(9), short(401), short(0)})
         EXPECT_EQ(Capture([&] {
                       m_sheet.InvokeHelper(platform::activex::kSheetZoom, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr,
