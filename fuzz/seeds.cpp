@@ -358,6 +358,22 @@ void Workbooks()
     book.sheets.back().cells[CellKey(16000, 50)] = text;
     book.current = 2;
     Put("workbook", "two-sheets.shwb", WriteWorkbook(book));
+    // two objects of one group and a loose one
+    Workbook grouped;
+    for (LONG id = 1; id <= 3; ++id) {
+        DrawingObject o;
+        o.id = id;
+        o.x1 = static_cast<float>(id);
+        o.y1 = 2;
+        o.x2 = static_cast<float>(id) + 0.5f;
+        o.y2 = 3.75f;
+        o.kind = id;
+        o.group = id < 3 ? 4 : 0;
+        grouped.sheets.front().objects.push_back(o);
+    }
+    grouped.sheets.front().selectedObjects = {1, 2};
+    grouped.nextObjectId = 5;
+    Put("workbook", "grouped.shwb", WriteWorkbook(grouped));
 }
 
 int main(int argc, char** argv)

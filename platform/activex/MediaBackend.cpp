@@ -2,18 +2,62 @@
 
 #include <QAudioOutput>
 #include <QFile>
+#include <QImage>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <QWidget>
 #include <QtEndian>
+
+#include <functional>
 
 namespace platform::activex {
 
 namespace {
 
 bool g_fake = false;
+
+// The player's picture: the frames of its video sink painted into a plain widget, kept to their
+// aspect ratio on black. (Qt's own video widget shows them through a window of its own whose
+// backing store is never freed.)
+class VideoDisplay final : public QWidget {
+public:
+    explicit VideoDisplay(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        QObject::connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+            m_frame = frame.isValid() ? frame.toImage() : QImage();
+            update();
+        });
+    }
+    ~VideoDisplay() override
+    {
+        if (onGone)
+            onGone(); // the player lets go of the sink before it goes
+    }
+    QVideoSink* Sink() { return &m_sink; }
+    std::function<void()> onGone;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (m_frame.isNull())
+            return;
+        QRect shown(QPoint(), m_frame.size().scaled(size(), Qt::KeepAspectRatio));
+        shown.moveCenter(rect().center());
+        p.drawImage(shown, m_frame);
+    }
+
+private:
+    QVideoSink m_sink;
+    QImage m_frame;
+};
 
 class QtMediaBackend final : public MediaBackend {
 public:
@@ -32,11 +76,20 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::errorOccurred, &m_context,
                          [this](QMediaPlayer::Error, const QString& text) { Fail(text); });
     }
-    ~QtMediaBackend() override { QObject::disconnect(&m_player, nullptr, &m_context, nullptr); }
+    ~QtMediaBackend() override
+    {
+        QObject::disconnect(&m_player, nullptr, &m_context, nullptr);
+        if (m_display)
+            m_display->onGone = nullptr;
+    }
     QWidget* CreateDisplay(QWidget* parent) override
     {
-        auto* video = new QVideoWidget(parent);
-        m_player.setVideoOutput(video);
+        if (m_display)
+            m_display->onGone = nullptr;
+        auto* video = new VideoDisplay(parent);
+        video->onGone = [this] { m_player.setVideoOutput(static_cast<QObject*>(nullptr)); };
+        m_player.setVideoOutput(video->Sink());
+        m_display = video;
         return video;
     }
     void Load(const QString& path) override
@@ -69,6 +122,7 @@ private:
     QObject m_context;
     QMediaPlayer m_player;
     QAudioOutput m_audio;
+    QPointer<VideoDisplay> m_display;
     bool m_reported = false;
 };
 

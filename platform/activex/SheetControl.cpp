@@ -10,12 +10,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDialog>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -339,6 +343,8 @@ const Member kSheetMembers[] = {
 constexpr int kTwipsPerInch = 1440;
 constexpr int kRowHeadingPx = 44;
 constexpr int kColHeadingPx = 20;
+constexpr int kHandlePx = 7;    // the side of a selected object's handle
+constexpr int kMinObjectPx = 4; // an object resized with the mouse keeps at least this size
 constexpr WORD kBadValue = 30001;
 
 SheetFontChooser& FontChooser()
@@ -387,6 +393,15 @@ QColor Grey(int v)
     return QColor(v, v, v);
 }
 
+// A column's letters: A to Z, then AA, AB and on.
+QString ColumnLetters(LONG col)
+{
+    QString letters;
+    for (LONG c = col; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
+    return letters;
+}
+
 CString NumberText(double v)
 {
     return CString::FromQString(QString::number(v, 'g', 15));
@@ -406,6 +421,8 @@ public:
     void Detach() { m_sheet = nullptr; }
     QLineEdit* Editor() const { return m_editor; }
     void SyncScrollBars();
+    // The formula bar above the cells and the tab strip below them, as the options ask.
+    void LayOut();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -416,12 +433,16 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     friend class SheetControl;
     SheetControl* m_sheet;
     QLineEdit* m_editor;
+    QLabel* m_address;
+    QLineEdit* m_formula;
+    QTabBar* m_tabs;
     bool m_syncing = false;
 };
 
@@ -483,6 +504,50 @@ public:
                 view->viewport()->update();
             },
             Qt::QueuedConnection);
+    }
+
+    // Automatic redraw turned off: the view keeps showing what it shows now.
+    void Freeze()
+    {
+        if (!m_view || !m_frozen.isNull())
+            return;
+        QImage picture(m_view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&picture);
+        Paint(p, picture.rect());
+        m_frozen = picture;
+    }
+    void ZoomTo(int percent)
+    {
+        m_zoom = std::clamp<int>(percent, kMinZoom, kMaxZoom);
+        m_disp->Store(kSheetZoom, COleVariant(static_cast<SHORT>(m_zoom)));
+        EndEdit(true);
+        Update();
+    }
+    // A sheet chosen on the tab strip.
+    void ShowSheet(LONG sheet)
+    {
+        if (sheet < 1 || sheet > static_cast<LONG>(m_book.sheets.size()) || sheet == m_book.current)
+            return;
+        EndEdit(true);
+        m_book.current = sheet;
+        Update();
+    }
+    // The formula bar's text entered into the current cell.
+    void FormulaEntered(const QString& typed)
+    {
+        const sheet::Sheet& s = Current();
+        const LONG row = s.row, col = s.col;
+        const Cell* cell = s.Find(row, col);
+        if (!Option(kSheetEditing) || typed == (cell ? TextOf(*cell).ToQString() : QString()))
+            return;
+        SetTyped(row, col, typed);
+        Changed();
+        FireEvent(GetSite(), kSheetChanged, VTS_I4 VTS_I4, row, col);
+    }
+    QString CurrentText()
+    {
+        const Cell* cell = Current().Find(Current().row, Current().col);
+        return cell ? TextOf(*cell).ToQString() : QString();
     }
 
     // ---- cells ----------------------------------------------------------------------------------
@@ -723,9 +788,22 @@ public:
 
     // ---- geometry -------------------------------------------------------------------------------
     int Dpi(bool vertical) const { return m_view ? (vertical ? m_view->logicalDpiY() : m_view->logicalDpiX()) : 96; }
+    int Zoom() const { return m_zoom; }
+    // Twips of the sheet as pixels on the screen at the zoom, and back.
     int Px(LONG twips, bool vertical) const
     {
-        return static_cast<int>(static_cast<double>(twips) * Dpi(vertical) / kTwipsPerInch);
+        return static_cast<int>(static_cast<double>(twips) * Dpi(vertical) * m_zoom / (100.0 * kTwipsPerInch));
+    }
+    LONG Twips(int px, bool vertical) const
+    {
+        return static_cast<LONG>(double(px) * 100 * kTwipsPerInch / (double(Dpi(vertical)) * m_zoom));
+    }
+    // Where the cells' area starts in the control's window (after its frame and formula bar).
+    QPoint ViewportOrigin() const
+    {
+        if (!m_view || !m_view->parentWidget())
+            return QPoint();
+        return m_view->viewport()->mapTo(m_view->parentWidget(), QPoint(0, 0));
     }
     int HeadingWidth() const { return Option(kSheetRowHeadings) ? kRowHeadingPx : 0; }
     int HeadingHeight() const { return Option(kSheetColHeadings) ? kColHeadingPx : 0; }
@@ -803,7 +881,8 @@ public:
         sheet::Sheet& s = Current();
         row = std::clamp<LONG>(row, 1, kMaxRows);
         col = std::clamp<LONG>(col, 1, kMaxCols);
-        if (extend && !s.selection.empty()) {
+        const SHORT unit = static_cast<SHORT>(m_disp->LongValue(kSheetSelectionUnit));
+        if (extend && unit != 0 && !s.selection.empty()) {
             Range& r = s.selection.front();
             r = Range{std::min(m_anchorRow, row), std::min(m_anchorCol, col), std::max(m_anchorRow, row),
                       std::max(m_anchorCol, col)};
@@ -811,6 +890,15 @@ public:
             m_anchorRow = row;
             m_anchorCol = col;
             s.selection = {Range{row, col, row, col}};
+        }
+        // the unit widens the range to whole rows or whole columns, in the callers' -1 form
+        Range& picked = s.selection.front();
+        if (unit == 2) {
+            picked.col1 = -1;
+            picked.col2 = 1;
+        } else if (unit == 3) {
+            picked.row1 = -1;
+            picked.row2 = 1;
         }
         s.row = row;
         s.col = col;
@@ -857,8 +945,10 @@ public:
         if (!m_view || !m_view->Editor()->isVisible())
             return;
         QLineEdit* ed = m_view->Editor();
+        const bool focused = ed->hasFocus(); // not when the focus went to another widget
         ed->hide();
-        m_view->setFocus();
+        if (focused)
+            m_view->setFocus();
         if (!keep)
             return;
         const Cell* cell = Current().Find(m_editRow, m_editCol);
@@ -869,42 +959,183 @@ public:
         Changed();
         FireEvent(GetSite(), kSheetChanged, VTS_I4 VTS_I4, m_editRow, m_editCol);
     }
+    // ---- drawing objects under the mouse --------------------------------------------------------
+    QRect ObjectBox(const DrawingObject& o)
+    {
+        return QRect(FromCellUnits(o.x1, o.y1), FromCellUnits(o.x2, o.y2)).normalized();
+    }
+    // The handles of a selected object's box: corners and edge middles, as (-1, 0, 1) pairs of
+    // the edge they move, left/top -1, right/bottom 1.
+    static std::vector<std::pair<QPoint, QRect>> Handles(const QRect& box)
+    {
+        std::vector<std::pair<QPoint, QRect>> handles;
+        for (int hy = -1; hy <= 1; ++hy)
+            for (int hx = -1; hx <= 1; ++hx) {
+                if (hx == 0 && hy == 0)
+                    continue;
+                const int x = hx < 0 ? box.left() : hx > 0 ? box.right() : box.center().x();
+                const int y = hy < 0 ? box.top() : hy > 0 ? box.bottom() : box.center().y();
+                handles.push_back({QPoint(hx, hy), QRect(x - kHandlePx / 2, y - kHandlePx / 2, kHandlePx, kHandlePx)});
+            }
+        return handles;
+    }
+    bool IsSelected(LONG id) const
+    {
+        const auto& picked = m_book.Current().selectedObjects;
+        return std::find(picked.begin(), picked.end(), id) != picked.end();
+    }
+    // An object with the others of its group, in drawing order.
+    std::vector<LONG> WithGroup(LONG id)
+    {
+        const DrawingObject& first = Object(id);
+        if (first.group == 0)
+            return {id};
+        std::vector<LONG> ids;
+        for (const DrawingObject& o : Current().objects)
+            if (o.group == first.group)
+                ids.push_back(o.id);
+        return ids;
+    }
+    void AddToSelection(LONG id)
+    {
+        for (LONG member : WithGroup(id))
+            if (!IsSelected(member))
+                Current().selectedObjects.push_back(member);
+        Update();
+    }
+    // Method 194: the selected objects become one group; a selection that is one whole group
+    // is taken apart again. A single loose object is no group: nothing changes.
+    void Group()
+    {
+        auto& objects = Current().objects;
+        const auto& picked = Current().selectedObjects;
+        if (picked.empty())
+            return;
+        const LONG group = Object(picked.front()).group;
+        const auto members = std::count_if(objects.begin(), objects.end(),
+                                           [&](const DrawingObject& o) { return group && o.group == group; });
+        const bool oneGroup =
+            group != 0 && static_cast<size_t>(members) == picked.size() &&
+            std::all_of(picked.begin(), picked.end(), [&](LONG id) { return Object(id).group == group; });
+        if (oneGroup) {
+            for (DrawingObject& o : objects)
+                if (o.group == group)
+                    o.group = 0;
+        } else {
+            if (picked.size() < 2)
+                return;
+            Need(m_book.nextObjectId < 0x7FFFFFFF, u"Too many drawing objects.");
+            const LONG id = m_book.nextObjectId++;
+            for (LONG member : picked)
+                Object(member).group = id;
+        }
+        Changed();
+    }
+    // A press on a selected object's handle starts resizing it, a press on an object moving it
+    // with the others selected; true when the press was taken.
+    bool PressedObject(QMouseEvent* e, QPoint p)
+    {
+        auto& objects = Current().objects;
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            if (!IsSelected(it->id))
+                continue;
+            for (const auto& [edges, handle] : Handles(ObjectBox(*it)))
+                if (handle.adjusted(-1, -1, 1, 1).contains(p)) {
+                    m_objectDrag = kResizing;
+                    m_dragEdges = edges;
+                    m_dragStart = {*it};
+                    m_dragPoint = p;
+                    return true;
+                }
+        }
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+            if (!ObjectBox(*it).adjusted(-2, -2, 2, 2).contains(p))
+                continue;
+            if (e->modifiers() & Qt::ControlModifier) {
+                AddToSelection(it->id);
+                return true;
+            }
+            if (!IsSelected(it->id))
+                SelectObjects(WithGroup(it->id));
+            m_objectDrag = kMoving;
+            m_dragStart.clear();
+            for (const DrawingObject& o : objects)
+                if (IsSelected(o.id))
+                    m_dragStart.push_back(o);
+            m_dragPoint = p;
+            Update();
+            return true;
+        }
+        return false;
+    }
+    // The objects follow the mouse from where the drag started; nothing leaves the cells' area.
+    void DragObjects(QPoint p)
+    {
+        const QPoint least(HeadingWidth(), HeadingHeight());
+        if (m_objectDrag == kMoving) {
+            QPoint by = p - m_dragPoint;
+            for (const DrawingObject& o : m_dragStart) {
+                const QRect box = ObjectBox(o);
+                by.setX(std::max(by.x(), least.x() - box.left()));
+                by.setY(std::max(by.y(), least.y() - box.top()));
+            }
+            for (const DrawingObject& start : m_dragStart) {
+                DrawingObject* o = Current().FindObject(start.id);
+                if (!o)
+                    continue;
+                const QPointF a = CellUnits(FromCellUnits(start.x1, start.y1) + by);
+                const QPointF b = CellUnits(FromCellUnits(start.x2, start.y2) + by);
+                o->x1 = static_cast<float>(a.x());
+                o->y1 = static_cast<float>(a.y());
+                o->x2 = static_cast<float>(b.x());
+                o->y2 = static_cast<float>(b.y());
+            }
+        } else {
+            const DrawingObject& start = m_dragStart.front();
+            DrawingObject* o = Current().FindObject(start.id);
+            if (!o)
+                return;
+            const QRect box = ObjectBox(start);
+            QPoint to(std::max(p.x(), least.x()), std::max(p.y(), least.y()));
+            // an edge stops short of the opposite one
+            if (m_dragEdges.x() < 0)
+                to.setX(std::min(to.x(), box.right() - kMinObjectPx));
+            if (m_dragEdges.x() > 0)
+                to.setX(std::max(to.x(), box.left() + kMinObjectPx));
+            if (m_dragEdges.y() < 0)
+                to.setY(std::min(to.y(), box.bottom() - kMinObjectPx));
+            if (m_dragEdges.y() > 0)
+                to.setY(std::max(to.y(), box.top() + kMinObjectPx));
+            const QPointF at = CellUnits(to);
+            // the corner on the moved side is the one with the smaller (left, top) or larger value
+            auto setSide = [](float& v1, float& v2, int edge, double value) {
+                if (edge == 0)
+                    return;
+                float& side = (edge < 0) == (v1 <= v2) ? v1 : v2;
+                side = static_cast<float>(value);
+            };
+            *o = start;
+            setSide(o->x1, o->x2, m_dragEdges.x(), at.x());
+            setSide(o->y1, o->y2, m_dragEdges.y(), at.y());
+        }
+        Update();
+    }
+
     void Pressed(QMouseEvent* e)
     {
         const QPoint p = e->position().toPoint();
         FireMouse(-605, e);
         EndEdit(true);
         const SHORT mode = static_cast<SHORT>(m_disp->LongValue(kSheetMode));
-        // a column heading's right edge drags the column's width
-        if (e->button() == Qt::LeftButton && Option(kSheetColResize) && p.y() < HeadingHeight()) {
-            int x = HeadingWidth();
-            for (LONG col = Current().leftCol; col <= kMaxCols && x < p.x() + 4; ++col) {
-                x += Px(Current().ColWidth(col), false);
-                if (std::abs(p.x() - x) <= 3) {
-                    m_resizeCol = col;
-                    m_resizeStart = x - Px(Current().ColWidth(col), false);
-                    return;
-                }
-            }
-        }
+        if (e->button() == Qt::LeftButton && PressedEdge(p))
+            return;
         if (e->button() == Qt::LeftButton && mode >= 1 && mode <= 5) {
             m_dragFrom = CellUnits(p);
             m_drawing = true;
             return;
         }
-        if (e->button() == Qt::LeftButton) {
-            for (auto it = Current().objects.rbegin(); it != Current().objects.rend(); ++it) {
-                const QRect box = QRect(FromCellUnits(it->x1, it->y1), FromCellUnits(it->x2, it->y2)).normalized();
-                if (box.adjusted(-2, -2, 2, 2).contains(p)) {
-                    if (e->modifiers() & Qt::ControlModifier)
-                        Current().selectedObjects.push_back(it->id);
-                    else
-                        SelectObjects({it->id});
-                    Update();
-                    return;
-                }
-            }
-        }
+        if (e->button() == Qt::LeftButton && PressedObject(e, p))
+            return;
         LONG row = 0, col = 0;
         if (!CellAt(p, row, col))
             return;
@@ -917,15 +1148,52 @@ public:
             m_selecting = true;
         }
     }
+    // A column heading's right edge drags the column's width, a row heading's bottom edge the
+    // row's height, when the host allows it; true when the press was on such an edge.
+    bool PressedEdge(QPoint p)
+    {
+        if (Option(kSheetColResize) && p.y() < HeadingHeight() && p.x() >= HeadingWidth()) {
+            int x = HeadingWidth();
+            for (LONG col = Current().leftCol; col <= kMaxCols && x < p.x() + 4; ++col) {
+                x += Px(Current().ColWidth(col), false);
+                if (std::abs(p.x() - x) <= 3) {
+                    m_resizeCol = col;
+                    m_resizeStart = x - Px(Current().ColWidth(col), false);
+                    return true;
+                }
+            }
+        }
+        if (Option(kSheetRowResize) && p.x() < HeadingWidth() && p.y() >= HeadingHeight()) {
+            int y = HeadingHeight();
+            for (LONG row = Current().topRow; row <= kMaxRows && y < p.y() + 4; ++row) {
+                y += Px(Current().RowHeight(row), true);
+                if (std::abs(p.y() - y) <= 3) {
+                    m_resizeRow = row;
+                    m_resizeStart = y - Px(Current().RowHeight(row), true);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
     void Moved(QMouseEvent* e)
     {
         FireMouse(-606, e);
         const QPoint p = e->position().toPoint();
         if (m_resizeCol) {
             const int px = std::max(4, p.x() - m_resizeStart);
-            Current().colWidths[m_resizeCol] =
-                std::min<LONG>(kMaxSize, static_cast<LONG>(double(px) * kTwipsPerInch / Dpi(false)));
+            Current().colWidths[m_resizeCol] = std::min<LONG>(kMaxSize, Twips(px, false));
             Update();
+            return;
+        }
+        if (m_resizeRow) {
+            const int px = std::max(4, p.y() - m_resizeStart);
+            Current().rowHeights[m_resizeRow] = std::min<LONG>(kMaxSize, Twips(px, true));
+            Update();
+            return;
+        }
+        if (m_objectDrag != kNoDrag && (e->buttons() & Qt::LeftButton)) {
+            DragObjects(p);
             return;
         }
         LONG row = 0, col = 0;
@@ -940,6 +1208,19 @@ public:
             m_resizeCol = 0;
             Changed();
             FireEvent(GetSite(), kSheetColResized, VTS_I4 VTS_I4, col, width);
+        }
+        if (m_resizeRow) {
+            m_resizeRow = 0;
+            Changed();
+        }
+        if (m_objectDrag != kNoDrag) {
+            const QPoint p = e->position().toPoint();
+            if (p != m_dragPoint) {
+                DragObjects(p);
+                Changed();
+            }
+            m_objectDrag = kNoDrag;
+            m_dragStart.clear();
         }
         if (m_drawing) {
             m_drawing = false;
@@ -1048,7 +1329,7 @@ public:
     {
         sheet::Sheet& s = Current();
         p.fillRect(area, Qt::white);
-        const QFont base = Font();
+        const QFont base = Font(m_zoom / 100.0);
         const int hw = HeadingWidth(), hh = HeadingHeight();
         std::vector<std::pair<LONG, int>> cols, rows; // index, start pixel
         for (LONG c = s.leftCol, x = hw; c <= kMaxCols && x < area.width(); ++c) {
@@ -1095,14 +1376,18 @@ public:
         for (const DrawingObject& o : s.objects) {
             const QRect box = QRect(FromCellUnits(o.x1, o.y1), FromCellUnits(o.x2, o.y2)).normalized();
             DrawObject(p, o, box);
-            if (std::find(s.selectedObjects.begin(), s.selectedObjects.end(), o.id) != s.selectedObjects.end()) {
+            if (IsSelected(o.id)) {
                 p.setPen(QPen(QColor(0x20, 0x60, 0xC0), 1, Qt::DashLine));
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(box.adjusted(-2, -2, 2, 2));
+                p.setPen(QColor(0x20, 0x60, 0xC0));
+                p.setBrush(Qt::white);
+                for (const auto& handle : Handles(box))
+                    p.drawRect(handle.second.adjusted(0, 0, -1, -1));
             }
         }
         // headings
-        p.setFont(base);
+        p.setFont(Font());
         if (hh) {
             for (auto [c, x] : cols) {
                 const QRect cell(x, 0, Px(s.ColWidth(c), false), hh);
@@ -1155,9 +1440,10 @@ public:
         const sheet::Sheet& s = Current();
         Need(static_cast<ULONGLONG>(r.row2 - r.row1 + 1) + static_cast<ULONGLONG>(r.col2 - r.col1 + 1) <= 65536,
              u"The range is too large to draw.");
-        // natural size at 96 pixels to the inch
+        // natural size at 96 pixels to the inch, after the headings when they are asked for
         auto px = [](LONG twips) { return double(twips) * 96 / kTwipsPerInch; };
-        std::vector<double> xs{0}, ys{0};
+        const bool headings = m_disp->BoolValue(kSheetDrawHeadings) != FALSE;
+        std::vector<double> xs{headings ? double(kRowHeadingPx) : 0.0}, ys{headings ? double(kColHeadingPx) : 0.0};
         for (LONG c = r.col1; c <= r.col2; ++c)
             xs.push_back(xs.back() + px(s.ColWidth(c)));
         for (LONG row = r.row1; row <= r.row2; ++row)
@@ -1174,6 +1460,24 @@ public:
         CFont* oldFont = dc->SelectObject(&font);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(RGB(0, 0, 0));
+        if (headings) {
+            const COLORREF grey = RGB(0xEE, 0xEE, 0xEE);
+            dc->FillSolidRect(X(0), Y(0), X(xs.back()) - X(0), Y(ys.front()) - Y(0), grey);
+            dc->FillSolidRect(X(0), Y(0), X(xs.front()) - X(0), Y(ys.back()) - Y(0), grey);
+            for (LONG c = r.col1; c <= r.col2; ++c) {
+                auto it = s.headings.find(c);
+                if (it == s.headings.end())
+                    continue;
+                CRect rc(X(xs[size_t(c - r.col1)]), Y(0), X(xs[size_t(c - r.col1 + 1)]), Y(ys.front()));
+                dc->DrawText(it->second, &rc, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+            }
+            for (LONG row = r.row1; row <= r.row2; ++row) {
+                CRect rc(X(0), Y(ys[size_t(row - r.row1)]), X(xs.front()), Y(ys[size_t(row - r.row1 + 1)]));
+                CString number;
+                number.Format(u"%ld", static_cast<long>(row));
+                dc->DrawText(number, &rc, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+            }
+        }
         for (const auto& [key, cell] : s.cells) {
             const LONG row = KeyRow(key), col = KeyCol(key);
             if (!Inside(r, row, col))
@@ -1184,7 +1488,7 @@ public:
             dc->DrawText(shown, &rc,
                          DT_SINGLELINE | DT_VCENTER | (cell.type == kNumber ? DT_RIGHT : DT_LEFT) | DT_NOPREFIX);
         }
-        if (m_disp->BoolValue(60)) {
+        if (m_disp->BoolValue(kSheetDrawGridLines)) {
             CPen pen(PS_SOLID, 1, RGB(0xC0, 0xC0, 0xC0));
             CPen* oldPen = dc->SelectObject(&pen);
             for (double x : xs) {
@@ -1273,7 +1577,18 @@ private:
     LONG m_anchorRow = 1, m_anchorCol = 1;
     LONG m_editRow = 1, m_editCol = 1;
     LONG m_resizeCol = 0;
+    LONG m_resizeRow = 0;
     int m_resizeStart = 0;
+    int m_zoom = 100; // of dispid 107, kept at hand for the geometry
+    QImage m_frozen;  // what the view shows while automatic redraw is off
+    enum ObjectDrag {
+        kNoDrag,
+        kMoving,
+        kResizing
+    } m_objectDrag = kNoDrag;
+    QPoint m_dragEdges;                     // of a resize: the edges the handle moves
+    QPoint m_dragPoint;                     // where the drag started
+    std::vector<DrawingObject> m_dragStart; // the objects as they were then
     bool m_selecting = false;
     bool m_drawing = false;
     bool m_updatePending = false;
@@ -1292,6 +1607,25 @@ SheetView::SheetView(SheetControl* sheet, QWidget* parent) : QAbstractScrollArea
     m_editor->setFrame(false);
     m_editor->hide();
     m_editor->installEventFilter(this);
+    m_address = new QLabel(this);
+    m_address->setObjectName(QStringLiteral("SheetAddress"));
+    m_address->setAlignment(Qt::AlignCenter);
+    m_address->hide();
+    m_formula = new QLineEdit(this);
+    m_formula->setObjectName(QStringLiteral("SheetFormulaBar"));
+    m_formula->hide();
+    m_formula->installEventFilter(this);
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("SheetTabs"));
+    m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setDrawBase(false);
+    m_tabs->setExpanding(false);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->hide();
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_sheet && !m_syncing)
+            m_sheet->ShowSheet(index + 1);
+    });
     verticalScrollBar()->setRange(1, kMaxRows);
     horizontalScrollBar()->setRange(1, kMaxCols);
     auto scrolled = [this] {
@@ -1314,14 +1648,56 @@ void SheetView::SyncScrollBars()
     const Qt::ScrollBarPolicy bars = m_sheet->m_disp->LongValue(25) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
     setVerticalScrollBarPolicy(bars);
     setHorizontalScrollBarPolicy(bars);
+    // the tab strip names every sheet (its number when it has no name) and marks the current one
+    const auto& sheets = m_sheet->Book().sheets;
+    while (m_tabs->count() > static_cast<int>(sheets.size()))
+        m_tabs->removeTab(m_tabs->count() - 1);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const QString name = sheets[i].name.IsEmpty() ? QString::number(i + 1) : sheets[i].name.ToQString();
+        if (static_cast<int>(i) >= m_tabs->count())
+            m_tabs->addTab(name);
+        else if (m_tabs->tabText(static_cast<int>(i)) != name)
+            m_tabs->setTabText(static_cast<int>(i), name);
+    }
+    m_tabs->setCurrentIndex(static_cast<int>(m_sheet->Book().current - 1));
+    // the formula bar shows the current cell, unless the user is typing into it
+    m_address->setText(ColumnLetters(s.col) + QString::number(s.row));
+    if (!m_formula->hasFocus())
+        m_formula->setText(m_sheet->CurrentText());
+    m_formula->setReadOnly(!m_sheet->Option(kSheetEditing));
     m_syncing = false;
+}
+
+void SheetView::LayOut()
+{
+    if (!m_sheet)
+        return;
+    const bool bar = m_sheet->Option(kSheetFormulaBar), tabs = m_sheet->Option(kSheetTabStrip);
+    const int barHeight = bar ? m_formula->sizeHint().height() : 0;
+    const int tabHeight = tabs ? m_tabs->sizeHint().height() : 0;
+    setViewportMargins(0, barHeight, 0, tabHeight);
+    const QRect cells = viewport()->geometry();
+    m_address->setVisible(bar);
+    m_formula->setVisible(bar);
+    m_tabs->setVisible(tabs);
+    if (bar) {
+        m_address->setGeometry(cells.left(), cells.top() - barHeight, kRowHeadingPx, barHeight);
+        m_formula->setGeometry(cells.left() + kRowHeadingPx, cells.top() - barHeight,
+                               std::max(0, cells.width() - kRowHeadingPx), barHeight);
+    }
+    if (tabs)
+        m_tabs->setGeometry(cells.left(), cells.bottom() + 1, cells.width(), tabHeight);
 }
 
 void SheetView::paintEvent(QPaintEvent*)
 {
     QPainter p(viewport());
-    if (m_sheet)
+    if (m_sheet && !m_sheet->Option(kSheetRedraw) && !m_sheet->m_frozen.isNull()) {
+        p.fillRect(viewport()->rect(), Qt::white);
+        p.drawImage(0, 0, m_sheet->m_frozen);
+    } else if (m_sheet) {
         m_sheet->Paint(p, viewport()->rect());
+    }
 }
 
 void SheetView::mousePressEvent(QMouseEvent* e)
@@ -1360,15 +1736,43 @@ void SheetView::keyReleaseEvent(QKeyEvent* e)
         m_sheet->KeyUp(e);
 }
 
+// Ctrl and the wheel zoom by 10 % a notch; the wheel alone scrolls.
+void SheetView::wheelEvent(QWheelEvent* e)
+{
+    if (!m_sheet || !(e->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(e);
+        return;
+    }
+    e->accept();
+    const int notches = e->angleDelta().y() / 120;
+    if (notches != 0)
+        m_sheet->ZoomTo(m_sheet->Zoom() + 10 * notches);
+}
+
 void SheetView::resizeEvent(QResizeEvent* e)
 {
     QAbstractScrollArea::resizeEvent(e);
-    if (m_sheet)
+    if (m_sheet) {
+        LayOut();
         SyncScrollBars();
+    }
 }
 
 bool SheetView::eventFilter(QObject* o, QEvent* e)
 {
+    // the formula bar's Enter writes the cell, its Escape drops the typing; neither goes on to
+    // the cells (where Enter would open the cell's editor)
+    if (o == m_formula && m_sheet && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            if (key == Qt::Key_Escape)
+                m_formula->setText(m_sheet->CurrentText());
+            else
+                m_sheet->FormulaEntered(m_formula->text());
+            setFocus();
+            return true;
+        }
+    }
     if (o == m_editor && m_sheet) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -1397,10 +1801,11 @@ SheetDispatch::SheetDispatch(SheetControl* owner) : m_owner(owner)
         AddMembers({m});
     // the control's own defaults: headings, grid lines, scroll bars, redraw, editing, enabled
     for (DISPID id : std::initializer_list<DISPID>{kSheetEditing, kSheetRowHeadings, kSheetColHeadings, kSheetGridLines,
-                                                   DISPID(74), DISPID(60), DISPID(DISPID_ENABLED)})
+                                                   kSheetRedraw, kSheetDrawGridLines, DISPID(DISPID_ENABLED)})
         Store(id, COleVariant(SHORT(-1), VT_BOOL));
     Store(25, COleVariant(SHORT(3)));
-    Store(6, COleVariant(SHORT(1)));
+    Store(kSheetSelectionUnit, COleVariant(SHORT(1)));
+    Store(kSheetZoom, COleVariant(SHORT(100)));
 }
 
 SheetControl& SheetDispatch::Owner() const
@@ -1502,6 +1907,8 @@ void SheetDispatch::OnPut(DISPID id, const std::vector<LONG>& index, const COleV
     case kSheetMode:
         Need(value.iVal == 0 || (value.iVal >= 1 && value.iVal <= 5) || value.iVal == 8, u"Invalid drawing tool.");
         break;
+    case kSheetSelectionUnit: Need(value.iVal >= 0 && value.iVal <= 3, u"Invalid selection unit."); break;
+    case kSheetZoom: Need(value.iVal >= kMinZoom && value.iVal <= kMaxZoom, u"Invalid zoom."); break;
     case kSheetColHeading: {
         const LONG col = ColIndex(index);
         const CString text = VariantText(value);
@@ -1546,10 +1953,26 @@ bool SheetDispatch::StoresValue(DISPID id) const
     }
 }
 
-void SheetDispatch::OnPutDone(DISPID, const std::vector<LONG>&)
+void SheetDispatch::OnPutDone(DISPID id, const std::vector<LONG>&)
 {
-    if (m_owner)
-        m_owner->Update();
+    if (!m_owner)
+        return;
+    switch (id) {
+    case kSheetZoom: m_owner->m_zoom = static_cast<int>(LongValue(kSheetZoom)); break;
+    case kSheetRedraw:
+        if (BoolValue(kSheetRedraw))
+            m_owner->m_frozen = QImage();
+        else
+            m_owner->Freeze();
+        break;
+    case kSheetFormulaBar:
+    case kSheetTabStrip:
+        if (m_owner->m_view)
+            m_owner->m_view->LayOut();
+        break;
+    default: break;
+    }
+    m_owner->Update();
 }
 
 void SheetDispatch::OnMethod(DISPID id, Args& a, COleVariant& result)
@@ -1668,20 +2091,10 @@ void SheetDispatch::OnMethod(DISPID id, Args& a, COleVariant& result)
     }
     case 179: o.Restack(true); break;
     case 183: o.Restack(false); break;
-    case 182: { // AddObjectToSelection
-        o.Object(a[0].lVal);
-        if (std::find(s.selectedObjects.begin(), s.selectedObjects.end(), a[0].lVal) == s.selectedObjects.end())
-            s.selectedObjects.push_back(a[0].lVal);
-        o.Update();
-        break;
-    }
-    case 198: // SelectObject (0: none)
-        if (a[0].lVal == 0)
-            o.SelectObjects({});
-        else {
-            o.Object(a[0].lVal);
-            o.SelectObjects({a[0].lVal});
-        }
+    case 182: o.AddToSelection(a[0].lVal); break; // AddObjectToSelection, with its group
+    case 194: o.Group(); break;
+    case 198: // SelectObject (0: none), with its group
+        o.SelectObjects(a[0].lVal == 0 ? std::vector<LONG>{} : o.WithGroup(a[0].lVal));
         break;
     case 186: { // GetObjectPos
         const DrawingObject& d = o.Object(a[0].lVal);
@@ -1716,20 +2129,27 @@ void SheetDispatch::OnMethod(DISPID id, Args& a, COleVariant& result)
         o.Changed();
         break;
     }
-    case 201: { // GetRangeRect(range, out left, top, width, height, zoom)
+    case 201: { // GetRangeRect(range, out left, top, width, height, zoom): as shown, at the zoom
         const Range r = range();
-        const LONG hw = static_cast<LONG>(o.HeadingWidth()) * kTwipsPerInch / o.Dpi(false);
-        const LONG hh = static_cast<LONG>(o.HeadingHeight()) * kTwipsPerInch / o.Dpi(true);
-        LONG width = 0, height = 0;
+        const QPoint origin = o.ViewportOrigin();
+        const LONGLONG zoom = o.Zoom();
+        const LONGLONG hw = LONGLONG(origin.x() + o.HeadingWidth()) * kTwipsPerInch / o.Dpi(false);
+        const LONGLONG hh = LONGLONG(origin.y() + o.HeadingHeight()) * kTwipsPerInch / o.Dpi(true);
+        LONGLONG width = 0, height = 0;
         for (LONG c = r.col1; c <= r.col2 && c <= s.LastCol() + 256; ++c)
             width += s.ColWidth(c);
         for (LONG row = r.row1; row <= r.row2 && row <= s.LastRow() + 1024; ++row)
             height += s.RowHeight(row);
-        outLong(4, hw + o.OffsetTwips(r.col1, false));
-        outLong(5, hh + o.OffsetTwips(r.row1, true));
-        outLong(6, width);
-        outLong(7, height);
-        outLong(8, 100);
+        auto shown = [&](LONGLONG twips) {
+            return static_cast<LONG>(std::clamp<LONGLONG>(twips * zoom / 100, -0x7FFFFFFF, 0x7FFFFFFF));
+        };
+        outLong(4, static_cast<LONG>(
+                       std::clamp<LONGLONG>(hw + shown(o.OffsetTwips(r.col1, false)), -0x7FFFFFFF, 0x7FFFFFFF)));
+        outLong(5, static_cast<LONG>(
+                       std::clamp<LONGLONG>(hh + shown(o.OffsetTwips(r.row1, true)), -0x7FFFFFFF, 0x7FFFFFFF)));
+        outLong(6, shown(width));
+        outLong(7, shown(height));
+        outLong(8, static_cast<LONG>(zoom));
         break;
     }
     case 203: o.ReadBlock(a[0].lVal); break;

@@ -14,7 +14,8 @@ namespace platform::activex::sheet {
 namespace {
 
 constexpr char kMagic[4] = {'S', 'H', 'W', 'B'};
-constexpr WORD kVersion = 1;
+constexpr WORD kVersion = 2;
+constexpr WORD kFirstVersion = 1; // objects without a group
 
 // The fewest bytes an entry of each list takes, for the count checks.
 constexpr ULONGLONG kHeadingBytes = 4 + 1;
@@ -105,7 +106,7 @@ private:
     CArchive& m_ar;
 };
 
-Sheet ReadSheet(Reader& in)
+Sheet ReadSheet(Reader& in, WORD version)
 {
     Sheet s;
     s.name = in.Text();
@@ -152,6 +153,8 @@ Sheet ReadSheet(Reader& in)
         o.height = in.Long();
         o.picture = in.Long();
         o.tag = in.Text();
+        if (version >= 2)
+            o.group = in.Long(0, 0x7FFFFFFF);
         Need(ids.insert(o.id).second);
         s.objects.push_back(std::move(o));
     }
@@ -196,7 +199,8 @@ void WriteSheet(CArchive& ar, const Sheet& s)
     ar << static_cast<int>(s.objects.size());
     for (const DrawingObject& o : s.objects)
         ar << static_cast<int>(o.id) << o.x1 << o.y1 << o.x2 << o.y2 << static_cast<int>(o.kind)
-           << static_cast<int>(o.width) << static_cast<int>(o.height) << static_cast<int>(o.picture) << o.tag;
+           << static_cast<int>(o.width) << static_cast<int>(o.height) << static_cast<int>(o.picture) << o.tag
+           << static_cast<int>(o.group);
     ar << static_cast<int>(s.selection.size());
     for (const Range& r : s.selection)
         ar << static_cast<int>(r.row1) << static_cast<int>(r.col1) << static_cast<int>(r.row2)
@@ -275,7 +279,7 @@ Workbook ReadWorkbook(const BYTE* data, size_t size)
         ar.Read(magic, sizeof magic);
         WORD version = 0;
         ar >> version;
-        if (version != kVersion)
+        if (version < kFirstVersion || version > kVersion)
             AfxThrowArchiveException(CArchiveException::badSchema);
         Reader in(ar);
         book.fontFace = in.Text();
@@ -287,9 +291,9 @@ Workbook ReadWorkbook(const BYTE* data, size_t size)
         Need(sheets >= 1 && sheets <= static_cast<size_t>(kMaxSheets) && current <= static_cast<LONG>(sheets));
         book.sheets.clear();
         for (size_t i = 0; i < sheets; ++i) {
-            book.sheets.push_back(ReadSheet(in));
+            book.sheets.push_back(ReadSheet(in, version));
             for (const DrawingObject& o : book.sheets.back().objects)
-                Need(o.id < book.nextObjectId);
+                Need(o.id < book.nextObjectId && o.group < book.nextObjectId);
         }
         book.current = current;
         Need(ar.GetRemaining() == 0);

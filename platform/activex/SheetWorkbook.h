@@ -2,11 +2,12 @@
 // column widths and row heights, drawing objects placed over the cells, the cell selection and
 // the object selection, and the workbook's font; and its file format.
 //
-// The format: "SHWB", a u16 version (1), then in the archive encoding: the font face and size
+// The format: "SHWB", a u16 version (2; 1 is still read, its objects are in no group), then in
+// the archive encoding: the font face and size
 // (twentieths of a point), the current sheet and the next object id, the sheet count, each
 // sheet (name; current cell and first visible row and column; headings, column widths, row
 // heights, cells (row, column, type, format, then the number or the text), drawing objects
-// and selected ranges, each a count and its entries; the selected object ids). Nothing may
+// (from version 2 each with its group) and selected ranges, each a count and its entries; the selected object ids). Nothing may
 // follow. Every count is checked against the bytes left
 // before anything is allocated, and every value against its range; a damaged or foreign block
 // is refused with CArchiveException.
@@ -64,6 +65,7 @@ struct DrawingObject {
     LONG height = 0;
     LONG picture = 0; // a picture handle, 0 for none
     CString tag;
+    LONG group = 0; // objects of one group are selected and moved together; 0 for none
     bool operator==(const DrawingObject&) const = default;
 };
 

@@ -16,8 +16,11 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,60 @@ protected:
         CPoint pt((left + width / 2) * dpi / 1440, (top + height / 2) * dpi / 1440);
         m_sheet.ClientToScreen(&pt);
         return pt;
+    }
+    QAbstractScrollArea* View()
+    {
+        return platform::detail::WidgetOf(m_sheet.GetSafeHwnd())->findChild<QAbstractScrollArea*>();
+    }
+    // A left-button drag on the cells' area (its own coordinates), through a few moves.
+    void DragOnCells(QPoint from, QPoint to, Qt::KeyboardModifiers keys = {})
+    {
+        QWidget* viewport = View()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, keys, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPointF at = QPointF(from) + QPointF(to - from) * step / 4.0;
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, keys);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, keys, to);
+        platform::test::PumpUntilIdle();
+    }
+    // A point of the cells' area at cell units (column, row from 1) on a sheet of default sizes
+    // at 96 pixels to the inch: headings 44 by 20, cells 80 by 20.
+    static QPoint AtUnits(double col, double row)
+    {
+        return QPoint(44 + static_cast<int>((col - 1) * 80), 20 + static_cast<int>((row - 1) * 20));
+    }
+    std::array<float, 4> Pos(long object)
+    {
+        std::array<float, 4> v{};
+        m_sheet.GetObjectPos(object, &v[0], &v[1], &v[2], &v[3]);
+        return v;
+    }
+    std::vector<long> SelectedObjects()
+    {
+        std::vector<long> ids;
+        for (short i = 0;; ++i) {
+            long id = 0;
+            m_sheet.GetSelectedObject(i, &id);
+            if (!id)
+                return ids;
+            ids.push_back(id);
+        }
+    }
+    // The pixels of the sheet's window inside a rectangle of the cells' area that are dark.
+    int DarkIn(const QImage& shot, QRect area)
+    {
+        area.translate(View()->viewport()->mapTo(View()->parentWidget(), QPoint(0, 0)));
+        int dark = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                dark += shot.valid(x, y) && QColor(shot.pixel(x, y)).lightness() < 100;
+        return dark;
+    }
+    QColor ShownAt(const QImage& shot, QPoint cellsPoint)
+    {
+        return QColor(shot.pixel(cellsPoint + View()->viewport()->mapTo(View()->parentWidget(), QPoint(0, 0))));
     }
     // Cells, headings, sizes, objects and a selection on two sheets.
     void Fill()
@@ -429,7 +486,7 @@ TEST_F(SheetTest, WorkbookRoundTrip)
     HGLOBAL block = UlongToHandle(static_cast<ULONG>(h));
     const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(block));
     ASSERT_NE(bytes, nullptr);
-    EXPECT_EQ(std::memcmp(bytes, "SHWB\x01\x00", 6), 0);
+    EXPECT_EQ(std::memcmp(bytes, "SHWB\x02\x00", 6), 0);
     GlobalUnlock(block);
 
     // a second control reads it
@@ -521,7 +578,8 @@ TEST_F(SheetTest, DamagedBlocksAreRefusedAndTheSheetStays)
     const std::vector<Case> cases = {
         {"empty", {}},
         {"foreign magic", with(0, {'S', 'H', 'W', 'X'})},
-        {"version 2", with(4, {2, 0})},
+        {"version 3", with(4, {3, 0})},
+        {"version 0", with(4, {0, 0})},
         {"no sheets", with(sheetCount, {0, 0, 0, 0})},
         {"a sheet count beyond the bytes", with(sheetCount, {0xFF, 0xFF, 0xFF, 0x7F})},
         {"a negative sheet count", with(sheetCount, {0xFF, 0xFF, 0xFF, 0xFF})},
@@ -547,6 +605,26 @@ TEST_F(SheetTest, DamagedBlocksAreRefusedAndTheSheetStays)
     EXPECT_EQ(readBytes(good).kind, Thrown::kNone);
     m_sheet.SetCurrentSheet(1);
     EXPECT_EQ(m_sheet.GetCellText(1, 1), CString(u"Spanner"));
+
+    // a block of the first version (its objects had no group) reads: without objects the
+    // versions' bytes differ only in the version
+    m_sheet.DeleteSheets(2, 1);
+    m_sheet.SelectObject(0);
+    for (long o = m_sheet.GetFirstObject(); o; o = m_sheet.GetFirstObject()) {
+        m_sheet.SelectObject(o);
+        m_sheet.DeleteSelection();
+    }
+    m_sheet.SetCellText(3, 3, u"first version");
+    m_sheet.WriteToHandle(&h, 0);
+    block = UlongToHandle(static_cast<ULONG>(h));
+    std::vector<BYTE> first(GlobalSize(block));
+    std::memcpy(first.data(), GlobalLock(block), first.size());
+    GlobalUnlock(block);
+    GlobalFree(block);
+    first[4] = 1;
+    m_sheet.SetCellText(3, 3, u"");
+    EXPECT_EQ(readBytes(first).kind, Thrown::kNone);
+    EXPECT_EQ(m_sheet.GetCellText(3, 3), CString(u"first version"));
 }
 
 TEST_F(SheetTest, DrawsARangeIntoADeviceContext)
@@ -561,14 +639,30 @@ TEST_F(SheetTest, DrawsARangeIntoADeviceContext)
     ASSERT_TRUE(dc.CreateImageDC(&image));
     m_sheet.DrawRangeToDC(static_cast<long>(HandleToUlong(dc.GetSafeHdc())), 0, 0, 400, 200, 1, 1, 4, 3, 1, 1, 0, 0);
     dc.FlushDevice();
-    // white paper with grid lines and dark text where the first cell is
+    // white paper with grid lines and dark text where the first cell is, after the headings
     EXPECT_EQ(QColor(image.pixel(399, 199)).lightness() > 200, true);
     int dark = 0;
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 130; ++x)
+    for (int y = 40; y < 80; ++y)
+        for (int x = 50; x < 200; ++x)
             dark += QColor(image.pixel(x, y)).lightness() < 100;
     EXPECT_GT(dark, 20);
     controls_test::SavePicture(image, QStringLiteral("sheet-drawn"));
+    // the headings (36): a grey band above and left, the rows' numbers in it; none when off
+    for (BOOL headings : {TRUE, FALSE}) {
+        SCOPED_TRACE(headings);
+        m_sheet.SetProperty36Bool(headings);
+        image.fill(Qt::black);
+        m_sheet.DrawRangeToDC(static_cast<long>(HandleToUlong(dc.GetSafeHdc())), 0, 0, 400, 200, 1, 1, 4, 3, 1, 1, 0,
+                              0);
+        dc.FlushDevice();
+        EXPECT_EQ(QColor(image.pixel(5, 5)) == QColor(0xEE, 0xEE, 0xEE), bool(headings));
+        EXPECT_EQ(QColor(image.pixel(5, 195)) == QColor(0xEE, 0xEE, 0xEE), bool(headings));
+        int numbers = 0; // row 4's number, in the heading column's last row
+        for (int y = 162; y < 198; ++y)
+            for (int x = 2; x < 46; ++x)
+                numbers += QColor(image.pixel(x, y)).lightness() < 100;
+        EXPECT_EQ(numbers > 5, bool(headings));
+    }
     EXPECT_EQ(Capture([&] { m_sheet.DrawRangeToDC(12345, 0, 0, 10, 10, 1, 1, 1, 1, 1, 1, 0, 0); }).kind,
               Thrown::kDispatch);
     // a million rows is no picture: refused, not drawn for minutes
@@ -649,7 +743,8 @@ TEST_F(SheetTest, DraggingAHeadingEdgeResizesTheColumn)
     QWidget* viewport = view->viewport();
     long left = 0, top = 0, width = 0, height = 0, zoom = 0;
     m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
-    const int edge = (left + width) * 96 / 1440;
+    // GetRangeRect answers from the window's client origin; the press goes to the cells' area
+    const int edge = (left + width) * 96 / 1440 - viewport->mapTo(view->parentWidget(), QPoint(0, 0)).x();
     auto drag = [&] {
         QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(edge, 8));
         QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, 8), viewport->mapToGlobal(QPointF(edge + 40, 8)),
@@ -666,6 +761,371 @@ TEST_F(SheetTest, DraggingAHeadingEdgeResizesTheColumn)
     EXPECT_EQ(width, 1800);
     EXPECT_EQ(m_owner.events, (std::vector<CSheetOwner::Event>{{17, 1, 1800}}));
     EXPECT_TRUE(m_sheet.GetModified());
+}
+
+// Method 194: the selected objects become one group, selected, kept and moved as one; the same
+// command on a whole group takes it apart; a single object is no group.
+TEST_F(SheetTest, GroupingObjects)
+{
+    long a = 0, b = 0, c = 0;
+    m_sheet.AddObject(2, 2, 3, 4, &a, 2, 1, 0, 0);
+    m_sheet.AddObject(4, 2, 5, 4, &b, 2, 1, 0, 0);
+    m_sheet.AddObject(2, 6, 3, 8, &c, 3, 1, 0, 0);
+
+    m_sheet.SelectObject(a);
+    m_sheet.SetModified(FALSE);
+    m_sheet.Method194(); // one loose object: nothing to group
+    EXPECT_FALSE(m_sheet.GetModified());
+    m_sheet.SelectObject(b);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{b}));
+
+    m_sheet.SelectObject(a);
+    m_sheet.AddObjectToSelection(b);
+    m_sheet.Method194();
+    EXPECT_TRUE(m_sheet.GetModified());
+    // a member brings its group, through either call; others stay apart
+    m_sheet.SelectObject(b);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{a, b}));
+    m_sheet.SelectObject(c);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{c}));
+    m_sheet.AddObjectToSelection(a);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{c, a, b}));
+
+    // the group comes back from the workbook's block
+    long h = 0;
+    m_sheet.WriteToHandle(&h, 0);
+    CSheetCtrl other;
+    ASSERT_TRUE(other.Create(nullptr, u"", WS_VISIBLE, CRect(0, 0, 100, 100), &m_owner, IDC_SHEET + 1));
+    other.ReadFromHandle(h, 0);
+    GlobalFree(UlongToHandle(static_cast<ULONG>(h)));
+    other.SelectObject(a);
+    long second = 0;
+    other.GetSelectedObject(1, &second);
+    EXPECT_EQ(second, b);
+    other.DestroyWindow();
+
+    // the whole group selected: the command ungroups it
+    m_sheet.SelectObject(a);
+    m_sheet.Method194();
+    m_sheet.SelectObject(a);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{a}));
+    // a group and a loose object: one new group of all three
+    m_sheet.SelectObject(a);
+    m_sheet.AddObjectToSelection(b);
+    m_sheet.Method194();
+    m_sheet.AddObjectToSelection(c);
+    m_sheet.Method194();
+    m_sheet.SelectObject(c);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{a, b, c}));
+}
+
+// A user moves and resizes drawing objects with the mouse: a press on an object selects it (its
+// group with it) and drags it; the handles of a selected object drag its edges.
+TEST_F(SheetTest, ObjectsMovedAndResizedWithTheMouse)
+{
+    long a = 0, b = 0, c = 0;
+    m_sheet.AddObject(2, 2, 3, 4, &a, 2, 1, 0, 0);
+    m_sheet.AddObject(5, 2, 6, 3, &b, 2, 1, 0, 0);
+    m_sheet.AddObject(2, 8, 3, 9, &c, 2, 1, 0, 0);
+    platform::test::PumpUntilIdle();
+    ASSERT_NE(View(), nullptr);
+
+    // moved by 40 pixels right and 30 down: half a column, one and a half rows
+    m_sheet.SetModified(FALSE);
+    DragOnCells(AtUnits(2.5, 3), AtUnits(2.5, 3) + QPoint(40, 30));
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{a}));
+    EXPECT_EQ(Pos(a), (std::array{2.5f, 3.5f, 3.5f, 5.5f}));
+    EXPECT_EQ(Pos(b), (std::array{5.0f, 2.0f, 6.0f, 3.0f}));
+    EXPECT_TRUE(m_sheet.GetModified());
+    QImage shot = platform::test::Grab(&m_sheet);
+    controls_test::SavePicture(shot, QStringLiteral("sheet-object-moved"));
+    ASSERT_EQ(shot.width(), 620);
+    EXPECT_EQ(ShownAt(shot, AtUnits(3.2, 5)), QColor(0xFF, 0xFF, 0xE0)); // the object's paper, where it went
+    EXPECT_EQ(ShownAt(shot, AtUnits(2.2, 2.7)), QColor(Qt::white));      // and not where it was
+    // its handles: the bottom-right one is drawn at the corner
+    EXPECT_EQ(ShownAt(shot, AtUnits(3.5, 5.5) + QPoint(-3, -3)), QColor(0x20, 0x60, 0xC0));
+
+    // the bottom-right handle dragged one column right and two rows down
+    DragOnCells(AtUnits(3.5, 5.5), AtUnits(4.5, 7.5));
+    EXPECT_EQ(Pos(a), (std::array{2.5f, 3.5f, 4.5f, 7.5f}));
+    // dragged off the top left corner: it stops at the first cell
+    DragOnCells(AtUnits(3.5, 5.5), AtUnits(3.5, 5.5) + QPoint(-400, -400));
+    EXPECT_EQ(Pos(a), (std::array{1.0f, 1.0f, 3.0f, 5.0f}));
+    // the left edge's handle dragged past the right edge stops short of it
+    DragOnCells(AtUnits(1, 3), AtUnits(7, 3));
+    const auto squeezed = Pos(a);
+    EXPECT_EQ(squeezed[2], 3.0f);
+    EXPECT_LT(squeezed[0], 3.0f);
+    EXPECT_GT(squeezed[0], 2.9f);
+    EXPECT_EQ(squeezed[1], 1.0f);
+
+    // grouped objects go together; a Ctrl press adds to the selection without moving
+    m_sheet.SelectObject(b);
+    DragOnCells(AtUnits(2.5, 8.5), AtUnits(2.5, 8.5), Qt::ControlModifier);
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{b, c}));
+    m_sheet.Method194();
+    m_sheet.SelectObject(0);
+    DragOnCells(AtUnits(5.5, 2.5), AtUnits(5.5, 2.5) + QPoint(80, 20));
+    EXPECT_EQ(SelectedObjects(), (std::vector<long>{b, c}));
+    EXPECT_EQ(Pos(b), (std::array{6.0f, 3.0f, 7.0f, 4.0f}));
+    EXPECT_EQ(Pos(c), (std::array{3.0f, 9.0f, 4.0f, 10.0f}));
+}
+
+// The options the host sets: each shows on the screen as the user meets it.
+TEST_F(SheetTest, SelectionUnitWidensWhatTheUserSelects)
+{
+    struct Case {
+        short unit;
+        std::array<long, 4> range;
+        bool rowShownSelected; // a cell of the rows picked, outside the columns clicked
+    };
+    const Case cases[] = {
+        {0, {4, 3, 4, 3}, false},  // the current cell only: Shift adds nothing
+        {1, {3, 2, 4, 3}, false},  // a range of cells
+        {2, {3, -1, 4, 1}, true},  // whole rows
+        {3, {-1, 2, 1, 3}, false}, // whole columns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        m_sheet.SetProperty6Short(c.unit);
+        platform::test::ClickAt(CellPoint(3, 2));
+        platform::test::ClickAt(CellPoint(4, 3), MK_SHIFT);
+        long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        m_sheet.GetSelection(0, &r1, &c1, &r2, &c2);
+        EXPECT_EQ((std::array{r1, c1, r2, c2}), c.range);
+        platform::test::PumpUntilIdle();
+        const QImage shot = platform::test::Grab(&m_sheet);
+        EXPECT_EQ(ShownAt(shot, AtUnits(5.5, 3.5)) == QColor(0xCC, 0xDD, 0xF4), c.rowShownSelected);
+        EXPECT_EQ(ShownAt(shot, AtUnits(2.5, 9.5)) == QColor(0xCC, 0xDD, 0xF4), c.unit == 3);
+    }
+    EXPECT_EQ(Capture([&] { m_sheet.SetProperty6Short(4); }).kind, Thrown::kDispatch);
+}
+
+TEST_F(SheetTest, FormulaBarShowsAndEditsTheCurrentCell)
+{
+    m_sheet.SetCellText(1, 1, u"Spanner");
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    const long topWithout = top;
+    auto* bar = View()->findChild<QLineEdit*>(QStringLiteral("SheetFormulaBar"));
+    auto* address = View()->findChild<QLabel*>(QStringLiteral("SheetAddress"));
+    ASSERT_TRUE(bar && address);
+    platform::test::PumpUntilIdle();
+    EXPECT_FALSE(bar->isVisible()); // off by default
+
+    m_sheet.SetProperty26Bool(TRUE);
+    platform::test::PumpUntilIdle();
+    ASSERT_TRUE(bar->isVisible());
+    // the cells moved down below the bar, and the control's answer follows them
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    EXPECT_EQ(top - topWithout, bar->height() * 1440 / 96);
+    platform::test::ClickAt(CellPoint(1, 1));
+    EXPECT_EQ(m_sheet.GetRow(), 1);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(bar->text(), QStringLiteral("Spanner"));
+    EXPECT_EQ(address->text(), QStringLiteral("A1"));
+
+    // typed into the bar and entered: the cell takes it and the owner hears it
+    auto clickBar = [&](int x) { // at different points: two clicks at one point would be a double click
+        const QPoint at = bar->mapToGlobal(QPoint(x, bar->height() / 2));
+        platform::test::ClickAt(CPoint(at.x(), at.y()));
+        ASSERT_EQ(QApplication::focusWidget(), bar);
+    };
+    clickBar(20);
+    bar->selectAll();
+    TypeIntoFocus(QStringLiteral("12.5"));
+    QTest::keyClick(bar, Qt::Key_Return);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(QApplication::focusWidget(), View()); // back on the cells, no cell editor opened
+    EXPECT_EQ(m_sheet.GetCellType(1, 1), 2);
+    EXPECT_EQ(m_sheet.GetProperty279Double(1, 1), 12.5);
+    EXPECT_EQ(m_owner.events, (std::vector<CSheetOwner::Event>{{5, 1, 1}}));
+    // Escape drops the typing
+    clickBar(60);
+    TypeIntoFocus(QStringLiteral("9"));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(bar->text(), QStringLiteral("12.5"));
+    EXPECT_EQ(m_sheet.GetProperty279Double(1, 1), 12.5);
+    // the bar follows the current cell: AA7
+    m_sheet.SetSelection(7, 27, 7, 27);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(address->text(), QStringLiteral("AA7"));
+    EXPECT_TRUE(bar->text().isEmpty());
+
+    m_sheet.SetProperty26Bool(FALSE);
+    platform::test::PumpUntilIdle();
+    EXPECT_FALSE(bar->isVisible());
+    m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+    EXPECT_EQ(top, topWithout);
+}
+
+TEST_F(SheetTest, TabStripShowsTheSheetsAndChoosesOne)
+{
+    m_sheet.SetCellText(2, 2, u"first");
+    m_sheet.InsertSheets(2, 2);
+    m_sheet.SetSheetName(1, u"Tools");
+    m_sheet.SetSheetName(2, u"Parts list");
+    m_sheet.SetCurrentSheet(2);
+    m_sheet.SetCellText(2, 2, u"second");
+    m_sheet.SetCurrentSheet(1);
+    auto* tabs = View()->findChild<QTabBar*>(QStringLiteral("SheetTabs"));
+    ASSERT_NE(tabs, nullptr);
+    platform::test::PumpUntilIdle();
+    EXPECT_FALSE(tabs->isVisible());
+
+    m_sheet.SetProperty27Bool(TRUE);
+    platform::test::PumpUntilIdle();
+    ASSERT_TRUE(tabs->isVisible());
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Tools"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Parts list"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("3")); // no name: its number
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    // the strip lies below the cells, inside the control
+    const QRect strip(tabs->mapTo(View()->parentWidget(), QPoint(0, 0)), tabs->size());
+    EXPECT_GE(strip.top(),
+              View()->viewport()->mapTo(View()->parentWidget(), QPoint(0, 0)).y() + View()->viewport()->height());
+    EXPECT_LE(strip.bottom(), 400);
+
+    // a click on the second tab shows the second sheet
+    const QImage before = platform::test::Grab(&m_sheet);
+    QPoint tab = tabs->tabRect(1).center();
+    CPoint screen(tabs->mapToGlobal(tab).x(), tabs->mapToGlobal(tab).y());
+    platform::test::ClickAt(screen);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(m_sheet.GetCurrentSheet(), 2);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(m_sheet.GetCellText(2, 2), CString(u"second"));
+    const QImage after = platform::test::Grab(&m_sheet);
+    controls_test::SavePicture(after, QStringLiteral("sheet-tabs"));
+    const QRect cell(AtUnits(2, 2), QSize(80, 20));
+    EXPECT_GT(DarkIn(after, cell), 5);
+    EXPECT_GT(platform::test::ImageDiff(before.copy(cell.translated(View()->viewport()->pos())),
+                                        after.copy(cell.translated(View()->viewport()->pos()))),
+              5); // another text in the cell
+    // names and sheets that change show on the strip
+    m_sheet.SetSheetName(3, u"Spare");
+    m_sheet.DeleteSheets(1, 1);
+    platform::test::PumpUntilIdle();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Spare"));
+    EXPECT_EQ(tabs->currentIndex(), m_sheet.GetCurrentSheet() - 1);
+}
+
+TEST_F(SheetTest, DraggingARowHeadingEdgeResizesTheRow)
+{
+    platform::test::PumpUntilIdle();
+    // the bottom edge of row 2's heading, 20 pixels further down
+    const QPoint edge(20, 20 + 2 * 20);
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    for (BOOL allowed : {FALSE, TRUE}) {
+        SCOPED_TRACE(allowed);
+        m_sheet.SetProperty72Bool(allowed);
+        DragOnCells(edge, edge + QPoint(0, 20));
+        m_sheet.GetRangeRect(2, 1, 2, 1, &left, &top, &width, &height, &zoom);
+        EXPECT_EQ(height, allowed ? 600 : 300);
+        m_sheet.GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+        EXPECT_EQ(height, 300);
+    }
+    EXPECT_TRUE(m_sheet.GetModified());
+    // the next row starts lower on the screen: a click there picks row 3
+    platform::test::ClickAt(CellPoint(3, 1));
+    EXPECT_EQ(m_sheet.GetRow(), 3);
+    const CPoint inRow2 = CellPoint(2, 1) + CPoint(0, 12); // where row 3 was before
+    platform::test::ClickAt(inRow2);
+    EXPECT_EQ(m_sheet.GetRow(), 2);
+}
+
+TEST_F(SheetTest, RedrawOffKeepsThePictureUntilItIsOn)
+{
+    m_sheet.SetCellText(2, 2, u"shown");
+    platform::test::PumpUntilIdle();
+    m_sheet.SetProperty74Bool(FALSE);
+    m_sheet.SetCellText(4, 2, u"WWWWWWWW");
+    m_sheet.SetCellText(2, 2, u"");
+    platform::test::PumpUntilIdle();
+    const QRect row2(AtUnits(2, 2), QSize(80, 20)), row4(AtUnits(2, 4), QSize(80, 20));
+    QImage shot = platform::test::Grab(&m_sheet);
+    EXPECT_GT(DarkIn(shot, row2.adjusted(2, 2, -2, -2)), 5); // still the old picture
+    EXPECT_EQ(DarkIn(shot, row4.adjusted(2, 2, -2, -2)), 0);
+    EXPECT_EQ(m_sheet.GetCellText(4, 2), CString(u"WWWWWWWW")); // the data changed all the same
+    m_sheet.SetProperty74Bool(TRUE);
+    platform::test::PumpUntilIdle();
+    shot = platform::test::Grab(&m_sheet);
+    EXPECT_EQ(DarkIn(shot, row2.adjusted(2, 2, -2, -2)), 0);
+    EXPECT_GT(DarkIn(shot, row4.adjusted(2, 2, -2, -2)), 5);
+}
+
+// The zoom: the cells grow on the screen, GetRangeRect answers what is shown, and a click at
+// its answer hits the cell.
+TEST_F(SheetTest, ZoomShowsInGeometryAndClicks)
+{
+    m_sheet.SetCellText(3, 2, u"zoomed");
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    m_sheet.GetRangeRect(3, 2, 3, 2, &left, &top, &width, &height, &zoom);
+    const long left100 = left;
+    const long top100 = top;
+    EXPECT_EQ(zoom, 100);
+    struct Case {
+        short zoom;
+        long width, height;
+    };
+    for (const Case& c : {Case{200, 2400, 600}, Case{50, 600, 150}, Case{100, 1200, 300}}) {
+        SCOPED_TRACE(c.zoom);
+        m_sheet.InvokeHelper(platform::activex::kSheetZoom, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_I2, c.zoom);
+        m_sheet.GetRangeRect(3, 2, 3, 2, &left, &top, &width, &height, &zoom);
+        EXPECT_EQ(zoom, c.zoom);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        // the headings keep their size; the cells before scale
+        const long headingsLeft = left100 - 1200, headingsTop = top100 - 600;
+        EXPECT_EQ(left - headingsLeft, 1200L * c.zoom / 100);
+        EXPECT_EQ(top - headingsTop, 600L * c.zoom / 100);
+        m_sheet.SetSelection(1, 1, 1, 1);
+        platform::test::ClickAt(CellPoint(3, 2));
+        EXPECT_EQ(m_sheet.GetRow(), 3);
+        EXPECT_EQ(m_sheet.GetCol(), 2);
+        platform::test::PumpUntilIdle();
+        if (c.zoom < 100)
+            continue; // too small a text to count on
+        // the text is drawn inside the cell's shown rectangle
+        const QImage shot = platform::test::Grab(&m_sheet);
+        const QRect shown(left * 96 / 1440, top * 96 / 1440, width * 96 / 1440, height * 96 / 1440);
+        int dark = 0;
+        for (int y = shown.top() + 3; y < shown.bottom() - 3; ++y)
+            for (int x = shown.left() + 3; x < shown.right() - 3; ++x)
+                dark += QColor(shot.pixel(x, y)).lightness() < 100;
+        EXPECT_GT(dark, 5);
+    }
+    // the user's Ctrl and wheel: 10 % a notch, within 10 and 400 %; the wheel alone scrolls
+    auto wheel = [&](int notches, Qt::KeyboardModifiers keys) {
+        QWidget* viewport = View()->viewport();
+        const QPointF at(200, 100);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, keys,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        platform::test::PumpUntilIdle();
+        m_sheet.GetRangeRect(3, 2, 3, 2, &left, &top, &width, &height, &zoom);
+    };
+    wheel(3, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 130);
+    EXPECT_EQ(width, 1560);
+    wheel(-40, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 10);
+    wheel(60, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 400);
+    wheel(-30, Qt::ControlModifier);
+    EXPECT_EQ(zoom, 100);
+    EXPECT_EQ(m_sheet.GetTopRow(), 1);
+    wheel(-2, {});
+    EXPECT_EQ(zoom, 100);
+    EXPECT_GT(m_sheet.GetTopRow(), 1);
+    for (short bad : {short(9), short(401), short(0)})
+        EXPECT_EQ(Capture([&] {
+                      m_sheet.InvokeHelper(platform::activex::kSheetZoom, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr,
+                                           VTS_I2, bad);
+                  }).kind,
+                  Thrown::kDispatch);
 }
 
 // A dialog whose template holds the sheet, attached to its wrapper member by DDX_Control.
