@@ -344,6 +344,10 @@ TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
     auto other = std::make_unique<CEntrySheet>();
     ASSERT_TRUE(other->Create(CRect(0, 0, 600, 400), MainFrame(), 4105));
     other->OpenTyped(Elements("Reading", 100), FALSE, T(""), T("Reading"), nullptr);
+    // the class remembers the setting stored last: the new sheet comes up with it
+    EXPECT_EQ(other->m_strSettingKey, key);
+    other->DropSetting();
+    EXPECT_TRUE(other->m_strSettingKey.IsEmpty());
     long w0 = 0;
     other->GetRangeRect(1, 1, 1, 1, &left, &top, &w0, &height, &zoom);
     EXPECT_NE(w0, wide);
