@@ -258,12 +258,16 @@ void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef*
     pDoc->SetTitle(pDoc->BuildTitle());
     pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
     pTemplate->AddDocument(pDoc);
-    if (auto* pEntryFrame = dynamic_cast<CEntryChildFrame*>(pFrame))
+    if (auto* pEntryFrame = dynamic_cast<CEntryChildFrame*>(pFrame)) {
         m_entryFrames.Add(pEntryFrame);
+        // the bar of the sheet's named settings
+        m_sheetServices.AttachSettingBar(pEntryFrame);
+    }
 }
 
 void CStoreApp::ForgetEntryFrame(CFrameWnd* pFrame)
 {
+    m_sheetServices.ForgetSettingBar(pFrame);
     RemoveEntryFrame(dynamic_cast<CEntryChildFrame*>(pFrame));
 }
 

@@ -1,9 +1,12 @@
 #include <app/SheetHostServices.h>
 
+#include <app/ChildComboBar.h>
 #include <app/Progress.h>
 #include <app/SmallDialogs.h>
 #include <app/StoreApp.h>
+#include <documents/ObjectDoc.h>
 #include <entrylists/EntrySheet.h>
+#include <res/IdsMainFrame.h>
 #include <res/IdsEntrySheet.h>
 #include <res/Text.h>
 
@@ -27,6 +30,68 @@ private:
 };
 
 } // namespace
+
+// The bar and the way from its combo box to the sheet the frame shows now (the frame's view
+// may switch between the list and the sheet).
+class CEntrySettingBar : public CSheetSettingTarget {
+public:
+    explicit CEntrySettingBar(CEntryChildFrame* pFrame) : m_pFrame(pFrame) {}
+    CEntrySheet* Sheet() const { return dynamic_cast<CEntrySheet*>(CStoreApp::EntryPresenterOf(m_pFrame)); }
+    void SetSettingCombo(CComboBox* pCombo) override
+    {
+        m_pCombo = pCombo;
+        if (CEntrySheet* pSheet = Sheet())
+            pSheet->SetSettingCombo(pCombo);
+    }
+    void SelectSetting(const CString& strName) override
+    {
+        if (CEntrySheet* pSheet = Sheet()) {
+            if (pSheet->m_pSettingCombo != m_pCombo)
+                pSheet->SetSettingCombo(m_pCombo);
+            pSheet->SelectSettingByName(strName);
+        }
+    }
+    CEntryChildFrame* m_pFrame;
+    CComboBox* m_pCombo = nullptr;
+    CChildComboBar m_bar;
+};
+
+CAppSheetServices::CAppSheetServices(CStoreApp& app) : m_app(app) {}
+
+CAppSheetServices::~CAppSheetServices() = default;
+
+void CAppSheetServices::AttachSettingBar(CEntryChildFrame* pFrame)
+{
+    if (!pFrame || m_bars.count(pFrame))
+        return;
+    auto pBar = std::make_unique<CEntrySettingBar>(pFrame);
+    if (!pBar->m_bar.CreateBar(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, IDW_SETTING_BAR) ||
+        !pBar->m_bar.CreateCombo(pBar.get()))
+        return;
+    m_bars[pFrame] = std::move(pBar);
+    pFrame->RecalcLayout();
+}
+
+void CAppSheetServices::ForgetSettingBar(CFrameWnd* pFrame)
+{
+    auto it = m_bars.find(pFrame);
+    if (it == m_bars.end())
+        return;
+    if (CEntrySheet* pSheet = it->second->Sheet())
+        pSheet->m_pSettingCombo = nullptr;
+    m_bars.erase(it);
+}
+
+CComboBox* CAppSheetServices::SettingComboOf(CFrameWnd* pFrame)
+{
+    auto it = m_bars.find(pFrame);
+    return it == m_bars.end() ? nullptr : it->second->m_pCombo;
+}
+
+CComboBox* CAppSheetServices::SettingComboFor(CWnd* pSheet)
+{
+    return pSheet ? SettingComboOf(pSheet->GetParentFrame()) : nullptr;
+}
 
 void CAppSheetServices::ReadSheetOptions(CEntrySheetOptions& o)
 {

@@ -6,11 +6,16 @@
 
 #include <entrylists/SheetServices.h>
 
+#include <map>
+#include <memory>
+
 class CStoreApp;
+class CEntryChildFrame;
+class CEntrySettingBar;
 
 class CAppSheetServices : public CSheetServices {
 public:
-    explicit CAppSheetServices(CStoreApp& app) : m_app(app) {}
+    explicit CAppSheetServices(CStoreApp& app);
 
     void ReadSheetOptions(CEntrySheetOptions& options) override;
     void StoreSheetFont(const CString& strFace, int nPoints) override;
@@ -21,7 +26,19 @@ public:
     void BroadcastSheetSettingSaved(CString& strKey) override;
     void BroadcastSheetSettingListChanged(CString& strKey) override;
     BOOL IsSheetSettingInUse(CString& strKey) override;
+    CComboBox* SettingComboFor(CWnd* pSheet) override;
+
+    // The bar of named settings across the top of an entry frame, handed to its sheet; it
+    // goes with the frame.
+    void AttachSettingBar(CEntryChildFrame* pFrame);
+    void ForgetSettingBar(CFrameWnd* pFrame);
+    CComboBox* SettingComboOf(CFrameWnd* pFrame);
+
+    CAppSheetServices(const CAppSheetServices&) = delete;
+    CAppSheetServices& operator=(const CAppSheetServices&) = delete;
+    ~CAppSheetServices() override;
 
 private:
     CStoreApp& m_app;
+    std::map<CFrameWnd*, std::unique_ptr<CEntrySettingBar>> m_bars;
 };

@@ -157,6 +157,8 @@ public:
     int m_nSheetFontSize = 0;   // in points
     // What the sheet presenter asks of the application.
     CAppSheetServices m_sheetServices{*this};
+    // The presenter of the entry frame's view, or null.
+    static CEntryListBase* EntryPresenterOf(CEntryChildFrame* pFrame);
     int m_nPreviewPages = 0;
 
     // ---- fonts
@@ -481,8 +483,7 @@ protected:
     virtual BOOL ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b);
     virtual BOOL ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b);
     virtual BOOL ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b);
-    // The presenter of the entry frame's view, or null; a sheet-setting broadcast reaching it.
-    static CEntryListBase* EntryPresenterOf(CEntryChildFrame* pFrame);
+    // A sheet-setting broadcast reaching an entries presenter.
     static BOOL ReachEntryPresenter(CEntryListBase* pPresenter, const CBroadcast& b);
     virtual void ReachBrowseFrame(CBrowseFrame* pFrame, const CBroadcast& b);
     // An object-diagram frame (bReadOnly FALSE) or a read-only one; its active document.

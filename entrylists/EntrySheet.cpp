@@ -430,6 +430,10 @@ int CEntrySheet::Bind(StoreValueRef* pObject, BOOL bOwned, int nMode, CString st
             LoadRows(m_nFirstDataRow);
         }
     }
+    // the combo of the bar of the sheet's frame, when it has one
+    if (!m_pSettingCombo)
+        if (CSheetServices* pServices = CSheetServices::Get())
+            m_pSettingCombo = pServices->SettingComboFor(this);
     FillSettingCombo();
     if (::IsWindow(m_hWnd)) {
         SetTopRow(1);

@@ -44,6 +44,13 @@ public:
         return nullptr;
     }
 
+    // The combo box of named settings on the bar of the sheet's frame; null when it has none.
+    virtual CComboBox* SettingComboFor(CWnd* pSheet)
+    {
+        (void)pSheet;
+        return nullptr;
+    }
+
     // ---- broadcasts to the open documents
     virtual void BroadcastSheetSettingStored(CString& strKey) = 0;
     virtual void BroadcastSheetSettingSaved(CString& strKey) = 0;

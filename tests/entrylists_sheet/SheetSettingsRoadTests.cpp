@@ -23,6 +23,9 @@
 
 #include <engine/Engine.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
@@ -252,6 +255,54 @@ TEST_F(SheetMenuRoadTest, ASettingIsStoredChosenSavedFollowedAndDeletedThroughTh
     EXPECT_NE(ColumnWidth(pSecond, 1), nWider);
     EXPECT_FALSE(pSecond->GetCellText(1, 1).IsEmpty());
     EXPECT_TRUE(m_dialogs->Unscripted().empty());
+}
+
+TEST_F(SheetMenuRoadTest, TheBarOfTheEntryWindowChoosesASettingByItsName)
+{
+    CEntrySheet* pFirst = OpenPeople();
+    ASSERT_NE(pFirst, nullptr);
+    pFirst->DropSetting();
+    pFirst->Method226(1, 1, 3600, 0);
+    const long nWide = ColumnWidth(pFirst, 1);
+    ASSERT_TRUE(pFirst->StoreSettingAs(T("from the bar")));
+    CEntrySheet* pSecond = OpenPeople();
+    ASSERT_NE(pSecond, nullptr);
+    pSecond->DropSetting();
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    CComboBox* pCombo = App().m_sheetServices.SettingComboOf(frames[1]);
+    ASSERT_NE(pCombo, nullptr) << "the entry window has no bar of settings";
+    ASSERT_TRUE(pCombo->IsWindowVisible());
+    const CString strNone = CatalogueText(IDS_SHEET_NO_SETTING);
+    EXPECT_GE(pCombo->FindStringExact(-1, T("from the bar")), 0);
+    EXPECT_EQ(pCombo->GetCurSel(), pCombo->FindStringExact(-1, strNone)) << "no setting is shown as chosen";
+    SaveShot(platform::test::Grab(frames[1]), "sheet-setting-bar.png");
+
+    // the user opens the drop-down list and clicks a name
+    auto choose = [&](const CString& strName) {
+        CRect rc;
+        pCombo->GetClientRect(&rc);
+        platform::test::Click(pCombo->GetSafeHwnd(), POINT{rc.Width() / 2, rc.Height() / 2});
+        PumpUntilIdle();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "the click opened no list";
+        auto* view = popup->findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        const int i = pCombo->FindStringExact(-1, strName);
+        ASSERT_GE(i, 0);
+        const QRect item = view->visualRect(view->model()->index(i, 0));
+        const QPoint at = view->viewport()->mapToGlobal(item.center());
+        platform::test::ClickAt(POINT{at.x(), at.y()});
+        PumpUntilIdle();
+    };
+    choose(T("from the bar"));
+    EXPECT_EQ(pSecond->m_strSettingKey, CEntrySheet::MakeSettingKey(T("Person"), T("from the bar")));
+    EXPECT_EQ(ColumnWidth(pSecond, 1), nWide);
+    EXPECT_FALSE(pSecond->GetCellText(1, 1).IsEmpty());
+    choose(strNone);
+    EXPECT_TRUE(pSecond->m_strSettingKey.IsEmpty());
+    EXPECT_NE(ColumnWidth(pSecond, 1), nWide);
+    ASSERT_TRUE(pFirst->DeleteSetting(pFirst->m_strSettingKey));
 }
 
 TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSetting)
