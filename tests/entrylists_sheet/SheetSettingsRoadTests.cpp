@@ -28,11 +28,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -303,6 +306,57 @@ TEST_F(SheetMenuRoadTest, TheBarOfTheEntryWindowChoosesASettingByItsName)
     EXPECT_TRUE(pSecond->m_strSettingKey.IsEmpty());
     EXPECT_NE(ColumnWidth(pSecond, 1), nWide);
     ASSERT_TRUE(pFirst->DeleteSetting(pFirst->m_strSettingKey));
+}
+
+TEST_F(SheetMenuRoadTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
+{
+    App().m_sheetOptions[0] = 12; // elements per pass
+    App().m_sheetOptions[1] = 4;  // more than this many show the progress
+    // the user presses Cancel of the progress as soon as it shows
+    int nCancelClicks = 0;
+    std::function<void()> watch = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                    const QPoint at = b->mapToGlobal(b->rect().center());
+                    ++nCancelClicks;
+                    platform::test::ClickAt(POINT{at.x(), at.y()});
+                    return;
+                }
+        }
+        QTimer::singleShot(1, watch);
+    };
+    QTimer::singleShot(0, watch);
+    m_boxes->Answer(QStringLiteral("stopped"), IDOK);
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
+    const int nStopped = pSheet->m_nTaken;
+    EXPECT_GE(nStopped, 1);
+    EXPECT_LT(nStopped, 12) << "the pass was not stopped";
+    EXPECT_FALSE(pSheet->m_bAllLoaded);
+    // every element written is whole, nothing stands below the last
+    const long nNext = pSheet->m_nNextRow;
+    for (long c = 1; c <= pSheet->GetEntryColumnCount(); ++c)
+        EXPECT_TRUE(pSheet->GetCellText(nNext, c).IsEmpty()) << "a half-written row below the stop, column " << c;
+    // the rows map to the elements written and to no further one
+    int nHighest = 0;
+    for (int r = 1; r < nNext; ++r)
+        nHighest = std::max(nHighest, pSheet->m_rows.GetCellFromEnd(0, r));
+    EXPECT_EQ(nHighest, nStopped);
+    EXPECT_EQ(pSheet->m_rows.GetCellFromEnd(0, int(nNext)), -1);
+
+    // Load All from the Sheet menu afterwards: the rest, from the first element left
+    App().m_sheetOptions[1] = 1000;
+    ChooseFromSheetMenu(ID_SHEET_LOAD_ALL);
+    EXPECT_TRUE(pSheet->m_bAllLoaded);
+    EXPECT_EQ(pSheet->m_nTaken, 16);
+    EXPECT_FALSE(pSheet->GetCellText(nNext, 1).IsEmpty() && pSheet->GetCellText(nNext, 2).IsEmpty())
+        << "the element after the stop was skipped";
+    App().m_sheetOptions[0] = 80;
+    App().m_sheetOptions[1] = 30;
 }
 
 TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSetting)
