@@ -96,9 +96,22 @@ BOOL CStoreApp::ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b)
     case kBroadcastSheetSettingStored:
     case kBroadcastSheetSettingSaved:
     case kBroadcastSheetSettingListChanged:
-    case kBroadcastSheetSettingInUse:
-        // The store document passes sheet settings to its entries view, which has none yet.
+    case kBroadcastSheetSettingInUse: {
+        // The store document passes sheet settings to its entries view.
+        CBoundViewBase* pView = pDoc->GetEntriesView();
+        if (!pView || !b.m_pName)
+            break;
+        const CString& strKey = *b.m_pName;
+        if (b.m_nCode == kBroadcastSheetSettingStored)
+            pView->OnSettingStored(strKey);
+        else if (b.m_nCode == kBroadcastSheetSettingSaved)
+            pView->OnSettingSaved(strKey);
+        else if (b.m_nCode == kBroadcastSheetSettingListChanged)
+            pView->OnSettingListChanged(strKey);
+        else
+            return pView->UsesSetting(strKey);
         break;
+    }
     case kBroadcastRedrawStoreList: pDoc->RedrawStoreList(); break;
     case kBroadcastReloadStoreDoc: pDoc->RefreshAll(); break;
     case kBroadcastRefreshStoreList: pDoc->RefreshStoreList(); break;

@@ -56,6 +56,33 @@ public:
     CChildComboBar m_bar;
 };
 
+// The bar of a bound view: it holds its sheet, which the view replaces together with the bar.
+class CViewSettingBar : public CChildComboBar, public CSheetSettingTarget {
+public:
+    explicit CViewSettingBar(CEntrySheet* pSheet) : m_pSheet(pSheet) {}
+    void SetSettingCombo(CComboBox* pCombo) override { m_pSheet->SetSettingCombo(pCombo); }
+    void SelectSetting(const CString& strName) override { m_pSheet->SelectSettingByName(strName); }
+    ~CViewSettingBar() override
+    {
+        if (m_pSheet->m_pSettingCombo == &m_wndCombo)
+            m_pSheet->m_pSettingCombo = nullptr;
+    }
+    CEntrySheet* m_pSheet;
+};
+
+CWnd* CStoreApp::CreateSheetSettingBar(CWnd* pView, CEntryListBase* pPresenter)
+{
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pPresenter);
+    if (!pView || !pSheet)
+        return nullptr;
+    auto pBar = std::make_unique<CViewSettingBar>(pSheet);
+    if (!pBar->CreateBar(pView, WS_CHILD | WS_VISIBLE | CBRS_BORDER_3D | CBRS_TOP | CBRS_BORDER_LEFT,
+                         IDW_SETTING_BAR) ||
+        !pBar->CreateCombo(pBar.get()))
+        return nullptr;
+    return pBar.release();
+}
+
 CAppSheetServices::CAppSheetServices(CStoreApp& app) : m_app(app) {}
 
 CAppSheetServices::~CAppSheetServices() = default;

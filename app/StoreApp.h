@@ -236,6 +236,7 @@ public:
     BOOL IsOpenedByTemplate() override { return m_bOpenedByTemplate; }
     BOOL IsListServerMode() override { return m_bListServerMode; }
     BOOL GetUseSheet() override { return m_bUseSheetControl; }
+    CWnd* CreateSheetSettingBar(CWnd* pView, CEntryListBase* pSheet) override;
     void SetUseSheet(BOOL bSheet) override { m_bUseSheetControl = bSheet ? 1 : 0; }
     BOOL IsDiagramServerMode() override { return m_bDiagramServerMode; }
     void EndTemplateOpen() override;

@@ -43,3 +43,4 @@
 #define IDS_SHEET_LOAD_PROGRESS_2 22726   // Format: %1 the elements written, %2 the count: the second line
 #define IDS_SHEET_LOAD_CANCELLED 22727    // the user stopped a pass: the rows written so far stay
 #define IDS_SHEET_DELETE_OBJECTS 22728    // the question before the selected drawing objects are deleted
+#define IDS_GRID_LIST_SEPARATOR 22729     // between the texts a grid cell's list editor writes

@@ -26,6 +26,7 @@ void RegisterResources_EntrySheet()
         {IDS_SHEET_NOT_FOUND, u"\"%1\" was not found."},
         {IDS_SHEET_SETTING_DAMAGED, u"The stored sheet setting \"%1\" is damaged; the sheet keeps its layout."},
         {IDS_SHEET_DELETE_OBJECTS, u"Delete the selected drawing objects?"},
+        {IDS_GRID_LIST_SEPARATOR, u", "},
         {IDS_SHEET_NO_SETTING, u"(no setting)"},
         {IDS_SHEET_OFFER_SAVE, u"The sheet's layout was changed. Save it under its setting?"},
         {IDS_SHEET_DELETE_IN_USE, u"The sheet setting \"%1\" is in use in an open window. Delete it all the same?"},

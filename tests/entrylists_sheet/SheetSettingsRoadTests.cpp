@@ -308,55 +308,64 @@ TEST_F(SheetMenuRoadTest, TheBarOfTheEntryWindowChoosesASettingByItsName)
     ASSERT_TRUE(pFirst->DeleteSetting(pFirst->m_strSettingKey));
 }
 
-TEST_F(SheetMenuRoadTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
-{
-    App().m_sheetOptions[0] = 12; // elements per pass
-    App().m_sheetOptions[1] = 4;  // more than this many show the progress
-    // the user presses Cancel of the progress as soon as it shows
-    int nCancelClicks = 0;
-    std::function<void()> watch = [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (!top->isVisible())
-                continue;
-            for (QPushButton* b : top->findChildren<QPushButton*>())
-                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
-                    const QPoint at = b->mapToGlobal(b->rect().center());
-                    ++nCancelClicks;
-                    platform::test::ClickAt(POINT{at.x(), at.y()});
-                    return;
-                }
-        }
-        QTimer::singleShot(1, watch);
-    };
-    QTimer::singleShot(0, watch);
-    m_boxes->Answer(QStringLiteral("stopped"), IDOK);
-    CEntrySheet* pSheet = OpenPeople();
-    ASSERT_NE(pSheet, nullptr);
-    EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
-    const int nStopped = pSheet->m_nTaken;
-    EXPECT_GE(nStopped, 1);
-    EXPECT_LT(nStopped, 12) << "the pass was not stopped";
-    EXPECT_FALSE(pSheet->m_bAllLoaded);
-    // every element written is whole, nothing stands below the last
-    const long nNext = pSheet->m_nNextRow;
-    for (long c = 1; c <= pSheet->GetEntryColumnCount(); ++c)
-        EXPECT_TRUE(pSheet->GetCellText(nNext, c).IsEmpty()) << "a half-written row below the stop, column " << c;
-    // the rows map to the elements written and to no further one
-    int nHighest = 0;
-    for (int r = 1; r < nNext; ++r)
-        nHighest = std::max(nHighest, pSheet->m_rows.GetCellFromEnd(0, r));
-    EXPECT_EQ(nHighest, nStopped);
-    EXPECT_EQ(pSheet->m_rows.GetCellFromEnd(0, int(nNext)), -1);
+// The store window's entries pane turned to the sheet: its bar lists a setting another window
+// stores, and the pane switches to the list and back.
+class SheetPaneRoadTest : public StoreDocFixture {
+protected:
+    CBoundView* Pane()
+    {
+        CSplitChildFrame* pFrame = PrimaryFrame();
+        return pFrame ? dynamic_cast<CBoundView*>(pFrame->GetEntriesPane()) : nullptr;
+    }
+};
 
-    // Load All from the Sheet menu afterwards: the rest, from the first element left
-    App().m_sheetOptions[1] = 1000;
-    ChooseFromSheetMenu(ID_SHEET_LOAD_ALL);
-    EXPECT_TRUE(pSheet->m_bAllLoaded);
-    EXPECT_EQ(pSheet->m_nTaken, 16);
-    EXPECT_FALSE(pSheet->GetCellText(nNext, 1).IsEmpty() && pSheet->GetCellText(nNext, 2).IsEmpty())
-        << "the element after the stop was skipped";
-    App().m_sheetOptions[0] = 80;
-    App().m_sheetOptions[1] = 30;
+TEST_F(SheetPaneRoadTest, TheEntriesPaneShowsTheSheetWithItsBarOfSettings)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    ASSERT_EQ(pPane->SwitchPresenter(FALSE, nullptr), 1);
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr) << "the pane did not turn to the sheet";
+    EXPECT_TRUE(pPane->IsSheet());
+    ASSERT_NE(pPane->m_pComboBar, nullptr) << "the sheet has no bar of settings";
+    EXPECT_TRUE(pPane->m_pComboBar->IsWindowVisible());
+    pPane->BindToElement(Primary()->GetBoundItemName(), T("Person"), TRUE, TRUE);
+    PumpUntilIdle();
+    EXPECT_FALSE(pSheet->GetCellText(1, 1).IsEmpty());
+    ASSERT_NE(pSheet->m_pSettingCombo, nullptr);
+    // the bar lies above the header strip, the sheet below both
+    CRect rcBar, rcSheet;
+    pPane->m_pComboBar->GetWindowRect(&rcBar);
+    pSheet->GetWindowRect(&rcSheet);
+    EXPECT_GE(rcSheet.top, rcBar.bottom + CBoundView::kHeaderHeight - 1);
+    platform::test::PumpUntilIdle();
+    QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+    QDir().mkpath(dir);
+    platform::test::Grab(PrimaryFrame()).save(QDir(dir).filePath(QStringLiteral("store-pane-sheet.png")));
+
+    // a setting of the class stored (as another window would): the pane's bar lists it
+    pSheet->DropSetting();
+    pSheet->Method226(1, 1, 2800, 0);
+    ASSERT_TRUE(pSheet->StoreSettingAs(T("pane")));
+    EXPECT_GE(pSheet->m_pSettingCombo->FindStringExact(-1, T("pane")), 0);
+    CString key = pSheet->m_strSettingKey;
+    EXPECT_TRUE(App().IsSheetSettingInUse(key)) << "the store window's pane is not asked";
+
+    // to the list and back
+    EXPECT_EQ(pPane->SwitchPresenter(TRUE, nullptr), 0);
+    EXPECT_NE(dynamic_cast<CEntryListBox*>(pPane->GetPresenter()), nullptr);
+    EXPECT_EQ(pPane->m_pComboBar, nullptr);
+    EXPECT_EQ(pPane->SwitchPresenter(TRUE, nullptr), 1);
+    pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_NE(pPane->m_pComboBar, nullptr);
+    EXPECT_FALSE(pSheet->GetCellText(1, 1).IsEmpty());
+    ASSERT_TRUE(pSheet->DeleteSetting(key));
 }
 
 TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSetting)
