@@ -13,6 +13,7 @@
 #include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
+#include <entrylists/EntryListBase.h>
 #include <forms/StoredObjectForm.h>
 
 #include <optional>
@@ -95,9 +96,22 @@ BOOL CStoreApp::ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b)
     case kBroadcastSheetSettingStored:
     case kBroadcastSheetSettingSaved:
     case kBroadcastSheetSettingListChanged:
-    case kBroadcastSheetSettingInUse:
-        // The store document passes sheet settings to its entries view, which has none yet.
+    case kBroadcastSheetSettingInUse: {
+        // The store document passes sheet settings to its entries view.
+        CBoundViewBase* pView = pDoc->GetEntriesView();
+        if (!pView || !b.m_pName)
+            break;
+        const CString& strKey = *b.m_pName;
+        if (b.m_nCode == kBroadcastSheetSettingStored)
+            pView->OnSettingStored(strKey);
+        else if (b.m_nCode == kBroadcastSheetSettingSaved)
+            pView->OnSettingSaved(strKey);
+        else if (b.m_nCode == kBroadcastSheetSettingListChanged)
+            pView->OnSettingListChanged(strKey);
+        else
+            return pView->UsesSetting(strKey);
         break;
+    }
     case kBroadcastRedrawStoreList: pDoc->RedrawStoreList(); break;
     case kBroadcastReloadStoreDoc: pDoc->RefreshAll(); break;
     case kBroadcastRefreshStoreList: pDoc->RefreshStoreList(); break;
@@ -127,12 +141,38 @@ BOOL CStoreApp::ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b)
     return FALSE;
 }
 
+CEntryListBase* CStoreApp::EntryPresenterOf(CEntryChildFrame* pFrame)
+{
+    CObjectDoc* pDoc = pFrame ? pFrame->GetObjectDoc() : nullptr;
+    CEntryView* pView = pDoc ? pDoc->GetEntryView() : nullptr;
+    return pView ? pView->GetPresenter() : nullptr;
+}
+
+BOOL CStoreApp::ReachEntryPresenter(CEntryListBase* pPresenter, const CBroadcast& b)
+{
+    if (!pPresenter || !b.m_pName)
+        return FALSE;
+    const CString& strKey = *b.m_pName;
+    switch (b.m_nCode) {
+    case kBroadcastSheetSettingStored: pPresenter->OnSettingStored(strKey); break;
+    case kBroadcastSheetSettingSaved: pPresenter->OnSettingSaved(strKey); break;
+    case kBroadcastSheetSettingListChanged: pPresenter->OnSettingListChanged(strKey); break;
+    case kBroadcastSheetSettingInUse: return pPresenter->UsesSetting(strKey);
+    default: break;
+    }
+    return FALSE;
+}
+
 BOOL CStoreApp::ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b)
 {
-    // schema and icon changes rebuild the rows' texts; the sheet settings have no end yet
+    // schema and icon changes rebuild the rows' texts; the sheet settings reach the presenter
     switch (b.m_nCode) {
     case kBroadcastSchemaChanged:
     case kBroadcastIconChanged: pFrame->OnSchemaChanged(b.m_pName); break;
+    case kBroadcastSheetSettingStored:
+    case kBroadcastSheetSettingSaved:
+    case kBroadcastSheetSettingListChanged:
+    case kBroadcastSheetSettingInUse: return ReachEntryPresenter(EntryPresenterOf(pFrame), b);
     default: break;
     }
     return FALSE;

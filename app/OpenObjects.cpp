@@ -259,8 +259,11 @@ void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef*
     pDoc->SetTitle(pDoc->BuildTitle());
     pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
     pTemplate->AddDocument(pDoc);
-    if (auto* pEntryFrame = dynamic_cast<CEntryChildFrame*>(pFrame))
+    if (auto* pEntryFrame = dynamic_cast<CEntryChildFrame*>(pFrame)) {
         m_entryFrames.Add(pEntryFrame);
+        // the bar of the sheet's named settings
+        m_sheetServices.AttachSettingBar(pEntryFrame);
+    }
 }
 
 BOOL CStoreApp::AskObjectName(CString& strName)
@@ -291,6 +294,7 @@ void CStoreApp::ShowStoredText(const CString& strHeading, const CString& strText
 
 void CStoreApp::ForgetEntryFrame(CFrameWnd* pFrame)
 {
+    m_sheetServices.ForgetSettingBar(pFrame);
     RemoveEntryFrame(dynamic_cast<CEntryChildFrame*>(pFrame));
 }
 

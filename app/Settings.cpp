@@ -133,6 +133,8 @@ const PlainSetting kPlainSettings[] = {
     {kSectionConnection, kEntryStorePath, nullptr, nullptr, &CStoreApp::m_strStorePath, nullptr, 0, 0, nullptr,
      &DefaultStorePath},
     {kSectionSettings, kEntryUseSheet, &CStoreApp::m_bUseSheetControl, nullptr, nullptr, nullptr, 1},
+    {kSectionSheet, kEntrySheetFontFace, nullptr, nullptr, &CStoreApp::m_strSheetFontFace, nullptr, 0, 0, u""},
+    {kSectionSheet, kEntrySheetFontSize, &CStoreApp::m_nSheetFontSize, nullptr, nullptr, nullptr, 0},
 };
 
 // A row of indexed ints: entries made from a format with the index 0 .. nCount-1.

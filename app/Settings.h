@@ -52,6 +52,8 @@ inline constexpr TCHAR kEntryStorePath[] = u"StorePath";
 inline constexpr TCHAR kEntryLabelFormat[] = u"Label%d";
 inline constexpr TCHAR kEntryStatsFormat[] = u"Option%d";
 inline constexpr TCHAR kEntrySheetFormat[] = u"Option%d";
+inline constexpr TCHAR kEntrySheetFontFace[] = u"FontFace";
+inline constexpr TCHAR kEntrySheetFontSize[] = u"FontSize";
 inline constexpr TCHAR kEntryPreviewPages[] = u"PreviewPages";
 
 // The text given to a new entry definition: the engine's separator of its default format.

@@ -7,6 +7,7 @@
 
 #include <app/DocumentRegistry.h>
 #include <app/RecentList.h>
+#include <app/SheetHostServices.h>
 #include <app/Startup.h>
 #include <controls/ControlServices.h>
 #include <documents/DocumentServices.h>
@@ -45,6 +46,7 @@ class CBrowseDoc;
 class CBrowseFrame;
 class CEntryChildFrame;
 class CFormChildFrame;
+class CEntryListBase;
 class StoreValueRef;
 
 // The platform the program runs on: the full desktop interface (NT), the compact one (95),
@@ -151,6 +153,12 @@ public:
     int m_objectLabelFlags[3] = {1, 1, 0};
     int m_statsFlags[5] = {0, 0, 0, 0, 1};
     int m_sheetOptions[8] = {80, 30, 1, 1, 1, 1, 0, 1};
+    CString m_strSheetFontFace; // the sheet font (empty: the list font)
+    int m_nSheetFontSize = 0;   // in points
+    // What the sheet presenter asks of the application.
+    CAppSheetServices m_sheetServices{*this};
+    // The presenter of the entry frame's view, or null.
+    static CEntryListBase* EntryPresenterOf(CEntryChildFrame* pFrame);
     int m_nPreviewPages = 0;
 
     // ---- fonts
@@ -228,6 +236,7 @@ public:
     BOOL IsOpenedByTemplate() override { return m_bOpenedByTemplate; }
     BOOL IsListServerMode() override { return m_bListServerMode; }
     BOOL GetUseSheet() override { return m_bUseSheetControl; }
+    CWnd* CreateSheetSettingBar(CWnd* pView, CEntryListBase* pSheet) override;
     void SetUseSheet(BOOL bSheet) override { m_bUseSheetControl = bSheet ? 1 : 0; }
     BOOL IsDiagramServerMode() override { return m_bDiagramServerMode; }
     void EndTemplateOpen() override;
@@ -481,6 +490,8 @@ protected:
     virtual BOOL ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b);
     virtual BOOL ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b);
     virtual BOOL ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b);
+    // A sheet-setting broadcast reaching an entries presenter.
+    static BOOL ReachEntryPresenter(CEntryListBase* pPresenter, const CBroadcast& b);
     virtual void ReachBrowseFrame(CBrowseFrame* pFrame, const CBroadcast& b);
     // An object-diagram frame (bReadOnly FALSE) or a read-only one; its active document.
     virtual void ReachDiagramFrame(CFrameWnd* pFrame, BOOL bReadOnly, const CBroadcast& b);

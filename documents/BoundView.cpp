@@ -1,7 +1,9 @@
 #include <documents/BoundView.h>
 
 #include <entrylists/AppServices.h>
+#include <documents/DocumentServices.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
@@ -103,20 +105,50 @@ END_MESSAGE_MAP()
 
 CBoundView::CBoundView()
 {
-    // the sheet is not built yet: every bound view shows the list
+    // the pane starts with the list; SwitchPresenter turns it to the sheet with its bar
     m_bSheet = 0;
     m_pPresenter = new CEntryListBox;
 }
 
 CBoundView::~CBoundView()
 {
+    DeleteComboBar();
     delete m_pPresenter;
     m_pPresenter = nullptr;
 }
 
 CWnd* CBoundView::PresenterWindow() const
 {
-    return dynamic_cast<CEntryListBox*>(m_pPresenter);
+    return dynamic_cast<CWnd*>(m_pPresenter);
+}
+
+void CBoundView::DeleteComboBar()
+{
+    if (!m_pComboBar)
+        return;
+    if (::IsWindow(m_pComboBar->GetSafeHwnd()))
+        m_pComboBar->DestroyWindow();
+    delete m_pComboBar;
+    m_pComboBar = nullptr;
+}
+
+BOOL CBoundView::CreateComboBar()
+{
+    DeleteComboBar();
+    CDocumentServices* pServices = CDocumentServices::Get();
+    m_pComboBar = pServices ? pServices->CreateSheetSettingBar(this, m_pPresenter) : nullptr;
+    if (m_pComboBar)
+        PlaceComboBar();
+    return m_pComboBar != nullptr;
+}
+
+void CBoundView::PlaceComboBar()
+{
+    if (!m_pComboBar || !::IsWindow(m_pComboBar->GetSafeHwnd()))
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    m_pComboBar->SetWindowPos(nullptr, -1, 0, rc.Width() + 2, kComboBarHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CBoundView::OnCreate(LPCREATESTRUCT lpcs)
@@ -124,6 +156,8 @@ int CBoundView::OnCreate(LPCREATESTRUCT lpcs)
     if (CBoundViewBase::OnCreate(lpcs) == -1)
         return -1;
     CreatePresenterWindow();
+    if (m_bSheet && m_pPresenter)
+        CreateComboBar();
     return 0;
 }
 
@@ -134,7 +168,16 @@ BOOL CBoundView::CreatePresenterWindow()
     CWaitCursor wait;
     CRect rc;
     GetPresenterRect(rc);
-    return m_pPresenter->Create(rc, this, kPresenterId);
+    if (m_pPresenter->Create(rc, this, kPresenterId))
+        return TRUE;
+    if (!m_bSheet)
+        return FALSE;
+    // the sheet cannot be made here: the view shows the list
+    delete m_pPresenter;
+    m_pPresenter = nullptr;
+    SwitchPresenter(TRUE, nullptr);
+    AfxMessageBox(CatalogueText(IDS_BOUND_SHEET_UNAVAILABLE), MB_ICONHAND, 0);
+    return FALSE;
 }
 
 void CBoundView::GetPresenterRect(CRect& rcOut)
@@ -150,6 +193,7 @@ void CBoundView::GetPresenterRect(CRect& rcOut)
 void CBoundView::OnSize(UINT nType, int cx, int cy)
 {
     CBoundViewBase::OnSize(nType, cx, cy);
+    PlaceComboBar();
     if (m_pPresenter && PresenterWindow() && ::IsWindow(PresenterWindow()->GetSafeHwnd())) {
         CRect rc;
         GetPresenterRect(rc);
@@ -261,14 +305,29 @@ BOOL CBoundView::UsesSetting(const CString& strName)
 
 int CBoundView::SwitchPresenter(BOOL bRefresh, CEntryListBase* pReplacement)
 {
-    // the list is the only presenter so far: a replacement list takes the old one's place
-    if (pReplacement && pReplacement != m_pPresenter) {
+    m_bSheet = !m_bSheet;
+    if (pReplacement != m_pPresenter) {
+        DeleteComboBar();
         delete m_pPresenter;
-        m_pPresenter = pReplacement;
+    }
+    m_pPresenter = nullptr;
+    if (m_bSheet) {
+        m_pPresenter = pReplacement ? pReplacement : new CEntrySheet;
+    } else {
+        DeleteComboBar();
+        m_pPresenter = pReplacement ? pReplacement : new CEntryListBox;
+    }
+    if (!pReplacement) {
+        if (!CreatePresenterWindow())
+            return m_bSheet;
+    } else {
         CRect rc;
         GetPresenterRect(rc);
         m_pPresenter->MoveWindow(&rc, TRUE);
     }
+    if (m_bSheet && !CreateComboBar())
+        return -1;
+    DrawHeader(nullptr);
     if (bRefresh)
         Refresh();
     return m_bSheet;

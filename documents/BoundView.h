@@ -74,7 +74,9 @@ public:
     void BindToElement(const CString& strItem, const CString& strElement, BOOL bForce, BOOL bRefresh) override;
     StoreValueRef* GetBinding(StoreValueRef** ppContext) override;
     StoreValueRef* GetFirstEntryObject() override;
-    // The sheet is built later: the view keeps the list and answers its kind (0).
+    // Between the list and the sheet (with its bar of named settings); a replacement already
+    // created takes the new presenter's place. The new kind (1 the sheet), -1 when the bar
+    // cannot be made.
     int SwitchPresenter(BOOL bRefresh, CEntryListBase* pReplacement) override;
     BOOL IsSheet() override { return m_bSheet; }
     BOOL HasSeveralEntries() override;
@@ -104,6 +106,10 @@ public:
 
 protected:
     CWnd* PresenterWindow() const;
+    // The bar of named settings above the sheet (made by the application).
+    BOOL CreateComboBar();
+    void DeleteComboBar();
+    void PlaceComboBar();
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()

@@ -13,6 +13,7 @@
 #include <map>
 
 class CStoreDoc;
+class CEntryListBase;
 class StoreValueRef;
 struct StoreDefinitionRecord;
 
@@ -60,6 +61,13 @@ public:
     virtual void ForgetEntryFrame(CFrameWnd* pFrame) { (void)pFrame; }
     // The setting that shows the entries of an object document in the sheet (else the list).
     virtual BOOL GetUseSheet() { return FALSE; }
+    // The bar of named sheet settings across the top of the view, its combo box handed to the
+    // sheet; null when none can be made. The view owns the bar.
+    virtual CWnd* CreateSheetSettingBar(CWnd* pView, CEntryListBase* pSheet)
+    {
+        (void)pView, (void)pSheet;
+        return nullptr;
+    }
     virtual void SetUseSheet(BOOL bSheet) { (void)bSheet; }
 
     // ---- what the store document's kind switch, saves and import ask of the application

@@ -83,6 +83,9 @@ void CRowTable::RemoveAll()
 CEntrySheetOptions& CEntrySheetOptions::Get()
 {
     static CEntrySheetOptions options;
+    // the application's settings as they are now (the options dialog may have changed them)
+    if (CSheetServices* p = CSheetServices::Get())
+        p->ReadSheetOptions(options);
     return options;
 }
 
@@ -107,11 +110,33 @@ BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
     ON_COMMAND(ID_SHEET_FIND_NEXT, OnFindNext)
     ON_UPDATE_COMMAND_UI(ID_SHEET_FIND_NEXT, OnUpdateFindNext)
     ON_MESSAGE(kMsgPostedReset, OnPostedReset)
+    ON_WM_RBUTTONDOWN()
+    ON_COMMAND(ID_SHEET_FIND, OnFindCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FIND, OnUpdateBound)
+    ON_COMMAND(ID_SHEET_SETTING_CHOOSE, OnChooseSetting)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_CHOOSE, OnUpdateBound)
+    ON_COMMAND(ID_SHEET_SETTING_SAVE, OnSaveSetting)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_SAVE, OnUpdateSaveSetting)
+    ON_COMMAND(ID_SHEET_SETTING_SAVE_AS, OnSaveSettingAs)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_SAVE_AS, OnUpdateBound)
+    ON_COMMAND(ID_SHEET_SETTING_DELETE, OnDeleteSettingCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_DELETE, OnUpdateBound)
+    ON_COMMAND(ID_SHEET_SETTING_NONE, OnDropSetting)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_NONE, OnUpdateSettingCurrent)
+    ON_COMMAND(ID_SHEET_SETTING_PROPERTIES, OnSettingProperties)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_PROPERTIES, OnUpdateSettingProperties)
+    ON_COMMAND(ID_SHEET_FONT, OnSheetFont)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FONT, OnUpdateBound)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CEntrySheet, CSheetCtrl)
     ON_EVENT_REFLECT(CEntrySheet, 2, OnCellDblClick, VTS_I4 VTS_I4)
+    ON_EVENT_REFLECT(CEntrySheet, 5, OnCellChangedEvent, VTS_I4 VTS_I4)
     ON_EVENT_REFLECT(CEntrySheet, 9, OnTopRowEvent, VTS_NONE)
+    ON_EVENT_REFLECT(CEntrySheet, 12, OnRightClickEvent, VTS_I4 VTS_I4)
+    ON_EVENT_REFLECT(CEntrySheet, 17, OnColumnResizedEvent, VTS_I4 VTS_I4)
+    ON_EVENT_REFLECT(CEntrySheet, -606, OnMouseMoveEvent, VTS_I2 VTS_I2 VTS_I4 VTS_I4)
+    ON_EVENT_REFLECT(CEntrySheet, -604, OnKeyUpEvent, VTS_PI2 VTS_I2)
 END_EVENTSINK_MAP()
 
 CEntrySheet::CEntrySheet()
@@ -124,6 +149,7 @@ CEntrySheet::CEntrySheet()
 
 CEntrySheet::~CEntrySheet()
 {
+    EndProgress();
     DeleteColumns();
     delete m_pSingleValue;
     m_pSingleValue = nullptr;
@@ -145,7 +171,42 @@ BOOL CEntrySheet::Create(const RECT& rect, CWnd* pParent, UINT nID)
         return FALSE;
     InitSheetProperties();
     SetProperty110Bool(CEntrySheetOptions::Get().bShowZero);
+    // the plain layout, for a later drop of a setting
+    long h = 0;
+    try {
+        WriteToHandle(&h, 0);
+    } catch (CException* e) {
+        e->Delete();
+        h = 0;
+    }
+    if (HGLOBAL hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr) {
+        const auto* p = static_cast<const unsigned char*>(::GlobalLock(hBlock));
+        if (p)
+            m_plainLayout.assign(p, p + ::GlobalSize(hBlock));
+        ::GlobalUnlock(hBlock);
+        ::GlobalFree(hBlock);
+    }
     return TRUE;
+}
+
+void CEntrySheet::ApplyPlainLayout()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    ClearSheets(FALSE);
+    if (m_plainLayout.empty())
+        return;
+    HGLOBAL hBlock = ::GlobalAlloc(GMEM_MOVEABLE, m_plainLayout.size());
+    std::memcpy(::GlobalLock(hBlock), m_plainLayout.data(), m_plainLayout.size());
+    ::GlobalUnlock(hBlock);
+    try {
+        ReadFromHandle(static_cast<long>(HandleToUlong(hBlock)), 0);
+    } catch (CException* e) {
+        e->Delete();
+    }
+    ::GlobalFree(hBlock);
+    SetTopRow(1);
+    SetLeftCol(1);
 }
 
 void CEntrySheet::InitSheetProperties()
@@ -363,9 +424,17 @@ int CEntrySheet::Bind(StoreValueRef* pObject, BOOL bOwned, int nMode, CString st
     if (strTypeName.IsEmpty())
         strTypeName = m_strCommonClass;
     if (m_nNextRow == ShowPictures()) {
-        BuildColumns();
-        LoadRows(m_nFirstDataRow);
+        // the class's remembered setting loads the rows under its layout
+        if (!m_strSettingKey.IsEmpty() || !ApplyRememberedSetting()) {
+            BuildColumns();
+            LoadRows(m_nFirstDataRow);
+        }
     }
+    // the combo of the bar of the sheet's frame, when it has one
+    if (!m_pSettingCombo)
+        if (CSheetServices* pServices = CSheetServices::Get())
+            m_pSettingCombo = pServices->SettingComboFor(this);
+    FillSettingCombo();
     if (::IsWindow(m_hWnd)) {
         SetTopRow(1);
         SetLeftCol(1);
@@ -503,6 +572,11 @@ int CEntrySheet::LoadRows(int r0)
     }
     if (m_bResetPending)
         PostMessage(kMsgPostedReset, 0, 0);
+    if (m_bPassCancelled) {
+        // loading everything ends with the stop; the next pass goes on from the first row left
+        m_nPassLimit = CEntrySheetOptions::Get().nElementsPerPass;
+        AfxMessageBox(CatalogueText(IDS_SHEET_LOAD_CANCELLED), MB_ICONINFORMATION, 853);
+    }
     return nWritten;
 }
 
@@ -511,7 +585,34 @@ int CEntrySheet::FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey coll
     const int r0 = r;
     int i = 1;
     m_bIgnoreNextScroll = FALSE;
+    m_bPassCancelled = FALSE;
+    // a pass of more elements than the threshold shows its progress and can be stopped
+    {
+        const long long nLeft = (long long)StoreCollection::GetCount(collection) - m_nTaken;
+        const long long nPass = std::min<long long>(nLeft, m_nPassLimit);
+        if (!m_pProgress && nPass > CEntrySheetOptions::Get().nProgressThreshold)
+            StartLoadProgress(int(nPass));
+    }
+    struct ProgressEnd {
+        CEntrySheet* p;
+        ~ProgressEnd() { p->EndProgress(); }
+    } progressEnd{this};
     while (i <= m_nPassLimit) {
+        if (m_pProgress && i > 1) {
+            if (i % 20 == 0) {
+                CString strDone, strCount;
+                strDone.Format(u"%d", i - 1);
+                strCount.Format(u"%d", std::min<long long>(m_nPassLimit, StoreCollection::GetCount(collection)));
+                m_pProgress->SetTexts(CatalogueText(IDS_SHEET_LOAD_PROGRESS),
+                                      CatalogueText(IDS_SHEET_LOAD_PROGRESS_2, strDone, strCount));
+            }
+            m_pProgress->Step();
+            if (!ProgressContinues()) {
+                // stopped between two elements: every row written so far is whole
+                m_bPassCancelled = TRUE;
+                break;
+            }
+        }
         StoreKey e = 0;
         const int nFirstRow = r;
         int rows = 1;
@@ -574,9 +675,14 @@ int CEntrySheet::FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey coll
                 m_bAllLoaded = TRUE;
                 return 0;
             }
-            rows = 1;
-            AfxMessageBox(CatalogueText(IDS_SHEET_CANCELLED), MB_ICONINFORMATION, 853);
+            // stopped inside a large nested collection: the element's rows go, and it is
+            // the first of the next pass
+            const long nLastCol = std::max<long>(1, GetLastCol());
+            ClearRange(nFirstRow, 1, kRowLimit, nLastCol, 1);
+            PreviousCursorEntry(m_pCursor);
             m_bIgnoreNextScroll = TRUE;
+            m_bPassCancelled = TRUE;
+            break;
         }
         ++m_nTaken;
         m_rows.SetCell(r, m_nTaken);
@@ -641,7 +747,10 @@ int CEntrySheet::WriteNestedCollection(CSheetColumnList* pColumns, int r, StoreK
         throw new CSheetLoadException(CSheetLoadException::kNestedTooLarge);
     const int r0 = r;
     std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(collection, 0));
+    int n = 0;
     for (StoreKey e = FirstCursorEntry(cursor.get()); e; e = NextCursorEntry(cursor.get())) {
+        if (m_pProgress && ++n % 20 == 0 && !ProgressContinues())
+            throw new CSheetLoadException(CSheetLoadException::kCancelled);
         const int rows = std::max(1, WriteElement(pColumns, r, e, strClass));
         r += rows;
     }
@@ -736,6 +845,39 @@ void CEntrySheet::AddSheet()
     SetCurrentSheet(nCurrent);
     SetTopRow(1);
     SetLeftCol(1);
+}
+
+// ---------------------------------------------------------------- progress
+
+void CEntrySheet::StartLoadProgress(int nElements)
+{
+    EndProgress();
+    CSheetServices* pServices = CSheetServices::Get();
+    if (!pServices)
+        return;
+    CString strCount;
+    strCount.Format(u"%d", nElements);
+    m_pProgress = pServices->StartProgress(CatalogueText(IDS_SHEET_LOAD_PROGRESS),
+                                           CatalogueText(IDS_SHEET_LOAD_PROGRESS_2, u"0", strCount));
+}
+
+void CEntrySheet::StartFindProgress()
+{
+    EndProgress();
+    if (CSheetServices* pServices = CSheetServices::Get())
+        m_pProgress = pServices->StartProgress(CatalogueText(IDS_SHEET_FIND_PROGRESS, m_strSearch),
+                                               CatalogueText(IDS_SHEET_FIND_PROGRESS_2));
+}
+
+void CEntrySheet::EndProgress()
+{
+    delete m_pProgress;
+    m_pProgress = nullptr;
+}
+
+BOOL CEntrySheet::ProgressContinues()
+{
+    return !m_pProgress || m_pProgress->IsContinuing();
 }
 
 // ---------------------------------------------------------------- scrolling and loading all
@@ -877,6 +1019,130 @@ BOOL CEntrySheet::OnCellDblClick(long nRow, long nCol)
     return TRUE;
 }
 
+// ---------------------------------------------------------------- control events
+
+BOOL CEntrySheet::IsOutsideDataArea(long r1, long c1, long r2, long c2)
+{
+    const long nLastRow = GetLastRow();
+    const long nEntryCols = GetEntryColumnCount();
+    if (r1 > r2)
+        std::swap(r1, r2);
+    if (c1 > c2)
+        std::swap(c1, c2);
+    return r2 < 1 || r1 > nLastRow || c2 < 1 || c1 > nEntryCols;
+}
+
+BOOL CEntrySheet::OnCellChangedEvent(long, long)
+{
+    // the cells of the elements are the store's: an edit there is taken back; an edit beyond
+    // them (a note, a sum) belongs to the layout
+    if (!m_pObject && !m_pSingleValue) {
+        Method129();
+        return TRUE;
+    }
+    if (GetCol() > GetEntryColumnCount() || GetRow() >= GetLastRow())
+        m_bLayoutChanged = TRUE;
+    else
+        Method129();
+    return TRUE;
+}
+
+BOOL CEntrySheet::OnRightClickEvent(long nRow, long nCol)
+{
+    OnCellContextMenu(nRow, nCol);
+    return TRUE;
+}
+
+BOOL CEntrySheet::OnColumnResizedEvent(long, long)
+{
+    m_bLayoutChanged = TRUE;
+    return FALSE;
+}
+
+BOOL CEntrySheet::OnMouseMoveEvent(short, short, long, long)
+{
+    if (HasFocus())
+        return FALSE;
+    CFrameWnd* pFrame = GetParentFrame();
+    CWnd* pParent = GetParent();
+    auto& link = platform::DocView();
+    if (pFrame && pParent && link.asView) {
+        CView* pView = link.asView(pParent);
+        if (pView && pFrame->GetActiveView() != pView)
+            pFrame->SetActiveView(pView, TRUE);
+    }
+    SetFocus();
+    return FALSE;
+}
+
+BOOL CEntrySheet::OnKeyUpEvent(short* pnKey, short)
+{
+    if (pnKey && *pnKey == VK_DELETE)
+        OnDeleteKey();
+    return FALSE;
+}
+
+void CEntrySheet::OnDeleteKey()
+{
+    const short nRanges = GetSelectionCount();
+    if (GetLastRow() > 0 && GetLastCol() > 0 && nRanges > 0) {
+        long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        GetSelection(0, &r1, &c1, &r2, &c2);
+        if (IsOutsideDataArea(r1, c1, r2, c2)) {
+            ClearSelection(1);
+            m_bLayoutChanged = TRUE;
+        }
+    }
+    if (nRanges > 0)
+        return;
+    long nObject = 0;
+    try {
+        CSheetCtrl::GetSelectedObject(0, &nObject);
+    } catch (CException* e) {
+        e->Delete();
+        nObject = 0;
+    }
+    if (nObject == 0 || AfxMessageBox(CatalogueText(IDS_SHEET_DELETE_OBJECTS), MB_YESNO | MB_ICONQUESTION, 0) != IDYES)
+        return;
+    try {
+        DeleteSelection();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    m_bLayoutChanged = TRUE;
+}
+
+void CEntrySheet::OnRButtonDown(UINT, CPoint)
+{
+    SetFocus();
+}
+
+void CEntrySheet::OnCellContextMenu(long nRow, long nCol)
+{
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    GetRangeRect(nRow, nCol, nRow, nCol, &left, &top, &width, &height, &zoom);
+    // the control's units are twips
+    CClientDC dc(this);
+    const int dpiX = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
+    const int dpiY = std::max(1, dc.GetDeviceCaps(LOGPIXELSY));
+    const int w = int(width * dpiX / 1440), h = int(height * dpiY / 1440);
+    CPoint corner(int(left * dpiX / 1440), int(top * dpiY / 1440));
+    ClientToScreen(&corner);
+    if (pt.x < corner.x || pt.x > corner.x + w)
+        pt.x = corner.x + w / 2;
+    if (pt.y < corner.y || pt.y > corner.y + h)
+        pt.y = corner.y + h / 2;
+    SetSelection(nRow, nCol, nRow, nCol);
+    CAppServices* pApp = CAppServices::Get();
+    if (!pApp)
+        return;
+    // the sheet has no panel of a form that could store a value as an object
+    const CString strKey = m_strSettingKey;
+    pApp->TrackObjectMenu(m_strCommonClass, FALSE, HasSeveralEntries(), strKey.IsEmpty() ? nullptr : &strKey, &pt);
+}
+
 void CEntrySheet::OnOpenObjectCommand()
 {
     OnOpenObject();
@@ -956,8 +1222,8 @@ void CEntrySheet::ResetSheetState()
 
 void CEntrySheet::Reset()
 {
-    if (m_pSettingCombo && ::IsWindow(m_pSettingCombo->m_hWnd))
-        m_pSettingCombo->ResetContent();
+    ClearSettingCombo();
+    OfferSaveSetting();
     m_strSettingKey.Empty();
     m_strSettingName.Empty();
     if (::IsWindow(m_hWnd)) {
@@ -1108,15 +1374,21 @@ CString CEntrySheet::SettingClassFromKey(const CString& strKey)
     return at < 0 ? CString() : UnescapeKeyPart(strKey.Left(at));
 }
 
-BOOL CEntrySheet::StoreSettingAs(const CString& strName)
+BOOL CEntrySheet::WriteSetting(const CString& strKey, const CString& strName, const CString& strRegisterFrom)
 {
-    if (!::IsWindow(m_hWnd) || !g_session || strName.IsEmpty() || m_strCommonClass.IsEmpty())
+    if (!::IsWindow(m_hWnd) || !g_session || strKey.IsEmpty() || m_strCommonClass.IsEmpty())
         return FALSE;
-    const CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    CWaitCursor wait;
     // the layout without the rows: the rows are loaded again afterwards
     ClearSheets(TRUE);
     long h = 0;
-    WriteToHandle(&h, 0);
+    BOOL bWritten = TRUE;
+    try {
+        WriteToHandle(&h, 0);
+    } catch (CException* e) {
+        e->Delete();
+        bWritten = FALSE;
+    }
     HGLOBAL hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr;
     StoreBlock block;
     if (hBlock) {
@@ -1128,33 +1400,230 @@ BOOL CEntrySheet::StoreSettingAs(const CString& strName)
         ::GlobalFree(hBlock);
     }
     BOOL bStored = FALSE;
-    if (!block.empty()) {
+    if (bWritten && !block.empty()) {
         // the old block and record go and the new come in one transaction: a failure keeps the old
-        const CString strFrom = GetLayoutName();
         TransactionScope scope(u"StoreSheetSetting", kAccessReadWrite, "sheet setting not stored (error %d)");
         scope.Run([&](StoreTransaction&) {
             if (g_session->IsDefined(strKey))
                 g_session->DeleteNamedBlock(strKey);
             g_session->StoreNamedBlock(block, strKey, m_strCommonClass, strName);
-            if (strFrom != strKey) {
+            if (!strRegisterFrom.IsEmpty() && strRegisterFrom != strKey) {
                 StoreDictionary dict;
-                dict.RegisterSetting(strFrom, strKey);
+                dict.RegisterSetting(strRegisterFrom, strKey);
                 dict.Finish();
             }
         });
         bStored = scope.Succeeded();
     }
     if (!bStored) {
-        // nothing changed: the rows come back under the layout the user has
+        // nothing changed: the rows come back under the layout the user has, still changed
+        const BOOL bChanged = m_bLayoutChanged;
         AfxMessageBox(CatalogueText(IDS_SHEET_SETTING_NOT_STORED, strName), MB_ICONHAND, 856);
         Reload();
+        m_bLayoutChanged = bChanged;
         return FALSE;
     }
     m_strSettingKey = strKey;
     m_strSettingName = strName;
-    m_bLayoutChanged = FALSE;
     Reload();
+    m_bLayoutChanged = FALSE;
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreDictionary dict;
+        CString strRemembered = m_strSettingName;
+        dict.RememberSetting(m_strCommonClass, strRemembered);
+        dict.Finish();
+    });
+    FillSettingCombo();
     return TRUE;
+}
+
+BOOL CEntrySheet::StoreSettingAs(const CString& strName)
+{
+    if (strName.IsEmpty() || m_strCommonClass.IsEmpty())
+        return FALSE;
+    // with a setting current its key stays; else the name makes a new one
+    CString strKey = m_strSettingKey, strSettingName = m_strSettingName, strFrom;
+    if (strKey.IsEmpty()) {
+        strKey = MakeSettingKey(m_strCommonClass, strName);
+        strSettingName = strName;
+        strFrom = m_strCommonClass;
+    }
+    if (!WriteSetting(strKey, strSettingName, strFrom))
+        return FALSE;
+    if (CSheetServices* p = CSheetServices::Get())
+        p->BroadcastSheetSettingListChanged(strKey);
+    return TRUE;
+}
+
+BOOL CEntrySheet::SaveSetting()
+{
+    if (m_strSettingKey.IsEmpty())
+        return SaveSettingAs();
+    const CString strKey = m_strSettingKey;
+    if (!WriteSetting(strKey, m_strSettingName, CString()))
+        return FALSE;
+    if (CSheetServices* p = CSheetServices::Get()) {
+        CString strBroadcast = strKey;
+        m_bSavingSetting = TRUE;
+        p->BroadcastSheetSettingSaved(strBroadcast);
+        m_bSavingSetting = FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CEntrySheet::SaveSettingAs()
+{
+    CSheetServices* pServices = CSheetServices::Get();
+    if (!pServices || m_strCommonClass.IsEmpty())
+        return FALSE;
+    const CString strOld = m_strSettingKey;
+    CString strName = m_strSettingName;
+    if (!pServices->ChooseSheetSetting(m_strCommonClass, strName, kSettingSaveAs) || strName.IsEmpty())
+        return FALSE;
+    CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    const CString strFrom = strOld.IsEmpty() ? m_strCommonClass : strOld;
+    if (!WriteSetting(strKey, strName, strFrom))
+        return FALSE;
+    pServices->BroadcastSheetSettingListChanged(strKey);
+    return TRUE;
+}
+
+void CEntrySheet::DropSetting()
+{
+    const CString strClass = m_strCommonClass;
+    m_strSettingKey.Empty();
+    m_strSettingName.Empty();
+    if (m_pObject || m_pSingleValue) {
+        ApplyPlainLayout();
+        Reload();
+    }
+    if (!strClass.IsEmpty() && g_session)
+        Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+            StoreDictionary dict;
+            dict.ForgetSetting(strClass);
+            dict.Finish();
+        });
+    FillSettingCombo();
+}
+
+void CEntrySheet::OfferSaveSetting()
+{
+    if (!m_bLayoutChanged || !CEntrySheetOptions::Get().bOfferSave || (!m_pObject && !m_pSingleValue))
+        return;
+    if (AfxMessageBox(CatalogueText(IDS_SHEET_OFFER_SAVE), MB_YESNO | MB_ICONEXCLAMATION, 855) == IDYES)
+        SaveSetting();
+    m_bLayoutChanged = FALSE;
+}
+
+BOOL CEntrySheet::ApplyRememberedSetting()
+{
+    if (!CEntrySheetOptions::Get().bApplyRemembered || m_strCommonClass.IsEmpty() || !g_session)
+        return FALSE;
+    m_strSettingName.Empty();
+    CString strName;
+    BOOL bRemembered = FALSE;
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreDictionary dict;
+        bRemembered = dict.RememberSetting(m_strCommonClass, strName);
+        dict.Finish();
+    });
+    if (!bRemembered || strName.IsEmpty())
+        return FALSE;
+    const CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    BOOL bDefined = FALSE;
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] { bDefined = g_session->IsDefined(strKey); });
+    if (bDefined && SelectSetting(strKey, TRUE))
+        return TRUE;
+    // no longer stored (or damaged): forgotten
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreDictionary dict;
+        dict.ForgetSetting(m_strCommonClass);
+        dict.Finish();
+    });
+    m_strSettingKey.Empty();
+    m_strSettingName.Empty();
+    return FALSE;
+}
+
+void CEntrySheet::SetSettingCombo(CComboBox* pCombo)
+{
+    m_pSettingCombo = pCombo;
+    FillSettingCombo();
+}
+
+void CEntrySheet::ClearSettingCombo()
+{
+    if (m_pSettingCombo && ::IsWindow(m_pSettingCombo->m_hWnd))
+        m_pSettingCombo->ResetContent();
+}
+
+void CEntrySheet::FillSettingCombo()
+{
+    ClearSettingCombo();
+    if (!m_pSettingCombo || !::IsWindow(m_pSettingCombo->m_hWnd))
+        return;
+    if (g_session && !m_strCommonClass.IsEmpty()) {
+        CStringList keys, classes, names;
+        Trapped(StoreErrorTrap::g_defaultCategory, [&] { g_session->ListObjects(keys, classes, names); });
+        POSITION c = classes.GetHeadPosition(), n = names.GetHeadPosition();
+        while (c && n) {
+            const CString& strClass = classes.GetNext(c);
+            const CString& strName = names.GetNext(n);
+            if (strClass == m_strCommonClass)
+                m_pSettingCombo->AddString(strName);
+        }
+    }
+    const CString strNone = CatalogueText(IDS_SHEET_NO_SETTING);
+    m_pSettingCombo->AddString(strNone);
+    const int i = m_pSettingCombo->FindStringExact(-1, m_strSettingName.IsEmpty() ? strNone : m_strSettingName);
+    m_pSettingCombo->SetCurSel(i);
+}
+
+void CEntrySheet::SelectSettingByName(const CString& strName)
+{
+    if (strName == CatalogueText(IDS_SHEET_NO_SETTING)) {
+        if (!m_strSettingKey.IsEmpty())
+            DropSetting();
+        return;
+    }
+    if (m_strCommonClass.IsEmpty() || strName.IsEmpty())
+        return;
+    const CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    if (strKey == m_strSettingKey)
+        return;
+    OfferSaveSetting();
+    if (!SelectSetting(strKey, TRUE))
+        FillSettingCombo(); // the combo shows the setting the sheet has
+}
+
+void CEntrySheet::OnSettingStored(const CString& strSettingKey)
+{
+    if (!m_strSettingKey.IsEmpty() && strSettingKey == m_strSettingKey)
+        DropSetting();
+    else
+        FillSettingCombo();
+}
+
+void CEntrySheet::ApplyDisplaySettings()
+{
+    if (!m_strSettingKey.IsEmpty() || !::IsWindow(m_hWnd))
+        return;
+    InitSheetProperties();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CEntrySheet::OnSettingSaved(const CString& strSettingKey)
+{
+    if (m_bSavingSetting || m_strSettingKey.IsEmpty() || strSettingKey != m_strSettingKey)
+        return;
+    m_nFirstDataRow = ShowPictures() + 1;
+    ClearSheets(FALSE);
+    SelectSetting(strSettingKey, TRUE);
+}
+
+void CEntrySheet::OnSettingListChanged(const CString&)
+{
+    FillSettingCombo();
 }
 
 BOOL CEntrySheet::SelectSetting(const CString& strKey, BOOL bReportDamage)
@@ -1191,6 +1660,14 @@ BOOL CEntrySheet::SelectSetting(const CString& strKey, BOOL bReportDamage)
     m_strSettingName = SettingNameFromKey(strKey);
     ClearSheets(TRUE);
     Reload();
+    if (!m_strCommonClass.IsEmpty())
+        Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+            StoreDictionary dict;
+            CString strRemembered = m_strSettingName;
+            dict.RememberSetting(m_strCommonClass, strRemembered);
+            dict.Finish();
+        });
+    FillSettingCombo();
     return TRUE;
 }
 
@@ -1212,10 +1689,10 @@ BOOL CEntrySheet::DeleteSetting(const CString& strKey)
     });
     if (!scope.Succeeded())
         return FALSE;
-    if (m_strSettingKey == strKey) {
-        m_strSettingKey.Empty();
-        m_strSettingName.Empty();
-    }
+    if (m_strSettingKey == strKey)
+        DropSetting();
+    else
+        FillSettingCombo();
     return TRUE;
 }
 
@@ -1240,13 +1717,26 @@ BOOL CEntrySheet::FindNext(const CString& strText)
     long row = r1 >= 1 ? r1 : 1;
     long col = r1 >= 1 && c1 >= 1 ? c1 + 1 : 1;
     // rows below the loaded ones hold nothing the sheet wrote
-    for (; row < m_nNextRow; ++row, col = 1) {
+    CWaitCursor wait;
+    BOOL bCancelled = FALSE;
+    int nExamined = 0;
+    for (; row < m_nNextRow && !bCancelled; ++row, col = 1) {
+        if (++nExamined > 101 && !m_pProgress)
+            StartFindProgress();
+        else if (m_pProgress && row % 20 == 0) {
+            m_pProgress->Step();
+            if (!ProgressContinues()) {
+                bCancelled = TRUE;
+                break;
+            }
+        }
         for (; col <= nLastCol; ++col) {
             if (GetCellType(row, col) == 0)
                 continue;
             CString strCell = GetCellText(row, col);
             strCell.MakeLower();
             if (strCell.Find(strWanted) != -1) {
+                EndProgress();
                 SetSelection(row, col, row, col);
                 if (row < GetTopRow() || row > GetTopRow() + 20)
                     SetTopRow(row);
@@ -1254,8 +1744,122 @@ BOOL CEntrySheet::FindNext(const CString& strText)
             }
         }
     }
-    AfxMessageBox(CatalogueText(IDS_SHEET_NOT_FOUND, strText), MB_ICONINFORMATION, 0);
+    EndProgress();
+    // a search the user stopped says nothing more
+    if (!bCancelled)
+        AfxMessageBox(CatalogueText(IDS_SHEET_NOT_FOUND, strText), MB_ICONINFORMATION, 0);
     return FALSE;
+}
+
+void CEntrySheet::OnFind()
+{
+    CSheetServices* pServices = CSheetServices::Get();
+    if (!pServices || (!m_pObject && !m_pSingleValue))
+        return;
+    CString strText = m_strSearch;
+    if (!pServices->AskFindText(strText) || strText.IsEmpty())
+        return;
+    m_strSearch = strText;
+    m_strSearch.MakeLower();
+    FindNext(m_strSearch);
+}
+
+void CEntrySheet::OnFindCommand()
+{
+    OnFind();
+}
+
+void CEntrySheet::OnUpdateBound(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pObject != nullptr || m_pSingleValue != nullptr);
+}
+
+// ---------------------------------------------------------------- the setting commands
+
+void CEntrySheet::OnChooseSetting()
+{
+    CSheetServices* pServices = CSheetServices::Get();
+    if (!pServices || m_strCommonClass.IsEmpty())
+        return;
+    OfferSaveSetting();
+    CString strName;
+    if (!pServices->ChooseSheetSetting(m_strCommonClass, strName, kSettingChoose) || strName.IsEmpty())
+        return;
+    SelectSetting(MakeSettingKey(m_strCommonClass, strName), TRUE);
+}
+
+void CEntrySheet::OnSaveSetting()
+{
+    SaveSetting();
+}
+
+void CEntrySheet::OnUpdateSaveSetting(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable((m_pObject != nullptr || m_pSingleValue != nullptr) && m_bLayoutChanged);
+}
+
+void CEntrySheet::OnSaveSettingAs()
+{
+    SaveSettingAs();
+}
+
+void CEntrySheet::OnDeleteSettingCommand()
+{
+    CSheetServices* pServices = CSheetServices::Get();
+    if (!pServices || m_strCommonClass.IsEmpty())
+        return;
+    CString strName;
+    if (!pServices->ChooseSheetSetting(m_strCommonClass, strName, kSettingDelete) || strName.IsEmpty())
+        return;
+    CString strKey = MakeSettingKey(m_strCommonClass, strName);
+    if (pServices->IsSheetSettingInUse(strKey) &&
+        AfxMessageBox(CatalogueText(IDS_SHEET_DELETE_IN_USE, strName), MB_YESNO | MB_ICONQUESTION, 857) != IDYES)
+        return;
+    if (!DeleteSetting(strKey)) {
+        AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
+        return;
+    }
+    pServices->BroadcastSheetSettingStored(strKey);
+}
+
+void CEntrySheet::OnDropSetting()
+{
+    DropSetting();
+}
+
+void CEntrySheet::OnUpdateSettingCurrent(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!m_strSettingKey.IsEmpty());
+}
+
+void CEntrySheet::OnSettingProperties()
+{
+    if (CSheetServices* pServices = CSheetServices::Get())
+        if (pServices->CanShowDefinitionProperties() && !m_strSettingKey.IsEmpty())
+            pServices->ShowDefinitionProperties(m_strCommonClass, m_strSettingKey);
+}
+
+void CEntrySheet::OnUpdateSettingProperties(CCmdUI* pCmdUI)
+{
+    CSheetServices* pServices = CSheetServices::Get();
+    pCmdUI->Enable(!m_strSettingKey.IsEmpty() && pServices && pServices->CanShowDefinitionProperties());
+}
+
+void CEntrySheet::OnSheetFont()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    // the control's dialog applies the font itself; the application keeps it for new sheets
+    ShowFontDialog();
+    BSTR bstrFace = nullptr;
+    short nSize = 0;
+    GetFont(&bstrFace, &nSize);
+    CString strFace(bstrFace);
+    ::SysFreeString(bstrFace);
+    if (strFace.GetLength() > 255)
+        strFace = strFace.Left(255);
+    if (CSheetServices* pServices = CSheetServices::Get())
+        pServices->StoreSheetFont(strFace, nSize / 20);
 }
 
 void CEntrySheet::OnFindNext()

@@ -10,6 +10,7 @@
 
 #include <controls/SheetCtrl.h>
 #include <entrylists/EntryListBase.h>
+#include <entrylists/SheetServices.h>
 
 #include <engine/core/StoreTypes.h>
 
@@ -100,7 +101,10 @@ public:
         kTopRowHorizon = 50,  // the scroll trigger looks no further down
         kTopRowReach = 80,    // a pass runs when fewer rows than this are below the top row
         kCellTextLimit = 256, // texts of this length or more are cut
-        kCellTextKeep = 252
+        kCellTextKeep = 252,
+        kSettingChoose = 1, // the modes of the setting dialog
+        kSettingSaveAs = 2,
+        kSettingDelete = 3
     };
 
     CEntrySheet();
@@ -143,12 +147,43 @@ public:
     // Applies the stored layout and loads the rows again under it; a damaged block leaves the
     // sheet's layout and (bReportDamage) tells the user.
     BOOL SelectSetting(const CString& strKey, BOOL bReportDamage);
-    // Removes the stored layout and empties its dictionary record.
+    // Removes the stored layout and empties its dictionary record; a sheet that used it
+    // drops to the plain layout.
     BOOL DeleteSetting(const CString& strKey);
+    // Stores the layout under the key (replacing what the key held) in one transaction and
+    // makes it current; strRegisterFrom (not empty) is registered as the key's predecessor.
+    // All or nothing: on failure the sheet, its setting and the store stay as they were, the
+    // user is told and FALSE comes back.
+    BOOL WriteSetting(const CString& strKey, const CString& strName, const CString& strRegisterFrom);
+    // The current setting stored again (without one: save as); the others that use it follow.
+    BOOL SaveSetting();
+    // The setting dialog names a setting and the layout is stored under it.
+    BOOL SaveSettingAs();
+    // Back to the plain layout of the class; the class forgets its remembered setting.
+    void DropSetting();
+    // With a changed layout and the application's offer-to-save setting: asks, and saves on Yes.
+    void OfferSaveSetting();
+    // The class's remembered setting applied (when the application's setting allows): TRUE
+    // when it was loaded with the rows.
+    BOOL ApplyRememberedSetting();
+    // The combo box of the bar above the sheet (not owned), filled with the class's settings.
+    void SetSettingCombo(CComboBox* pCombo);
+    void FillSettingCombo();
+    void ClearSettingCombo();
+    // The bar's combo box chose a name (or the no-setting entry).
+    void SelectSettingByName(const CString& strName);
+
+    // ---- the broadcasts of the other documents
+    void OnSettingStored(const CString& strSettingKey) override;
+    void ApplyDisplaySettings() override;
+    void OnSettingSaved(const CString& strSettingKey) override;
+    void OnSettingListChanged(const CString& strSettingKey) override;
 
     // ---- find: the next cell right of the selected one (rows after it from column 1) whose
     // text holds the search text, case-insensitive; a not-found box when none.
     BOOL FindNext(const CString& strText);
+    // The find dialog, then find next.
+    void OnFind();
 
     // ---- the sheet
     void InitSheetProperties();
@@ -164,6 +199,12 @@ public:
     int GetCurrentElementNumber();
     int GetEntryColumnCount() const { return int(m_entryNames.GetSize()); }
     void OnTopRowChanged();
+    // The context menu of the cell's element: at the cursor when it lies inside the cell,
+    // else at the cell's middle on each axis where it lies outside.
+    void OnCellContextMenu(long nRow, long nCol);
+    // The Delete key: clears a selection outside the data area, or deletes the selected
+    // drawing objects after a Yes.
+    void OnDeleteKey();
     void OnOpenObject();
     void NameSheets();
 
@@ -187,8 +228,21 @@ public:
     BOOL m_bSavingSetting = FALSE;
     int m_nTaken = 0;
     CRowTable m_rows;
+    // the workbook as the sheet was created, without a setting: what dropping a setting
+    // comes back to
+    std::vector<unsigned char> m_plainLayout;
+    void ApplyPlainLayout();
     // posted after a pass that met a nested collection too large for a sheet
     BOOL m_bResetPending = FALSE;
+    // the progress display of a long pass or search (owned while it runs)
+    CSheetProgress* m_pProgress = nullptr;
+    // the user stopped the last pass
+    BOOL m_bPassCancelled = FALSE;
+    void StartLoadProgress(int nElements);
+    void StartFindProgress();
+    void EndProgress();
+    // FALSE once the user pressed Cancel of the running progress display.
+    BOOL ProgressContinues();
 
     // ---- the pass (public for the tests of the layout and the rows)
     void BuildColumnList();
@@ -207,6 +261,15 @@ public:
     void ApplyRowFormats();
     static BOOL IsShownType(const CString& strType);
 
+    // ---- the control's events
+    BOOL OnCellChangedEvent(long nRow, long nCol);
+    BOOL OnRightClickEvent(long nRow, long nCol);
+    BOOL OnColumnResizedEvent(long nCol, long nWidth);
+    BOOL OnMouseMoveEvent(short nButton, short nShift, long x, long y);
+    BOOL OnKeyUpEvent(short* pnKey, short nShift);
+    // TRUE when the cell range does not meet the rows and entry columns the sheet filled.
+    BOOL IsOutsideDataArea(long r1, long c1, long r2, long c2);
+
 protected:
     int ShowPictures() const;
     void ResetSheetState();
@@ -216,6 +279,7 @@ protected:
     void WriteFixedFailure(UINT nFirst, UINT nSecond);
 
     BOOL OnCellDblClick(long nRow, long nCol);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     BOOL OnTopRowEvent();
     afx_msg void OnLoadAll();
     afx_msg void OnUpdateLoadAll(CCmdUI* pCmdUI);
@@ -230,6 +294,18 @@ protected:
     afx_msg void OnFindNext();
     afx_msg void OnUpdateFindNext(CCmdUI* pCmdUI);
     afx_msg LRESULT OnPostedReset(WPARAM, LPARAM);
+    afx_msg void OnUpdateBound(CCmdUI* pCmdUI);
+    afx_msg void OnFindCommand();
+    afx_msg void OnChooseSetting();
+    afx_msg void OnSaveSetting();
+    afx_msg void OnUpdateSaveSetting(CCmdUI* pCmdUI);
+    afx_msg void OnSaveSettingAs();
+    afx_msg void OnDeleteSettingCommand();
+    afx_msg void OnDropSetting();
+    afx_msg void OnUpdateSettingCurrent(CCmdUI* pCmdUI);
+    afx_msg void OnSettingProperties();
+    afx_msg void OnUpdateSettingProperties(CCmdUI* pCmdUI);
+    afx_msg void OnSheetFont();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 };

@@ -23,3 +23,24 @@
 #define IDS_SHEET_SETTING_DAMAGED 22716    // Format: %1 the setting's name: its stored layout is damaged
 #define IDS_SHEET_NOT_FOUND 22717          // Format: %1 the search text: no further cell holds it
 #define ID_SHEET_FIND_NEXT 32967           // find the search text again
+
+#define ID_SHEET_FIND 32882               // find a text in the cells
+#define ID_SHEET_SETTING_CHOOSE 32890     // choose a named sheet setting in the setting dialog
+#define ID_SHEET_SETTING_SAVE 32885       // store the changed layout under the current setting
+#define ID_SHEET_SETTING_SAVE_AS 32941    // store the layout under a name
+#define ID_SHEET_SETTING_DELETE 32940     // delete a named sheet setting
+#define ID_SHEET_SETTING_NONE 32949       // drop the current setting: the plain layout
+#define ID_SHEET_SETTING_PROPERTIES 32953 // the definition properties of the current setting
+#define ID_SHEET_FONT 32962               // choose the sheet font
+#define IDS_SHEET_NO_SETTING 22718        // the combo's entry that stands for no setting
+#define IDS_SHEET_OFFER_SAVE 22719        // the question before a changed layout is replaced
+#define IDS_SHEET_DELETE_IN_USE 22720     // Format: %1 the setting's name: it is in use, delete it?
+#define IDS_SHEET_FIND_CAPTION 22721      // the find dialog's caption
+#define IDS_SHEET_FIND_PROMPT 22722       // the find dialog's prompt
+#define IDS_SHEET_FIND_PROGRESS 22723     // Format: %1 the search text: the first line of the progress
+#define IDS_SHEET_FIND_PROGRESS_2 22724   // the second line of the find progress
+#define IDS_SHEET_LOAD_PROGRESS 22725     // the first line of the load progress
+#define IDS_SHEET_LOAD_PROGRESS_2 22726   // Format: %1 the elements written, %2 the count: the second line
+#define IDS_SHEET_LOAD_CANCELLED 22727    // the user stopped a pass: the rows written so far stay
+#define IDS_SHEET_DELETE_OBJECTS 22728    // the question before the selected drawing objects are deleted
+#define IDS_GRID_LIST_SEPARATOR 22729     // between the texts a grid cell's list editor writes

@@ -23,6 +23,7 @@
 #define IDW_TOOLBAR_119 119
 #define IDW_TOOLBAR_120 120
 #define IDW_ZOOMBAR 121
+#define IDW_SETTING_BAR 0xE811 // the bar of named sheet settings in an entry frame
 
 // ---- controls and panes
 #define IDC_ZOOM_BOX 1055

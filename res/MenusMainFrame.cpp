@@ -6,6 +6,7 @@
 #include <res/StringIds.h>
 
 #include <res/IdsEntryList.h>
+#include <res/IdsEntrySheet.h>
 #include <res/IdsMainFrame.h>
 #include <res/IdsFormPanels.h>
 #include <platform/framework.h>
@@ -71,6 +72,15 @@ void RegisterResources_mainframe()
                 MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuItem(u"&Entry List", ID_STORE_ENTRY_LIST),
                 MenuItem(u"&Sheet", ID_STORE_SHEET), MenuSeparator(), MenuItem(u"S&tatistics...", ID_STORE_STATISTICS),
                 MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED)),
+            POPUP(u"Shee&t", MenuItem(u"&Find in Sheet...", ID_SHEET_FIND), MenuItem(u"Find &Next", ID_SHEET_FIND_NEXT),
+                  MenuItem(u"Load &All Elements", ID_SHEET_LOAD_ALL), MenuItem(u"&Reload", ID_SHEET_RELOAD),
+                  MenuSeparator(), MenuItem(u"&Choose Setting...", ID_SHEET_SETTING_CHOOSE),
+                  MenuItem(u"&Save Setting", ID_SHEET_SETTING_SAVE),
+                  MenuItem(u"Sa&ve Setting As...", ID_SHEET_SETTING_SAVE_AS),
+                  MenuItem(u"&Delete Setting...", ID_SHEET_SETTING_DELETE),
+                  MenuItem(u"N&o Setting", ID_SHEET_SETTING_NONE),
+                  MenuItem(u"Setting &Properties...", ID_SHEET_SETTING_PROPERTIES), MenuSeparator(),
+                  MenuItem(u"Sheet Fon&t...", ID_SHEET_FONT)),
             POPUP(u"&Window", MenuItem(u"&New Window", ID_WINDOW_NEW), MenuItem(u"&Cascade", ID_WINDOW_CASCADE),
                   MenuItem(u"&Tile", ID_WINDOW_TILE_HORZ), MenuItem(u"&Arrange Icons", ID_WINDOW_ARRANGE),
                   MenuSeparator(), MenuItem(u"Close &Object Windows", ID_WINDOW_CLOSE_OBJECTS)),

@@ -25,5 +25,17 @@ void RegisterResources_EntrySheet()
         {IDS_SHEET_SETTING_NOT_STORED, u"The sheet setting \"%1\" could not be stored; nothing was changed."},
         {IDS_SHEET_NOT_FOUND, u"\"%1\" was not found."},
         {IDS_SHEET_SETTING_DAMAGED, u"The stored sheet setting \"%1\" is damaged; the sheet keeps its layout."},
+        {IDS_SHEET_DELETE_OBJECTS, u"Delete the selected drawing objects?"},
+        {IDS_GRID_LIST_SEPARATOR, u", "},
+        {IDS_SHEET_NO_SETTING, u"(no setting)"},
+        {IDS_SHEET_OFFER_SAVE, u"The sheet's layout was changed. Save it under its setting?"},
+        {IDS_SHEET_DELETE_IN_USE, u"The sheet setting \"%1\" is in use in an open window. Delete it all the same?"},
+        {IDS_SHEET_FIND_CAPTION, u"Find in the Sheet"},
+        {IDS_SHEET_FIND_PROMPT, u"Find the text (letter case is ignored):"},
+        {IDS_SHEET_FIND_PROGRESS, u"Looking for \"%1\""},
+        {IDS_SHEET_FIND_PROGRESS_2, u"in the rows of the sheet"},
+        {IDS_SHEET_LOAD_PROGRESS, u"Loading the elements into the sheet"},
+        {IDS_SHEET_LOAD_PROGRESS_2, u"%1 of %2 elements"},
+        {IDS_SHEET_LOAD_CANCELLED, u"The loading was stopped; the rows loaded so far are shown."},
     });
 }

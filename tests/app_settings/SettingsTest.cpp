@@ -175,6 +175,8 @@ TEST_F(AppSettingsTest, SaveWritesInItsOrderAndLeavesTheRecentNamesAlone)
         "Layout/Zoom",
         "Connection/StorePath",
         "Settings/UseSheet",
+        "Sheet/FontFace",
+        "Sheet/FontSize",
         "Connection/StringCount",
         "Connection/String0",
         "Connection/String1",

@@ -22,10 +22,15 @@
 #include <engine/Engine.h>
 #include <engine/db/Db.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -344,6 +349,10 @@ TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
     auto other = std::make_unique<CEntrySheet>();
     ASSERT_TRUE(other->Create(CRect(0, 0, 600, 400), MainFrame(), 4105));
     other->OpenTyped(Elements("Reading", 100), FALSE, T(""), T("Reading"), nullptr);
+    // the class remembers the setting stored last: the new sheet comes up with it
+    EXPECT_EQ(other->m_strSettingKey, key);
+    other->DropSetting();
+    EXPECT_TRUE(other->m_strSettingKey.IsEmpty());
     long w0 = 0;
     other->GetRangeRect(1, 1, 1, 1, &left, &top, &w0, &height, &zoom);
     EXPECT_NE(w0, wide);
@@ -369,6 +378,60 @@ TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
     EXPECT_FALSE(g_session->IsDefined(key));
     EXPECT_FALSE(m_pSheet->UsesSetting(key));
     EXPECT_FALSE(other->SelectSetting(key, TRUE)) << "a deleted setting was applied";
+}
+
+TEST_F(SheetHostTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
+{
+    App().m_sheetOptions[0] = 3000; // elements per pass: a pass long enough to be stopped
+    // the user presses Cancel of the progress as soon as it shows
+    int nCancelClicks = 0;
+    std::function<void()> watch = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                    const QPoint at = b->mapToGlobal(b->rect().center());
+                    ++nCancelClicks;
+                    platform::test::ClickAt(POINT{at.x(), at.y()});
+                    return;
+                }
+        }
+        QTimer::singleShot(1, watch);
+    };
+    m_boxes->Answer(QStringLiteral("stopped"), IDOK);
+    m_pSheet->Reset();
+    StoreValueRef* pElements = Elements("Reading", 3500);
+    QTimer::singleShot(0, watch);
+    m_pSheet->OpenTyped(pElements, FALSE, T(""), T("Reading"), nullptr);
+    EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
+    const int nStopped = m_pSheet->m_nTaken;
+    EXPECT_GE(nStopped, 1);
+    EXPECT_LT(nStopped, 3000) << "the pass was not stopped";
+    EXPECT_FALSE(m_pSheet->m_bAllLoaded);
+    // every element written is whole, nothing stands below the last
+    const long nNext = m_pSheet->m_nNextRow;
+    for (long c = 1; c <= m_pSheet->GetEntryColumnCount(); ++c)
+        EXPECT_TRUE(m_pSheet->GetCellText(nNext, c).IsEmpty()) << "a half-written row below the stop, column " << c;
+    EXPECT_EQ(m_pSheet->GetCellText(nNext - 1, 1),
+              ReadText(Element("Reading", unsigned(nStopped - 1) % Count("Reading")), "Reading", "time"));
+    // the rows map to the elements written and to no further one
+    int nHighest = 0;
+    for (int r = 1; r < nNext; ++r)
+        nHighest = std::max(nHighest, m_pSheet->m_rows.GetCellFromEnd(0, r));
+    EXPECT_EQ(nHighest, nStopped);
+    EXPECT_EQ(m_pSheet->m_rows.GetCellFromEnd(0, int(nNext)), -1);
+
+    // loading everything afterwards: the rest, from the first element left
+    App().m_sheetOptions[1] = 100000; // no progress this time
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    EXPECT_TRUE(m_pSheet->m_bAllLoaded);
+    EXPECT_EQ(m_pSheet->m_nTaken, 3500);
+    EXPECT_EQ(m_pSheet->GetCellText(nNext, 1),
+              ReadText(Element("Reading", unsigned(nStopped) % Count("Reading")), "Reading", "time"))
+        << "the element after the stop was skipped";
+    App().m_sheetOptions[0] = 80;
+    App().m_sheetOptions[1] = 30;
 }
 
 TEST_F(SheetHostTest, FindWalksRightThenDownIgnoringCaseAndEmptyCells)

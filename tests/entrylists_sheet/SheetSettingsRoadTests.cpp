@@ -1,0 +1,476 @@
+// The roads of the sheet's own menu through the program's real main frame: two entry windows of
+// the demo's people in the sheet; a layout stored under a name with Save Setting As, chosen in
+// the second window with Choose Setting, saved again after a column was widened (the second
+// window follows), found texts, and the setting deleted while both use it. Beside them, the
+// sheet's settings read from the application, the remembered setting at binding, and the
+// control events the sheet answers.
+#include <tests/fixtures/MenuClicks.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <app/MainFrame.h>
+#include <app/SmallDialogs.h>
+#include <app/StoreApp.h>
+#include <documents/BoundView.h>
+#include <documents/ObjectDoc.h>
+#include <documents/SplitChildFrame.h>
+#include <documents/StoreDoc.h>
+#include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
+#include <res/IdsEntryList.h>
+#include <res/IdsEntrySheet.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+
+#include <engine/Engine.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+CString T(const char* s)
+{
+    return CString::FromUtf8(s);
+}
+
+class SheetMenuRoadTest : public StoreDocFixture {
+protected:
+    void SetUp() override
+    {
+        StoreDocFixture::SetUp();
+        ASSERT_NE(OpenDemo(), nullptr);
+        PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+        PumpUntilIdle();
+        App().m_bUseSheetControl = 1; // the application setting that chooses the sheet
+    }
+    CBoundView* Pane()
+    {
+        CSplitChildFrame* pFrame = PrimaryFrame();
+        return pFrame ? dynamic_cast<CBoundView*>(pFrame->GetEntriesPane()) : nullptr;
+    }
+    std::vector<CEntryChildFrame*> EntryFrames()
+    {
+        std::vector<CEntryChildFrame*> out;
+        App().m_entryFrames.Walk([&](CEntryChildFrame* p) { out.push_back(p); });
+        return out;
+    }
+    static CEntrySheet* SheetOf(CEntryChildFrame* pFrame)
+    {
+        CObjectDoc* pDoc = pFrame ? pFrame->GetObjectDoc() : nullptr;
+        CEntryView* pView = pDoc ? pDoc->GetEntryView() : nullptr;
+        return pView ? dynamic_cast<CEntrySheet*>(pView->GetPresenter()) : nullptr;
+    }
+    // A further entry window of the demo's people, as the entries pane opens it.
+    CEntrySheet* OpenPeople()
+    {
+        CBoundView* pPane = Pane();
+        if (!pPane)
+            return nullptr;
+        pPane->BindToElement(Primary()->GetBoundItemName(), T("Person"), TRUE, TRUE);
+        PumpUntilIdle();
+        const size_t nBefore = EntryFrames().size();
+        if (CEntryListBase* p = pPane->GetPresenter())
+            if (CWnd* pWnd = dynamic_cast<CWnd*>(p))
+                pWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRY_OPEN_ENTRIES, 0), 0);
+        PumpUntilIdle();
+        std::vector<CEntryChildFrame*> frames = EntryFrames();
+        if (frames.size() != nBefore + 1)
+            return nullptr;
+        CEntryChildFrame* pFrame = frames.back();
+        pFrame->MoveWindow(int(nBefore) * 40, int(nBefore) * 30, 760, 440);
+        PumpUntilIdle();
+        return SheetOf(pFrame);
+    }
+    // The main frame's Sheet menu opened by a click on its title, the item clicked.
+    void ChooseFromSheetMenu(UINT nID)
+    {
+        QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+        QMenu* menu = menuclicks::Open(bar, QStringLiteral("Shee&t"));
+        ASSERT_NE(menu, nullptr);
+        menuclicks::Choose(menu, nID, QStringLiteral("Shee&t"));
+        PumpUntilIdle();
+    }
+    // Whether the Sheet menu shows the item enabled (the menu is opened and closed again).
+    bool SheetItemEnabled(UINT nID)
+    {
+        QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+        QMenu* menu = menuclicks::Open(bar, QStringLiteral("Shee&t"));
+        if (!menu)
+            return false;
+        QAction* a = menuclicks::ItemOf(menu, nID);
+        const bool enabled = a && a->isEnabled();
+        menuclicks::Close(menu);
+        return enabled;
+    }
+    static POINT ClientCentre(CWnd* pWnd)
+    {
+        CRect rc;
+        pWnd->GetClientRect(&rc);
+        return POINT{rc.Width() / 2, rc.Height() / 2};
+    }
+    // In the setting dialog: types the name into its edit and clicks OK.
+    static void TypeNameAndOk(CWnd* pDlg, const char* name)
+    {
+        CWnd* pEdit = pDlg->GetDlgItem(1162);
+        ASSERT_NE(pEdit, nullptr);
+        platform::test::Click(pEdit->GetSafeHwnd(), ClientCentre(pEdit));
+        pEdit->SetWindowText(u"");
+        platform::test::Type(pEdit->GetSafeHwnd(), QString::fromUtf8(name));
+        CWnd* pOk = pDlg->GetDlgItem(IDOK);
+        platform::test::Click(pOk->GetSafeHwnd(), ClientCentre(pOk));
+    }
+    // In the setting dialog: clicks the name in its list, then OK.
+    static void PickNameAndOk(CWnd* pDlg, const char* name)
+    {
+        auto* pList = static_cast<CListBox*>(pDlg->GetDlgItem(1161));
+        ASSERT_NE(pList, nullptr);
+        const int i = pList->FindStringExact(-1, T(name));
+        ASSERT_GE(i, 0) << "the dialog does not list " << name;
+        CRect item;
+        pList->GetItemRect(i, &item);
+        platform::test::Click(pList->GetSafeHwnd(), item.CenterPoint());
+        CWnd* pOk = pDlg->GetDlgItem(IDOK);
+        ASSERT_TRUE(pOk->IsWindowEnabled()) << "OK stays disabled after the pick";
+        platform::test::Click(pOk->GetSafeHwnd(), ClientCentre(pOk));
+    }
+    static long ColumnWidth(CEntrySheet* pSheet, long col)
+    {
+        long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+        pSheet->GetRangeRect(1, col, 1, col, &left, &top, &width, &height, &zoom);
+        return width;
+    }
+    static void SaveShot(const QImage& image, const char* name)
+    {
+        QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+        if (dir.isEmpty())
+            dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+        QDir().mkpath(dir);
+        const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+        image.save(path);
+        std::printf("picture: %s\n", path.toLocal8Bit().constData());
+    }
+};
+
+TEST_F(SheetMenuRoadTest, ASettingIsStoredChosenSavedFollowedAndDeletedThroughTheSheetMenu)
+{
+    CEntrySheet* pFirst = OpenPeople();
+    ASSERT_NE(pFirst, nullptr) << "the setting chose the sheet";
+    ASSERT_GT(pFirst->GetEntryColumnCount(), 2);
+    EXPECT_FALSE(SheetItemEnabled(ID_SHEET_SETTING_SAVE)) << "nothing changed yet";
+    EXPECT_FALSE(SheetItemEnabled(ID_SHEET_SETTING_NONE)) << "no setting is current";
+    EXPECT_FALSE(SheetItemEnabled(ID_SHEET_SETTING_PROPERTIES));
+
+    // Save Setting As: the dialog in its save-as mode takes the name
+    pFirst->Method226(1, 1, 3000, 0); // the user's wider first column
+    const long nWide = ColumnWidth(pFirst, 1);
+    int nMode = 0;
+    m_dialogs->OnModal(CSheetSettingDlg::IDD, [&](CWnd* pDlg) {
+        nMode = static_cast<CSheetSettingDlg*>(pDlg)->m_nMode;
+        TypeNameAndOk(pDlg, "wide one");
+    });
+    ChooseFromSheetMenu(ID_SHEET_SETTING_SAVE_AS);
+    EXPECT_EQ(nMode, CEntrySheet::kSettingSaveAs);
+    const CString key = CEntrySheet::MakeSettingKey(T("Person"), T("wide one"));
+    EXPECT_EQ(pFirst->m_strSettingKey, key);
+    EXPECT_TRUE(g_session->IsDefined(key));
+    EXPECT_EQ(ColumnWidth(pFirst, 1), nWide);
+    EXPECT_FALSE(pFirst->GetCellText(1, 1).IsEmpty()) << "the rows did not come back";
+    EXPECT_TRUE(SheetItemEnabled(ID_SHEET_SETTING_NONE));
+
+    // a second window of the same class chooses it in the dialog
+    CEntrySheet* pSecond = OpenPeople();
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_TRUE(pSecond->m_strSettingKey.IsEmpty() || pSecond->m_strSettingKey == key);
+    pSecond->DropSetting();
+    EXPECT_NE(ColumnWidth(pSecond, 1), nWide);
+    m_dialogs->OnModal(CSheetSettingDlg::IDD, [&](CWnd* pDlg) { PickNameAndOk(pDlg, "wide one"); });
+    ChooseFromSheetMenu(ID_SHEET_SETTING_CHOOSE);
+    EXPECT_EQ(pSecond->m_strSettingKey, key);
+    EXPECT_EQ(ColumnWidth(pSecond, 1), nWide) << "the chosen layout was not applied";
+    EXPECT_EQ(pSecond->GetCellText(1, 1), pFirst->GetCellText(1, 1));
+    SaveShot(platform::test::Grab(MainFrame()), "sheet-setting-chosen.png");
+
+    // the first window widens its column again (the control tells the sheet) and saves: the
+    // second follows
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    frames[0]->MDIActivate();
+    PumpUntilIdle();
+    pFirst->Method226(1, 1, 4200, 0);
+    pFirst->OnColumnResizedEvent(1, 4200);
+    const long nWider = ColumnWidth(pFirst, 1);
+    EXPECT_TRUE(SheetItemEnabled(ID_SHEET_SETTING_SAVE));
+    ChooseFromSheetMenu(ID_SHEET_SETTING_SAVE);
+    EXPECT_FALSE(pFirst->m_bLayoutChanged);
+    EXPECT_EQ(ColumnWidth(pSecond, 1), nWider) << "the other window did not reload the saved setting";
+    EXPECT_FALSE(pSecond->GetCellText(1, 1).IsEmpty());
+
+    // Find in Sheet: the text of a cell of the third row, typed in other letter case
+    long nFoundCol = 1;
+    while (nFoundCol <= pFirst->GetEntryColumnCount() && pFirst->GetCellText(3, nFoundCol).IsEmpty())
+        ++nFoundCol;
+    CString strWanted = pFirst->GetCellText(3, nFoundCol);
+    ASSERT_FALSE(strWanted.IsEmpty());
+    for (long r = 1; r < 3; ++r)
+        for (long c = 1; c <= pFirst->GetEntryColumnCount(); ++c) {
+            CString strEarlier = pFirst->GetCellText(r, c);
+            strEarlier.MakeUpper();
+            ASSERT_EQ(strEarlier.Find(CString(strWanted).MakeUpper()), -1) << "the text shows before row 3";
+        }
+    strWanted.MakeUpper();
+    m_dialogs->OnModal(CNameInputDlg::IDD, [&](CWnd* pDlg) {
+        CWnd* pEdit = pDlg->GetDlgItem(1013);
+        ASSERT_NE(pEdit, nullptr);
+        platform::test::Type(pEdit->GetSafeHwnd(), strWanted.ToQString());
+        CWnd* pOk = pDlg->GetDlgItem(IDOK);
+        platform::test::Click(pOk->GetSafeHwnd(), ClientCentre(pOk));
+    });
+    pFirst->SetSelection(1, 1, 1, 1);
+    ChooseFromSheetMenu(ID_SHEET_FIND);
+    EXPECT_EQ(pFirst->GetRow(), 3);
+    EXPECT_EQ(pFirst->GetCol(), nFoundCol);
+    EXPECT_TRUE(SheetItemEnabled(ID_SHEET_FIND_NEXT));
+
+    // Delete Setting while both windows use it: the question, then both drop to the plain layout
+    m_boxes->Answer(QStringLiteral("is in use"), IDYES);
+    m_dialogs->OnModal(CSheetSettingDlg::IDD, [&](CWnd* pDlg) { PickNameAndOk(pDlg, "wide one"); });
+    const size_t nBoxes = m_boxes->Count();
+    ChooseFromSheetMenu(ID_SHEET_SETTING_DELETE);
+    EXPECT_EQ(m_boxes->Count(), nBoxes + 1) << "no question before deleting a setting in use";
+    EXPECT_FALSE(g_session->IsDefined(key));
+    EXPECT_TRUE(pFirst->m_strSettingKey.IsEmpty());
+    EXPECT_TRUE(pSecond->m_strSettingKey.IsEmpty()) << "the other window kept the deleted setting";
+    EXPECT_NE(ColumnWidth(pSecond, 1), nWider);
+    EXPECT_FALSE(pSecond->GetCellText(1, 1).IsEmpty());
+    EXPECT_TRUE(m_dialogs->Unscripted().empty());
+}
+
+TEST_F(SheetMenuRoadTest, TheBarOfTheEntryWindowChoosesASettingByItsName)
+{
+    CEntrySheet* pFirst = OpenPeople();
+    ASSERT_NE(pFirst, nullptr);
+    pFirst->DropSetting();
+    pFirst->Method226(1, 1, 3600, 0);
+    const long nWide = ColumnWidth(pFirst, 1);
+    ASSERT_TRUE(pFirst->StoreSettingAs(T("from the bar")));
+    CEntrySheet* pSecond = OpenPeople();
+    ASSERT_NE(pSecond, nullptr);
+    pSecond->DropSetting();
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    CComboBox* pCombo = App().m_sheetServices.SettingComboOf(frames[1]);
+    ASSERT_NE(pCombo, nullptr) << "the entry window has no bar of settings";
+    ASSERT_TRUE(pCombo->IsWindowVisible());
+    const CString strNone = CatalogueText(IDS_SHEET_NO_SETTING);
+    EXPECT_GE(pCombo->FindStringExact(-1, T("from the bar")), 0);
+    EXPECT_EQ(pCombo->GetCurSel(), pCombo->FindStringExact(-1, strNone)) << "no setting is shown as chosen";
+    SaveShot(platform::test::Grab(frames[1]), "sheet-setting-bar.png");
+
+    // the user opens the drop-down list and clicks a name
+    auto choose = [&](const CString& strName) {
+        CRect rc;
+        pCombo->GetClientRect(&rc);
+        platform::test::Click(pCombo->GetSafeHwnd(), POINT{rc.Width() / 2, rc.Height() / 2});
+        PumpUntilIdle();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "the click opened no list";
+        auto* view = popup->findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        const int i = pCombo->FindStringExact(-1, strName);
+        ASSERT_GE(i, 0);
+        const QRect item = view->visualRect(view->model()->index(i, 0));
+        const QPoint at = view->viewport()->mapToGlobal(item.center());
+        platform::test::ClickAt(POINT{at.x(), at.y()});
+        PumpUntilIdle();
+    };
+    choose(T("from the bar"));
+    EXPECT_EQ(pSecond->m_strSettingKey, CEntrySheet::MakeSettingKey(T("Person"), T("from the bar")));
+    EXPECT_EQ(ColumnWidth(pSecond, 1), nWide);
+    EXPECT_FALSE(pSecond->GetCellText(1, 1).IsEmpty());
+    choose(strNone);
+    EXPECT_TRUE(pSecond->m_strSettingKey.IsEmpty());
+    EXPECT_NE(ColumnWidth(pSecond, 1), nWide);
+    ASSERT_TRUE(pFirst->DeleteSetting(pFirst->m_strSettingKey));
+}
+
+// The store window's entries pane turned to the sheet: its bar lists a setting another window
+// stores, and the pane switches to the list and back.
+class SheetPaneRoadTest : public StoreDocFixture {
+protected:
+    CBoundView* Pane()
+    {
+        CSplitChildFrame* pFrame = PrimaryFrame();
+        return pFrame ? dynamic_cast<CBoundView*>(pFrame->GetEntriesPane()) : nullptr;
+    }
+};
+
+TEST_F(SheetPaneRoadTest, TheEntriesPaneShowsTheSheetWithItsBarOfSettings)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    ASSERT_EQ(pPane->SwitchPresenter(FALSE, nullptr), 1);
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr) << "the pane did not turn to the sheet";
+    EXPECT_TRUE(pPane->IsSheet());
+    ASSERT_NE(pPane->m_pComboBar, nullptr) << "the sheet has no bar of settings";
+    EXPECT_TRUE(pPane->m_pComboBar->IsWindowVisible());
+    pPane->BindToElement(Primary()->GetBoundItemName(), T("Person"), TRUE, TRUE);
+    PumpUntilIdle();
+    EXPECT_FALSE(pSheet->GetCellText(1, 1).IsEmpty());
+    ASSERT_NE(pSheet->m_pSettingCombo, nullptr);
+    // the bar lies above the header strip, the sheet below both
+    CRect rcBar, rcSheet;
+    pPane->m_pComboBar->GetWindowRect(&rcBar);
+    pSheet->GetWindowRect(&rcSheet);
+    EXPECT_GE(rcSheet.top, rcBar.bottom + CBoundView::kHeaderHeight - 1);
+    platform::test::PumpUntilIdle();
+    QString dir = qEnvironmentVariable("ENTRIES_SHOTS");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("entries-shots"));
+    QDir().mkpath(dir);
+    platform::test::Grab(PrimaryFrame()).save(QDir(dir).filePath(QStringLiteral("store-pane-sheet.png")));
+
+    // a setting of the class stored (as another window would): the pane's bar lists it
+    pSheet->DropSetting();
+    pSheet->Method226(1, 1, 2800, 0);
+    ASSERT_TRUE(pSheet->StoreSettingAs(T("pane")));
+    EXPECT_GE(pSheet->m_pSettingCombo->FindStringExact(-1, T("pane")), 0);
+    CString key = pSheet->m_strSettingKey;
+    EXPECT_TRUE(App().IsSheetSettingInUse(key)) << "the store window's pane is not asked";
+
+    // to the list and back
+    EXPECT_EQ(pPane->SwitchPresenter(TRUE, nullptr), 0);
+    EXPECT_NE(dynamic_cast<CEntryListBox*>(pPane->GetPresenter()), nullptr);
+    EXPECT_EQ(pPane->m_pComboBar, nullptr);
+    EXPECT_EQ(pPane->SwitchPresenter(TRUE, nullptr), 1);
+    pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_NE(pPane->m_pComboBar, nullptr);
+    EXPECT_FALSE(pSheet->GetCellText(1, 1).IsEmpty());
+    ASSERT_TRUE(pSheet->DeleteSetting(key));
+}
+
+TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSetting)
+{
+    App().m_sheetOptions[0] = 7; // elements per pass
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(pSheet->m_nTaken, 7);
+    EXPECT_EQ(CEntrySheetOptions::Get().nElementsPerPass, 7);
+    App().m_sheetOptions[0] = 80;
+
+    // a setting stored now is remembered for the class: the next window opens with it
+    pSheet->DropSetting();
+    ASSERT_TRUE(pSheet->StoreSettingAs(T("kept")));
+    const CString key = CEntrySheet::MakeSettingKey(T("Person"), T("kept"));
+    CEntrySheet* pNext = OpenPeople();
+    ASSERT_NE(pNext, nullptr);
+    EXPECT_EQ(pNext->m_strSettingKey, key) << "the remembered setting was not applied";
+    EXPECT_GT(pNext->m_nTaken, 7);
+
+    // the application's setting turns it off
+    App().m_sheetOptions[2] = 0;
+    CEntrySheet* pPlain = OpenPeople();
+    ASSERT_NE(pPlain, nullptr);
+    EXPECT_TRUE(pPlain->m_strSettingKey.IsEmpty());
+    App().m_sheetOptions[2] = 1;
+
+    // deleted meanwhile: the next window has no setting and the class forgets it
+    ASSERT_TRUE(pSheet->DeleteSetting(key));
+    CEntrySheet* pLast = OpenPeople();
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_TRUE(pLast->m_strSettingKey.IsEmpty());
+    CString strRemembered;
+    StoreDictionary dict;
+    dict.RememberSetting(T("Person"), strRemembered);
+    dict.Finish();
+    EXPECT_TRUE(strRemembered.IsEmpty()) << "the deleted setting is still remembered";
+}
+
+TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    pSheet->GetRangeRect(2, 2, 2, 2, &left, &top, &width, &height, &zoom);
+    CClientDC dc(pSheet);
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+    CPoint corner(left * dpi / 1440, top * dpi / 1440);
+    const int w = width * dpi / 1440, h = height * dpi / 1440;
+    pSheet->ClientToScreen(&corner);
+
+    // the user right-clicks inside the cell: the menu opens where the mouse is
+    const POINT inside{corner.x + 3, corner.y + h - 3};
+    m_menus->Escape();
+    platform::test::MoveTo(inside);
+    platform::test::ClickAt(inside, 0, true);
+    PumpUntilIdle();
+    ASSERT_EQ(m_menus->Count(), 1u) << "the right click showed no menu";
+    EXPECT_EQ(m_menus->Menus()[0].pos, QPoint(inside.x, inside.y));
+    EXPECT_EQ(pSheet->GetRow(), 2);
+    EXPECT_EQ(pSheet->GetCol(), 2);
+
+    // the event of another cell while the cursor lies right of it: the middle on that axis
+    m_menus->Escape();
+    platform::test::MoveTo(POINT{corner.x + 3 * w, corner.y + 2});
+    pSheet->OnCellContextMenu(2, 2);
+    PumpUntilIdle();
+    ASSERT_EQ(m_menus->Count(), 2u);
+    EXPECT_EQ(m_menus->Menus()[1].pos, QPoint(corner.x + w / 2, corner.y + 2));
+}
+
+TEST_F(SheetMenuRoadTest, EditsInTheDataAreaAreTakenBackAndTheRestChangesTheLayout)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    const long nLastRow = pSheet->GetLastRow();
+    const CString strCell = pSheet->GetCellText(2, 1);
+    struct Case {
+        long row, col;
+        bool changesLayout;
+    } cases[] = {
+        {2, 1, false},                                      // an element's cell
+        {nLastRow, 1, true},                                // the last row is the user's
+        {2, long(pSheet->GetEntryColumnCount()) + 2, true}, // beyond the entry columns
+    };
+    for (const Case& c : cases) {
+        pSheet->m_bLayoutChanged = FALSE;
+        pSheet->SetSelection(c.row, c.col, c.row, c.col);
+        pSheet->OnCellChangedEvent(c.row, c.col);
+        EXPECT_EQ(bool(pSheet->m_bLayoutChanged), c.changesLayout) << "row " << c.row << " column " << c.col;
+    }
+    EXPECT_EQ(pSheet->GetCellText(2, 1), strCell);
+
+    // the Delete key: inside the data area nothing, outside the cells are cleared
+    const long nOutside = long(pSheet->GetEntryColumnCount()) + 2;
+    pSheet->SetCellText(2, nOutside, u"a note");
+    pSheet->m_bLayoutChanged = FALSE;
+    pSheet->SetSelection(2, 1, 2, 1);
+    pSheet->OnDeleteKey();
+    EXPECT_EQ(pSheet->GetCellText(2, 1), strCell);
+    EXPECT_FALSE(pSheet->m_bLayoutChanged);
+    pSheet->SetSelection(2, nOutside, 2, nOutside);
+    pSheet->OnDeleteKey();
+    EXPECT_TRUE(pSheet->GetCellText(2, nOutside).IsEmpty());
+    EXPECT_TRUE(pSheet->m_bLayoutChanged);
+}
+
+} // namespace
