@@ -88,6 +88,12 @@ BOOL CanModifyStore()
     return app ? app->CanModifyStore() : FALSE;
 }
 
+BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated)
+{
+    CFormServices* app = CFormServices::Get();
+    return app != nullptr ? app->StoreValueAsObject(strName, strInitialClass, pLocated) : FALSE;
+}
+
 BOOL IsObjectTypeName(const CString& strType)
 {
     CFormServices* app = CFormServices::Get();

@@ -24,6 +24,17 @@ public:
     virtual void RemoveObjectForm(CWnd* pFrame) = 0;
     // Numbers, dates and flags: the types a summary shows as one value.
     virtual BOOL IsObjectTypeName(const CString& strText) = 0;
+    // Stores the located value (not taken over) as an object of its own: the user names it
+    // and picks its class (strInitialClass first); a name the dictionary of strName defines
+    // is linked to the value, any other name is created as a new object linked to it. FALSE
+    // when nothing was stored (no application, no right to change the store, cancelled).
+    virtual BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated)
+    {
+        (void)strName;
+        (void)strInitialClass;
+        (void)pLocated;
+        return FALSE;
+    }
 
 protected:
     CFormServices() = default;
@@ -46,6 +57,8 @@ void TrackObjectMenu(const CString& strClass);
 void TrackFormMenu(const CString& strClass);
 void RemoveObjectForm(CWnd* pFrame);
 BOOL CanModifyStore();
+// CFormServices::StoreValueAsObject; FALSE without an application.
+BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated);
 // Numbers, dates and flags: the types a summary shows as one value.
 BOOL IsObjectTypeName(const CString& strType);
 // The named picture of a stored name (never null while the application keeps pictures).

@@ -50,6 +50,13 @@ void RegisterResources_FormPanels()
         {IDS_OBJPANEL_RELATION, u"(%1)"},
         {IDS_OBJPANEL_COMMON, u"(of %1)"},
         {IDS_OBJPANEL_NO_LINK, u"(none)"},
+        {IDS_ARRAY_HIDDEN, u"(hidden)"},
+        {IDS_ARRAY_NO_SIZE, u"-"},
+        {IDS_ARRAY_UNREADABLE, u"(the array cannot be read)"},
+        {IDS_ARRAY_PREFIX, u"[]"},
+        {IDS_ARRAY_KEY_CLASS, u"(several values)"},
+        {IDS_ARRAY_OUTSIDE, u"(these elements lie outside the stored array)"},
+        {IDS_ARRAY_INDEX_ZERO, u"0"},
     });
 
     // The summary panel's menu of the dump.

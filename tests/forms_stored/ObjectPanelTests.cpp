@@ -63,8 +63,13 @@ TEST_F(StoredFormTest, ALinkedSetIsListedAndARowOpensItsForm)
               CObjectPanelBase::ListHeight(pFriends->m_wndList.GetEntryCount(), pFriends->m_wndList.GetItemHeight(0)));
     EXPECT_EQ(rcPanel.Height(), rcList.Height() + 5);
     EXPECT_EQ(pFriends->m_nControlWidth, CObjectEntryPanel2::ControlWidthFor(pFriends->m_nListWidth));
-    // Storing the value as an object is not offered yet.
+    // Command 157 (store the value as an object) is for a value of several objects, and only
+    // while the store may be changed.
+    EXPECT_EQ(pFriends->m_bCanStore, pFriends->m_wndList.GetEntryCount() > 1 ? TRUE : FALSE);
+    Calls().canModify = FALSE;
     EXPECT_FALSE(pFriends->CanStoreValueAsObject());
+    Calls().canModify = TRUE;
+    EXPECT_EQ(pFriends->CanStoreValueAsObject(), pFriends->m_bCanStore);
 
     // A double click on its first row opens that person in a further form.
     if (!pFriends->IsWindowVisible()) {

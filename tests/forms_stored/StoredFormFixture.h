@@ -37,6 +37,12 @@ struct ServiceCalls {
     std::vector<CString> objectMenus;
     std::vector<CString> entryDefinitions;
     std::vector<CWnd*> removedForms;
+    struct Stored {
+        CString name;
+        CString cls;
+        StoreKey key = 0;
+    };
+    std::vector<Stored> storedValues; // StoreValueAsObject
     BOOL canModify = TRUE;
     BOOL showPictures = FALSE;
     // Frames the stand-in opened, newest last.

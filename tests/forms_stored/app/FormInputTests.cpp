@@ -9,6 +9,7 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <forms/StoredObjectForm.h>
+#include <forms/ArrayPanel.h>
 #include <forms/ObjectPanels.h>
 #include <forms/PicturePanels.h>
 #include <forms/SummaryPanel.h>
@@ -314,7 +315,7 @@ TEST_F(FormInputTest, AReferenceLabelIsFollowedByADoubleClickAndByItsMenu)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAreCounted)
+TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndItsArraysStepByTheMouse)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     CStoredFormFrame* pFrame = OpenPerson(u"alice");
@@ -334,38 +335,45 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAre
     const QColor c = label.pixelColor(rc.right - 4, rc.Height() / 2);
     EXPECT_EQ(RGB(c.red(), c.green(), c.blue()), ::GetSysColor(COLOR_BTNFACE));
 
-    // A person has entries whose panel kinds the program has not yet; the form says how many.
-    const int primary = pForm->GetUnbuiltCount(FALSE);
-    const int all = pForm->GetUnbuiltCount(TRUE);
-    ASSERT_GT(all, 0);
-    auto noteFor = [](int n) {
-        CString count;
-        count.Format(u"%d", n);
-        return n == 0   ? CString()
-               : n == 1 ? CatalogueText(IDS_SFORM_UNBUILT_ONE)
-                        : CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
-    };
-    CString shown;
-    pForm->m_wndNote.GetWindowText(shown);
-    EXPECT_EQ(pForm->m_wndNote.IsWindowVisible(), primary > 0);
-    if (primary > 0) {
-        EXPECT_EQ(shown, noteFor(primary));
-    }
+    // Every entry has its panel now: the form has no note on entries left out.
+    EXPECT_FALSE(pForm->m_wndNote.IsWindowVisible());
     platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
     PumpUntilIdle();
     ASSERT_TRUE(pForm->m_bShowAll);
-    pForm->m_wndNote.GetWindowText(shown);
-    EXPECT_TRUE(pForm->m_wndNote.IsWindowVisible());
-    EXPECT_EQ(shown, noteFor(all));
-    // The note stands between the values and the buttons, wholly inside the form.
-    CRect note, ok, form;
-    pForm->m_wndNote.GetWindowRect(&note);
-    pForm->m_btnOK.GetWindowRect(&ok);
-    pForm->GetWindowRect(&form);
-    EXPECT_LE(note.bottom, ok.top);
-    EXPECT_GE(note.left, form.left);
-    EXPECT_LE(note.right, form.right);
-    Save("form-note.png");
+    EXPECT_FALSE(pForm->m_wndNote.IsWindowVisible());
+
+    // The matrix of fitness values: its row selector steps by a click on its upper arrow, and
+    // the list shows the next row of the matrix.
+    CArrayEntryPanel* pFitness = nullptr;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pFitness;) {
+        auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+        if (p->m_strEntryName == u"fitness")
+            pFitness = dynamic_cast<CArrayEntryPanel*>(p);
+    }
+    ASSERT_NE(pFitness, nullptr);
+    if (!pFitness->IsWindowVisible()) {
+        // on a later page: the user pages on until the panel shows
+        for (int i = 0; i < 5 && !pFitness->IsWindowVisible() && pForm->m_bHasNextPage; ++i) {
+            platform::test::ClickAt(ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
+            PumpUntilIdle();
+        }
+    }
+    ASSERT_TRUE(pFitness->IsWindowVisible());
+    ASSERT_EQ(pFitness->m_spins.size(), 1u);
+    CIndexSpin& spin = *pFitness->m_spins[0];
+    CRect rcSpin;
+    spin.GetWindowRect(&rcSpin);
+    const CPoint up(rcSpin.CenterPoint().x, rcSpin.top + rcSpin.Height() / 4);
+    ASSERT_EQ(CWnd::WindowFromPoint(up), &spin);
+    const StoreKey first = pFitness->m_wndList.GetItem(0)->m_pValue->GetKey();
+    platform::test::ClickAt(up);
+    PumpUntilIdle();
+    CString index;
+    pFitness->m_edits[0]->GetWindowText(index);
+    EXPECT_EQ(index, CString(u"1"));
+    ASSERT_EQ(pFitness->m_wndList.GetCount(), 3);
+    EXPECT_EQ(pFitness->m_wndList.GetItem(0)->m_pValue->GetKey(), first + 24);
+    Save("form-arrays.png");
 }
 
 } // namespace
