@@ -14,11 +14,13 @@
 #include <forms/PicturePanels.h>
 #include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreValueRef.h>
 
 #include <platform/gdi/SysColors.h>
@@ -377,6 +379,102 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndItsArraysStepByTh
 }
 
 } // namespace
+
+TEST_F(FormInputTest, AFriendsListIsStoredAsAnObjectOfItsOwnFromItsMenuOnlyWhileTheStoreMayChange)
+{
+    // Bob has two friends (a value of several objects).
+    CStoreDoc* pPrimary = OpenDemo();
+    ASSERT_NE(pPrimary, nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"bob");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    CObjectEntryPanel2* pFriends = nullptr;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pFriends;) {
+        auto* p = dynamic_cast<CObjectEntryPanel2*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+        if (p && p->m_strEntryName == CString(u"friends"))
+            pFriends = p;
+    }
+    ASSERT_NE(pFriends, nullptr);
+    for (int i = 0; i < 20 && !pFriends->IsWindowVisible(); ++i) {
+        if (!pForm->m_bShowAll)
+            platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
+        else
+            platform::test::ClickAt(ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    ASSERT_TRUE(pFriends->IsWindowVisible());
+    ASSERT_GT(pFriends->m_wndList.GetEntryCount(), 1u);
+    CRect rcRow;
+    pFriends->m_wndList.GetItemRect(0, &rcRow);
+    CPoint at = rcRow.CenterPoint();
+    pFriends->m_wndList.ClientToScreen(&at);
+
+    // The right-button menu of the list; what the user sees of its store item, then chosen.
+    UINT storeState = UINT(-1);
+    auto rightClick = [&] {
+        platform::TrackMenuHook previous = platform::SetTrackMenuHook([&](CMenu* pMenu, CWnd*) -> UINT {
+            storeState = pMenu->GetMenuState(ID_OBJECT_STORE_AS_OBJECT, MF_BYCOMMAND);
+            return (storeState == UINT(-1) || (storeState & MF_GRAYED)) ? 0 : ID_OBJECT_STORE_AS_OBJECT;
+        });
+        platform::test::ClickAt(at, 0, true);
+        PumpUntilIdle();
+        platform::SetTrackMenuHook(previous);
+    };
+    const auto storeDocs = [&] {
+        std::vector<CStoreDoc*> docs;
+        App().m_storeDocs.Walk([&](CStoreDoc* pDoc) { docs.push_back(pDoc); });
+        return docs;
+    };
+    const std::size_t docsBefore = storeDocs().size();
+    platform::test::DialogDriver driver;
+
+    // A store that may not be changed: the item is there, greyed; nothing is asked or written.
+    pPrimary->m_bReadOnlyStore = TRUE;
+    rightClick();
+    ASSERT_NE(storeState, UINT(-1)) << "the menu has no store item";
+    EXPECT_NE(storeState & MF_GRAYED, 0u);
+    EXPECT_TRUE(driver.Runs().empty());
+    pPrimary->m_bReadOnlyStore = FALSE;
+
+    // How the store names the friends before they are stored as an object.
+    CString target;
+    ASSERT_NE(pFriends->m_pLocated, nullptr);
+    g_session->OpenInDatabase(target, pFriends->m_pLocated->GetKey(), g_session->GetDatabase(0));
+    ASSERT_FALSE(target.IsEmpty());
+
+    // The user names the value and keeps the proposed class; the primary diagram is not changed
+    // in place: a further diagram gets the new object's node beside the class's node.
+    CString proposed;
+    driver.OnModal(167, [&](CWnd* d) {
+        auto* pClasses = static_cast<CListBox*>(d->GetDlgItem(1027));
+        if (pClasses->GetCount() > 0)
+            pClasses->GetText(0, proposed);
+        pClasses->SetCurSel(0);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(1027, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pClasses->GetSafeHwnd()));
+        d->SetDlgItemText(1028, u"bobsFriends");
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    rightClick();
+    EXPECT_EQ(storeState & MF_GRAYED, 0u);
+    ASSERT_EQ(driver.Runs(), (std::vector<UINT>{167}));
+    EXPECT_EQ(proposed, CString(u"Person"));
+    EXPECT_FALSE(pPrimary->IsModified());
+    EXPECT_FALSE(pPrimary->ModelHasItem(u"bobsFriends"));
+    const std::vector<CStoreDoc*> docs = storeDocs();
+    ASSERT_EQ(docs.size(), docsBefore + 1);
+    CStoreDoc* pCopy = docs.back();
+    ASSERT_NE(pCopy, pPrimary);
+    EXPECT_TRUE(pCopy->ModelHasItem(u"bobsFriends"));
+    EXPECT_TRUE(pCopy->IsModified());
+    // ... the new object's name refers to the friends, and they go by that name now.
+    StoreDictionary owner(pCopy->GetBoundItemName());
+    EXPECT_TRUE(owner.FindShellByPair(u"bobsFriends", target));
+    CString named;
+    g_session->OpenInDatabase(named, pFriends->m_pLocated->GetKey(), g_session->GetDatabase(0));
+    EXPECT_EQ(named, CString(u"bobsFriends"));
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    Save("form-stored-as-object.png");
+}
 
 TEST_F(FormInputTest, FromAPersonsFormToAFriendsFormAndToThePhotosFormByTheMouse)
 {
