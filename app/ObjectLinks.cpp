@@ -2,6 +2,7 @@
 // connection that the store documents and the diagram kinds use.
 #include <app/RegistryHelpers.h>
 #include <app/SmallDialogs.h>
+#include <app/TwoPartNameDlg.h>
 #include <app/StoreApp.h>
 
 #include <documents/StoreDoc.h>
@@ -244,6 +245,20 @@ BOOL CStoreApp::StoreValueAsObject(const CString& strName, const CString& strIni
     else
         CreateLinkedObject(strName, strObject, dlg.m_strChosenClass, pLocated);
     return TRUE;
+}
+
+CWnd* CStoreApp::OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                                  CWnd* pNotify)
+{
+    auto* pDlg = new CTwoPartNameDlg(strClass, strEntry, strRelation, pNotify);
+    if (!pDlg->Create(CTwoPartNameDlg::IDD)) {
+        // no window: the notice never came to be and deletes nothing itself
+        if (pDlg->GetSafeHwnd() == nullptr)
+            delete pDlg;
+        return nullptr;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    return pDlg;
 }
 
 void CStoreApp::StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh)

@@ -371,6 +371,9 @@ public:
     // Command 157 of a form's value (CFormServices): the name dialog, then the link to an
     // existing object or a new linked object.
     BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated) override;
+    // The notice of a new reference a form's panel offers (CTwoPartNameDlg, modeless).
+    CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                           CWnd* pNotify) override;
     // Writes the link value of the member of the owner; bRefresh: also refresh the owner's object.
     void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh);
     // A list change of the name: the connection and the dictionary are told, every store

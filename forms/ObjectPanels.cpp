@@ -154,6 +154,16 @@ void CObjectPanelBase::AddFixedRow(const CString& strText)
 // ---------------------------------------------------------------------------------------------
 // CObjectEntryPanel
 
+BEGIN_MESSAGE_MAP(CObjectEntryPanel, CObjectPanelBase)
+    ON_MESSAGE(storedform::kTwoPartNameClosed, OnNameDialogClosed)
+END_MESSAGE_MAP()
+
+LRESULT CObjectEntryPanel::OnNameDialogClosed(WPARAM, LPARAM)
+{
+    m_pNameDlg = nullptr;
+    return 0;
+}
+
 CObjectEntryPanel::CObjectEntryPanel(int bSecondary, CString objectName, CString className, CString entryName,
                                      CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm)
     : CObjectPanelBase(bSecondary, objectName, className, entryName, typeText, valuePath, pObject, pForm)
@@ -254,10 +264,14 @@ void CObjectEntryPanel::LoadValue()
             d2.Finish();
         } else {
             m_strSecondLine.Empty();
-            StoreDictionary d;
-            m_bOfferNameDialog = !d.TestPanelByPair(m_strEntryName, m_strClassName);
-            d.Finish();
         }
+    }
+    {
+        // The session remembers the pairs offered once: none is offered again, by any panel.
+        StoreDictionary d;
+        if (d.TestPanelByPair(m_strEntryName, m_strClassName))
+            m_bOfferNameDialog = FALSE;
+        d.Finish();
     }
     if (!m_bOfferNameDialog || !m_bClassDefined || relation.IsEmpty())
         m_bOfferNameDialog = FALSE;
@@ -281,6 +295,8 @@ void CObjectEntryPanel::LoadValue()
         StoreDictionary d;
         d.SetPanelByPair(m_strEntryName, m_strClassName);
         d.Finish();
+        if (m_pNameDlg == nullptr)
+            m_pNameDlg = storedform::OfferTwoPartName(m_strClassName, m_strEntryName, relation, this);
     }
     if (m_bCommonClass) {
         m_strRelation = relation;

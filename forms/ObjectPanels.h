@@ -78,6 +78,12 @@ public:
     BOOL m_bOfferNameDialog = TRUE;
     // The value the list is bound to (the list does not own it); freed when the list lets go.
     StoreValueRef* m_pBound = nullptr;
+    // The notice of a new reference, once offered; cleared when the notice is gone.
+    CWnd* m_pNameDlg = nullptr;
+
+protected:
+    afx_msg LRESULT OnNameDialogClosed(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CObjectEntryPanel2 : public CObjectPanelBase {

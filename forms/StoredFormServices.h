@@ -36,12 +36,28 @@ public:
         return FALSE;
     }
 
+    // The notice that the panel's entry refers to objects of one class (a modeless dialog
+    // that offers to show the reference in every diagram). When the notice is gone it sends
+    // pNotify storedform::kTwoPartNameClosed. The notice, or null when none was shown.
+    virtual CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                                   CWnd* pNotify)
+    {
+        (void)strClass;
+        (void)strEntry;
+        (void)strRelation;
+        (void)pNotify;
+        return nullptr;
+    }
+
 protected:
     CFormServices() = default;
     ~CFormServices() override = default;
 };
 
 namespace storedform {
+
+// Sent by the notice of CFormServices::OfferTwoPartName to its panel when its window is gone.
+inline constexpr UINT kTwoPartNameClosed = WM_USER + 0x15BC;
 
 // Open operations of the application; FALSE when the application offers none.
 BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
@@ -59,6 +75,8 @@ void RemoveObjectForm(CWnd* pFrame);
 BOOL CanModifyStore();
 // CFormServices::StoreValueAsObject; FALSE without an application.
 BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated);
+// CFormServices::OfferTwoPartName; null without an application.
+CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation, CWnd* pNotify);
 // Numbers, dates and flags: the types a summary shows as one value.
 BOOL IsObjectTypeName(const CString& strType);
 // The named picture of a stored name (never null while the application keeps pictures).

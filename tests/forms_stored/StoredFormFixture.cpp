@@ -138,6 +138,14 @@ public:
         Calls().storedValues.push_back({strName, strClass, pLocated->GetKey()});
         return TRUE;
     }
+    // The notice is recorded; the stand-in's notice is a window of no kind, never shown.
+    CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                           CWnd* pNotify) override
+    {
+        Calls().nameOffers.push_back({strClass, strEntry, strRelation, pNotify});
+        static CWnd notice;
+        return &notice;
+    }
 };
 
 // Current for the whole run.

@@ -43,6 +43,13 @@ struct ServiceCalls {
         StoreKey key = 0;
     };
     std::vector<Stored> storedValues; // StoreValueAsObject
+    struct Offer {
+        CString cls;
+        CString entry;
+        CString relation;
+        CWnd* notify = nullptr;
+    };
+    std::vector<Offer> nameOffers; // OfferTwoPartName
     BOOL canModify = TRUE;
     BOOL showPictures = FALSE;
     // Frames the stand-in opened, newest last.

@@ -476,6 +476,40 @@ TEST_F(FormInputTest, AFriendsListIsStoredAsAnObjectOfItsOwnFromItsMenuOnlyWhile
     Save("form-stored-as-object.png");
 }
 
+TEST_F(FormInputTest, TheNoticeOfANewReferenceShowsItsEndsAndGoesWithItsButton)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"bob");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    // A reference panel over an entry whose reference the dictionary knows.
+    CObjectEntryPanel panel(0, u"Dictionary", u"Person", u"mentor", u"Person*", CString(), pForm->m_pObjectRef, pForm);
+    ASSERT_TRUE(panel.Create(CEntryPanel::IDD, pForm));
+    panel.Reload();
+    PumpUntilIdle();
+    ASSERT_NE(panel.m_pNameDlg, nullptr);
+    CWnd* pNotice = panel.m_pNameDlg;
+    ASSERT_TRUE(pNotice->IsWindowVisible());
+    CString link, second;
+    pNotice->GetDlgItemText(1014, link);
+    pNotice->GetDlgItemText(1013, second);
+    EXPECT_EQ(link, CString(u"mentor"));
+    EXPECT_EQ(second, panel.m_strRelation);
+    // What the user types into the read-only texts changes nothing.
+    auto* pLinkEdit = static_cast<CEdit*>(pNotice->GetDlgItem(1014));
+    EXPECT_NE(pLinkEdit->GetStyle() & ES_READONLY, 0u);
+    Save("form-reference-notice.png");
+    // Its Show button, clicked where it is: the notice goes and the panel forgets it.
+    platform::test::ClickAt(ScreenCentre(pNotice->GetDlgItem(IDOK)->GetSafeHwnd()));
+    PumpUntilIdle();
+    EXPECT_EQ(panel.m_pNameDlg, nullptr);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    // Offered once in the session: a reload offers nothing.
+    panel.Reload();
+    EXPECT_EQ(panel.m_pNameDlg, nullptr);
+    panel.DestroyWindow();
+}
+
 TEST_F(FormInputTest, FromAPersonsFormToAFriendsFormAndToThePhotosFormByTheMouse)
 {
     ASSERT_NE(OpenDemo(), nullptr);
