@@ -65,3 +65,11 @@
 #define IDS_ARRAY_KEY_CLASS 23274  // the class text of the key row
 #define IDS_ARRAY_OUTSIDE 23275    // the row of a run that would lie outside the stored array
 #define IDS_ARRAY_INDEX_ZERO 23276 // the text written into a later index edit after a step
+
+// ---- files dropped on the byte editors
+#define IDS_BYTES_DROP_ONE 23280       // more than one file dropped
+#define IDS_BYTES_DROP_NOT_FILE 23281  // %1 path: no regular file
+#define IDS_BYTES_DROP_TOO_LARGE 23282 // %1 path, %2 its size, %3 the most that can be dropped
+#define IDS_BYTES_DROP_UNREAD 23283    // %1 path: the file cannot be read
+#define IDS_BYTES_DROP_NO_ROOM 23284   // %1 path, %2 its size: a fixed-size buffer has no room for it
+#define IDS_BYTES_DROP_READONLY 23285  // the bytes may not be changed
