@@ -1,6 +1,8 @@
 // The title of an object, the entry-definition editor's call, and small services around the
 // connection that the store documents and the diagram kinds use.
 #include <app/RegistryHelpers.h>
+#include <app/SmallDialogs.h>
+#include <app/TwoPartNameDlg.h>
 #include <app/StoreApp.h>
 
 #include <documents/StoreDoc.h>
@@ -150,6 +152,113 @@ void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreVa
     } catch (CException* e) {
         ShowLinkFailure(e);
     }
+}
+
+namespace {
+
+// The store document bound to the name adds the node of the new object next to its class's
+// node; the document that got it, or null after the user was told.
+CStoreDoc* InsertNewObjectNode(CStoreApp& app, const CString& strDocName, const CString& strMember,
+                               const CString& strClass)
+{
+    CStoreDoc* pDoc = app.FindStoreDoc(strDocName);
+    CStoreDoc* pTarget = nullptr;
+    if (pDoc == nullptr || !pDoc->InsertObjectNode(strMember, strClass, &pTarget) || pTarget == nullptr) {
+        AfxMessageBox(CatalogueText(IDS_REG_NO_OBJECT_NODE, strMember, strClass), MB_ICONHAND, 0);
+        return nullptr;
+    }
+    return pTarget;
+}
+
+} // namespace
+
+void CStoreApp::CreateLinkedObject(CString strDocName, CString& strMember, const CString& strClass,
+                                   StoreValueRef* pObject)
+{
+    if (!g_session || !pObject || !CanModifyStore())
+        return;
+    try {
+        CStoreDoc* pTarget = InsertNewObjectNode(*this, strDocName, strMember, strClass);
+        if (pTarget == nullptr)
+            return;
+        const CString strOwner = pTarget->GetBoundItemName();
+        StoreDictionary owner(strOwner);
+        CString strTarget;
+        TransactionScope scope(u"CreateLinkedObject", kAccessReadWrite, "link target not read (error %d)");
+        scope.Run([&](StoreTransaction&) {
+            strTarget.Empty();
+            g_session->OpenInDatabase(strTarget, pObject->GetKey(), g_session->GetDatabase(0));
+        });
+        // a target that could not be read is not linked (the bracket reported the failure)
+        if (scope.Succeeded() && !strTarget.IsEmpty()) {
+            owner.FillShellByPair(strMember, strTarget);
+            g_session->Open(strOwner, strMember, 0);
+        }
+        pTarget->RefreshObject(strMember);
+    } catch (CException* e) {
+        ShowLinkFailure(e);
+    }
+}
+
+void CStoreApp::CreateObjectLink(CString strDocName, CString& strMember, const CString& strClass,
+                                 const CString& strValue)
+{
+    if (!g_session || !CanModifyStore())
+        return;
+    try {
+        CStoreDoc* pTarget = InsertNewObjectNode(*this, strDocName, strMember, strClass);
+        if (pTarget == nullptr)
+            return;
+        const CString strOwner = pTarget->GetBoundItemName();
+        StoreDictionary owner(strOwner);
+        owner.SetShellByPair(strMember, strValue);
+        g_session->Open(strOwner, strMember, 0);
+        pTarget->RefreshObject(strMember);
+    } catch (CException* e) {
+        ShowLinkFailure(e);
+    }
+}
+
+BOOL CStoreApp::StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated)
+{
+    // The right is tested again where the store is written, whatever enabled the command.
+    if (!g_session || !pLocated || !CanModifyStore())
+        return FALSE;
+    CNameRefDlg dlg(strName);
+    if (!strInitialClass.IsEmpty())
+        dlg.m_strInitialClass = strInitialClass;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    CString strObject = dlg.m_strName;
+    BOOL bDefined = FALSE;
+    try {
+        StoreDictionary dict(strName);
+        bDefined = !strObject.IsEmpty() && dict.IsDefined(strObject);
+        if (bDefined)
+            dict.Finish();
+    } catch (CException* e) {
+        ShowLinkFailure(e);
+        return FALSE;
+    }
+    if (bDefined)
+        LinkExistingObject(strName, strObject, pLocated);
+    else
+        CreateLinkedObject(strName, strObject, dlg.m_strChosenClass, pLocated);
+    return TRUE;
+}
+
+CWnd* CStoreApp::OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                                  CWnd* pNotify)
+{
+    auto* pDlg = new CTwoPartNameDlg(strClass, strEntry, strRelation, pNotify);
+    if (!pDlg->Create(CTwoPartNameDlg::IDD)) {
+        // no window: the notice never came to be and deletes nothing itself
+        if (pDlg->GetSafeHwnd() == nullptr)
+            delete pDlg;
+        return nullptr;
+    }
+    pDlg->ShowWindow(SW_SHOW);
+    return pDlg;
 }
 
 void CStoreApp::StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh)

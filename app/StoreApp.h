@@ -377,6 +377,18 @@ public:
     // Makes the member of the owner refer to the existing object (link written once; the
     // second time an information box says it exists).
     void LinkExistingObject(CString strOwner, CString& strMember, StoreValueRef* pObject);
+    // A new object named strMember of class strClass, stored from the object: the store
+    // document bound to strDocName adds its node next to the class's node (the primary in a
+    // copy), and the member of the document's item is linked to the object.
+    void CreateLinkedObject(CString strDocName, CString& strMember, const CString& strClass, StoreValueRef* pObject);
+    // The same with a given link value, without a transaction.
+    void CreateObjectLink(CString strDocName, CString& strMember, const CString& strClass, const CString& strValue);
+    // Command 157 of a form's value (CFormServices): the name dialog, then the link to an
+    // existing object or a new linked object.
+    BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated) override;
+    // The notice of a new reference a form's panel offers (CTwoPartNameDlg, modeless).
+    CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                           CWnd* pNotify) override;
     // Writes the link value of the member of the owner; bRefresh: also refresh the owner's object.
     void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh);
     // A list change of the name: the connection and the dictionary are told, every store

@@ -115,6 +115,12 @@ public:
     // Turns the two escapes a member text may carry (a line break, a tab) into what they stand
     // for, in one left-to-right pass: what a replacement produces is not looked at again.
     static void EscapeText(CString& text);
+    // A node for a newly stored object (strObjectName) next to the node named strAnchorName.
+    // The primary document edits a copy: it opens a further document on its item and adds
+    // the node there; a further document adds it to itself. The document that got the node
+    // is marked modified, laid out and scrolled to the node, and handed back (*ppTarget);
+    // FALSE (and null) when no copy could be opened, there is no model or no anchor node.
+    BOOL InsertObjectNode(const CString& strObjectName, const CString& strAnchorName, CStoreDoc** ppTarget);
 
     // ---- the diagram's context menu
     // The menu for what lies under the pointer (NULL: nothing), the shape picked first, tracked

@@ -1195,9 +1195,10 @@ void CEntryListBox::OnRButtonDown(UINT, CPoint point)
         if (!bRead)
             strType.Empty();
     }
-    // the list cannot ask a panel of a form whether it stores values: it offers no store item
+    // a list inside a form's panel offers the store item; the panel that holds the focus
+    // enables it (its value can be stored as an object, and the store may be changed)
     if (CAppServices* pApp = CAppServices::Get())
-        pApp->TrackObjectMenu(strType, FALSE, HasSeveralEntries(), nullptr, nullptr);
+        pApp->TrackObjectMenu(strType, m_pNotifyPanel != nullptr, HasSeveralEntries(), nullptr, nullptr);
 }
 
 void CEntryListBox::OnLButtonDown(UINT nFlags, CPoint point)

@@ -2,8 +2,16 @@
 
 #include <entrylists/AppServices.h>
 
+#include <res/IdsFormPanels.h>
+#include <res/Text.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -74,6 +82,7 @@ CString HexText(const unsigned char* data, std::size_t size)
 IMPLEMENT_DYNAMIC(CByteTextEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CByteTextEdit, CEdit)
+    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
     ON_WM_VSCROLL()
@@ -262,6 +271,7 @@ void CByteTextEdit::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 IMPLEMENT_DYNAMIC(CByteHexEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CByteHexEdit, CEdit)
+    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
     ON_WM_VSCROLL()
@@ -276,6 +286,121 @@ END_MESSAGE_MAP()
 CByteHexEdit::~CByteHexEdit()
 {
     FreeBuffer();
+}
+
+void CByteHexEdit::SetReadOnlyFlag(BOOL bReadOnly)
+{
+    m_bReadOnly = bReadOnly;
+    if (GetSafeHwnd() != nullptr)
+        DragAcceptFiles(!bReadOnly);
+}
+
+void CByteTextEdit::SetReadOnlyFlag(BOOL bReadOnly)
+{
+    m_bReadOnly = bReadOnly;
+    if (GetSafeHwnd() != nullptr)
+        DragAcceptFiles(!bReadOnly);
+}
+
+LRESULT CByteTextEdit::OnDropFiles(WPARAM wParam, LPARAM)
+{
+    auto hDrop = reinterpret_cast<HDROP>(wParam);
+    if (m_bReadOnly)
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_READONLY), MB_ICONINFORMATION);
+    else if (m_pPartner != nullptr)
+        m_pPartner->TakeDroppedFile(hDrop, static_cast<std::size_t>(PosToIndex(CaretOf(*this))), m_bFixedSize);
+    DragFinish(hDrop);
+    return 0;
+}
+
+LRESULT CByteHexEdit::OnDropFiles(WPARAM wParam, LPARAM)
+{
+    auto hDrop = reinterpret_cast<HDROP>(wParam);
+    const BOOL bFixed = m_pPartner != nullptr && m_pPartner->m_bFixedSize;
+    TakeDroppedFile(hDrop, static_cast<std::size_t>(ByteLayout::HexPosToIndex(CaretOf(*this))), bFixed);
+    DragFinish(hDrop);
+    return 0;
+}
+
+BOOL CByteHexEdit::PutBytes(std::size_t i, const unsigned char* pBytes, std::size_t n, BOOL bFixedSize)
+{
+    if (i > m_nSize)
+        i = m_nSize;
+    if (bFixedSize) {
+        // nothing is stored beyond the data
+        if (n > m_nSize - i)
+            return FALSE;
+        if (n > 0)
+            std::memcpy(m_pData + i, pBytes, n);
+        return TRUE;
+    }
+    if (n == 0)
+        return TRUE;
+    if (m_nSize + n > m_nCapacity) {
+        const std::size_t capacity = m_nSize + n + kGrowth;
+        auto* p = static_cast<unsigned char*>(std::calloc(capacity, 1));
+        if (p == nullptr)
+            AfxThrowMemoryException();
+        if (m_nSize > 0)
+            std::memcpy(p, m_pData, m_nSize);
+        SetBufferWithCapacity(p, m_nSize, capacity, TRUE);
+    }
+    std::memmove(m_pData + i + n, m_pData + i, m_nSize - i);
+    std::memcpy(m_pData + i, pBytes, n);
+    m_nSize += n;
+    return TRUE;
+}
+
+void CByteHexEdit::TakeDroppedFile(HDROP hDrop, std::size_t i, BOOL bFixedSize)
+{
+    if (m_bReadOnly) {
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_READONLY), MB_ICONINFORMATION);
+        return;
+    }
+    if (DragQueryFile(hDrop, 0xFFFFFFFFu, nullptr, 0) != 1) {
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_ONE), MB_ICONINFORMATION);
+        return;
+    }
+    const UINT n = DragQueryFile(hDrop, 0, nullptr, 0);
+    std::u16string name(n, u'\0');
+    DragQueryFile(hDrop, 0, name.data(), n + 1);
+    const CString shown(name.c_str());
+    // The file is outside input: a regular file of a bounded size, read to its announced end.
+    const std::filesystem::path path(name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_NOT_FILE, shown), MB_ICONHAND);
+        return;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_UNREAD, shown), MB_ICONHAND);
+        return;
+    }
+    CString sizeText;
+    sizeText.Format(u"%llu", static_cast<unsigned long long>(size));
+    if (size > kMaxDropBytes) {
+        CString most;
+        most.Format(u"%u", static_cast<unsigned>(kMaxDropBytes));
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_TOO_LARGE, shown, sizeText, most), MB_ICONHAND);
+        return;
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    std::ifstream in(path, std::ios::binary);
+    if (!in || (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) ||
+        in.peek() != std::ifstream::traits_type::eof()) {
+        // unreadable, or shorter or longer than it said
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_UNREAD, shown), MB_ICONHAND);
+        return;
+    }
+    if (!PutBytes(i, bytes.data(), bytes.size(), bFixedSize)) {
+        AfxMessageBox(CatalogueText(IDS_BYTES_DROP_NO_ROOM, shown, sizeText), MB_ICONHAND);
+        return;
+    }
+    ShowBytes();
+    if (m_pPartner != nullptr)
+        m_pPartner->ShowBytes();
+    NotifyOwner();
 }
 
 LRESULT CByteHexEdit::OnBlocked(WPARAM, LPARAM)

@@ -3,7 +3,9 @@
 // holds the buffer; typing in either pane changes it and both panes are shown again, and the
 // owner hears of every change (message 0x15BA). The hex pane never changes the byte count; the
 // character pane inserts and deletes bytes unless the size is fixed. Paste, cut, clear, undo
-// and the context menu are blocked in both panes, so the text never differs from the buffer.
+// and the context menu are blocked in both panes, so the text never differs from the buffer; a
+// file dropped on either pane puts its bytes in at the caret (a fixed size overwrites), at most
+// kMaxDropBytes of them, and anything else dropped is refused.
 // The entry definition dialog uses them; CEnterEdit turns Return into the end of an edit.
 #pragma once
 
@@ -54,7 +56,8 @@ public:
     int ApplyFontGetWidth();
     void SetFixedSize(BOOL bFixed) { m_bFixedSize = bFixed; }
     void SetPartner(CByteHexEdit* pPartner) { m_pPartner = pPartner; }
-    void SetReadOnlyFlag(BOOL bReadOnly) { m_bReadOnly = bReadOnly; }
+    // Also whether the pane takes dropped files.
+    void SetReadOnlyFlag(BOOL bReadOnly);
     static int PosToIndex(int p) { return ByteLayout::CharPosToIndex(p); }
     // Removes byte i (nothing at or past the size); TRUE when a byte went.
     BOOL DeleteByte(int i);
@@ -75,14 +78,16 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnBlocked(WPARAM, LPARAM);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 
 class CByteHexEdit : public CEdit {
     DECLARE_DYNAMIC(CByteHexEdit)
 public:
-    enum {
-        kGrowth = 512
+    enum : std::size_t {
+        kGrowth = 512,
+        kMaxDropBytes = 65536 // the most bytes a dropped file may bring
     };
 
     CByteHexEdit() = default;
@@ -109,8 +114,14 @@ public:
     void ShowBytes();
     int ApplyFontGetWidth();
     void SetPartner(CByteTextEdit* pPartner) { m_pPartner = pPartner; }
-    void SetReadOnlyFlag(BOOL bReadOnly) { m_bReadOnly = bReadOnly; }
+    // Also whether the pane takes dropped files.
+    void SetReadOnlyFlag(BOOL bReadOnly);
     void SetCaretFromText(int p);
+    // Puts n bytes in before byte i (i past the size: at the end); with a fixed size they
+    // overwrite from i and are refused when they would pass the end. FALSE when refused.
+    BOOL PutBytes(std::size_t i, const unsigned char* pBytes, std::size_t n, BOOL bFixedSize);
+    // A file dropped on a pane: its bytes at byte i, or a message saying why not.
+    void TakeDroppedFile(HDROP hDrop, std::size_t i, BOOL bFixedSize);
     // Writes one hex digit at a position of the hex text; the byte it belongs to changes.
     BOOL SetDigitAt(int q, TCHAR digit);
     void AlignPartnerScroll();
@@ -132,6 +143,7 @@ protected:
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnBlocked(WPARAM, LPARAM);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -12,6 +12,7 @@ IMPLEMENT_DYNAMIC(CEntryPanel, CDialog)
 IMPLEMENT_DYNAMIC(CIconStatic, CStatic)
 
 BEGIN_MESSAGE_MAP(CEntryPanel, CDialog)
+    ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -122,11 +123,28 @@ int CEntryPanel::GetLabelWidth(CFont* pCaptionFont, CFont* pValueFont)
     return w2 > w1 + value.cx ? w2 : w1 + value.cx;
 }
 
+int CEntryPanel::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CDialog::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    EnsureChildren();
+    return 0;
+}
+
 BOOL CEntryPanel::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_nCaptionTop = 5;
+    EnsureChildren();
     return TRUE;
+}
+
+void CEntryPanel::EnsureChildren()
+{
+    if (m_bChildrenMade)
+        return;
+    m_bChildrenMade = TRUE;
+    CreateChildren();
 }
 
 void CEntryPanel::OnOK()

@@ -89,9 +89,18 @@ public:
     BOOL m_bValueHidden = FALSE;
 
 protected:
+    // The kind's own child windows. The panel's window gets both WM_CREATE and, when it comes
+    // from its template, OnInitDialog; the first of the two makes the children, once.
+    virtual void CreateChildren() {}
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+private:
+    void EnsureChildren();
+    BOOL m_bChildrenMade = FALSE;
 };
 
 // The static control of every icon (style SS_ICON); the icon is set with SetIcon.

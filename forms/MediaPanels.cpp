@@ -51,14 +51,7 @@ CString CMediaEntryPanel::GetFailureText() const
     return CatalogueText(IDS_MEDIA_FAILED);
 }
 
-BOOL CMediaEntryPanel::OnInitDialog()
-{
-    CEntryPanel::OnInitDialog();
-    CreatePlayer();
-    return TRUE;
-}
-
-void CMediaEntryPanel::CreatePlayer()
+void CMediaEntryPanel::CreateChildren()
 {
     if (m_player.GetSafeHwnd() != nullptr)
         return;

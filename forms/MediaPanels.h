@@ -31,7 +31,6 @@ public:
     void PanelHook() override {}
     int GetControlWidth() override { return m_nShownWidth; }
     int Layout(int x, int top) override;
-    BOOL OnInitDialog() override;
 
     // Sizes the panel to its display text (word-wrapped at 256 pixels, plus 4 each way).
     void SizeToText();
@@ -54,7 +53,8 @@ protected:
     // The kinds' constructor: their entry name and type text.
     CMediaEntryPanel(CString objectName, CString className, StoreValueRef* pObject, CWnd* pForm, UINT nEntryText,
                      UINT nTypeText);
-    void CreatePlayer();
+    // The player (WM_CREATE or the template's initialisation, whichever comes first).
+    void CreateChildren() override;
     // The kind's failure text after a decoding that failed.
     virtual CString GetFailureText() const;
     void RelayoutForm();

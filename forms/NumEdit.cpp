@@ -12,7 +12,8 @@ END_MESSAGE_MAP()
 BOOL CNumEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID)
 {
     m_nMask = static_cast<WORD>(dwStyle & 0xFFFF);
-    return CEdit::Create(dwStyle & 0xFFFF0000u, rect, pParent, nID);
+    // A child of its parent, as every control made with a parent.
+    return CEdit::Create(WS_CHILD | (dwStyle & 0xFFFF0000u), rect, pParent, nID);
 }
 
 BOOL CNumEdit::SubclassWithMask(UINT nID, CWnd* pParent, UINT nMask)

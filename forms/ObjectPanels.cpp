@@ -38,7 +38,6 @@ IMPLEMENT_DYNAMIC(CObjectEntryPanel, CObjectPanelBase)
 IMPLEMENT_DYNAMIC(CObjectEntryPanel2, CObjectPanelBase)
 
 BEGIN_MESSAGE_MAP(CObjectPanelBase, CEntryPanel)
-    ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 CObjectPanelBase::CObjectPanelBase(int bSecondary, CString objectName, CString className, CString entryName,
@@ -61,22 +60,7 @@ void CObjectPanelBase::ReleaseLocated()
     m_pLocated = nullptr;
 }
 
-int CObjectPanelBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CEntryPanel::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    CreateList();
-    return 0;
-}
-
-BOOL CObjectPanelBase::OnInitDialog()
-{
-    CEntryPanel::OnInitDialog();
-    CreateList();
-    return TRUE;
-}
-
-void CObjectPanelBase::CreateList()
+void CObjectPanelBase::CreateChildren()
 {
     if (m_wndList.GetSafeHwnd() == nullptr)
         m_wndList.CreateWithStyle(WS_BORDER, CRect(0, 0, 0, 0), this, kListId);
@@ -130,9 +114,15 @@ int CObjectPanelBase::Layout(int x, int top)
 
 BOOL CObjectPanelBase::CanStoreValueAsObject()
 {
-    // Storing the value as a stored object needs the application's linking and creating of
-    // objects by name, which the forms do not reach yet: the command stays disabled.
-    return FALSE;
+    // The command writes a link or a new object into the store: it needs the right to.
+    return m_bCanStore && m_pLocated != nullptr && storedform::CanModifyStore();
+}
+
+void CObjectPanelBase::StoreValueAsObject()
+{
+    if (m_pLocated == nullptr || !storedform::CanModifyStore())
+        return;
+    storedform::StoreValueAsObject(m_strObjectName, StoredValueClass(), m_pLocated);
 }
 
 BOOL CObjectPanelBase::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
@@ -163,6 +153,16 @@ void CObjectPanelBase::AddFixedRow(const CString& strText)
 
 // ---------------------------------------------------------------------------------------------
 // CObjectEntryPanel
+
+BEGIN_MESSAGE_MAP(CObjectEntryPanel, CObjectPanelBase)
+    ON_MESSAGE(storedform::kTwoPartNameClosed, OnNameDialogClosed)
+END_MESSAGE_MAP()
+
+LRESULT CObjectEntryPanel::OnNameDialogClosed(WPARAM, LPARAM)
+{
+    m_pNameDlg = nullptr;
+    return 0;
+}
 
 CObjectEntryPanel::CObjectEntryPanel(int bSecondary, CString objectName, CString className, CString entryName,
                                      CString typeText, CString valuePath, StoreValueRef* pObject, CWnd* pForm)
@@ -264,10 +264,14 @@ void CObjectEntryPanel::LoadValue()
             d2.Finish();
         } else {
             m_strSecondLine.Empty();
-            StoreDictionary d;
-            m_bOfferNameDialog = !d.TestPanelByPair(m_strEntryName, m_strClassName);
-            d.Finish();
         }
+    }
+    {
+        // The session remembers the pairs offered once: none is offered again, by any panel.
+        StoreDictionary d;
+        if (d.TestPanelByPair(m_strEntryName, m_strClassName))
+            m_bOfferNameDialog = FALSE;
+        d.Finish();
     }
     if (!m_bOfferNameDialog || !m_bClassDefined || relation.IsEmpty())
         m_bOfferNameDialog = FALSE;
@@ -291,6 +295,8 @@ void CObjectEntryPanel::LoadValue()
         StoreDictionary d;
         d.SetPanelByPair(m_strEntryName, m_strClassName);
         d.Finish();
+        if (m_pNameDlg == nullptr)
+            m_pNameDlg = storedform::OfferTwoPartName(m_strClassName, m_strEntryName, relation, this);
     }
     if (m_bCommonClass) {
         m_strRelation = relation;

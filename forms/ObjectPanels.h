@@ -28,13 +28,14 @@ public:
                      CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     ~CObjectPanelBase() override;
 
-    BOOL OnInitDialog() override;
     void OnAppFontChanged() override;
     BOOL NeedsReload(int nHint) override;
     void Reload() override;
     void PanelHook() override;
     int Layout(int x, int top) override;
+    // Command 157: a value with several objects, located, while the store may be changed.
     BOOL CanStoreValueAsObject() override;
+    void StoreValueAsObject() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // The height of the list for a row count and a row height: two rows at least, 80 at most.
@@ -46,14 +47,15 @@ public:
     BOOL m_bCanStore = FALSE;
 
 protected:
+    // The class the name dialog proposes for the stored value.
+    virtual CString StoredValueClass() const = 0;
     // The hidden-entry test of every load: TRUE when the list shows the hidden row.
     BOOL ShowHiddenRow();
     void AddFixedRow(const CString& strText);
     void ReleaseLocated();
-    void CreateList();
+    void CreateChildren() override;
     CObjectFormDlg* m_pOwnerForm = nullptr;
 
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -68,6 +70,7 @@ public:
     // The smaller of the list's width and 350.
     int GetControlWidth() override;
     static int ControlWidthFor(int nListWidth);
+    CString StoredValueClass() const override { return m_strRelation; }
 
     // The class of the listed values as the last load with a common class found it.
     CString m_strRelation;
@@ -75,6 +78,12 @@ public:
     BOOL m_bOfferNameDialog = TRUE;
     // The value the list is bound to (the list does not own it); freed when the list lets go.
     StoreValueRef* m_pBound = nullptr;
+    // The notice of a new reference, once offered; cleared when the notice is gone.
+    CWnd* m_pNameDlg = nullptr;
+
+protected:
+    afx_msg LRESULT OnNameDialogClosed(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CObjectEntryPanel2 : public CObjectPanelBase {
@@ -87,6 +96,7 @@ public:
     // The smaller of the list's width + 35 and 350.
     int GetControlWidth() override;
     static int ControlWidthFor(int nListWidth);
+    CString StoredValueClass() const override { return m_strLinkedClass; }
 
     // The class at the other end of the entry's link.
     CString m_strLinkedClass;

@@ -88,6 +88,18 @@ BOOL CanModifyStore()
     return app ? app->CanModifyStore() : FALSE;
 }
 
+BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated)
+{
+    CFormServices* app = CFormServices::Get();
+    return app != nullptr ? app->StoreValueAsObject(strName, strInitialClass, pLocated) : FALSE;
+}
+
+CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation, CWnd* pNotify)
+{
+    CFormServices* app = CFormServices::Get();
+    return app != nullptr ? app->OfferTwoPartName(strClass, strEntry, strRelation, pNotify) : nullptr;
+}
+
 BOOL IsObjectTypeName(const CString& strType)
 {
     CFormServices* app = CFormServices::Get();

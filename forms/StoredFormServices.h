@@ -24,6 +24,30 @@ public:
     virtual void RemoveObjectForm(CWnd* pFrame) = 0;
     // Numbers, dates and flags: the types a summary shows as one value.
     virtual BOOL IsObjectTypeName(const CString& strText) = 0;
+    // Stores the located value (not taken over) as an object of its own: the user names it
+    // and picks its class (strInitialClass first); a name the dictionary of strName defines
+    // is linked to the value, any other name is created as a new object linked to it. FALSE
+    // when nothing was stored (no application, no right to change the store, cancelled).
+    virtual BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated)
+    {
+        (void)strName;
+        (void)strInitialClass;
+        (void)pLocated;
+        return FALSE;
+    }
+
+    // The notice that the panel's entry refers to objects of one class (a modeless dialog
+    // that offers to show the reference in every diagram). When the notice is gone it sends
+    // pNotify storedform::kTwoPartNameClosed. The notice, or null when none was shown.
+    virtual CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                                   CWnd* pNotify)
+    {
+        (void)strClass;
+        (void)strEntry;
+        (void)strRelation;
+        (void)pNotify;
+        return nullptr;
+    }
 
 protected:
     CFormServices() = default;
@@ -31,6 +55,9 @@ protected:
 };
 
 namespace storedform {
+
+// Sent by the notice of CFormServices::OfferTwoPartName to its panel when its window is gone.
+inline constexpr UINT kTwoPartNameClosed = WM_USER + 0x15BC;
 
 // Open operations of the application; FALSE when the application offers none.
 BOOL OpenObject(const CString& strName, StoreValueRef* pLocated, const CString& strClass, CWnd* pContextFrame,
@@ -46,6 +73,10 @@ void TrackObjectMenu(const CString& strClass);
 void TrackFormMenu(const CString& strClass);
 void RemoveObjectForm(CWnd* pFrame);
 BOOL CanModifyStore();
+// CFormServices::StoreValueAsObject; FALSE without an application.
+BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated);
+// CFormServices::OfferTwoPartName; null without an application.
+CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation, CWnd* pNotify);
 // Numbers, dates and flags: the types a summary shows as one value.
 BOOL IsObjectTypeName(const CString& strType);
 // The named picture of a stored name (never null while the application keeps pictures).

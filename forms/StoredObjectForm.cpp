@@ -2,6 +2,7 @@
 #include <res/Text.h>
 
 #include <forms/PanelFactory.h>
+#include <forms/ArrayPanel.h>
 #include <forms/DecodingPanels.h>
 #include <forms/ObjectPanels.h>
 #include <forms/StoredFormServices.h>
@@ -170,8 +171,6 @@ void CStoredObjectForm::BuildClassPanels()
         const BOOL bSecondary = bSpecial || r == 0;
         if (CEntryPanel* p = CreateEntryPanel(entry, type, path, bSecondary ? 1 : 0, 0, 1))
             AppendPanel(p, bSecondary);
-        else if (m_bUnbuiltKind)
-            ++(bSecondary ? m_nUnbuiltSecondary : m_nUnbuiltPrimary);
     }
 }
 
@@ -246,7 +245,6 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
         typeText = counted;
     }
 
-    m_bUnbuiltKind = FALSE;
     EntryPanelQuery query;
     query.strEntryName = entryName;
     query.strEntryType = typeText;
@@ -275,17 +273,24 @@ CEntryPanel* CStoredObjectForm::CreateEntryPanel(CString entryName, CString type
             return new CObjectEntryPanel2(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
                                           m_pObjectRef, this);
         case EntryPanelKind::Array:
-            // This panel kind is not part of the program yet: the entry is left out, and the
-            // form says how many it left out.
-            m_bUnbuiltKind = TRUE;
-            return nullptr;
+            return new CArrayEntryPanel(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
+                                        m_pObjectRef, this);
         case EntryPanelKind::None: return nullptr;
         }
     } catch (StoreException* e) {
         // A failure while the panel is made (its dictionary queries) is decided like one inside
-        // the rules: code 11 would give an array panel, which is not part of the program yet.
-        m_bUnbuiltKind = ResolveFactoryFailure(*e, query).kind == EntryPanelKind::Array;
+        // the rules: code 11 gives an array panel, any other code none.
+        const BOOL bArray = ResolveFactoryFailure(*e, query).kind == EntryPanelKind::Array;
         e->Delete();
+        if (bArray) {
+            try {
+                return new CArrayEntryPanel(bSecondary, m_strObjectName, m_strTypeName, entryName, typeText, valuePath,
+                                            m_pObjectRef, this);
+            } catch (StoreException* e2) {
+                ResolveFactoryFailure(*e2, query);
+                e2->Delete();
+            }
+        }
     }
     return nullptr;
 }
@@ -299,21 +304,6 @@ BOOL CStoredObjectForm::OnInitDialog()
         m_btnOK.SetWindowText(CatalogueText(IDS_SFORM_OK_TEXT));
     Relayout(TRUE);
     return TRUE;
-}
-
-void CStoredObjectForm::Relayout(BOOL bReload)
-{
-    const int n = GetUnbuiltCount(m_bShowAll);
-    CString note;
-    if (n == 1)
-        note = CatalogueText(IDS_SFORM_UNBUILT_ONE);
-    else if (n > 1) {
-        CString count;
-        count.Format(u"%d", n);
-        note = CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
-    }
-    SetNote(note);
-    CObjectFormDlg::Relayout(bReload);
 }
 
 void CStoredObjectForm::DoDataExchange(CDataExchange* pDX)

@@ -37,16 +37,6 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void ApplyAppFont() override;
-    // The base's relayout, with the note on the entries that the form cannot show yet.
-    void Relayout(BOOL bReload) override;
-
-    // The entries left out because their panel kind is not part of the program yet (arrays):
-    // those a form of only the primary entries would show, and those shown with all
-    // entries.
-    int GetUnbuiltCount(BOOL bShowAll) const
-    {
-        return bShowAll ? m_nUnbuiltPrimary + m_nUnbuiltSecondary : m_nUnbuiltPrimary;
-    }
 
     // The object name the form ended up with (the replacement after Yes to the question).
     const CString& GetObjectName() const { return m_strObjectName; }
@@ -61,11 +51,6 @@ private:
     // The special panel of the n-th probed format (picture A, picture B, media2 A, media A,
     // media2 B, media B).
     CEntryPanel* CreateSpecialPanel(int nFormat);
-
-    // Set by CreateEntryPanel: the last entry got no panel only because its kind is not built.
-    BOOL m_bUnbuiltKind = FALSE;
-    int m_nUnbuiltPrimary = 0;
-    int m_nUnbuiltSecondary = 0;
 };
 
 class CStoredFormFrame : public CFormChildFrame {

@@ -60,7 +60,6 @@ private:
 IMPLEMENT_DYNAMIC(CSummaryEntryPanel, CEntryPanel)
 
 BEGIN_MESSAGE_MAP(CSummaryEntryPanel, CEntryPanel)
-    ON_WM_CREATE()
     ON_UPDATE_COMMAND_UI(ID_SUMMARY_SAVE_VALUE, OnUpdateSaveValue)
     ON_COMMAND(ID_SUMMARY_SAVE_VALUE, OnSaveValue)
     ON_UPDATE_COMMAND_UI(ID_SUMMARY_TOGGLE_DUMP, OnUpdateToggleDump)
@@ -89,22 +88,7 @@ CObjectFormDlg* CSummaryEntryPanel::OwnerForm() const
     return m_pOwnerForm;
 }
 
-int CSummaryEntryPanel::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CEntryPanel::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    CreateControls();
-    return 0;
-}
-
-BOOL CSummaryEntryPanel::OnInitDialog()
-{
-    CEntryPanel::OnInitDialog();
-    CreateControls();
-    return TRUE;
-}
-
-void CSummaryEntryPanel::CreateControls()
+void CSummaryEntryPanel::CreateChildren()
 {
     if (m_wndLabel.GetSafeHwnd() == nullptr) {
         m_wndLabel.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, CRect(0, 0, 20, 20), this,

@@ -30,7 +30,6 @@ public:
                        CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     ~CSummaryEntryPanel() override;
 
-    BOOL OnInitDialog() override;
     void OnAppFontChanged() override;
     void Reload() override;
     void LoadValue() override;
@@ -60,7 +59,7 @@ public:
     BOOL m_bByteView = FALSE;
 
 protected:
-    void CreateControls();
+    void CreateChildren() override;
     void SetLabelText(const CString& strText);
     void HoldValue(StoreValueRef* pValue, int nCount);
     CObjectFormDlg* OwnerForm() const;
@@ -68,7 +67,6 @@ protected:
     CString m_strShownText;
     CObjectFormDlg* m_pOwnerForm = nullptr;
 
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnUpdateSaveValue(CCmdUI* pCmdUI);
     afx_msg void OnSaveValue();
     afx_msg void OnUpdateToggleDump(CCmdUI* pCmdUI);

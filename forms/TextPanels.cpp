@@ -74,7 +74,6 @@ IMPLEMENT_DYNAMIC(CTextEntryPanel2, CTextPanelBase)
 IMPLEMENT_DYNAMIC(CTextEntryPanel0, CTextPanelBase)
 
 BEGIN_MESSAGE_MAP(CTextPanelBase, CEntryPanel)
-    ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 CTextPanelBase::CTextPanelBase(int bSecondary, CString objectName, CString className, CString entryName,
@@ -90,22 +89,7 @@ CTextPanelBase::~CTextPanelBase()
     m_pLocated = nullptr;
 }
 
-int CTextPanelBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CEntryPanel::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    CreateControls();
-    return 0;
-}
-
-BOOL CTextPanelBase::OnInitDialog()
-{
-    CEntryPanel::OnInitDialog();
-    CreateControls();
-    return TRUE;
-}
-
-void CTextPanelBase::CreateControls()
+void CTextPanelBase::CreateChildren()
 {
     if (m_wndLabel.GetSafeHwnd() == nullptr) {
         // A tab stop, so that the keyboard walks the values of the form (and a value can be

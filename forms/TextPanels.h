@@ -42,7 +42,6 @@ public:
                    CString valuePath, StoreValueRef* pObject, CWnd* pForm);
     ~CTextPanelBase() override;
 
-    BOOL OnInitDialog() override;
     void OnAppFontChanged() override;
     BOOL NeedsReload(int nHint) override;
     void Reload() override;
@@ -74,11 +73,10 @@ protected:
     CObjectFormDlg* GetOwnerForm() const;
     void LocateOnce(StoreKey key);
     void SetLabelText(const CString& strText);
-    void CreateControls();
+    void CreateChildren() override;
 
     CObjectFormDlg* m_pOwnerForm = nullptr;
 
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
 };
 

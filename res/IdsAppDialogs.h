@@ -56,6 +56,7 @@
 #define IDS_OPEN_LOCATION_LABEL 20215  // label 1089 in the server mode
 
 // ---- the small dialogs
+#define IDD_TWO_PART_NAME 150 // the notice of a new reference between two classes
 #define IDD_NAME_INPUT 151
 #define IDD_STORE_NAME 156
 #define IDD_DEFINITION_NAME 158
@@ -88,6 +89,7 @@
 #define IDS_DLG_SETTING_SAVE_AS 20246
 #define IDS_DLG_SETTING_DELETE 20247
 #define IDS_DLG_SETTING_NO_NAME 20248 // the sheet-setting dialog's OK without a name
+#define IDS_DLG_TWO_PART_JOINED 20249 // %1 first class, %2 second class: the ends of a new reference
 
 #define HID_DLG_NAME_IN_USE 873
 #define HID_DLG_NO_MATCH 874

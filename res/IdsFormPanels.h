@@ -56,3 +56,20 @@
 #define IDS_OBJPANEL_RELATION 23262  // %1 relation: the second caption line of a known relationship
 #define IDS_OBJPANEL_COMMON 23263    // %1 class: the second caption line of a common class
 #define IDS_OBJPANEL_NO_LINK 23264   // the row of a link without an object at its other end
+
+// ---- the array panel
+#define IDS_ARRAY_HIDDEN 23270     // the row of a hidden entry
+#define IDS_ARRAY_NO_SIZE 23271    // the text of the index edit of a dimension without a size
+#define IDS_ARRAY_UNREADABLE 23272 // the row of an array whose run cannot be read
+#define IDS_ARRAY_PREFIX 23273     // the type prefix of a type text that does not split
+#define IDS_ARRAY_KEY_CLASS 23274  // the class text of the key row
+#define IDS_ARRAY_OUTSIDE 23275    // the row of a run that would lie outside the stored array
+#define IDS_ARRAY_INDEX_ZERO 23276 // the text written into a later index edit after a step
+
+// ---- files dropped on the byte editors
+#define IDS_BYTES_DROP_ONE 23280       // more than one file dropped
+#define IDS_BYTES_DROP_NOT_FILE 23281  // %1 path: no regular file
+#define IDS_BYTES_DROP_TOO_LARGE 23282 // %1 path, %2 its size, %3 the most that can be dropped
+#define IDS_BYTES_DROP_UNREAD 23283    // %1 path: the file cannot be read
+#define IDS_BYTES_DROP_NO_ROOM 23284   // %1 path, %2 its size: a fixed-size buffer has no room for it
+#define IDS_BYTES_DROP_READONLY 23285  // the bytes may not be changed

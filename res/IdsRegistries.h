@@ -57,6 +57,7 @@
 #define IDS_REG_BROWSER_FAILED 20904        // %1: the failure's message
 #define IDS_REG_LINK_EXISTS 20910           // the link exists already: %1 the member (help 878)
 #define IDS_REG_LINK_FAILED 20912           // %1: the failure's message
+#define IDS_REG_NO_OBJECT_NODE 20913        // %1 the new object, %2 its class: no diagram takes its node
 
 // ---- help contexts of the open operations' messages
 #define HID_REG_KIND_LARGE 877

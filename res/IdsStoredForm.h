@@ -18,8 +18,6 @@
 #define IDS_SFORM_READ_REPORT 23111    // error-stream line of the whole-object read (%d code)
 #define IDS_SFORM_ENTRY_LEFT_OUT 23112 // error-stream line: %1 entry, %2 type, %3 code
 #define IDS_SFORM_NO_CONNECTION 23113  // no store is open through a connection
-#define IDS_SFORM_UNBUILT_ONE 23114    // the form's note: one entry it cannot show yet
-#define IDS_SFORM_UNBUILT_MANY 23115   // the form's note: %1 entries it cannot show yet
 
 // ---- text panels and reference labels
 #define IDS_TPANEL_HIDDEN 23120          // the value of a hidden entry

@@ -136,6 +136,18 @@ const DlgItem kPrintPages[] = {
     {Ctl::Button, IDOK, u"OK", 124, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Ctl::Button, IDCANCEL, u"Cancel", 124, 24, 50, 14, WS_TABSTOP},
 };
+// The notice of a new reference: its name and its two ends, read-only.
+const DlgItem kTwoPartName[] = {
+    {Ctl::Static, IDC_STATIC, u"The entry refers to objects of one class. Show the reference in the diagrams?", 7, 7,
+     200, 18, SS_LEFT},
+    {Ctl::Static, IDC_STATIC, u"Reference:", 7, 30, 50, 9, SS_LEFT},
+    {Ctl::Edit, 1014, u"", 60, 28, 147, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, IDC_STATIC, u"To:", 7, 46, 50, 9, SS_LEFT},
+    {Ctl::Edit, 1013, u"", 60, 44, 147, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Static, 1016, u"", 7, 62, 200, 9, SS_LEFT | SS_NOPREFIX},
+    {Ctl::Button, IDOK, u"Show", 214, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {Ctl::Button, IDCANCEL, u"Close", 214, 24, 50, 14, WS_TABSTOP},
+};
 const DlgItem kSheetSetting[] = {
     {Ctl::Static, IDC_STATIC, u"Class:", 7, 7, 30, 9, SS_LEFT},
     {Ctl::Static, 1013, u"", 40, 7, 107, 9, SS_LEFT | SS_NOPREFIX},
@@ -293,11 +305,14 @@ void RegisterResources_AppDialogs()
         {IDS_CMD_NO_OBJECTS, u"The store holds no objects with a name."},
         {IDS_CMD_NOT_DELETED, u"\"%1\" could not be deleted."},
         {IDS_DLG_SETTING_NO_NAME, u"Give the sheet setting a name."},
+        {IDS_DLG_TWO_PART_JOINED, u"%1 \u2192 %2"},
     });
     PLATFORM_DIALOG(IDD_STORE_OPEN, u"Open Store", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 306, 170,
                     kStoreOpen);
     const DWORD modal = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     PLATFORM_DIALOG(IDD_NAME_INPUT, u"Name", modal, 0, 0, 251, 62, kNameInput);
+    PLATFORM_DIALOG(IDD_TWO_PART_NAME, u"New Reference", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 271, 78,
+                    kTwoPartName);
     PLATFORM_DIALOG(IDD_STORE_NAME, u"Stored Item", modal, 0, 0, 211, 131, kStoreName);
     PLATFORM_DIALOG(IDD_DEFINITION_NAME, u"Definition", modal, 0, 0, 211, 131, kDefinitionName);
     PLATFORM_DIALOG(IDD_OPEN_OBJECT, u"Object", modal, 0, 0, 211, 151, kOpenObject);

@@ -50,6 +50,19 @@ void RegisterResources_FormPanels()
         {IDS_OBJPANEL_RELATION, u"(%1)"},
         {IDS_OBJPANEL_COMMON, u"(of %1)"},
         {IDS_OBJPANEL_NO_LINK, u"(none)"},
+        {IDS_ARRAY_HIDDEN, u"(hidden)"},
+        {IDS_ARRAY_NO_SIZE, u"-"},
+        {IDS_ARRAY_UNREADABLE, u"(the array cannot be read)"},
+        {IDS_ARRAY_PREFIX, u"[]"},
+        {IDS_ARRAY_KEY_CLASS, u"(several values)"},
+        {IDS_ARRAY_OUTSIDE, u"(these elements lie outside the stored array)"},
+        {IDS_ARRAY_INDEX_ZERO, u"0"},
+        {IDS_BYTES_DROP_ONE, u"Drop one file at a time."},
+        {IDS_BYTES_DROP_NOT_FILE, u"\"%1\" is not a file whose bytes can be taken."},
+        {IDS_BYTES_DROP_TOO_LARGE, u"\"%1\" has %2 bytes; at most %3 bytes can be dropped here."},
+        {IDS_BYTES_DROP_UNREAD, u"\"%1\" cannot be read."},
+        {IDS_BYTES_DROP_NO_ROOM, u"The %2 bytes of \"%1\" do not fit from the caret to the end of the bytes."},
+        {IDS_BYTES_DROP_READONLY, u"These bytes cannot be changed."},
     });
 
     // The summary panel's menu of the dump.

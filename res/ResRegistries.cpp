@@ -62,6 +62,7 @@ void RegisterResources_Registries()
         {IDS_REG_BROWSER_FAILED, u"The browser's selection could not be read or saved.\n%1"},
         {IDS_REG_LINK_EXISTS, u"\"%1\" refers to this object already."},
         {IDS_REG_LINK_FAILED, u"The link could not be written.\n%1"},
+        {IDS_REG_NO_OBJECT_NODE, u"The object %1 was not stored: no store diagram shows the class %2."},
     });
 
     // The context menus of stored objects (plain and alternative) and of forms; the

@@ -31,8 +31,6 @@ void RegisterResources_StoredForm()
         {IDS_SFORM_READ_REPORT, u"stored object not read (error %d)"},
         {IDS_SFORM_ENTRY_LEFT_OUT, u"entry %1 (%2) left out of the form (error %3)"},
         {IDS_SFORM_NO_CONNECTION, u"No store is open through a connection, so objects cannot be shown in forms."},
-        {IDS_SFORM_UNBUILT_ONE, u"1 entry of this object cannot be shown in a form yet."},
-        {IDS_SFORM_UNBUILT_MANY, u"%1 entries of this object cannot be shown in a form yet."},
         {IDS_TPANEL_HIDDEN, u"(hidden)"},
         {IDS_TPANEL_KEY_LINE, u"several values at %1"},
         {IDS_TPANEL_PAIR_LINE, u"%1"},

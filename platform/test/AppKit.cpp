@@ -20,6 +20,12 @@
 #include <QTest>
 #include <QWindow>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <memory>
 
 namespace platform::test {
 
@@ -401,6 +407,48 @@ void DoubleClickAt(POINT screen, UINT keys)
     QPoint local;
     if (QWindow* w = WindowAt(screen, &local))
         QTest::mouseDClick(w, Qt::LeftButton, Mods(keys), local);
+}
+
+namespace {
+
+bool DropAt(POINT screen, QMimeData* mime)
+{
+    std::unique_ptr<QMimeData> owned(mime);
+    const QPoint g(screen.x, screen.y);
+    QWidget* w = QApplication::widgetAt(g);
+    if (w == nullptr)
+        return false;
+    const QPointF local(w->mapFromGlobal(g));
+    QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(local.toPoint(), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(local, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+bool DropFilesAt(POINT screen, const std::vector<QString>& paths)
+{
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : paths)
+        urls.push_back(QUrl::fromLocalFile(p));
+    mime->setUrls(urls);
+    return DropAt(screen, mime);
+}
+
+bool DropTextAt(POINT screen, const QString& text)
+{
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    return DropAt(screen, mime);
 }
 
 void MoveTo(POINT screen)

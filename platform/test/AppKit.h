@@ -157,6 +157,12 @@ void Type(HWND hWnd, const QString& text);
 void ClickAt(POINT screen, UINT keys = 0, bool right = false);
 void DoubleClickAt(POINT screen, UINT keys = 0);
 void MoveTo(POINT screen);
+// Files of the file system dragged onto the widget under a screen position and dropped there
+// (the drag enters, moves and drops as the window system delivers it). Answers whether the
+// widget accepted the drag.
+bool DropFilesAt(POINT screen, const std::vector<QString>& paths);
+// Text dragged there and dropped (a drag that carries no file).
+bool DropTextAt(POINT screen, const QString& text);
 // The centre of a window in screen coordinates.
 POINT ScreenCentre(HWND hWnd);
 

@@ -157,6 +157,8 @@ public:
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    // Files dropped on the window come as WM_DROPFILES (see ::DragAcceptFiles).
+    void DragAcceptFiles(BOOL bAccept = TRUE);
     CFont* GetFont() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
@@ -397,6 +399,21 @@ HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+
+// ---- files dropped on a window
+// A window that accepts files gets WM_DROPFILES (wParam: the drop) when files of the file
+// system are dropped on it; anything else dragged over it (text, links) is refused there.
+// The drop is valid while the message is handled; DragFinish is accepted and does nothing.
+#define WM_DROPFILES 0x0233
+struct HDROP__;
+using HDROP = HDROP__*;
+void DragAcceptFiles(HWND hWnd, BOOL bAccept);
+// iFile 0xFFFFFFFF: the number of files; else the length of the file's path (without the
+// terminator), copied into lpszFile when it is given (cut to cch - 1 characters).
+UINT DragQueryFile(HDROP hDrop, UINT iFile, LPTSTR lpszFile, UINT cch);
+// The drop point in the client coordinates of the window; TRUE.
+BOOL DragQueryPoint(HDROP hDrop, LPPOINT lppt);
+void DragFinish(HDROP hDrop);
 
 int SetScrollInfo(HWND hWnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw);
 BOOL GetScrollInfo(HWND hWnd, int nBar, LPSCROLLINFO lpsi);

@@ -9,9 +9,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 using platform::test::PumpUntilIdle;
@@ -292,4 +294,93 @@ TEST_F(ByteEditorTest, ReturnInTheEnterEditEndsTheEdit)
         ended = ended || (LOWORD(w) == 1141 && HIWORD(w) == EN_KILLFOCUS);
     EXPECT_TRUE(ended);
     edit.DestroyWindow();
+}
+
+namespace {
+
+// A file of the given bytes in the test's own folder.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const std::vector<unsigned char>& bytes)
+{
+    const QString path = dir.filePath(QString::fromUtf8(name));
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+} // namespace
+
+TEST_F(ByteEditorTest, AFileDroppedOnAPanePutsItsBytesInAtTheCaret)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString xyz = WriteFile(dir, "xyz.bin", {'x', 'y', 'z'});
+    const QString big = WriteFile(dir, "big.bin", std::vector<unsigned char>(CByteHexEdit::kMaxDropBytes + 1, 7));
+    const QString most = WriteFile(dir, "most.bin", std::vector<unsigned char>(CByteHexEdit::kMaxDropBytes, 7));
+    const QString empty = WriteFile(dir, "empty.bin", {});
+    struct Case {
+        const char* what;
+        bool hexPane;
+        int caret; // in the pane's text
+        BOOL fixed;
+        std::vector<QString> files;
+        std::vector<unsigned char> after; // empty: the 0..4 of the start kept
+        std::size_t size;                 // the size after the drop
+        const char16_t* message;          // a fragment of the refusal, or null
+    };
+    const std::vector<unsigned char> start{'a', 'b', 'c', 'd', 'e'};
+    const Case cases[] = {
+        {"char pane, caret at byte 2", false, 2, FALSE, {xyz}, {'a', 'b', 'x', 'y', 'z', 'c', 'd', 'e'}, 8, nullptr},
+        {"hex pane, caret at byte 1", true, 3, FALSE, {xyz}, {'a', 'x', 'y', 'z', 'b', 'c', 'd', 'e'}, 8, nullptr},
+        {"at the end", false, 5, FALSE, {xyz}, {'a', 'b', 'c', 'd', 'e', 'x', 'y', 'z'}, 8, nullptr},
+        {"fixed size overwrites", false, 1, TRUE, {xyz}, {'a', 'x', 'y', 'z', 'e'}, 5, nullptr},
+        {"fixed size, no room", false, 3, TRUE, {xyz}, {}, 5, u"do not fit"},
+        {"an empty file", false, 2, FALSE, {empty}, {}, 5, nullptr},
+        {"the most that may be dropped", false, 5, FALSE, {most}, {}, 5 + CByteHexEdit::kMaxDropBytes, nullptr},
+        {"one byte more", false, 0, FALSE, {big}, {}, 5, u"at most 65536"},
+        {"two files", false, 0, FALSE, {xyz, xyz}, {}, 5, u"one file"},
+        {"a folder", false, 0, FALSE, {dir.path()}, {}, 5, u"not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(start);
+        m_text.SetFixedSize(c.fixed);
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDOK);
+        CEdit& pane = c.hexPane ? static_cast<CEdit&>(m_hex) : static_cast<CEdit&>(m_text);
+        pane.SetFocus();
+        pane.SetSel(c.caret, c.caret);
+        const int before = m_host.changes;
+        // dropped where the pane is on the screen
+        EXPECT_TRUE(platform::test::DropFilesAt(platform::test::ScreenCentre(pane.GetSafeHwnd()), c.files));
+        PumpUntilIdle();
+        ASSERT_EQ(m_hex.GetSize(), c.size);
+        if (!c.after.empty())
+            EXPECT_EQ(Bytes(), c.after);
+        else
+            EXPECT_EQ(std::vector<unsigned char>(m_hex.GetData(), m_hex.GetData() + 5), start);
+        if (c.message != nullptr) {
+            ASSERT_EQ(boxes.Count(), 1u);
+            const CString& text = boxes.Boxes()[0].text;
+            EXPECT_GE(text.Find(c.message), 0) << QString::fromUtf16(static_cast<LPCTSTR>(text)).toStdString();
+            EXPECT_EQ(m_host.changes, before);
+        } else {
+            EXPECT_EQ(boxes.Count(), 0u);
+            // both panes show the new bytes
+            EXPECT_EQ(TextOf(m_text), ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+            EXPECT_EQ(TextOf(m_hex), ByteLayout::HexText(m_hex.GetData(), m_hex.GetSize()));
+            EXPECT_EQ(m_host.changes, before + 1);
+        }
+    }
+    m_text.SetFixedSize(FALSE);
+
+    // Dragged text is refused by both panes; read-only panes take no files.
+    Load(start);
+    for (CEdit* e : {static_cast<CEdit*>(&m_text), static_cast<CEdit*>(&m_hex)})
+        EXPECT_FALSE(platform::test::DropTextAt(platform::test::ScreenCentre(e->GetSafeHwnd()), QStringLiteral("ZZ")));
+    m_text.SetReadOnlyFlag(TRUE);
+    m_hex.SetReadOnlyFlag(TRUE);
+    for (CEdit* e : {static_cast<CEdit*>(&m_text), static_cast<CEdit*>(&m_hex)})
+        EXPECT_FALSE(platform::test::DropFilesAt(platform::test::ScreenCentre(e->GetSafeHwnd()), {xyz}));
+    PumpUntilIdle();
+    EXPECT_EQ(Bytes(), start);
 }

@@ -3,6 +3,7 @@
 // opening a form writes nothing into the store.
 #include "StoredFormFixture.h"
 
+#include <forms/ArrayPanel.h>
 #include <forms/ObjectPanels.h>
 #include <forms/SummaryPanel.h>
 
@@ -51,8 +52,7 @@ TEST_F(StoredFormTest, ClassKnownGivesOnePanelPerEntryThatHasAKind)
     ASSERT_NE(pFrame, nullptr);
     CStoredObjectForm* pForm = Form(pFrame);
     const std::vector<CString> entries = Entries(pForm);
-    // Member entries (empty value path): texts and single links have panels; kinds not in the
-    // program (arrays) are left out.
+    // Member entries (empty value path): texts, single links and arrays have panels.
     std::vector<CString> members;
     for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
         auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
@@ -61,9 +61,10 @@ TEST_F(StoredFormTest, ClassKnownGivesOnePanelPerEntryThatHasAKind)
     }
     for (const char16_t* e : {u"first", u"last", u"employer", u"mentor", u"secret", u"born", u"home", u"badge"})
         EXPECT_TRUE(Has(members, e)) << engine::ToUtf8(CString(e));
-    // Arrays are the kind still left out.
-    for (const char16_t* e : {u"scores", u"fitness"})
-        EXPECT_FALSE(Has(members, e)) << engine::ToUtf8(CString(e));
+    for (const char16_t* e : {u"scores", u"fitness"}) {
+        EXPECT_TRUE(Has(members, e)) << engine::ToUtf8(CString(e));
+        EXPECT_TRUE(dynamic_cast<CArrayEntryPanel*>(PanelOf(pForm, e)) != nullptr) << engine::ToUtf8(CString(e));
+    }
     // References are embedded lists: an identifier, and a link to a set.
     EXPECT_TRUE(dynamic_cast<CObjectEntryPanel*>(PanelOf(pForm, u"favourite")) != nullptr);
     EXPECT_TRUE(dynamic_cast<CObjectEntryPanel2*>(PanelOf(pForm, u"friends")) != nullptr);
@@ -116,7 +117,6 @@ TEST_F(StoredFormTest, SpecialFormatsPutTheirPanelFirstAndTheEntriesBehindShowAl
         ASSERT_NE(pFrame, nullptr);
         EXPECT_EQ(Form(pFrame)->m_panels.GetCount(), 6);
         EXPECT_FALSE(Form(pFrame)->m_bHasSecondary);
-        EXPECT_EQ(Form(pFrame)->GetUnbuiltCount(TRUE), 0);
     }
     struct Row {
         const char16_t* cls;

@@ -3,6 +3,7 @@
 #include "StoredFormFixture.h"
 
 #include <forms/ObjectPanels.h>
+#include <forms/StoredFormServices.h>
 
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreValueRef.h>
@@ -63,8 +64,13 @@ TEST_F(StoredFormTest, ALinkedSetIsListedAndARowOpensItsForm)
               CObjectPanelBase::ListHeight(pFriends->m_wndList.GetEntryCount(), pFriends->m_wndList.GetItemHeight(0)));
     EXPECT_EQ(rcPanel.Height(), rcList.Height() + 5);
     EXPECT_EQ(pFriends->m_nControlWidth, CObjectEntryPanel2::ControlWidthFor(pFriends->m_nListWidth));
-    // Storing the value as an object is not offered yet.
+    // Command 157 (store the value as an object) is for a value of several objects, and only
+    // while the store may be changed.
+    EXPECT_EQ(pFriends->m_bCanStore, pFriends->m_wndList.GetEntryCount() > 1 ? TRUE : FALSE);
+    Calls().canModify = FALSE;
     EXPECT_FALSE(pFriends->CanStoreValueAsObject());
+    Calls().canModify = TRUE;
+    EXPECT_EQ(pFriends->CanStoreValueAsObject(), pFriends->m_bCanStore);
 
     // A double click on its first row opens that person in a further form.
     if (!pFriends->IsWindowVisible()) {
@@ -111,4 +117,36 @@ TEST_F(StoredFormTest, AnIdentifierPanelBindsItsTargetAndHiddenEntriesAreNotRead
     EXPECT_EQ(hidden.m_wndList.GetItem(0)->m_strText, CatalogueText(IDS_OBJPANEL_HIDDEN));
     EXPECT_EQ(hidden.m_pLocated, nullptr);
     hidden.DestroyWindow();
+}
+
+TEST_F(StoredFormTest, TheNoticeOfANewReferenceIsOfferedOncePerSession)
+{
+    CStoredFormFrame* pFrame = Open(ObjectKey(u"Person", 1), u"Person");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    // The mentor's reference is known to the dictionary: a reference panel over it names the
+    // relation and offers the notice once its list holds objects of one class.
+    CObjectEntryPanel first(0, u"Dictionary", u"Person", u"mentor", u"Person*", CString(), pForm->m_pObjectRef, pForm);
+    ASSERT_TRUE(first.Create(CEntryPanel::IDD, pForm));
+    Calls().nameOffers.clear();
+    first.Reload();
+    ASSERT_TRUE(first.m_bCommonClass);
+    ASSERT_EQ(Calls().nameOffers.size(), 1u);
+    EXPECT_EQ(Calls().nameOffers[0].cls, CString(u"Person"));
+    EXPECT_EQ(Calls().nameOffers[0].entry, CString(u"mentor"));
+    EXPECT_EQ(Calls().nameOffers[0].relation, first.m_strRelation);
+    EXPECT_EQ(Calls().nameOffers[0].notify, &first);
+    EXPECT_NE(first.m_pNameDlg, nullptr);
+    // A reload of the same panel and a second panel on the same pair offer nothing more.
+    first.Reload();
+    CObjectEntryPanel second(0, u"Dictionary", u"Person", u"mentor", u"Person*", CString(), pForm->m_pObjectRef, pForm);
+    ASSERT_TRUE(second.Create(CEntryPanel::IDD, pForm));
+    second.Reload();
+    EXPECT_EQ(Calls().nameOffers.size(), 1u);
+    EXPECT_EQ(second.m_pNameDlg, nullptr);
+    // The notice gone, the panel forgets it.
+    first.SendMessage(storedform::kTwoPartNameClosed, 0, 0);
+    EXPECT_EQ(first.m_pNameDlg, nullptr);
+    second.DestroyWindow();
+    first.DestroyWindow();
 }

@@ -130,6 +130,22 @@ public:
     void TrackFormMenu(const CString& strClass) override { Calls().formMenus.push_back(strClass); }
     void RemoveObjectForm(CWnd* pFrame) override { Calls().removedForms.push_back(pFrame); }
     BOOL IsObjectTypeName(const CString& strType) override { return StoreConnection::IsKnownAddress(strType, 0); }
+    // The application refuses without the right to change the store, as the real one does.
+    BOOL StoreValueAsObject(const CString& strName, const CString& strClass, StoreValueRef* pLocated) override
+    {
+        if (!Calls().canModify || pLocated == nullptr)
+            return FALSE;
+        Calls().storedValues.push_back({strName, strClass, pLocated->GetKey()});
+        return TRUE;
+    }
+    // The notice is recorded; the stand-in's notice is a window of no kind, never shown.
+    CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
+                           CWnd* pNotify) override
+    {
+        Calls().nameOffers.push_back({strClass, strEntry, strRelation, pNotify});
+        static CWnd notice;
+        return &notice;
+    }
 };
 
 // Current for the whole run.

@@ -37,6 +37,19 @@ struct ServiceCalls {
     std::vector<CString> objectMenus;
     std::vector<CString> entryDefinitions;
     std::vector<CWnd*> removedForms;
+    struct Stored {
+        CString name;
+        CString cls;
+        StoreKey key = 0;
+    };
+    std::vector<Stored> storedValues; // StoreValueAsObject
+    struct Offer {
+        CString cls;
+        CString entry;
+        CString relation;
+        CWnd* notify = nullptr;
+    };
+    std::vector<Offer> nameOffers; // OfferTwoPartName
     BOOL canModify = TRUE;
     BOOL showPictures = FALSE;
     // Frames the stand-in opened, newest last.

@@ -9,15 +9,18 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <forms/StoredObjectForm.h>
+#include <forms/ArrayPanel.h>
 #include <forms/ObjectPanels.h>
 #include <forms/PicturePanels.h>
 #include <forms/SummaryPanel.h>
 #include <forms/TextPanels.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreValueRef.h>
 
 #include <platform/gdi/SysColors.h>
@@ -314,7 +317,7 @@ TEST_F(FormInputTest, AReferenceLabelIsFollowedByADoubleClickAndByItsMenu)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAreCounted)
+TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndItsArraysStepByTheMouse)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     CStoredFormFrame* pFrame = OpenPerson(u"alice");
@@ -334,41 +337,178 @@ TEST_F(FormInputTest, AFormShowsItsPictureValuesLookReadOnlyAndLeftOutEntriesAre
     const QColor c = label.pixelColor(rc.right - 4, rc.Height() / 2);
     EXPECT_EQ(RGB(c.red(), c.green(), c.blue()), ::GetSysColor(COLOR_BTNFACE));
 
-    // A person has entries whose panel kinds the program has not yet; the form says how many.
-    const int primary = pForm->GetUnbuiltCount(FALSE);
-    const int all = pForm->GetUnbuiltCount(TRUE);
-    ASSERT_GT(all, 0);
-    auto noteFor = [](int n) {
-        CString count;
-        count.Format(u"%d", n);
-        return n == 0   ? CString()
-               : n == 1 ? CatalogueText(IDS_SFORM_UNBUILT_ONE)
-                        : CatalogueText(IDS_SFORM_UNBUILT_MANY, count);
-    };
-    CString shown;
-    pForm->m_wndNote.GetWindowText(shown);
-    EXPECT_EQ(pForm->m_wndNote.IsWindowVisible(), primary > 0);
-    if (primary > 0) {
-        EXPECT_EQ(shown, noteFor(primary));
-    }
+    // Every entry has its panel now: the form has no note on entries left out.
+    EXPECT_FALSE(pForm->m_wndNote.IsWindowVisible());
     platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
     PumpUntilIdle();
     ASSERT_TRUE(pForm->m_bShowAll);
-    pForm->m_wndNote.GetWindowText(shown);
-    EXPECT_TRUE(pForm->m_wndNote.IsWindowVisible());
-    EXPECT_EQ(shown, noteFor(all));
-    // The note stands between the values and the buttons, wholly inside the form.
-    CRect note, ok, form;
-    pForm->m_wndNote.GetWindowRect(&note);
-    pForm->m_btnOK.GetWindowRect(&ok);
-    pForm->GetWindowRect(&form);
-    EXPECT_LE(note.bottom, ok.top);
-    EXPECT_GE(note.left, form.left);
-    EXPECT_LE(note.right, form.right);
-    Save("form-note.png");
+    EXPECT_FALSE(pForm->m_wndNote.IsWindowVisible());
+
+    // The matrix of fitness values: its row selector steps by a click on its upper arrow, and
+    // the list shows the next row of the matrix.
+    CArrayEntryPanel* pFitness = nullptr;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pFitness;) {
+        auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+        if (p->m_strEntryName == u"fitness")
+            pFitness = dynamic_cast<CArrayEntryPanel*>(p);
+    }
+    ASSERT_NE(pFitness, nullptr);
+    if (!pFitness->IsWindowVisible()) {
+        // on a later page: the user pages on until the panel shows
+        for (int i = 0; i < 5 && !pFitness->IsWindowVisible() && pForm->m_bHasNextPage; ++i) {
+            platform::test::ClickAt(ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
+            PumpUntilIdle();
+        }
+    }
+    ASSERT_TRUE(pFitness->IsWindowVisible());
+    ASSERT_EQ(pFitness->m_spins.size(), 1u);
+    CIndexSpin& spin = *pFitness->m_spins[0];
+    CRect rcSpin;
+    spin.GetWindowRect(&rcSpin);
+    const CPoint up(rcSpin.CenterPoint().x, rcSpin.top + rcSpin.Height() / 4);
+    ASSERT_EQ(CWnd::WindowFromPoint(up), &spin);
+    const StoreKey first = pFitness->m_wndList.GetItem(0)->m_pValue->GetKey();
+    platform::test::ClickAt(up);
+    PumpUntilIdle();
+    CString index;
+    pFitness->m_edits[0]->GetWindowText(index);
+    EXPECT_EQ(index, CString(u"1"));
+    ASSERT_EQ(pFitness->m_wndList.GetCount(), 3);
+    EXPECT_EQ(pFitness->m_wndList.GetItem(0)->m_pValue->GetKey(), first + 24);
+    Save("form-arrays.png");
 }
 
 } // namespace
+
+TEST_F(FormInputTest, AFriendsListIsStoredAsAnObjectOfItsOwnFromItsMenuOnlyWhileTheStoreMayChange)
+{
+    // Bob has two friends (a value of several objects).
+    CStoreDoc* pPrimary = OpenDemo();
+    ASSERT_NE(pPrimary, nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"bob");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    CObjectEntryPanel2* pFriends = nullptr;
+    for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos && !pFriends;) {
+        auto* p = dynamic_cast<CObjectEntryPanel2*>(static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos)));
+        if (p && p->m_strEntryName == CString(u"friends"))
+            pFriends = p;
+    }
+    ASSERT_NE(pFriends, nullptr);
+    for (int i = 0; i < 20 && !pFriends->IsWindowVisible(); ++i) {
+        if (!pForm->m_bShowAll)
+            platform::test::ClickAt(ScreenCentre(pForm->m_btnShowAll.GetSafeHwnd()));
+        else
+            platform::test::ClickAt(ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
+        PumpUntilIdle();
+    }
+    ASSERT_TRUE(pFriends->IsWindowVisible());
+    ASSERT_GT(pFriends->m_wndList.GetEntryCount(), 1u);
+    CRect rcRow;
+    pFriends->m_wndList.GetItemRect(0, &rcRow);
+    CPoint at = rcRow.CenterPoint();
+    pFriends->m_wndList.ClientToScreen(&at);
+
+    // The right-button menu of the list; what the user sees of its store item, then chosen.
+    UINT storeState = UINT(-1);
+    auto rightClick = [&] {
+        platform::TrackMenuHook previous = platform::SetTrackMenuHook([&](CMenu* pMenu, CWnd*) -> UINT {
+            storeState = pMenu->GetMenuState(ID_OBJECT_STORE_AS_OBJECT, MF_BYCOMMAND);
+            return (storeState == UINT(-1) || (storeState & MF_GRAYED)) ? 0 : ID_OBJECT_STORE_AS_OBJECT;
+        });
+        platform::test::ClickAt(at, 0, true);
+        PumpUntilIdle();
+        platform::SetTrackMenuHook(previous);
+    };
+    const auto storeDocs = [&] {
+        std::vector<CStoreDoc*> docs;
+        App().m_storeDocs.Walk([&](CStoreDoc* pDoc) { docs.push_back(pDoc); });
+        return docs;
+    };
+    const std::size_t docsBefore = storeDocs().size();
+    platform::test::DialogDriver driver;
+
+    // A store that may not be changed: the item is there, greyed; nothing is asked or written.
+    pPrimary->m_bReadOnlyStore = TRUE;
+    rightClick();
+    ASSERT_NE(storeState, UINT(-1)) << "the menu has no store item";
+    EXPECT_NE(storeState & MF_GRAYED, 0u);
+    EXPECT_TRUE(driver.Runs().empty());
+    pPrimary->m_bReadOnlyStore = FALSE;
+
+    // How the store names the friends before they are stored as an object.
+    CString target;
+    ASSERT_NE(pFriends->m_pLocated, nullptr);
+    g_session->OpenInDatabase(target, pFriends->m_pLocated->GetKey(), g_session->GetDatabase(0));
+    ASSERT_FALSE(target.IsEmpty());
+
+    // The user names the value and keeps the proposed class; the primary diagram is not changed
+    // in place: a further diagram gets the new object's node beside the class's node.
+    CString proposed;
+    driver.OnModal(167, [&](CWnd* d) {
+        auto* pClasses = static_cast<CListBox*>(d->GetDlgItem(1027));
+        if (pClasses->GetCount() > 0)
+            pClasses->GetText(0, proposed);
+        pClasses->SetCurSel(0);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(1027, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pClasses->GetSafeHwnd()));
+        d->SetDlgItemText(1028, u"bobsFriends");
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    rightClick();
+    EXPECT_EQ(storeState & MF_GRAYED, 0u);
+    ASSERT_EQ(driver.Runs(), (std::vector<UINT>{167}));
+    EXPECT_EQ(proposed, CString(u"Person"));
+    EXPECT_FALSE(pPrimary->IsModified());
+    EXPECT_FALSE(pPrimary->ModelHasItem(u"bobsFriends"));
+    const std::vector<CStoreDoc*> docs = storeDocs();
+    ASSERT_EQ(docs.size(), docsBefore + 1);
+    CStoreDoc* pCopy = docs.back();
+    ASSERT_NE(pCopy, pPrimary);
+    EXPECT_TRUE(pCopy->ModelHasItem(u"bobsFriends"));
+    EXPECT_TRUE(pCopy->IsModified());
+    // ... the new object's name refers to the friends, and they go by that name now.
+    StoreDictionary owner(pCopy->GetBoundItemName());
+    EXPECT_TRUE(owner.FindShellByPair(u"bobsFriends", target));
+    CString named;
+    g_session->OpenInDatabase(named, pFriends->m_pLocated->GetKey(), g_session->GetDatabase(0));
+    EXPECT_EQ(named, CString(u"bobsFriends"));
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    Save("form-stored-as-object.png");
+}
+
+TEST_F(FormInputTest, TheNoticeOfANewReferenceShowsItsEndsAndGoesWithItsButton)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    CStoredFormFrame* pFrame = OpenPerson(u"bob");
+    ASSERT_NE(pFrame, nullptr);
+    CStoredObjectForm* pForm = Form(pFrame);
+    // A reference panel over an entry whose reference the dictionary knows.
+    CObjectEntryPanel panel(0, u"Dictionary", u"Person", u"mentor", u"Person*", CString(), pForm->m_pObjectRef, pForm);
+    ASSERT_TRUE(panel.Create(CEntryPanel::IDD, pForm));
+    panel.Reload();
+    PumpUntilIdle();
+    ASSERT_NE(panel.m_pNameDlg, nullptr);
+    CWnd* pNotice = panel.m_pNameDlg;
+    ASSERT_TRUE(pNotice->IsWindowVisible());
+    CString link, second;
+    pNotice->GetDlgItemText(1014, link);
+    pNotice->GetDlgItemText(1013, second);
+    EXPECT_EQ(link, CString(u"mentor"));
+    EXPECT_EQ(second, panel.m_strRelation);
+    // What the user types into the read-only texts changes nothing.
+    auto* pLinkEdit = static_cast<CEdit*>(pNotice->GetDlgItem(1014));
+    EXPECT_NE(pLinkEdit->GetStyle() & ES_READONLY, 0u);
+    Save("form-reference-notice.png");
+    // Its Show button, clicked where it is: the notice goes and the panel forgets it.
+    platform::test::ClickAt(ScreenCentre(pNotice->GetDlgItem(IDOK)->GetSafeHwnd()));
+    PumpUntilIdle();
+    EXPECT_EQ(panel.m_pNameDlg, nullptr);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    // Offered once in the session: a reload offers nothing.
+    panel.Reload();
+    EXPECT_EQ(panel.m_pNameDlg, nullptr);
+    panel.DestroyWindow();
+}
 
 TEST_F(FormInputTest, FromAPersonsFormToAFriendsFormAndToThePhotosFormByTheMouse)
 {
