@@ -4,6 +4,7 @@
 #include <diagrams/drawing/PolyBezier.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
+#include <res/IdsMemberBox.h>
 #include <res/IdsNestedBox.h>
 #include <res/Text.h>
 
@@ -359,16 +360,21 @@ void CNestedLink::DrawCurve(CDC* pDC)
 }
 
 void CNestedLink::DrawLabelBox(CDC* pDC, const CRect& r, const CString& strText, const CString& strEnd,
-                               const CString& strMarker, CPoint ptMark)
+                               const CString& strMarker, CPoint ptMark, BOOL bPickedPicture)
 {
     pDC->Rectangle(r);
     pDC->TextOut(r.left + 5, r.top - 1, strText);
-    if (strEnd == strMarker) {
-        // the end figure: a small framed block of 14 x 10 next to the label
-        CBrush black;
-        black.CreateSolidBrush(RGB(0, 0, 0));
-        pDC->FillRect(CRect(ptMark, CSize(14, 10)), &black);
-    }
+    if (strEnd != strMarker)
+        return;
+    // the end picture next to the label, the link ends' own of the member boxes
+    CBitmap picture;
+    CDC mem;
+    if (!picture.LoadBitmap(m_bPicked && bPickedPicture ? IDB_MBOX_END_A_PICKED : IDB_MBOX_END_A) ||
+        !mem.CreateCompatibleDC(nullptr))
+        return;
+    CBitmap* pOld = mem.SelectObject(&picture);
+    pDC->BitBlt(ptMark.x, ptMark.y, kEndMarkWidth, kEndMarkHeight, &mem, 0, 0, MERGECOPY);
+    mem.SelectObject(pOld);
 }
 
 BOOL NestedStartLabelLeft(const CPoint* p, BOOL bBracket)
@@ -417,7 +423,7 @@ void CNestedLinkA::UpdateLabels()
     const CPoint* p = m_ptRoute;
     m_bLabelLeft = NestedStartLabelLeft(p, m_bBracket);
     m_ptLabel = LabelAnchor(p[0], p[1]);
-    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - 14 : m_ptLabel.x, m_ptLabel.y + 15);
+    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - kEndMarkWidth : m_ptLabel.x, m_ptLabel.y + 15);
     int s = 1;
     if (m_bBracket)
         s = p[0].x >= p[1].x ? -1 : (p[3].x < p[2].x ? 1 : -1);
@@ -425,7 +431,7 @@ void CNestedLinkA::UpdateLabels()
         s = -1;
     m_bLabel2Left = s <= 0;
     m_ptLabel2 = LabelAnchor(p[3], p[2]);
-    m_ptEndMark2 = CPoint(m_bLabel2Left ? m_ptLabel2.x - 14 : m_ptLabel2.x, m_ptLabel2.y + 15);
+    m_ptEndMark2 = CPoint(m_bLabel2Left ? m_ptLabel2.x - kEndMarkWidth : m_ptLabel2.x, m_ptLabel2.y + 15);
 }
 
 CRect CNestedLinkA::LabelRect2(CViewFonts* pFonts)
@@ -439,7 +445,7 @@ CRect CNestedLinkA::CachedLabelRect2() const
     return LabelBox(m_ptLabel2, m_sizeLabel2, m_bLabel2Left);
 }
 
-void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL)
+void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL bPickBitmap)
 {
     if (m_bRemoved || m_ptRoute[0].x == kNotSet)
         return;
@@ -460,8 +466,8 @@ void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* p
     if (pOldPen)
         pDC->SelectObject(pOldPen);
     if (m_nDragHandle == 0) {
-        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerA, m_ptEndMark);
-        DrawLabelBox(pDC, LabelRect2(pFonts), m_strLabel2, m_strEnd2, kEndMarkerA, m_ptEndMark2);
+        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerA, m_ptEndMark, bPickBitmap);
+        DrawLabelBox(pDC, LabelRect2(pFonts), m_strLabel2, m_strEnd2, kEndMarkerA, m_ptEndMark2, bPickBitmap);
     }
     pDC->SetTextColor(oldText);
     if (pOldBrush)
@@ -535,11 +541,11 @@ void CNestedLinkB::UpdateLabels()
     const CPoint* p = m_ptRoute;
     m_bLabelLeft = NestedStartLabelLeft(p, m_bBracket);
     m_ptLabel = LabelAnchor(p[0], p[1]);
-    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - 14 : m_ptLabel.x, m_ptLabel.y + 15);
+    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - kEndMarkWidth : m_ptLabel.x, m_ptLabel.y + 15);
     UpdateArrow();
 }
 
-void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL)
+void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL bPickBitmap)
 {
     if (m_bRemoved || m_ptRoute[0].x == kNotSet)
         return;
@@ -562,7 +568,7 @@ void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* p
     if (pOldPen)
         pDC->SelectObject(pOldPen);
     if (m_nDragHandle == 0)
-        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerB, m_ptEndMark);
+        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerB, m_ptEndMark, bPickBitmap);
     pDC->SetTextColor(oldText);
     if (pOldBrush)
         pDC->SelectObject(pOldBrush);

@@ -35,6 +35,8 @@ constexpr double kLabelPadding = 10.0;
 constexpr double kArrowLength = 12.0;
 constexpr double kArrowHalfWidth = 5.0;
 constexpr int kHandleHalf = 5;
+constexpr int kEndMarkWidth = 14; // the end picture beside a label
+constexpr int kEndMarkHeight = 10;
 // The one key text of the kind's layout records: positions, sizes, the box layout unit and routes.
 const CString& LayoutKey();
 // End qualifiers: a link end the dictionary qualifies with the marker text shows an end figure.
@@ -215,8 +217,11 @@ protected:
     // Finds both end boxes; throws a CDiagramException naming the missing one.
     void FindEnds(const CString& strFrom, const CString& strTo, CNestedBoxList* pBoxes);
     void DrawCurve(CDC* pDC);
+    // The label in its framed box; when the end text is the marker text, the end picture (14 x 10)
+    // at ptMark, combined with the selected brush: the picked picture for a picked link while
+    // bPickedPicture is set.
     void DrawLabelBox(CDC* pDC, const CRect& r, const CString& strText, const CString& strEnd, const CString& strMarker,
-                      CPoint ptMark);
+                      CPoint ptMark, BOOL bPickedPicture);
     BOOL IsHiddenByFilter(BOOL bClassA) const;
     static CPoint LabelAnchor(CPoint from, CPoint toward);
     static CRect LabelBox(CPoint anchor, CSize size, BOOL bLeft);

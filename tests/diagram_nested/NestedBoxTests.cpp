@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -310,6 +311,54 @@ TEST_F(NestedBoxTest, RoutesFollowTheOverlapRulesAndTheirMoves)
     }
     // a link whose start has no box is refused
     EXPECT_THROW(CNestedLinkB(m_item, Cs("rel"), Cs("nobody"), Cs("S"), pModel->m_pNodes, nullptr), CDiagramException*);
+}
+
+// The end mark beside a label is the link-end picture, combined with the link brush: black
+// strokes on the brush's yellow, red strokes when the link is picked and the picked pictures
+// are asked for; no picture for an end text that is not the marker's.
+TEST_F(NestedBoxTest, EndMarksAreTheLinkEndPictureOnTheLinkBrush)
+{
+    CNestedBoxDiagram* pModel = OpenSmallNested();
+    ASSERT_NE(pModel, nullptr);
+    CNestedBox* P = pModel->m_pNodes->FindBox(Cs("P"));
+    CNestedBox* S = pModel->m_pNodes->FindBox(Cs("S"));
+    ASSERT_TRUE(P && S);
+    P->SetGeometry(100, 100, 100, 20);
+    S->SetGeometry(400, 300, 100, 20);
+    struct Case {
+        const char* what;
+        BOOL marker, picked, pickedPictures;
+        bool black, red, yellow;
+    } cases[] = {
+        {"the marker's end text", TRUE, FALSE, FALSE, true, false, true},
+        {"picked, plain pictures", TRUE, TRUE, FALSE, true, false, true},
+        {"picked, picked pictures", TRUE, TRUE, TRUE, false, true, true},
+        {"another end text", FALSE, FALSE, FALSE, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNestedLinkB link(m_item, Cs("rel"), Cs("P"), Cs("S"), pModel->m_pNodes, nullptr);
+        link.m_strEnd = c.marker ? kEndMarkerB : Cs("one");
+        link.m_bPicked = c.picked;
+        platform::test::CRecordingDC dc(QSize(700, 500));
+        CViewFonts fonts;
+        CPen white(PS_SOLID, 1, RGB(255, 255, 255)); // the curve out of the way of the mark
+        CBrush yellow;
+        yellow.CreateSolidBrush(RGB(255, 255, 0));
+        link.DrawLink(&dc, &fonts, &white, &white, &yellow, c.pickedPictures);
+        const QImage image = dc.Image();
+        bool bBlack = false, bRed = false, bYellow = false;
+        for (int y = link.m_ptEndMark.y; y < link.m_ptEndMark.y + kEndMarkHeight; ++y)
+            for (int x = link.m_ptEndMark.x; x < link.m_ptEndMark.x + kEndMarkWidth; ++x) {
+                const QRgb px = image.pixel(x, y);
+                bBlack |= px == qRgb(0, 0, 0);
+                bRed |= px == qRgb(255, 0, 0);
+                bYellow |= px == qRgb(255, 255, 0);
+            }
+        EXPECT_EQ(bBlack, c.black);
+        EXPECT_EQ(bRed, c.red);
+        EXPECT_EQ(bYellow, c.yellow);
+    }
 }
 
 TEST_F(NestedBoxTest, LabelsShortenWithTheMarkAndNeverBelowIt)
