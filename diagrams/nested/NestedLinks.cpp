@@ -14,7 +14,7 @@
 
 using namespace nested;
 
-IMPLEMENT_DYNAMIC(CNestedLink, CDiagramShape)
+IMPLEMENT_DYNAMIC(CNestedLink, CRouteLinkShape)
 IMPLEMENT_DYNAMIC(CNestedLinkA, CNestedLink)
 IMPLEMENT_DYNAMIC(CNestedLinkB, CNestedLink)
 IMPLEMENT_DYNAMIC(CNestedLinkList, CObject)
@@ -42,24 +42,13 @@ double SmallCharWidth(CViewFonts* pFonts)
     return pFonts && pFonts->m_dCharWidth2 > 0 ? pFonts->m_dCharWidth2 : 6.0;
 }
 
-CRect HandleRect(CPoint p)
-{
-    return CRect(p.x - kHandleHalf, p.y - kHandleHalf, p.x + kHandleHalf, p.y + kHandleHalf);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the base link
 
 CNestedLink::CNestedLink(CString strOwner, const CString& strName, CNestedLinkList* pList)
-    : CDiagramShape(std::move(strOwner)), m_pList(pList)
-{
-    m_strName = strName;
-    m_bIsNode = FALSE;
-    m_bPicked = FALSE;
-    for (CPoint& p : m_ptRoute)
-        p = CPoint(kNotSet, kNotSet);
-}
+    : CRouteLinkShape(std::move(strOwner), strName), m_pList(pList)
+{}
 
 void CNestedLink::FindEnds(const CString& strFrom, const CString& strTo, CNestedBoxList* pBoxes)
 {
@@ -73,12 +62,12 @@ void CNestedLink::FindEnds(const CString& strFrom, const CString& strTo, CNested
 
 void CNestedLink::SaveGeometry()
 {
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     int v[8];
     for (int i = 0; i < 4; ++i) {
-        v[2 * i] = m_ptRoute[i].x;
-        v[2 * i + 1] = m_ptRoute[i].y;
+        v[2 * i] = m_route[i].x;
+        v[2 * i + 1] = m_route[i].y;
     }
     StoreDictionary(m_strOwner)
         .ExchangeRoute(LayoutKey(), m_strName, m_pFrom->m_strName, m_pTo->m_strName, v[0], v[1], v[2], v[3], v[4], v[5],
@@ -93,17 +82,17 @@ void CNestedLink::ComputeRoute()
                            v[5], v[6], v[7]) &&
         v[0] != kNotSet) {
         for (int i = 0; i < 4; ++i)
-            m_ptRoute[i] = CPoint(v[2 * i], v[2 * i + 1]);
+            m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
         UpdateLabels();
         return;
     }
     const int H = g_nLineHeight;
     const int Fx = m_pFrom->m_nX, Fy = m_pFrom->m_nY, Fw = m_pFrom->m_nWidth;
     const int Tx = m_pTo->m_nX, Ty = m_pTo->m_nY, Tw = m_pTo->m_nWidth;
-    CPoint& p0 = m_ptRoute[0];
-    CPoint& p1 = m_ptRoute[1];
-    CPoint& p2 = m_ptRoute[2];
-    CPoint& p3 = m_ptRoute[3];
+    CPoint& p0 = m_route[0];
+    CPoint& p1 = m_route[1];
+    CPoint& p2 = m_route[2];
+    CPoint& p3 = m_route[3];
     if (Tx > Fx && Tx < Fx + Fw) {
         p0.x = Fx + 5;
         p3.x = Tx + 5;
@@ -160,39 +149,39 @@ void CNestedLink::FetchRoute()
         return;
     }
     for (int i = 0; i < 4; ++i)
-        m_ptRoute[i] = CPoint(v[2 * i], v[2 * i + 1]);
+        m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
     SeatEnds();
     UpdateArrow();
 }
 
 void CNestedLink::SeatEnds()
 {
-    if (m_ptRoute[0].x == kNotSet)
+    if (m_route[0].x == kNotSet)
         return;
-    m_ptRoute[0].y = m_pFrom->m_nY + g_nLineHeight / 2;
-    m_ptRoute[3].y = m_pTo->m_nY + g_nLineHeight / 2;
+    m_route[0].y = m_pFrom->m_nY + g_nLineHeight / 2;
+    m_route[3].y = m_pTo->m_nY + g_nLineHeight / 2;
     if (m_pFrom == m_pTo) {
-        m_ptRoute[0].y += g_nLineHeight / 3;
-        m_ptRoute[3].y -= g_nLineHeight / 3;
+        m_route[0].y += g_nLineHeight / 3;
+        m_route[3].y -= g_nLineHeight / 3;
     }
     UpdateLabels();
 }
 
 void CNestedLink::MoveEnd(int nWhich, CSize d)
 {
-    if (m_ptRoute[0].x == kNotSet)
+    if (m_route[0].x == kNotSet)
         return;
     if (m_bBracket || nWhich < 0) {
-        for (CPoint& p : m_ptRoute)
+        for (CPoint& p : m_route)
             p += d;
     } else if (nWhich == 0) {
-        m_ptRoute[0] += d;
-        m_ptRoute[1] += CSize(d.cx / 2, d.cy / 2);
-        m_ptRoute[2] += CSize(d.cx / 3, d.cy / 3);
+        m_route[0] += d;
+        m_route[1] += CSize(d.cx / 2, d.cy / 2);
+        m_route[2] += CSize(d.cx / 3, d.cy / 3);
     } else if (nWhich == 3) {
-        m_ptRoute[3] += d;
-        m_ptRoute[2] += CSize(d.cx / 2, d.cy / 2);
-        m_ptRoute[1] += CSize(d.cx / 3, d.cy / 3);
+        m_route[3] += d;
+        m_route[2] += CSize(d.cx / 2, d.cy / 2);
+        m_route[1] += CSize(d.cx / 3, d.cy / 3);
     }
     UpdateLabels();
 }
@@ -214,73 +203,19 @@ void CNestedLink::StorePick()
 
 BOOL CNestedLink::HitTestHandles(POINT pt) const
 {
-    if (m_ptRoute[0].x == kNotSet)
-        return FALSE;
-    for (const CPoint& p : m_ptRoute)
-        if (InRect(HandleRect(p), pt))
-            return TRUE;
-    return FALSE;
-}
-
-void CNestedLink::DrawHandles(CDC* pDC)
-{
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
-        return;
-    const int nOldRop = pDC->SetROP2(R2_NOTXORPEN);
-    for (const CPoint& p : m_ptRoute)
-        pDC->Rectangle(HandleRect(p));
-    CPen dot(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* pOld = pDC->SelectObject(&dot);
-    pDC->Polyline(m_ptRoute, 4);
-    pDC->SelectObject(pOld);
-    pDC->SetROP2(nOldRop);
-}
-
-void CNestedLink::PickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst)
-{
-    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pNormal = CreateNormalPen();
-    CPen* pPick = CreatePickPen();
-    CBrush yellow;
-    yellow.CreateSolidBrush(RGB(255, 255, 0));
-    CFont* pOldFont = SelectSmallFont(pDC, pFonts);
-    pDC->SetBkMode(TRANSPARENT);
-    const auto handles = [&] {
-        CPen* pOldPen = pDC->SelectObject(&handlePen);
-        DrawHandles(pDC);
-        pDC->SelectObject(pOldPen);
-    };
-    if (bHandlesFirst)
-        handles();
-    DrawLink(pDC, pFonts, pNormal, pPick, &yellow, TRUE);
-    if (!bHandlesFirst)
-        handles();
-    pDC->SetBkMode(OPAQUE);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
-    delete pNormal;
-    delete pPick;
+    return HasRoute() && RouteHandleAt(pt) >= 0;
 }
 
 void CNestedLink::Pick(CDC* pDC, CViewFonts* pFonts)
 {
     if (m_pList)
         m_pList->NotePick(this);
-    m_bPicked = TRUE;
-    if (pDC)
-        PickChange(pDC, pFonts, FALSE);
-}
-
-void CNestedLink::Unpick(CDC* pDC, CViewFonts* pFonts)
-{
-    m_bPicked = FALSE;
-    if (pDC)
-        PickChange(pDC, pFonts, TRUE);
+    CRouteLinkShape::Pick(pDC, pFonts);
 }
 
 void CNestedLink::TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt)
 {
-    if (m_ptRoute[0].x == kNotSet)
+    if (m_route[0].x == kNotSet)
         return;
     CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
     CPen black(PS_SOLID, 2, RGB(0, 0, 0));
@@ -293,7 +228,7 @@ void CNestedLink::TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt)
     if (m_nDragHandle == 0) {
         m_nDragHandle = 4;
         for (int i = 0; i < 3; ++i)
-            if (InRect(HandleRect(m_ptRoute[i]), pt)) {
+            if (InRect(HandleRect(i), pt)) {
                 m_nDragHandle = i + 1;
                 break;
             }
@@ -304,14 +239,14 @@ void CNestedLink::TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt)
     else if (m_nDragHandle == 4)
         bAllowed = m_pTo->HitTestTitle(pt);
     CPen* pOldPen = pDC->SelectObject(&handlePen);
-    DrawHandles(pDC);
+    DrawRouteHandles(pDC);
     pDC->SelectObject(pOldPen);
     if (bAllowed)
-        m_ptRoute[m_nDragHandle - 1] = pt;
+        m_route[m_nDragHandle - 1] = pt;
     pDC->SetROP2(R2_NOTXORPEN);
-    DrawLink(pDC, pFonts, &black, &red, &yellow, TRUE);
+    DrawLink(pDC, pFonts, &black, &red, &yellow, nullptr, TRUE);
     pOldPen = pDC->SelectObject(&handlePen);
-    DrawHandles(pDC);
+    DrawRouteHandles(pDC);
     pDC->SelectObject(pOldPen);
     pDC->SetROP2(nOldRop);
     pDC->SetBkMode(OPAQUE);
@@ -356,7 +291,7 @@ BOOL CNestedLink::IsHiddenByFilter(BOOL bClassA) const
 void CNestedLink::DrawCurve(CDC* pDC)
 {
     // the program's own curve drawing (no native one on this platform)
-    DrawCubicBezier(pDC, m_ptRoute, 4);
+    DrawRouteCurve(pDC, FALSE);
 }
 
 void CNestedLink::DrawLabelBox(CDC* pDC, const CRect& r, const CString& strText, const CString& strEnd,
@@ -413,14 +348,14 @@ CPen* CNestedLinkA::CreateNormalPen()
     return new CPen(PS_SOLID, 2, RGB(0, 0, 0));
 }
 
-CPen* CNestedLinkA::CreatePickPen()
+CPen* CNestedLinkA::CreatePickedPen()
 {
     return new CPen(PS_SOLID, 2, RGB(255, 0, 0));
 }
 
 void CNestedLinkA::UpdateLabels()
 {
-    const CPoint* p = m_ptRoute;
+    const CPoint* p = m_route;
     m_bLabelLeft = NestedStartLabelLeft(p, m_bBracket);
     m_ptLabel = LabelAnchor(p[0], p[1]);
     m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - kEndMarkWidth : m_ptLabel.x, m_ptLabel.y + 15);
@@ -445,9 +380,10 @@ CRect CNestedLinkA::CachedLabelRect2() const
     return LabelBox(m_ptLabel2, m_sizeLabel2, m_bLabel2Left);
 }
 
-void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL bPickBitmap)
+void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT*,
+                            BOOL bPickBitmap)
 {
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;
@@ -503,16 +439,16 @@ CNestedLinkB::CNestedLinkB(CString strOwner, const CString& strName, const CStri
 
 void CNestedLinkB::UpdateArrow()
 {
-    const CPoint p3 = m_ptRoute[3];
-    double dx = p3.x - m_ptRoute[2].x, dy = p3.y - m_ptRoute[2].y;
+    const CPoint p3 = m_route[3];
+    double dx = p3.x - m_route[2].x, dy = p3.y - m_route[2].y;
     double len = std::sqrt(dx * dx + dy * dy);
     if (len == 0) {
         // the last leg has no length: the direction of the whole link
-        dx = p3.x - m_ptRoute[0].x;
-        dy = p3.y - m_ptRoute[0].y;
+        dx = p3.x - m_route[0].x;
+        dy = p3.y - m_route[0].y;
         len = std::sqrt(dx * dx + dy * dy);
     }
-    m_bArrow = len > 0 && m_ptRoute[0].x != kNotSet;
+    m_bArrow = len > 0 && m_route[0].x != kNotSet;
     if (!m_bArrow) {
         for (CPoint& p : m_ptArrow)
             p = p3;
@@ -531,23 +467,24 @@ CPen* CNestedLinkB::CreateNormalPen()
     return new CPen(PS_SOLID, 1, RGB(0, 0, 0));
 }
 
-CPen* CNestedLinkB::CreatePickPen()
+CPen* CNestedLinkB::CreatePickedPen()
 {
     return new CPen(PS_SOLID, 1, RGB(255, 0, 0));
 }
 
 void CNestedLinkB::UpdateLabels()
 {
-    const CPoint* p = m_ptRoute;
+    const CPoint* p = m_route;
     m_bLabelLeft = NestedStartLabelLeft(p, m_bBracket);
     m_ptLabel = LabelAnchor(p[0], p[1]);
     m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - kEndMarkWidth : m_ptLabel.x, m_ptLabel.y + 15);
     UpdateArrow();
 }
 
-void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL bPickBitmap)
+void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT*,
+                            BOOL bPickBitmap)
 {
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;
@@ -679,15 +616,15 @@ void CNestedLinkList::Draw(CDC* pDC, CViewFonts* pFonts)
         CPen*& pPick = bClassA ? pPickA : pPickB;
         if (!pNormal) {
             pNormal = p->CreateNormalPen();
-            pPick = p->CreatePickPen();
+            pPick = p->CreatePickedPen();
         }
-        p->DrawLink(pDC, pFonts, pNormal, pPick, &yellow, bPickBitmap);
+        p->DrawLink(pDC, pFonts, pNormal, pPick, &yellow, nullptr, bPickBitmap);
     }
     CPen* pOld = pDC->SelectObject(&handlePen);
     for (POSITION pos = m_links.GetHeadPosition(); pos;) {
         CNestedLink* p = m_links.GetNext(pos);
         if (p->m_bPicked && !p->m_bRemoved)
-            p->DrawHandles(pDC);
+            p->DrawRouteHandles(pDC);
     }
     pDC->SelectObject(pOld);
     pDC->SetBkMode(OPAQUE);
