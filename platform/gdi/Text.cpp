@@ -4,9 +4,12 @@
 
 #include <platform/gdi/detail/Render.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QThread>
 
 #include <cmath>
 #include <vector>
@@ -514,13 +517,30 @@ struct TextMeasure {
     int height;
 };
 
+// The measures of the GUI thread: emptied when the application object goes (the fonts go with it).
+QHash<MeasuredText, TextMeasure>& MeasuredTexts()
+{
+    static QHash<MeasuredText, TextMeasure> measured;
+    return measured;
+}
+bool g_bMeasuresRegistered = false;
+void ForgetMeasures()
+{
+    MeasuredTexts().clear();
+    g_bMeasuresRegistered = false;
+}
+
 // The device width of the text (without character extra) and the font's cell height.
 TextMeasure Measure(const QFont& font, const QString& text)
 {
-    // One table per thread; emptied when it grows past its bound, so that a stream of new texts
-    // never holds more than that.
+    const QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || QThread::currentThread() != pApp->thread()) {
+        const QFontMetrics fm(font);
+        return TextMeasure{fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+    }
+    // Emptied when it grows past its bound, so that a stream of new texts never holds more.
     constexpr qsizetype kMaxTexts = 20000;
-    thread_local QHash<MeasuredText, TextMeasure> measured;
+    QHash<MeasuredText, TextMeasure>& measured = MeasuredTexts();
     MeasuredText key{font, text};
     if (auto it = measured.constFind(key); it != measured.constEnd())
         return *it;
@@ -529,6 +549,13 @@ TextMeasure Measure(const QFont& font, const QString& text)
     if (measured.size() >= kMaxTexts)
         measured.clear();
     measured.insert(std::move(key), m);
+    if (!g_bMeasuresRegistered) {
+        // emptied too when fonts come or go (a face added to the program may measure otherwise)
+        g_bMeasuresRegistered = true;
+        qAddPostRoutine(ForgetMeasures);
+        if (auto* pGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(pGui, &QGuiApplication::fontDatabaseChanged, pGui, [] { MeasuredTexts().clear(); });
+    }
     return m;
 }
 
