@@ -6,7 +6,7 @@
 // full save of the layout. Beside them, in the same run, the reference: Qt's painter drawing the
 // same boxes (rectangle, header and footer lines, name and member lines) and a cubic curve per
 // link at the same places into the same image. The cloud (kind 2) and nested-box (kind 5) models
-// are built, drawn and saved over the same dictionaries, beside the same reference.
+// are built, drawn, dragged and saved over the same dictionaries, beside the same reference.
 #include <diagrams/cloud/CloudDiagram.h>
 #include <diagrams/memberbox/MemberBoxDiagram.h>
 #include <diagrams/nested/NestedBoxDiagram.h>
@@ -213,6 +213,41 @@ void BM_KindSaveLayout(benchmark::State& state)
 }
 BENCHMARK(BM_KindSaveLayout<CCloudDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KindSaveLayout<CNestedBoxDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One mouse move of a node drag in the other kinds: the outline erased at the last point and
+// drawn at the new one (the first node: a cloud, or a top-level box with the boxes nested in it).
+CDiagramShape* FirstNode(CCloudDiagram& model)
+{
+    return model.m_pNodes->m_nodes.GetHead();
+}
+CDiagramShape* FirstNode(CNestedBoxDiagram& model)
+{
+    return model.m_pNodes->m_boxes.GetHead();
+}
+
+template <class Model>
+void BM_KindDragStep(benchmark::State& state)
+{
+    Store::Get().Open(static_cast<int>(state.range(0)));
+    Screen screen;
+    auto model = std::make_unique<Model>(BoundName());
+    DrawInto(*model, screen.image);
+    CDiagramShape* pNode = FirstNode(*model);
+    CDC dc;
+    dc.CreateImageDC(&screen.image, nullptr);
+    CPoint pos;
+    pNode->GetPosition(&pos);
+    CPoint at = pos + CSize(10, 8);
+    model->DrawDragFeedback(pNode, &dc, Fonts(), at);
+    for (auto _ : state) {
+        model->DrawDragFeedback(pNode, &dc, Fonts(), at);
+        at.x = at.x % 600 + 3;
+        model->DrawDragFeedback(pNode, &dc, Fonts(), at);
+    }
+    model->DrawDragFeedback(pNode, &dc, Fonts(), at);
+}
+BENCHMARK(BM_KindDragStep<CCloudDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KindDragStep<CNestedBoxDiagram>)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The reference: the boxes and curves of the placed model drawn with Qt's painter directly.
 void BM_QtReferenceDraw(benchmark::State& state)

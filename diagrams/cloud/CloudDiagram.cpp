@@ -2,6 +2,7 @@
 #include <diagrams/cloud/CloudDiagram.h>
 
 #include <diagrams/DiagramServices.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 
 IMPLEMENT_DYNAMIC(CCloudDiagram, CDiagramContent)
@@ -49,6 +50,8 @@ CCloudDiagram::~CCloudDiagram()
 
 void CCloudDiagram::Rebuild()
 {
+    // One read snapshot for every question the loading asks (not one per question).
+    StoreAccessScope scope(kAccessReadWrite);
     // The new collections first: a store error while they load leaves the model as it was.
     auto* pNodes = new CCloudNodeList(m_strName);
     CCloudLinkList* pLinks = nullptr;
@@ -58,6 +61,7 @@ void CCloudDiagram::Rebuild()
         delete pNodes;
         throw;
     }
+    scope.Complete();
     m_pSelected = nullptr;
     m_bSelected = FALSE;
     delete m_pLinks;
@@ -298,7 +302,10 @@ void CCloudDiagram::ClearLinkPicks()
 
 void CCloudDiagram::Draw(CDC* pDC, CViewFonts* pFonts)
 {
+    // The first drawing measures and places every node: one read snapshot for all of it.
+    StoreAccessScope scope(kAccessReadWrite);
     DrawPlaced(*this, pDC, pFonts);
+    scope.Complete();
     m_sizeExtent = m_pNodes->m_sizeExtent;
 }
 
@@ -357,7 +364,11 @@ CSize* CCloudDiagram::ComputeExtent(CSize* pOut)
 
 void CCloudDiagram::SaveLayout()
 {
+    // Every route and position in one transaction (each write keeps its own savepoint, and the
+    // layout unit its own all-or-nothing commit).
+    StoreAccessScope scope(kAccessReadWrite);
     SaveLayoutOf(m_pNodes->m_nodes, m_pLinks->m_links, g_strKindKeys[kKind]);
+    scope.Complete();
 }
 
 void CCloudDiagram::Relayout()

@@ -14,7 +14,7 @@
 
 using namespace cloud;
 
-IMPLEMENT_DYNAMIC(CCloudLink, CDiagramShape)
+IMPLEMENT_DYNAMIC(CCloudLink, CRouteLinkShape)
 IMPLEMENT_DYNAMIC(CCloudLinkA, CCloudLink)
 IMPLEMENT_DYNAMIC(CCloudLinkB, CCloudLink)
 IMPLEMENT_DYNAMIC(CCloudLinkList, CObject)
@@ -54,90 +54,19 @@ void ClearRoute(CPoint* pts)
 // ---------------------------------------------------------------- the abstract link
 
 CCloudLink::CCloudLink(CString strOwner, CString strName, CCloudLinkList* pLinks)
-    : CDiagramShape(std::move(strOwner)), m_pLinks(pLinks)
-{
-    m_strName = std::move(strName);
-    m_bIsNode = FALSE;
-    m_bPicked = FALSE;
-    ClearRoute(m_pts);
-}
-
-CRect CCloudLink::HandleRect(int i) const
-{
-    return CRect(m_pts[i].x - kHandleHalf, m_pts[i].y - kHandleHalf, m_pts[i].x + kHandleHalf,
-                 m_pts[i].y + kHandleHalf);
-}
+    : CRouteLinkShape(std::move(strOwner), strName), m_pLinks(pLinks)
+{}
 
 BOOL CCloudLink::HitTest(const POINT& pt)
 {
     if (m_bRemoved || !HasRoute())
         return FALSE;
-    for (int i = 0; i < 4; ++i)
-        if (InRect(HandleRect(i), pt))
-            return TRUE;
-    return FALSE;
-}
-
-void CCloudLink::Pick(CDC* pDC, CViewFonts* pFonts)
-{
-    m_bPicked = TRUE;
-    if (pDC)
-        DrawPickChange(pDC, pFonts, FALSE);
-}
-
-void CCloudLink::Unpick(CDC* pDC, CViewFonts* pFonts)
-{
-    m_bPicked = FALSE;
-    if (pDC)
-        DrawPickChange(pDC, pFonts, TRUE);
-}
-
-void CCloudLink::DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst)
-{
-    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pNormal = CreateNormalPen();
-    CPen* pPicked = CreatePickedPen();
-    CBrush yellow;
-    yellow.CreateSolidBrush(RGB(255, 255, 0));
-    CFont* pOldFont = SelectSmallFont(pDC, pFonts);
-    pDC->SetBkMode(TRANSPARENT);
-    const auto handles = [&] {
-        CPen* pOldPen = pDC->SelectObject(&handlePen);
-        DrawHandles(pDC);
-        pDC->SelectObject(pOldPen);
-    };
-    if (bHandlesFirst)
-        handles();
-    DrawLink(pDC, pFonts, pNormal, pPicked, &yellow, nullptr, TRUE);
-    if (!bHandlesFirst)
-        handles();
-    pDC->SetBkMode(OPAQUE);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
-    delete pNormal;
-    delete pPicked;
+    return RouteHandleAt(pt) >= 0;
 }
 
 void CCloudLink::DrawCurve(CDC* pDC)
 {
-    if (!m_pLinks || m_pLinks->m_bFewNodes)
-        pDC->PolyBezier(m_pts, 4);
-    else
-        DrawCubicBezier(pDC, m_pts, 4);
-}
-
-void CCloudLink::DrawHandles(CDC* pDC)
-{
-    if (m_bRemoved || !HasRoute())
-        return;
-    const int nOldRop = pDC->SetROP2(R2_NOTXORPEN);
-    for (int i = 0; i < 4; ++i)
-        pDC->Rectangle(HandleRect(i));
-    CPen dot(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* pOld = pDC->SelectObject(&dot);
-    pDC->Polyline(m_pts, 4);
-    pDC->SelectObject(pOld);
-    pDC->SetROP2(nOldRop);
+    DrawRouteCurve(pDC, !m_pLinks || m_pLinks->m_bFewNodes);
 }
 
 void CCloudLink::MoveEndsWith(CCloudNode* pNode, const CSize& d)
@@ -145,19 +74,19 @@ void CCloudLink::MoveEndsWith(CCloudNode* pNode, const CSize& d)
     if (!HasRoute() || (pNode != m_pFrom && pNode != m_pTo))
         return;
     if (pNode == m_pFrom && pNode == m_pTo) {
-        for (CPoint& p : m_pts)
+        for (CPoint& p : m_route)
             p += d;
         MoveEndRow(d, 4);
         MoveEndRow(d, 1);
     } else if (pNode == m_pTo) {
-        m_pts[3] += d;
-        m_pts[2] += CSize(d.cx / 2, d.cy / 2);
-        m_pts[1] += CSize(d.cx / 3, d.cy / 3);
+        m_route[3] += d;
+        m_route[2] += CSize(d.cx / 2, d.cy / 2);
+        m_route[1] += CSize(d.cx / 3, d.cy / 3);
         MoveEndRow(d, 4);
     } else {
-        m_pts[0] += d;
-        m_pts[1] += CSize(d.cx / 2, d.cy / 2);
-        m_pts[2] += CSize(d.cx / 3, d.cy / 3);
+        m_route[0] += d;
+        m_route[1] += CSize(d.cx / 2, d.cy / 2);
+        m_route[2] += CSize(d.cx / 3, d.cy / 3);
         MoveEndRow(d, 1);
     }
     PlaceEndIcons();
@@ -185,14 +114,14 @@ void CCloudLink::DrawDragFeedback(CCloudNodeList*, CCloudLinkList*, CDC* pDC, CV
     }
     const BOOL bAllowed = CanMoveHandle(pt, m_nDragHandle);
     CPen* pOldPen = pDC->SelectObject(&handlePen);
-    DrawHandles(pDC);
+    DrawRouteHandles(pDC);
     pDC->SelectObject(pOldPen);
     if (bAllowed)
-        m_pts[m_nDragHandle - 1] = pt;
+        m_route[m_nDragHandle - 1] = pt;
     pDC->SetROP2(R2_NOTXORPEN);
     DrawLink(pDC, pFonts, &black, &red, &yellow, nullptr, TRUE);
     pOldPen = pDC->SelectObject(&handlePen);
-    DrawHandles(pDC);
+    DrawRouteHandles(pDC);
     pDC->SelectObject(pOldPen);
     pDC->SetROP2(nOldRop);
     pDC->SetBkMode(OPAQUE);
@@ -204,8 +133,8 @@ BOOL CCloudLink::ExchangeStoredRoute(BOOL bRead)
 {
     int v[8];
     for (int i = 0; i < 4; ++i) {
-        v[2 * i] = bRead ? kNotSet : int(m_pts[i].x);
-        v[2 * i + 1] = bRead ? kNotSet : int(m_pts[i].y);
+        v[2 * i] = bRead ? kNotSet : int(m_route[i].x);
+        v[2 * i + 1] = bRead ? kNotSet : int(m_route[i].y);
     }
     StoreDictionary dict(m_strOwner);
     const BOOL bStored = ExchangeWith(dict, v);
@@ -213,7 +142,7 @@ BOOL CCloudLink::ExchangeStoredRoute(BOOL bRead)
         if (!bStored || v[0] == kNotSet)
             return FALSE;
         for (int i = 0; i < 4; ++i)
-            m_pts[i] = CPoint(v[2 * i], v[2 * i + 1]);
+            m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
     }
     return TRUE;
 }
@@ -287,7 +216,7 @@ void CCloudLinkA::RecomputeRoute()
 {
     CString a, b;
     MemberNames(a, b);
-    ClearRoute(m_pts);
+    ClearRoute(m_route);
     if (ExchangeStoredRoute(TRUE)) {
         m_pFrom->GetMemberRow(a, &m_nFromRowBottom, &m_nFromRowTop);
         m_pTo->GetMemberRow(b, &m_nToRowBottom, &m_nToRowTop);
@@ -299,10 +228,10 @@ void CCloudLinkA::RecomputeRoute()
     const CPoint L = m_pFrom->m_ptPos + m_pFrom->m_sizeLabelOffset;
     const CPoint R = m_pTo->m_ptPos + m_pTo->m_sizeLabelOffset;
     const int wL = m_pFrom->m_size.cx, wR = m_pTo->m_size.cx;
-    CPoint& p0 = m_pts[0];
-    CPoint& p1 = m_pts[1];
-    CPoint& p2 = m_pts[2];
-    CPoint& p3 = m_pts[3];
+    CPoint& p0 = m_route[0];
+    CPoint& p1 = m_route[1];
+    CPoint& p2 = m_route[2];
+    CPoint& p3 = m_route[3];
     if (R.x > L.x && R.x < L.x + wL) {
         p0.x = L.x - 5;
         p3.x = R.x - 5;
@@ -349,7 +278,7 @@ void CCloudLinkA::RecomputeRoute()
 
 void CCloudLinkA::ReloadRoute()
 {
-    ClearRoute(m_pts);
+    ClearRoute(m_route);
     ExchangeStoredRoute(TRUE);
     PlaceEndIcons();
 }
@@ -358,7 +287,7 @@ void CCloudLinkA::PlaceEndIcons()
 {
     if (!HasRoute())
         return;
-    const CPoint p0 = m_pts[0], p1 = m_pts[1], p2 = m_pts[2], p3 = m_pts[3];
+    const CPoint p0 = m_route[0], p1 = m_route[1], p2 = m_route[2], p3 = m_route[3];
     BOOL bFromLeft, bToLeft;
     if (m_pFrom == m_pTo) {
         bFromLeft = bToLeft = !(p1.x > p0.x && p2.x > p3.x);
@@ -411,9 +340,9 @@ void CCloudLinkA::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBr
         black.CreateSolidBrush(RGB(0, 0, 0));
         white.CreateSolidBrush(RGB(255, 255, 255));
         CBrush* pPrev = pDC->SelectObject(&black);
-        pDC->Ellipse(m_pts[0].x - 6, m_pts[0].y - 6, m_pts[0].x + 6, m_pts[0].y + 6);
+        pDC->Ellipse(m_route[0].x - 6, m_route[0].y - 6, m_route[0].x + 6, m_route[0].y + 6);
         pDC->SelectObject(m_nRouteKind == 0 ? &black : &white);
-        pDC->Rectangle(m_pts[3].x - 4, m_pts[3].y - 4, m_pts[3].x + 4, m_pts[3].y + 4);
+        pDC->Rectangle(m_route[3].x - 4, m_route[3].y - 4, m_route[3].x + 4, m_route[3].y + 4);
         pDC->SelectObject(pPrev);
     }
     if (pOldPen)
@@ -448,8 +377,8 @@ BOOL CCloudLinkA::HitTest(const POINT& pt)
         return FALSE;
     if (m_bPicked)
         return CCloudLink::HitTest(pt);
-    return InRect(CRect(m_pts[0].x - 6, m_pts[0].y - 6, m_pts[0].x + 6, m_pts[0].y + 6), pt) ||
-           InRect(CRect(m_pts[3].x - 4, m_pts[3].y - 4, m_pts[3].x + 4, m_pts[3].y + 4), pt) ||
+    return InRect(CRect(m_route[0].x - 6, m_route[0].y - 6, m_route[0].x + 6, m_route[0].y + 6), pt) ||
+           InRect(CRect(m_route[3].x - 4, m_route[3].y - 4, m_route[3].x + 4, m_route[3].y + 4), pt) ||
            InRect(CRect(m_ptFromIcon, CSize(kIconWidth + 1, kIconHeight)), pt) ||
            InRect(CRect(m_ptToIcon, CSize(kIconWidth + 1, kIconHeight)), pt);
 }
@@ -530,9 +459,9 @@ void CCloudLinkB::SnapEnds()
 {
     if (!m_pFrom->IsPlaced() || !m_pTo->IsPlaced())
         return;
-    const BOOL bInner = m_pts[1].x != kNotSet;
-    const CPoint refStart = bInner ? m_pts[1] : m_pTo->OutlineBox().CenterPoint();
-    const CPoint refEnd = bInner ? m_pts[2] : m_pFrom->OutlineBox().CenterPoint();
+    const BOOL bInner = m_route[1].x != kNotSet;
+    const CPoint refStart = bInner ? m_route[1] : m_pTo->OutlineBox().CenterPoint();
+    const CPoint refEnd = bInner ? m_route[2] : m_pFrom->OutlineBox().CenterPoint();
     auto nearest = [](const POINT* outline, const CPoint& ref) {
         long long best = -1;
         CPoint at;
@@ -546,8 +475,8 @@ void CCloudLinkB::SnapEnds()
         }
         return at;
     };
-    m_pts[0] = nearest(m_pFrom->m_outline, refStart);
-    m_pts[3] = nearest(m_pTo->m_outline, refEnd);
+    m_route[0] = nearest(m_pFrom->m_outline, refStart);
+    m_route[3] = nearest(m_pTo->m_outline, refEnd);
 }
 
 void CCloudLinkB::MakeArrow()
@@ -558,16 +487,16 @@ void CCloudLinkB::MakeArrow()
     if (!HasRoute())
         return;
     // the shaft P2 -> P3; without length the whole link's direction; without that no arrow
-    double dx = m_pts[3].x - m_pts[2].x, dy = m_pts[3].y - m_pts[2].y;
+    double dx = m_route[3].x - m_route[2].x, dy = m_route[3].y - m_route[2].y;
     if (dx == 0 && dy == 0) {
-        dx = m_pts[3].x - m_pts[0].x;
-        dy = m_pts[3].y - m_pts[0].y;
+        dx = m_route[3].x - m_route[0].x;
+        dy = m_route[3].y - m_route[0].y;
     }
     const double l = std::sqrt(dx * dx + dy * dy);
     if (l == 0)
         return;
     const double ux = dx / l, uy = dy / l;
-    const CPoint tip = m_pts[3];
+    const CPoint tip = m_route[3];
     m_arrow[0] = tip;
     m_arrow[1] = POINT{int(tip.x - 15.035088 * ux + 5.47232 * uy), int(tip.y - 15.035088 * uy - 5.47232 * ux)};
     m_arrow[2] = POINT{int(tip.x - 15.035088 * ux - 5.47232 * uy), int(tip.y - 15.035088 * uy + 5.47232 * ux)};
@@ -581,16 +510,16 @@ void CCloudLinkB::MakeArrow()
 
 void CCloudLinkB::RecomputeRoute()
 {
-    ClearRoute(m_pts);
+    ClearRoute(m_route);
     if (!ExchangeStoredRoute(TRUE)) {
-        ClearRoute(m_pts);
+        ClearRoute(m_route);
         if (!m_pFrom->IsPlaced() || !m_pTo->IsPlaced())
             return;
         for (int pass = 0; pass < 2; ++pass) {
             SnapEnds();
-            const int dx = (m_pts[3].x - m_pts[0].x) / 3, dy = (m_pts[3].y - m_pts[0].y) / 3;
-            m_pts[1] = CPoint(m_pts[0].x + dx, m_pts[0].y + dy);
-            m_pts[2] = CPoint(m_pts[1].x + dx, m_pts[1].y + dy);
+            const int dx = (m_route[3].x - m_route[0].x) / 3, dy = (m_route[3].y - m_route[0].y) / 3;
+            m_route[1] = CPoint(m_route[0].x + dx, m_route[0].y + dy);
+            m_route[2] = CPoint(m_route[1].x + dx, m_route[1].y + dy);
         }
     }
     MakeArrow();
@@ -598,7 +527,7 @@ void CCloudLinkB::RecomputeRoute()
 
 void CCloudLinkB::ReloadRoute()
 {
-    ClearRoute(m_pts);
+    ClearRoute(m_route);
     if (ExchangeStoredRoute(TRUE))
         SnapEnds();
     MakeArrow();
@@ -857,7 +786,7 @@ void CCloudLinkList::Draw(CDC* pDC, CViewFonts* pFonts)
     for (POSITION pos = m_links.GetHeadPosition(); pos;) {
         CCloudLink* p = m_links.GetNext(pos);
         if (p->m_bPicked && !p->m_bRemoved)
-            p->DrawHandles(pDC);
+            p->DrawRouteHandles(pDC);
     }
     pDC->SetBkMode(OPAQUE);
     pDC->SelectObject(pOldPen);

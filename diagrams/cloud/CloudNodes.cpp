@@ -200,25 +200,35 @@ void CCloudNode::PlaceOutline()
 void CCloudNode::BuildHitArea()
 {
     delete m_pRegion;
-    m_pRegion = new CRgn;
-    if (!m_pRegion->CreatePolygonRgn(m_outline, kOutlinePoints, ALTERNATE)) {
-        delete m_pRegion;
-        m_pRegion = nullptr;
+    m_pRegion = nullptr;
+    m_bOutlinePlaced = TRUE;
+}
+
+CRgn* CCloudNode::HitArea() const
+{
+    if (!m_pRegion && m_bOutlinePlaced) {
+        m_pRegion = new CRgn;
+        if (!m_pRegion->CreatePolygonRgn(m_outline, kOutlinePoints, ALTERNATE)) {
+            delete m_pRegion;
+            m_pRegion = nullptr;
+        }
     }
+    return m_pRegion;
 }
 
 BOOL CCloudNode::HitTest(const POINT& pt) const
 {
-    if (m_bRemoved || !m_pRegion)
+    if (m_bRemoved)
         return FALSE;
-    return m_pRegion->PtInRegion(pt);
+    CRgn* pRegion = HitArea();
+    return pRegion && pRegion->PtInRegion(pt);
 }
 
 CRect CCloudNode::OutlineBox() const
 {
     if (!IsPlaced())
         return CRect(0, 0, 0, 0);
-    if (!m_pRegion)
+    if (!m_bOutlinePlaced)
         return CRect(m_ptPos, CSize(100, 50));
     CRect box(m_outline[0].x, m_outline[0].y, m_outline[0].x, m_outline[0].y);
     for (const POINT& p : m_outline) {
@@ -232,7 +242,7 @@ CRect CCloudNode::OutlineBox() const
 
 BOOL CCloudNode::IsVisible(const RECT* pClip) const
 {
-    if (!pClip || !m_pRegion)
+    if (!pClip || !m_bOutlinePlaced)
         return TRUE;
     CRect box = OutlineBox(), meet;
     return meet.IntersectRect(&box, pClip);

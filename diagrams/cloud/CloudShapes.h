@@ -13,6 +13,7 @@
 #pragma once
 
 #include <diagrams/framework/DiagramContent.h>
+#include <diagrams/framework/RouteLinkShape.h>
 
 class CCloudDiagram;
 class CCloudNodeList;
@@ -25,9 +26,9 @@ constexpr int kRefHeight = 50;
 constexpr int kLabelOffsetX = 30; // the label offset at the reference size
 constexpr int kLabelOffsetY = 14;
 constexpr int kLineHeight = 20;
-constexpr int kBelowParent = 100; // a node placed or added below its parent
-constexpr int kHandleHalf = 5;    // control-point handle squares: 10 x 10
-constexpr int kIconWidth = 14;    // member icons at the ends of relationship links
+constexpr int kBelowParent = 100;                         // a node placed or added below its parent
+constexpr int kHandleHalf = CRouteLinkShape::kHandleHalf; // control-point handle squares
+constexpr int kIconWidth = 14;                            // member icons at the ends of relationship links
 constexpr int kIconHeight = 10;
 // The outline's design table (design box 113 x 80).
 extern const POINT kOutline[kOutlinePoints];
@@ -56,7 +57,10 @@ public:
     CStringList m_members;
     CStringList m_memberTexts;
     CCloudNodeList* m_pNodes;
-    CRgn* m_pRegion = nullptr; // the hit area: the outline as a region (alternate fill)
+    // The hit area: the outline as a region (alternate fill), made when a hit test first needs it
+    // after the outline was placed (placing and measuring move outlines many times per drawing).
+    mutable CRgn* m_pRegion = nullptr;
+    BOOL m_bOutlinePlaced = FALSE; // the outline stands at the node's position and size
     POINT m_outline[cloud::kOutlinePoints] = {};
     CSize m_sizeLabelOffset;
     CPoint m_ptPos; // top left of the outline's design box; (kNotSet, kNotSet): not placed
@@ -86,7 +90,10 @@ public:
     void Measure(CDC* pDC, CViewFonts* pFonts);
     // The outline and label offset from the position and size, then the hit area.
     void PlaceOutline();
+    // The hit area follows the outline: the region is made again at the next hit test.
     void BuildHitArea();
+    // The region of the outline; NULL while the outline is not placed.
+    CRgn* HitArea() const;
     BOOL HitTest(const POINT& pt) const;
     BOOL IsVisible(const RECT* pClip) const;
     void DrawLabel(CDC* pDC, CViewFonts* pFonts);
@@ -146,7 +153,7 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-class CCloudLink : public CDiagramShape {
+class CCloudLink : public CRouteLinkShape {
     DECLARE_DYNAMIC(CCloudLink)
 public:
     ~CCloudLink() override = default;
@@ -156,11 +163,9 @@ public:
     BOOL m_bRouted = FALSE;
     CCloudNode* m_pFrom = nullptr;
     CCloudNode* m_pTo = nullptr;
-    CPoint m_pts[4]; // P0 .. P3; P0.x kNotSet: no route
+    // m_route: the control points P0 .. P3 (P0.x kNotSet: no route)
 
     void SaveGeometry() override {}
-    void Pick(CDC* pDC, CViewFonts* pFonts) override;
-    void Unpick(CDC* pDC, CViewFonts* pFonts) override;
     BOOL ContainsPoint(const POINT& pt) override { return HitTest(pt); }
     CDiagramShape* GetFromNode() const override { return m_pFrom; }
     CDiagramShape* GetToNode() const override { return m_pTo; }
@@ -169,10 +174,9 @@ public:
     virtual void DeleteInStore() { m_bRemoved = TRUE; }
     virtual void RecomputeRoute() {}
     virtual void ReloadRoute() {}
-    virtual CPen* CreateNormalPen() { return nullptr; }
-    virtual CPen* CreatePickedPen() { return nullptr; }
-    virtual void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pPen, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
-                          BOOL bPickedIcons) = 0;
+    // bPickedIcons: the picked icons where the link is picked.
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pPen, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
+                  BOOL bPickedIcons) override = 0;
     // The four handle squares.
     virtual BOOL HitTest(const POINT& pt);
     virtual void MoveEndsWith(CCloudNode* pNode, const CSize& offset);
@@ -182,13 +186,10 @@ public:
     virtual void DropLink(CCloudNodeList*, CCloudLinkList*, CDC*, CViewFonts*, const POINT&) { m_nDragHandle = 0; }
     virtual void DrawDragFeedback(CCloudNodeList* pNodes, CCloudLinkList* pLinks, CDC* pDC, CViewFonts* pFonts,
                                   const POINT& pt);
-    virtual void DrawHandles(CDC* pDC);
     virtual void ReportIfPicked() {}
 
     const CString& FromName() const { return m_pFrom->m_strName; }
     const CString& ToName() const { return m_pTo->m_strName; }
-    CRect HandleRect(int i) const;
-    BOOL HasRoute() const { return m_pts[0].x != kNotSet; }
 
 protected:
     CCloudLink(CString strOwner, CString strName, CCloudLinkList* pLinks);
@@ -200,9 +201,6 @@ protected:
     // else the points are written.
     BOOL ExchangeStoredRoute(BOOL bRead);
     virtual BOOL ExchangeWith(StoreDictionary& dict, int* v) = 0;
-
-private:
-    void DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst);
 };
 
 // A relationship link between member lines of two items.

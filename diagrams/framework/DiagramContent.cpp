@@ -173,25 +173,114 @@ CDiagramShape* CDiagramShapeList::GetCurrentPick() const
     return pOnly;
 }
 
+POSITION CDiagramShapeList::AddTail(CDiagramShape* pShape)
+{
+    IndexAppend(pShape);
+    return Base::AddTail(pShape);
+}
+
+POSITION CDiagramShapeList::AddHead(CDiagramShape* pShape)
+{
+    m_bIndexStale = true;
+    return Base::AddHead(pShape);
+}
+
+POSITION CDiagramShapeList::InsertBefore(POSITION pos, CDiagramShape* pShape)
+{
+    m_bIndexStale = true;
+    return Base::InsertBefore(pos, pShape);
+}
+
+POSITION CDiagramShapeList::InsertAfter(POSITION pos, CDiagramShape* pShape)
+{
+    m_bIndexStale = true;
+    return Base::InsertAfter(pos, pShape);
+}
+
+void CDiagramShapeList::SetAt(POSITION pos, CDiagramShape* pShape)
+{
+    m_bIndexStale = true;
+    Base::SetAt(pos, pShape);
+}
+
+CDiagramShape* CDiagramShapeList::RemoveHead()
+{
+    CDiagramShape* p = Base::RemoveHead();
+    IndexForget(p);
+    return p;
+}
+
+CDiagramShape* CDiagramShapeList::RemoveTail()
+{
+    CDiagramShape* p = Base::RemoveTail();
+    IndexForget(p);
+    return p;
+}
+
+void CDiagramShapeList::RemoveAt(POSITION pos)
+{
+    CDiagramShape* p = GetAt(pos);
+    Base::RemoveAt(pos);
+    IndexForget(p);
+}
+
+void CDiagramShapeList::RemoveAll()
+{
+    Base::RemoveAll();
+    m_byName.clear();
+    m_bIndexStale = false;
+}
+
+void CDiagramShapeList::IndexAppend(CDiagramShape* pShape)
+{
+    if (pShape && !m_bIndexStale)
+        m_byName[pShape->m_strName].push_back(pShape);
+}
+
+void CDiagramShapeList::IndexForget(CDiagramShape* pShape)
+{
+    if (!pShape || m_bIndexStale)
+        return;
+    auto it = m_byName.find(pShape->m_strName);
+    if (it == m_byName.end())
+        return;
+    // A shape in the list twice has two entries; dropping either keeps every answer.
+    std::vector<CDiagramShape*>& shapes = it->second;
+    for (auto p = shapes.begin(); p != shapes.end(); ++p)
+        if (*p == pShape) {
+            shapes.erase(p);
+            break;
+        }
+    if (shapes.empty())
+        m_byName.erase(it);
+}
+
+const std::vector<CDiagramShape*>* CDiagramShapeList::ShapesNamed(const CString& strName) const
+{
+    if (m_bIndexStale) {
+        m_byName.clear();
+        for (POSITION pos = GetHeadPosition(); pos;)
+            if (CDiagramShape* p = GetNext(pos))
+                m_byName[p->m_strName].push_back(p);
+        m_bIndexStale = false;
+    }
+    auto it = m_byName.find(strName);
+    return it == m_byName.end() ? nullptr : &it->second;
+}
+
 CDiagramShape* CDiagramShapeList::FindByName(const CString& strName) const
 {
-    POSITION pos = GetHeadPosition();
-    while (pos) {
-        CDiagramShape* p = GetNext(pos);
-        if (p && p->m_strName == strName)
-            return p;
-    }
-    return nullptr;
+    const std::vector<CDiagramShape*>* pShapes = ShapesNamed(strName);
+    return pShapes ? pShapes->front() : nullptr;
 }
 
 CDiagramShape* CDiagramShapeList::FindLink(const CString& strName, const CString& strFrom, const CString& strTo) const
 {
-    POSITION pos = GetHeadPosition();
-    while (pos) {
-        CDiagramShape* p = GetNext(pos);
-        if (p && p->IsLinkBetween(strName, strFrom, strTo))
-            return p;
-    }
+    // Every link's IsLinkBetween answers FALSE for another name, so only the shapes of this name are asked.
+    if (const std::vector<CDiagramShape*>* pShapes = ShapesNamed(strName))
+        for (CDiagramShape* p : *pShapes)
+            if (p->IsLinkBetween(strName, strFrom, strTo))
+                return p;
     return nullptr;
 }
 

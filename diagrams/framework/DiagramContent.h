@@ -18,6 +18,9 @@
 
 #include <engine/core/StoreTypes.h>
 
+#include <unordered_map>
+#include <vector>
+
 class CDiagramShape;
 class CDiagramShapeList;
 class StoreDictionary;
@@ -136,10 +139,29 @@ public:
 // else NULL. Both follow the shapes' own m_bPicked and m_bRemoved flags (they are made again
 // whenever they are asked for), so a shape picked or unpicked by any road, or removed, never
 // leaves a stale current pick behind.
+//
+// The lookups by name go through an index kept beside the list: every name with its shapes in
+// list order. The list's own insert and remove operations below keep it; a shape's name must not
+// change while the shape is in a list.
 class CDiagramShapeList : public CTypedPtrList<CObList, CDiagramShape*> {
+    using Base = CTypedPtrList<CObList, CDiagramShape*>;
+
 public:
     CDiagramShapeList() = default;
     ~CDiagramShapeList() override = default;
+
+    // ---- the list's changes, each keeping the name index
+    POSITION AddTail(CDiagramShape* pShape);
+    POSITION AddHead(CDiagramShape* pShape);
+    POSITION InsertBefore(POSITION pos, CDiagramShape* pShape);
+    POSITION InsertAfter(POSITION pos, CDiagramShape* pShape);
+    void SetAt(POSITION pos, CDiagramShape* pShape);
+    CDiagramShape* RemoveHead();
+    CDiagramShape* RemoveTail();
+    void RemoveAt(POSITION pos);
+    void RemoveAll();
+    void AddTail(const CDiagramShapeList*) = delete;
+    void AddHead(const CDiagramShapeList*) = delete;
 
     // Deletes every shape and empties the list.
     void DeleteAll();
@@ -168,6 +190,17 @@ public:
     void SaveAll();
     // Appends every shape's name, in order.
     void CollectNames(CStringList* pOut) const;
+
+private:
+    // The shapes of one name, in list order (usually one).
+    const std::vector<CDiagramShape*>* ShapesNamed(const CString& strName) const;
+    void IndexAppend(CDiagramShape* pShape);
+    void IndexForget(CDiagramShape* pShape);
+
+    mutable std::unordered_map<CString, std::vector<CDiagramShape*>> m_byName;
+    // Set by an insertion before the tail that may change which shape of a name comes first:
+    // the index is made again from the list at the next lookup.
+    mutable bool m_bIndexStale = false;
 };
 
 // A kind's collection of its own shape class: the shared operations of CDiagramShapeList, with

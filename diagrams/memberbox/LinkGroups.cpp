@@ -251,7 +251,7 @@ CPen* CLinkGroup::CreatePickedPen()
     return new CPen(PS_SOLID, 2, RGB(255, 0, 0));
 }
 
-void CLinkGroup::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT*,
+void CLinkGroup::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
                           int nPalette)
 {
     if (m_bRemoved || (m_bAllType2 && m_pList && m_pList->IsFilterSet(2)))
@@ -262,14 +262,17 @@ void CLinkGroup::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPi
     }
     if (m_route[0].x == kNotSet)
         return;
+    // The bus and its marker, then each group link, each only where it meets the clip.
+    const BOOL bBusVisible = IsVisibleIn(pClip);
     CPen* pPen = m_bPicked ? pPicked : pNormal;
     CPen* pOldPen = pPen ? pDC->SelectObject(pPen) : nullptr;
-    DrawRouteCurve(pDC);
+    if (bBusVisible)
+        DrawRouteCurve(pDC);
     for (POSITION pos = m_groupLinks.GetHeadPosition(); pos;)
-        m_groupLinks.GetNext(pos)->DrawLink(pDC, pFonts, pNormal, pPicked, pBrush, nullptr, 1);
+        m_groupLinks.GetNext(pos)->DrawLink(pDC, pFonts, pNormal, pPicked, pBrush, pClip, 1);
     if (pOldPen)
         pDC->SelectObject(pOldPen);
-    if (m_nDragPoint == 0)
+    if (m_nDragPoint == 0 && bBusVisible)
         DrawMarker(pDC, nPalette);
 }
 
@@ -503,9 +506,10 @@ void CGroupLink::FollowBus(CPoint busEnd)
     m_route[2].y = std::min<LONG>(m_route[2].y, m_route[3].y - kBranchGap);
 }
 
-void CGroupLink::DrawLink(CDC* pDC, CViewFonts*, CPen*, CPen*, CBrush*, const RECT*, int)
+void CGroupLink::DrawLink(CDC* pDC, CViewFonts*, CPen*, CPen*, CBrush*, const RECT* pClip, int)
 {
-    if (m_bRemoved || m_route[0].x == kNotSet || (m_bType2 && m_pList && m_pList->IsFilterSet(2)))
+    if (m_bRemoved || m_route[0].x == kNotSet || (m_bType2 && m_pList && m_pList->IsFilterSet(2)) ||
+        !IsVisibleIn(pClip))
         return;
     DrawRouteCurve(pDC);
 }

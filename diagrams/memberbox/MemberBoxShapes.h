@@ -9,6 +9,7 @@
 #pragma once
 
 #include <diagrams/framework/DiagramContent.h>
+#include <diagrams/framework/RouteLinkShape.h>
 
 class CMemberBoxDiagram;
 class CMemberBoxList;
@@ -20,11 +21,11 @@ namespace memberbox {
 constexpr int kRowHeight = 20;
 constexpr int kHeaderHeight = 22;
 constexpr int kFooterHeight = 22;
-constexpr int kSpacingBelow = 100; // a box placed below its upper box, or added near one
-constexpr int kAddedHeight = 50;   // the height of an added box until it is measured
-constexpr int kHandleHalf = 5;     // route-handle squares: 10 x 10 around a route point
-constexpr int kEndHalf = 4;        // kind 3 link ends: circles of radius 4, hit in 8 x 8
-constexpr int kEndWidth = 14;      // kind 4 link ends: pictures 14 x 10, hit in 15 x 10
+constexpr int kSpacingBelow = 100;                        // a box placed below its upper box, or added near one
+constexpr int kAddedHeight = 50;                          // the height of an added box until it is measured
+constexpr int kHandleHalf = CRouteLinkShape::kHandleHalf; // route-handle squares around a route point
+constexpr int kEndHalf = 4;                               // kind 3 link ends: circles of radius 4, hit in 8 x 8
+constexpr int kEndWidth = 14;                             // kind 4 link ends: pictures 14 x 10, hit in 15 x 10
 constexpr int kEndHeight = 10;
 constexpr int kMarkerWidth = 24; // the group marker below the bus end
 constexpr int kMarkerHeight = 17;
@@ -136,7 +137,7 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------------
-class CMemberBoxLink : public CDiagramShape {
+class CMemberBoxLink : public CRouteLinkShape {
     DECLARE_DYNAMIC(CMemberBoxLink)
 public:
     ~CMemberBoxLink() override = default;
@@ -146,29 +147,25 @@ public:
     int m_nDragPoint = 0;
     BOOL m_bRouteReady = FALSE;
     CMemberBox* m_pFrom = nullptr;
-    CPoint m_route[4];
 
     void SaveGeometry() override {}
-    void Pick(CDC* pDC, CViewFonts* pFonts) override;
-    void Unpick(CDC* pDC, CViewFonts* pFonts) override;
     BOOL ContainsPoint(const POINT& pt) override { return HitTest(pt); }
     virtual void Remove() { m_bRemoved = TRUE; }
-    virtual BOOL IsVisibleIn(const RECT*) { return TRUE; }
+    // TRUE when the drawing of the link can meet the clip rectangle (NULL: everything is drawn):
+    // the rectangle of the route points, which holds the curve, widened by the end figures,
+    // pictures and markers drawn beside them.
+    virtual BOOL IsVisibleIn(const RECT* pClip);
     virtual void ComputeRoute() {}
     virtual void ReloadRoute() {}
-    virtual CPen* CreateNormalPen() { return nullptr; }
-    virtual CPen* CreatePickedPen() { return nullptr; }
-    virtual void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
-                          int nPalette) = 0;
+    // nPalette: the picked pictures where the link is picked.
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
+                  int nPalette) override = 0;
+    // The four route handles.
     virtual BOOL HitTest(POINT pt);
     virtual void MoveWithBox(CMemberBox* pBox, const CSize* pDelta) = 0;
     virtual void EndDrag(CMemberBoxList*, CMemberLinkList*, CDC*, CViewFonts*, const POINT&) { m_nDragPoint = 0; }
     virtual void DragRoutePoint(CMemberBoxList*, CMemberLinkList*, CDC*, CViewFonts*, const POINT&) {}
-    virtual void DrawRouteHandles(CDC* pDC);
     virtual void ReportIfPicked() {}
-
-    // The route-handle square of route point i.
-    CRect HandleRect(int i) const;
 
 protected:
     CMemberBoxLink(CString strOwner, int nKind, const CString& strName, CMemberLinkList* pList);
@@ -181,11 +178,6 @@ protected:
     // The route's store exchange under the kind's key for a group or a group link: TRUE and the
     // route filled when stored (with bRead), else the route written.
     BOOL ExchangeGroupRoute(const CString& strName, const CString& strFrom, const CString& strTo, BOOL bRead);
-
-private:
-    // Pick and Unpick draw the link and its route handles in the link's pens; picking draws the
-    // link first, unpicking the handles first (each undoes the other's XOR drawing).
-    void DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst);
 };
 
 class CRoutedLink : public CMemberBoxLink {

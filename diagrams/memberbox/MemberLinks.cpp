@@ -6,11 +6,12 @@
 #include <platform/res/Resources.h>
 #include <res/IdsMemberBox.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace memberbox;
 
-IMPLEMENT_DYNAMIC(CMemberBoxLink, CDiagramShape)
+IMPLEMENT_DYNAMIC(CMemberBoxLink, CRouteLinkShape)
 IMPLEMENT_DYNAMIC(CRoutedLink, CMemberBoxLink)
 IMPLEMENT_DYNAMIC(CMemberLinkList, CObject)
 
@@ -46,89 +47,25 @@ BOOL InRect(const CRect& r, POINT pt)
 // ---------------------------------------------------------------- the base link
 
 CMemberBoxLink::CMemberBoxLink(CString strOwner, int nKind, const CString& strName, CMemberLinkList* pList)
-    : CDiagramShape(std::move(strOwner)), m_pList(pList), m_nKind(nKind)
-{
-    m_strName = strName;
-    m_bIsNode = FALSE;
-    m_bPicked = FALSE;
-    for (CPoint& p : m_route)
-        p = CPoint(kNotSet, kNotSet);
-}
-
-CRect CMemberBoxLink::HandleRect(int i) const
-{
-    return CRect(m_route[i].x - kHandleHalf, m_route[i].y - kHandleHalf, m_route[i].x + kHandleHalf,
-                 m_route[i].y + kHandleHalf);
-}
+    : CRouteLinkShape(std::move(strOwner), strName), m_pList(pList), m_nKind(nKind)
+{}
 
 BOOL CMemberBoxLink::HitTest(POINT pt)
 {
-    for (int i = 0; i < 4; ++i)
-        if (InRect(HandleRect(i), pt))
-            return TRUE;
-    return FALSE;
+    return RouteHandleAt(pt) >= 0;
 }
 
-void CMemberBoxLink::Pick(CDC* pDC, CViewFonts* pFonts)
+BOOL CMemberBoxLink::IsVisibleIn(const RECT* pClip)
 {
-    m_bPicked = TRUE;
-    if (pDC)
-        DrawPickChange(pDC, pFonts, FALSE);
-}
-
-void CMemberBoxLink::Unpick(CDC* pDC, CViewFonts* pFonts)
-{
-    m_bPicked = FALSE;
-    if (pDC)
-        DrawPickChange(pDC, pFonts, TRUE);
-}
-
-void CMemberBoxLink::DrawPickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst)
-{
-    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pNormal = CreateNormalPen();
-    CPen* pPicked = CreatePickedPen();
-    CBrush yellow;
-    yellow.CreateSolidBrush(RGB(255, 255, 0));
-    CFont* pOldFont = SelectSmallFont(pDC, pFonts);
-    pDC->SetBkMode(TRANSPARENT);
-    const auto handles = [&] {
-        CPen* pOldPen = pDC->SelectObject(&handlePen);
-        DrawRouteHandles(pDC);
-        pDC->SelectObject(pOldPen);
-    };
-    if (bHandlesFirst)
-        handles();
-    DrawLink(pDC, pFonts, pNormal, pPicked, &yellow, nullptr, 1);
-    if (!bHandlesFirst)
-        handles();
-    pDC->SetBkMode(OPAQUE);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
-    delete pNormal;
-    delete pPicked;
+    // Wide enough for the end pictures (14 x 10 beside their point), the kind-3 circles, the
+    // group marker (24 x 17 below the bus end) and the widest pen.
+    constexpr int kMargin = 32;
+    return RouteMeets(pClip, kMargin);
 }
 
 void CMemberBoxLink::DrawRouteCurve(CDC* pDC)
 {
-    if (!m_pList || m_pList->m_bFewBoxes)
-        pDC->PolyBezier(m_route, 4);
-    else
-        DrawCubicBezier(pDC, m_route, 4);
-}
-
-void CMemberBoxLink::DrawRouteHandles(CDC* pDC)
-{
-    if (m_bRemoved || m_route[0].x == kNotSet)
-        return;
-    const int nOldRop = pDC->SetROP2(R2_NOTXORPEN);
-    for (int i = 0; i < 4; ++i)
-        pDC->Rectangle(HandleRect(i));
-    CPen dot(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* pOld = pDC->SelectObject(&dot);
-    pDC->Polyline(m_route, 4);
-    pDC->SelectObject(pOld);
-    pDC->SetROP2(nOldRop);
+    CRouteLinkShape::DrawRouteCurve(pDC, !m_pList || m_pList->m_bFewBoxes);
 }
 
 // ---------------------------------------------------------------- routed links
@@ -319,7 +256,7 @@ CPen* CRoutedLink::CreatePickedPen()
     return new CPen(PS_SOLID, m_bTwoWay ? 2 : 1, RGB(255, 0, 0));
 }
 
-void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT*,
+void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
                            int nPalette)
 {
     if (m_bRemoved)
@@ -328,7 +265,7 @@ void CRoutedLink::DrawLink(CDC* pDC, CViewFonts*, CPen* pNormal, CPen* pPicked, 
         ComputeRoute();
         m_bRouteReady = TRUE;
     }
-    if (m_route[0].x == kNotSet)
+    if (m_route[0].x == kNotSet || !IsVisibleIn(pClip))
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;

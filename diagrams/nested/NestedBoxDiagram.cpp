@@ -2,6 +2,7 @@
 #include <diagrams/nested/NestedBoxDiagram.h>
 
 #include <diagrams/DiagramServices.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 
 IMPLEMENT_DYNAMIC(CNestedBoxDiagram, CDiagramContent)
@@ -49,6 +50,8 @@ void CNestedBoxDiagram::TakeExtent()
 
 void CNestedBoxDiagram::Rebuild()
 {
+    // One read snapshot for every question the loading asks (not one per question).
+    StoreAccessScope scope(kAccessReadWrite);
     // The new collections first: a failure while they load leaves the model as it was.
     BOOL bUnplaced = FALSE;
     auto* pNodes = new CNestedBoxList(m_strName, &bUnplaced);
@@ -73,6 +76,7 @@ void CNestedBoxDiagram::Rebuild()
         m_pLinks = pOldLinks;
         throw;
     }
+    scope.Complete();
     m_pSelected = nullptr;
     m_bSelected = FALSE;
     delete pOldLinks;
@@ -331,8 +335,11 @@ CSize* CNestedBoxDiagram::ComputeExtent(CSize* pOut)
 
 void CNestedBoxDiagram::SaveLayout()
 {
-    // the routes, then BeginLayout and every box's position, then the kind, one unit in the store
+    // the routes, then BeginLayout and every box's position, then the kind, one unit in the store,
+    // all in one transaction
+    StoreAccessScope scope(kAccessReadWrite);
     SaveLayoutOf(m_pNodes->m_boxes, m_pLinks->m_links, nested::LayoutKey());
+    scope.Complete();
 }
 
 void CNestedBoxDiagram::Relayout()

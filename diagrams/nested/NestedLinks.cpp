@@ -4,6 +4,7 @@
 #include <diagrams/drawing/PolyBezier.h>
 #include <engine/dict/StoreDictionary.h>
 #include <platform/res/Resources.h>
+#include <res/IdsMemberBox.h>
 #include <res/IdsNestedBox.h>
 #include <res/Text.h>
 
@@ -13,7 +14,7 @@
 
 using namespace nested;
 
-IMPLEMENT_DYNAMIC(CNestedLink, CDiagramShape)
+IMPLEMENT_DYNAMIC(CNestedLink, CRouteLinkShape)
 IMPLEMENT_DYNAMIC(CNestedLinkA, CNestedLink)
 IMPLEMENT_DYNAMIC(CNestedLinkB, CNestedLink)
 IMPLEMENT_DYNAMIC(CNestedLinkList, CObject)
@@ -41,24 +42,13 @@ double SmallCharWidth(CViewFonts* pFonts)
     return pFonts && pFonts->m_dCharWidth2 > 0 ? pFonts->m_dCharWidth2 : 6.0;
 }
 
-CRect HandleRect(CPoint p)
-{
-    return CRect(p.x - kHandleHalf, p.y - kHandleHalf, p.x + kHandleHalf, p.y + kHandleHalf);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the base link
 
 CNestedLink::CNestedLink(CString strOwner, const CString& strName, CNestedLinkList* pList)
-    : CDiagramShape(std::move(strOwner)), m_pList(pList)
-{
-    m_strName = strName;
-    m_bIsNode = FALSE;
-    m_bPicked = FALSE;
-    for (CPoint& p : m_ptRoute)
-        p = CPoint(kNotSet, kNotSet);
-}
+    : CRouteLinkShape(std::move(strOwner), strName), m_pList(pList)
+{}
 
 void CNestedLink::FindEnds(const CString& strFrom, const CString& strTo, CNestedBoxList* pBoxes)
 {
@@ -72,12 +62,12 @@ void CNestedLink::FindEnds(const CString& strFrom, const CString& strTo, CNested
 
 void CNestedLink::SaveGeometry()
 {
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     int v[8];
     for (int i = 0; i < 4; ++i) {
-        v[2 * i] = m_ptRoute[i].x;
-        v[2 * i + 1] = m_ptRoute[i].y;
+        v[2 * i] = m_route[i].x;
+        v[2 * i + 1] = m_route[i].y;
     }
     StoreDictionary(m_strOwner)
         .ExchangeRoute(LayoutKey(), m_strName, m_pFrom->m_strName, m_pTo->m_strName, v[0], v[1], v[2], v[3], v[4], v[5],
@@ -92,17 +82,17 @@ void CNestedLink::ComputeRoute()
                            v[5], v[6], v[7]) &&
         v[0] != kNotSet) {
         for (int i = 0; i < 4; ++i)
-            m_ptRoute[i] = CPoint(v[2 * i], v[2 * i + 1]);
+            m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
         UpdateLabels();
         return;
     }
     const int H = g_nLineHeight;
     const int Fx = m_pFrom->m_nX, Fy = m_pFrom->m_nY, Fw = m_pFrom->m_nWidth;
     const int Tx = m_pTo->m_nX, Ty = m_pTo->m_nY, Tw = m_pTo->m_nWidth;
-    CPoint& p0 = m_ptRoute[0];
-    CPoint& p1 = m_ptRoute[1];
-    CPoint& p2 = m_ptRoute[2];
-    CPoint& p3 = m_ptRoute[3];
+    CPoint& p0 = m_route[0];
+    CPoint& p1 = m_route[1];
+    CPoint& p2 = m_route[2];
+    CPoint& p3 = m_route[3];
     if (Tx > Fx && Tx < Fx + Fw) {
         p0.x = Fx + 5;
         p3.x = Tx + 5;
@@ -159,39 +149,39 @@ void CNestedLink::FetchRoute()
         return;
     }
     for (int i = 0; i < 4; ++i)
-        m_ptRoute[i] = CPoint(v[2 * i], v[2 * i + 1]);
+        m_route[i] = CPoint(v[2 * i], v[2 * i + 1]);
     SeatEnds();
     UpdateArrow();
 }
 
 void CNestedLink::SeatEnds()
 {
-    if (m_ptRoute[0].x == kNotSet)
+    if (m_route[0].x == kNotSet)
         return;
-    m_ptRoute[0].y = m_pFrom->m_nY + g_nLineHeight / 2;
-    m_ptRoute[3].y = m_pTo->m_nY + g_nLineHeight / 2;
+    m_route[0].y = m_pFrom->m_nY + g_nLineHeight / 2;
+    m_route[3].y = m_pTo->m_nY + g_nLineHeight / 2;
     if (m_pFrom == m_pTo) {
-        m_ptRoute[0].y += g_nLineHeight / 3;
-        m_ptRoute[3].y -= g_nLineHeight / 3;
+        m_route[0].y += g_nLineHeight / 3;
+        m_route[3].y -= g_nLineHeight / 3;
     }
     UpdateLabels();
 }
 
 void CNestedLink::MoveEnd(int nWhich, CSize d)
 {
-    if (m_ptRoute[0].x == kNotSet)
+    if (m_route[0].x == kNotSet)
         return;
     if (m_bBracket || nWhich < 0) {
-        for (CPoint& p : m_ptRoute)
+        for (CPoint& p : m_route)
             p += d;
     } else if (nWhich == 0) {
-        m_ptRoute[0] += d;
-        m_ptRoute[1] += CSize(d.cx / 2, d.cy / 2);
-        m_ptRoute[2] += CSize(d.cx / 3, d.cy / 3);
+        m_route[0] += d;
+        m_route[1] += CSize(d.cx / 2, d.cy / 2);
+        m_route[2] += CSize(d.cx / 3, d.cy / 3);
     } else if (nWhich == 3) {
-        m_ptRoute[3] += d;
-        m_ptRoute[2] += CSize(d.cx / 2, d.cy / 2);
-        m_ptRoute[1] += CSize(d.cx / 3, d.cy / 3);
+        m_route[3] += d;
+        m_route[2] += CSize(d.cx / 2, d.cy / 2);
+        m_route[1] += CSize(d.cx / 3, d.cy / 3);
     }
     UpdateLabels();
 }
@@ -213,73 +203,19 @@ void CNestedLink::StorePick()
 
 BOOL CNestedLink::HitTestHandles(POINT pt) const
 {
-    if (m_ptRoute[0].x == kNotSet)
-        return FALSE;
-    for (const CPoint& p : m_ptRoute)
-        if (InRect(HandleRect(p), pt))
-            return TRUE;
-    return FALSE;
-}
-
-void CNestedLink::DrawHandles(CDC* pDC)
-{
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
-        return;
-    const int nOldRop = pDC->SetROP2(R2_NOTXORPEN);
-    for (const CPoint& p : m_ptRoute)
-        pDC->Rectangle(HandleRect(p));
-    CPen dot(PS_DOT, 1, RGB(0, 0, 0));
-    CPen* pOld = pDC->SelectObject(&dot);
-    pDC->Polyline(m_ptRoute, 4);
-    pDC->SelectObject(pOld);
-    pDC->SetROP2(nOldRop);
-}
-
-void CNestedLink::PickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst)
-{
-    CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
-    CPen* pNormal = CreateNormalPen();
-    CPen* pPick = CreatePickPen();
-    CBrush yellow;
-    yellow.CreateSolidBrush(RGB(255, 255, 0));
-    CFont* pOldFont = SelectSmallFont(pDC, pFonts);
-    pDC->SetBkMode(TRANSPARENT);
-    const auto handles = [&] {
-        CPen* pOldPen = pDC->SelectObject(&handlePen);
-        DrawHandles(pDC);
-        pDC->SelectObject(pOldPen);
-    };
-    if (bHandlesFirst)
-        handles();
-    DrawLink(pDC, pFonts, pNormal, pPick, &yellow, TRUE);
-    if (!bHandlesFirst)
-        handles();
-    pDC->SetBkMode(OPAQUE);
-    if (pOldFont)
-        pDC->SelectObject(pOldFont);
-    delete pNormal;
-    delete pPick;
+    return HasRoute() && RouteHandleAt(pt) >= 0;
 }
 
 void CNestedLink::Pick(CDC* pDC, CViewFonts* pFonts)
 {
     if (m_pList)
         m_pList->NotePick(this);
-    m_bPicked = TRUE;
-    if (pDC)
-        PickChange(pDC, pFonts, FALSE);
-}
-
-void CNestedLink::Unpick(CDC* pDC, CViewFonts* pFonts)
-{
-    m_bPicked = FALSE;
-    if (pDC)
-        PickChange(pDC, pFonts, TRUE);
+    CRouteLinkShape::Pick(pDC, pFonts);
 }
 
 void CNestedLink::TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt)
 {
-    if (m_ptRoute[0].x == kNotSet)
+    if (m_route[0].x == kNotSet)
         return;
     CPen handlePen(PS_SOLID, 3, RGB(0, 0, 0));
     CPen black(PS_SOLID, 2, RGB(0, 0, 0));
@@ -292,7 +228,7 @@ void CNestedLink::TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt)
     if (m_nDragHandle == 0) {
         m_nDragHandle = 4;
         for (int i = 0; i < 3; ++i)
-            if (InRect(HandleRect(m_ptRoute[i]), pt)) {
+            if (InRect(HandleRect(i), pt)) {
                 m_nDragHandle = i + 1;
                 break;
             }
@@ -303,14 +239,14 @@ void CNestedLink::TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt)
     else if (m_nDragHandle == 4)
         bAllowed = m_pTo->HitTestTitle(pt);
     CPen* pOldPen = pDC->SelectObject(&handlePen);
-    DrawHandles(pDC);
+    DrawRouteHandles(pDC);
     pDC->SelectObject(pOldPen);
     if (bAllowed)
-        m_ptRoute[m_nDragHandle - 1] = pt;
+        m_route[m_nDragHandle - 1] = pt;
     pDC->SetROP2(R2_NOTXORPEN);
-    DrawLink(pDC, pFonts, &black, &red, &yellow, TRUE);
+    DrawLink(pDC, pFonts, &black, &red, &yellow, nullptr, TRUE);
     pOldPen = pDC->SelectObject(&handlePen);
-    DrawHandles(pDC);
+    DrawRouteHandles(pDC);
     pDC->SelectObject(pOldPen);
     pDC->SetROP2(nOldRop);
     pDC->SetBkMode(OPAQUE);
@@ -355,20 +291,25 @@ BOOL CNestedLink::IsHiddenByFilter(BOOL bClassA) const
 void CNestedLink::DrawCurve(CDC* pDC)
 {
     // the program's own curve drawing (no native one on this platform)
-    DrawCubicBezier(pDC, m_ptRoute, 4);
+    DrawRouteCurve(pDC, FALSE);
 }
 
 void CNestedLink::DrawLabelBox(CDC* pDC, const CRect& r, const CString& strText, const CString& strEnd,
-                               const CString& strMarker, CPoint ptMark)
+                               const CString& strMarker, CPoint ptMark, BOOL bPickedPicture)
 {
     pDC->Rectangle(r);
     pDC->TextOut(r.left + 5, r.top - 1, strText);
-    if (strEnd == strMarker) {
-        // the end figure: a small framed block of 14 x 10 next to the label
-        CBrush black;
-        black.CreateSolidBrush(RGB(0, 0, 0));
-        pDC->FillRect(CRect(ptMark, CSize(14, 10)), &black);
-    }
+    if (strEnd != strMarker)
+        return;
+    // the end picture next to the label, the link ends' own of the member boxes
+    CBitmap picture;
+    CDC mem;
+    if (!picture.LoadBitmap(m_bPicked && bPickedPicture ? IDB_MBOX_END_A_PICKED : IDB_MBOX_END_A) ||
+        !mem.CreateCompatibleDC(nullptr))
+        return;
+    CBitmap* pOld = mem.SelectObject(&picture);
+    pDC->BitBlt(ptMark.x, ptMark.y, kEndMarkWidth, kEndMarkHeight, &mem, 0, 0, MERGECOPY);
+    mem.SelectObject(pOld);
 }
 
 BOOL NestedStartLabelLeft(const CPoint* p, BOOL bBracket)
@@ -407,17 +348,17 @@ CPen* CNestedLinkA::CreateNormalPen()
     return new CPen(PS_SOLID, 2, RGB(0, 0, 0));
 }
 
-CPen* CNestedLinkA::CreatePickPen()
+CPen* CNestedLinkA::CreatePickedPen()
 {
     return new CPen(PS_SOLID, 2, RGB(255, 0, 0));
 }
 
 void CNestedLinkA::UpdateLabels()
 {
-    const CPoint* p = m_ptRoute;
+    const CPoint* p = m_route;
     m_bLabelLeft = NestedStartLabelLeft(p, m_bBracket);
     m_ptLabel = LabelAnchor(p[0], p[1]);
-    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - 14 : m_ptLabel.x, m_ptLabel.y + 15);
+    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - kEndMarkWidth : m_ptLabel.x, m_ptLabel.y + 15);
     int s = 1;
     if (m_bBracket)
         s = p[0].x >= p[1].x ? -1 : (p[3].x < p[2].x ? 1 : -1);
@@ -425,7 +366,7 @@ void CNestedLinkA::UpdateLabels()
         s = -1;
     m_bLabel2Left = s <= 0;
     m_ptLabel2 = LabelAnchor(p[3], p[2]);
-    m_ptEndMark2 = CPoint(m_bLabel2Left ? m_ptLabel2.x - 14 : m_ptLabel2.x, m_ptLabel2.y + 15);
+    m_ptEndMark2 = CPoint(m_bLabel2Left ? m_ptLabel2.x - kEndMarkWidth : m_ptLabel2.x, m_ptLabel2.y + 15);
 }
 
 CRect CNestedLinkA::LabelRect2(CViewFonts* pFonts)
@@ -439,9 +380,10 @@ CRect CNestedLinkA::CachedLabelRect2() const
     return LabelBox(m_ptLabel2, m_sizeLabel2, m_bLabel2Left);
 }
 
-void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL)
+void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT*,
+                            BOOL bPickBitmap)
 {
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;
@@ -460,8 +402,8 @@ void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* p
     if (pOldPen)
         pDC->SelectObject(pOldPen);
     if (m_nDragHandle == 0) {
-        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerA, m_ptEndMark);
-        DrawLabelBox(pDC, LabelRect2(pFonts), m_strLabel2, m_strEnd2, kEndMarkerA, m_ptEndMark2);
+        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerA, m_ptEndMark, bPickBitmap);
+        DrawLabelBox(pDC, LabelRect2(pFonts), m_strLabel2, m_strEnd2, kEndMarkerA, m_ptEndMark2, bPickBitmap);
     }
     pDC->SetTextColor(oldText);
     if (pOldBrush)
@@ -497,16 +439,16 @@ CNestedLinkB::CNestedLinkB(CString strOwner, const CString& strName, const CStri
 
 void CNestedLinkB::UpdateArrow()
 {
-    const CPoint p3 = m_ptRoute[3];
-    double dx = p3.x - m_ptRoute[2].x, dy = p3.y - m_ptRoute[2].y;
+    const CPoint p3 = m_route[3];
+    double dx = p3.x - m_route[2].x, dy = p3.y - m_route[2].y;
     double len = std::sqrt(dx * dx + dy * dy);
     if (len == 0) {
         // the last leg has no length: the direction of the whole link
-        dx = p3.x - m_ptRoute[0].x;
-        dy = p3.y - m_ptRoute[0].y;
+        dx = p3.x - m_route[0].x;
+        dy = p3.y - m_route[0].y;
         len = std::sqrt(dx * dx + dy * dy);
     }
-    m_bArrow = len > 0 && m_ptRoute[0].x != kNotSet;
+    m_bArrow = len > 0 && m_route[0].x != kNotSet;
     if (!m_bArrow) {
         for (CPoint& p : m_ptArrow)
             p = p3;
@@ -525,23 +467,24 @@ CPen* CNestedLinkB::CreateNormalPen()
     return new CPen(PS_SOLID, 1, RGB(0, 0, 0));
 }
 
-CPen* CNestedLinkB::CreatePickPen()
+CPen* CNestedLinkB::CreatePickedPen()
 {
     return new CPen(PS_SOLID, 1, RGB(255, 0, 0));
 }
 
 void CNestedLinkB::UpdateLabels()
 {
-    const CPoint* p = m_ptRoute;
+    const CPoint* p = m_route;
     m_bLabelLeft = NestedStartLabelLeft(p, m_bBracket);
     m_ptLabel = LabelAnchor(p[0], p[1]);
-    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - 14 : m_ptLabel.x, m_ptLabel.y + 15);
+    m_ptEndMark = CPoint(m_bLabelLeft ? m_ptLabel.x - kEndMarkWidth : m_ptLabel.x, m_ptLabel.y + 15);
     UpdateArrow();
 }
 
-void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL)
+void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT*,
+                            BOOL bPickBitmap)
 {
-    if (m_bRemoved || m_ptRoute[0].x == kNotSet)
+    if (m_bRemoved || m_route[0].x == kNotSet)
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;
@@ -562,7 +505,7 @@ void CNestedLinkB::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* p
     if (pOldPen)
         pDC->SelectObject(pOldPen);
     if (m_nDragHandle == 0)
-        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerB, m_ptEndMark);
+        DrawLabelBox(pDC, LabelRect(pFonts), m_strLabel, m_strEnd, kEndMarkerB, m_ptEndMark, bPickBitmap);
     pDC->SetTextColor(oldText);
     if (pOldBrush)
         pDC->SelectObject(pOldBrush);
@@ -673,15 +616,15 @@ void CNestedLinkList::Draw(CDC* pDC, CViewFonts* pFonts)
         CPen*& pPick = bClassA ? pPickA : pPickB;
         if (!pNormal) {
             pNormal = p->CreateNormalPen();
-            pPick = p->CreatePickPen();
+            pPick = p->CreatePickedPen();
         }
-        p->DrawLink(pDC, pFonts, pNormal, pPick, &yellow, bPickBitmap);
+        p->DrawLink(pDC, pFonts, pNormal, pPick, &yellow, nullptr, bPickBitmap);
     }
     CPen* pOld = pDC->SelectObject(&handlePen);
     for (POSITION pos = m_links.GetHeadPosition(); pos;) {
         CNestedLink* p = m_links.GetNext(pos);
         if (p->m_bPicked && !p->m_bRemoved)
-            p->DrawHandles(pDC);
+            p->DrawRouteHandles(pDC);
     }
     pDC->SelectObject(pOld);
     pDC->SetBkMode(OPAQUE);

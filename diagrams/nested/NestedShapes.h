@@ -13,6 +13,7 @@
 #pragma once
 
 #include <diagrams/framework/DiagramContent.h>
+#include <diagrams/framework/RouteLinkShape.h>
 
 #include <map>
 #include <set>
@@ -34,7 +35,9 @@ constexpr double kLabelDivisor = 2.5;
 constexpr double kLabelPadding = 10.0;
 constexpr double kArrowLength = 12.0;
 constexpr double kArrowHalfWidth = 5.0;
-constexpr int kHandleHalf = 5;
+constexpr int kHandleHalf = CRouteLinkShape::kHandleHalf;
+constexpr int kEndMarkWidth = 14; // the end picture beside a label
+constexpr int kEndMarkHeight = 10;
 // The one key text of the kind's layout records: positions, sizes, the box layout unit and routes.
 const CString& LayoutKey();
 // End qualifiers: a link end the dictionary qualifies with the marker text shows an end figure.
@@ -162,7 +165,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-class CNestedLink : public CDiagramShape {
+class CNestedLink : public CRouteLinkShape {
     DECLARE_DYNAMIC(CNestedLink)
 public:
     ~CNestedLink() override = default;
@@ -178,20 +181,21 @@ public:
     int m_nDragHandle = 0;
     CNestedBox* m_pFrom = nullptr;
     CNestedBox* m_pTo = nullptr;
-    CPoint m_ptRoute[4];
+    // m_route: the four route points (kNotSet when unplaced)
 
     // The route under the kind's key; nothing while not placed or removed.
     void SaveGeometry() override;
+    // Notes the pick in the collection, then picks (and draws) as every routed link does.
     void Pick(CDC* pDC, CViewFonts* pFonts) override;
-    void Unpick(CDC* pDC, CViewFonts* pFonts) override;
     virtual void UpdateArrow() {}
     // The stored route; the computed one when none is stored.
     virtual void FetchRoute();
-    virtual CPen* CreateNormalPen() = 0;
-    virtual CPen* CreatePickPen() = 0;
+    CPen* CreateNormalPen() override = 0;
+    CPen* CreatePickedPen() override = 0;
     virtual void UpdateLabels() = 0;
-    virtual void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush,
-                          BOOL bPickBitmap) = 0;
+    // The whole link is drawn (no clip); bPickBitmap: the picked pictures where the link is picked.
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT* pClip,
+                  BOOL bPickBitmap) override = 0;
     virtual BOOL HitTestLink(POINT pt) = 0;
     virtual void StorePick();
     BOOL ContainsPoint(const POINT& pt) override { return HitTestLink(pt); }
@@ -204,7 +208,6 @@ public:
     void MoveEnd(int nWhich, CSize delta);
     void Delete();
     BOOL HitTestHandles(POINT pt) const;
-    void DrawHandles(CDC* pDC);
     void TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt);
     void EndHandleDrag();
     CRect LabelRect(CViewFonts* pFonts);
@@ -215,12 +218,14 @@ protected:
     // Finds both end boxes; throws a CDiagramException naming the missing one.
     void FindEnds(const CString& strFrom, const CString& strTo, CNestedBoxList* pBoxes);
     void DrawCurve(CDC* pDC);
+    // The label in its framed box; when the end text is the marker text, the end picture (14 x 10)
+    // at ptMark, combined with the selected brush: the picked picture for a picked link while
+    // bPickedPicture is set.
     void DrawLabelBox(CDC* pDC, const CRect& r, const CString& strText, const CString& strEnd, const CString& strMarker,
-                      CPoint ptMark);
+                      CPoint ptMark, BOOL bPickedPicture);
     BOOL IsHiddenByFilter(BOOL bClassA) const;
     static CPoint LabelAnchor(CPoint from, CPoint toward);
     static CRect LabelBox(CPoint anchor, CSize size, BOOL bLeft);
-    void PickChange(CDC* pDC, CViewFonts* pFonts, BOOL bHandlesFirst);
 };
 
 class CNestedLinkA : public CNestedLink {
@@ -237,9 +242,10 @@ public:
     CString m_strEnd2;
 
     CPen* CreateNormalPen() override;
-    CPen* CreatePickPen() override;
+    CPen* CreatePickedPen() override;
     void UpdateLabels() override;
-    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL bPickBitmap) override;
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT* pClip,
+                  BOOL bPickBitmap) override;
     BOOL HitTestLink(POINT pt) override;
     CRect LabelRect2(CViewFonts* pFonts);
     CRect CachedLabelRect2() const;
@@ -256,9 +262,10 @@ public:
 
     void UpdateArrow() override;
     CPen* CreateNormalPen() override;
-    CPen* CreatePickPen() override;
+    CPen* CreatePickedPen() override;
     void UpdateLabels() override;
-    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, BOOL bPickBitmap) override;
+    void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT* pClip,
+                  BOOL bPickBitmap) override;
     BOOL HitTestLink(POINT pt) override;
 };
 

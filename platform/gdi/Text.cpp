@@ -4,8 +4,12 @@
 
 #include <platform/gdi/detail/Render.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QHash>
+#include <QThread>
 
 #include <cmath>
 #include <vector>
@@ -493,14 +497,78 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
 
 // ---- measurement ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The measures of a text in a device font, kept per font and text: a drawing measures the same
+// names again and again (every box at every paint), and laying a text out is the dear part.
+struct MeasuredText {
+    QFont font;
+    QString text;
+    bool operator==(const MeasuredText& o) const { return text == o.text && font == o.font; }
+};
+
+size_t qHash(const MeasuredText& k, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, k.text, k.font);
+}
+
+struct TextMeasure {
+    int advance;
+    int height;
+};
+
+// The measures of the GUI thread: emptied when the application object goes (the fonts go with it).
+QHash<MeasuredText, TextMeasure>& MeasuredTexts()
+{
+    static QHash<MeasuredText, TextMeasure> measured;
+    return measured;
+}
+bool g_bMeasuresRegistered = false;
+void ForgetMeasures()
+{
+    MeasuredTexts().clear();
+    g_bMeasuresRegistered = false;
+}
+
+// The device width of the text (without character extra) and the font's cell height.
+TextMeasure Measure(const QFont& font, const QString& text)
+{
+    const QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || QThread::currentThread() != pApp->thread()) {
+        const QFontMetrics fm(font);
+        return TextMeasure{fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+    }
+    // Emptied when it grows past its bound, so that a stream of new texts never holds more.
+    constexpr qsizetype kMaxTexts = 20000;
+    QHash<MeasuredText, TextMeasure>& measured = MeasuredTexts();
+    MeasuredText key{font, text};
+    if (auto it = measured.constFind(key); it != measured.constEnd())
+        return *it;
+    const QFontMetrics fm(font);
+    const TextMeasure m{fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+    if (measured.size() >= kMaxTexts)
+        measured.clear();
+    measured.insert(std::move(key), m);
+    if (!g_bMeasuresRegistered) {
+        // emptied too when fonts come or go (a face added to the program may measure otherwise)
+        g_bMeasuresRegistered = true;
+        qAddPostRoutine(ForgetMeasures);
+        if (auto* pGui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(pGui, &QGuiApplication::fontDatabaseChanged, pGui, [] { MeasuredTexts().clear(); });
+    }
+    return m;
+}
+
+} // namespace
+
 static CSize Extent(DCState* d, LPCTSTR s, int n)
 {
     if (d == nullptr)
         return CSize(0, 0);
-    QString t = s != nullptr ? (n < 0 ? QString::fromUtf16(s) : QString::fromUtf16(s, n)) : QString();
-    const QFontMetrics fm(d->DeviceFont());
-    const int w = Advance(fm, t, ExtraDevice(d));
-    return CSize(ToLogicalX(d, w), ToLogicalY(d, fm.ascent() + fm.descent()));
+    const QString t = s != nullptr ? (n < 0 ? QString::fromUtf16(s) : QString::fromUtf16(s, n)) : QString();
+    const TextMeasure m = Measure(d->DeviceFont(), t);
+    const int w = m.advance + ExtraDevice(d) * static_cast<int>(t.size());
+    return CSize(ToLogicalX(d, w), ToLogicalY(d, m.height));
 }
 
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const

@@ -119,7 +119,7 @@ TEST_F(CloudTest, TheDemoOpensAsCloudsWithMembersAndLinks)
         EXPECT_TRUE(pLink->HasRoute()) << pLink->m_strName.ToUtf8();
         if (auto* pB = dynamic_cast<CCloudLinkB*>(pLink)) {
             EXPECT_TRUE(pB->m_bArrow);
-            EXPECT_EQ(CPoint(pB->m_arrow[0]), pB->m_pts[3]) << "the tip at the parent's end";
+            EXPECT_EQ(CPoint(pB->m_arrow[0]), pB->m_route[3]) << "the tip at the parent's end";
         }
     }
     CSize extent;
@@ -212,24 +212,24 @@ TEST_F(CloudTest, RelationshipRoutesLeaveBesideTheLabelsAndFollowAMovedEnd)
     const int y0 = pLink->m_pFrom->GetMemberRow(pLink->m_strName, &bottom, &top);
     const int y3 = pLink->m_pTo->GetMemberRow(CString(), &bottom, &top);
     // 5 right of the start label (10 + 30 + 70), 5 left of the end label (300 + 30)
-    EXPECT_EQ(pLink->m_pts[0], CPoint(115, y0));
-    EXPECT_EQ(pLink->m_pts[3], CPoint(325, y3));
+    EXPECT_EQ(pLink->m_route[0], CPoint(115, y0));
+    EXPECT_EQ(pLink->m_route[3], CPoint(325, y3));
     const int dx = (325 - 115) / 3, dy = (y3 - y0) / 3;
-    EXPECT_EQ(pLink->m_pts[1], CPoint(115 + dx, y0 + dy));
-    EXPECT_EQ(pLink->m_pts[2], CPoint(115 + 2 * dx, y0 + 2 * dy));
+    EXPECT_EQ(pLink->m_route[1], CPoint(115 + dx, y0 + dy));
+    EXPECT_EQ(pLink->m_route[2], CPoint(115 + 2 * dx, y0 + 2 * dy));
 
-    const CPoint p1 = pLink->m_pts[1], p2 = pLink->m_pts[2], p3 = pLink->m_pts[3];
+    const CPoint p1 = pLink->m_route[1], p2 = pLink->m_route[2], p3 = pLink->m_route[3];
     pLink->MoveEndsWith(pLink->m_pTo, CSize(30, 9));
-    EXPECT_EQ(pLink->m_pts[3], p3 + CSize(30, 9));
-    EXPECT_EQ(pLink->m_pts[2], p2 + CSize(15, 4));
-    EXPECT_EQ(pLink->m_pts[1], p1 + CSize(10, 3));
+    EXPECT_EQ(pLink->m_route[3], p3 + CSize(30, 9));
+    EXPECT_EQ(pLink->m_route[2], p2 + CSize(15, 4));
+    EXPECT_EQ(pLink->m_route[1], p1 + CSize(10, 3));
 
     // unpicked, the link is hit at its end markers only; picked, at its handles only
     pLink->m_bRemoved = FALSE;
-    EXPECT_TRUE(pLink->HitTest(pLink->m_pts[0]));
-    EXPECT_FALSE(pLink->HitTest(pLink->m_pts[1]));
+    EXPECT_TRUE(pLink->HitTest(pLink->m_route[0]));
+    EXPECT_FALSE(pLink->HitTest(pLink->m_route[1]));
     pLink->m_bPicked = TRUE;
-    EXPECT_TRUE(pLink->HitTest(pLink->m_pts[1]));
+    EXPECT_TRUE(pLink->HitTest(pLink->m_route[1]));
 }
 
 TEST_F(CloudTest, ArrowheadsFollowTheShaftAndSurviveCoincidentPoints)
@@ -254,10 +254,10 @@ TEST_F(CloudTest, ArrowheadsFollowTheShaftAndSurviveCoincidentPoints)
         {{100, 100}, {100, 100}, {100, 100}, FALSE, {}, {}},
     };
     for (const Case& c : cases) {
-        pLink->m_pts[0] = c.p0;
-        pLink->m_pts[1] = c.p0;
-        pLink->m_pts[2] = c.p2;
-        pLink->m_pts[3] = c.p3;
+        pLink->m_route[0] = c.p0;
+        pLink->m_route[1] = c.p0;
+        pLink->m_route[2] = c.p2;
+        pLink->m_route[3] = c.p3;
         pLink->MakeArrow();
         EXPECT_EQ(pLink->m_bArrow, c.arrow) << c.p2.x;
         if (!c.arrow) {
@@ -402,7 +402,7 @@ TEST_F(CloudTest, ANodeDraggedWithTheMouseComesBackAfterReopening)
         if (auto* pB = dynamic_cast<CCloudLinkB*>(p); pB && pB->m_pFrom == pPerson) {
             BOOL bOnOutline = FALSE;
             for (const POINT& o : pPerson->m_outline)
-                bOnOutline |= CPoint(o) == pB->m_pts[0];
+                bOnOutline |= CPoint(o) == pB->m_route[0];
             EXPECT_TRUE(bOnOutline) << "the parent link starts on the moved outline";
         }
     }

@@ -178,6 +178,53 @@ TEST_F(MemberBoxTest, FirstPaintMeasuresThenDrawsEveryBoxAndLink)
         dc.Image().save(QString::fromUtf8(dir) + QStringLiteral("/memberbox-demo-kind3.png"));
 }
 
+// A paint of part of the drawing (the update rectangle of a scroll or a drag) shows there exactly
+// what a full paint shows, and links that lie wholly outside it are not drawn at all.
+TEST_F(MemberBoxTest, APartialPaintShowsWhatAFullPaintShowsAndSkipsLinksOutsideIt)
+{
+    ASSERT_NE(OpenDemo(3), nullptr);
+    ASSERT_NE(Model(), nullptr);
+    const CString item = Model()->m_strName;
+    for (int nKind : {3, 4}) {
+        CMemberBoxDiagram model(item, nKind);
+        CViewFonts fonts;
+        {
+            CRecordingDC first(QSize(3000, 3000)); // measures and routes
+            model.Draw(&first, &fonts);
+        }
+        CRoutedLink* pLink = FirstRouted(&model);
+        ASSERT_NE(pLink, nullptr);
+        // the update rectangle: around the middle of one link's route
+        const CPoint mid((pLink->m_route[1].x + pLink->m_route[2].x) / 2,
+                         (pLink->m_route[1].y + pLink->m_route[2].y) / 2);
+        const CRect clip(mid.x - 60, mid.y - 40, mid.x + 60, mid.y + 40);
+        CRecordingDC full(QSize(3000, 3000));
+        model.Draw(&full, &fonts);
+        CRecordingDC part(QSize(3000, 3000));
+        part.IntersectClipRect(&clip);
+        model.Draw(&part, &fonts);
+        const QImage a = full.Image(), b = part.Image();
+        int nDiffering = 0, nInked = 0;
+        for (int y = clip.top; y < clip.bottom; ++y)
+            for (int x = clip.left; x < clip.right; ++x) {
+                nDiffering += a.pixel(x, y) != b.pixel(x, y);
+                nInked += b.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(nDiffering, 0) << "kind " << nKind;
+        EXPECT_GT(nInked, 0) << "kind " << nKind << ": the link through the rectangle is drawn";
+        // a paint of empty space beyond the drawing draws no curve, line, picture or figure
+        CSize extent;
+        model.ComputeExtent(&extent);
+        ASSERT_LT(extent.cx + 100, 3000);
+        CRecordingDC empty(QSize(3000, 3000));
+        empty.IntersectClipRect(extent.cx + 100, 0, 3000, 3000);
+        model.Draw(&empty, &fonts);
+        for (const char* op : {"PolyBezier", "LineTo", "BitBlt", "Ellipse", "Rectangle"})
+            EXPECT_EQ(empty.Count(op), 0) << "kind " << nKind << ": " << op;
+        EXPECT_GT(full.Count("LineTo") + full.Count("PolyBezier"), 0);
+    }
+}
+
 TEST_F(MemberBoxTest, DefaultRoutesFollowTheXCasesAndTheirThirds)
 {
     ASSERT_NE(OpenDemo(3), nullptr);

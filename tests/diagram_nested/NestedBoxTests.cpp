@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -256,17 +257,17 @@ TEST_F(NestedBoxTest, RoutesFollowTheOverlapRulesAndTheirMoves)
         P->SetGeometry(c.from.left, c.from.top, c.from.Width(), c.from.Height());
         S->SetGeometry(c.to.left, c.to.top, c.to.Width(), c.to.Height());
         CNestedLinkB link(m_item, Cs("rel"), Cs("P"), Cs(c.self ? "P" : "S"), pModel->m_pNodes, nullptr);
-        EXPECT_EQ(link.m_ptRoute[0], c.p0);
-        EXPECT_EQ(link.m_ptRoute[3], c.p3);
+        EXPECT_EQ(link.m_route[0], c.p0);
+        EXPECT_EQ(link.m_route[3], c.p3);
         if (c.self) {
             // two lines below and above the middle of the title line
-            EXPECT_EQ(link.m_ptRoute[1].y, 110 + 2 * H);
-            EXPECT_EQ(link.m_ptRoute[2].y, 110 - 2 * H);
+            EXPECT_EQ(link.m_route[1].y, 110 + 2 * H);
+            EXPECT_EQ(link.m_route[2].y, 110 - 2 * H);
         } else {
             // inner points at the thirds
             const CSize d((c.p3.x - c.p0.x) / 3, (c.p3.y - c.p0.y) / 3);
-            EXPECT_EQ(link.m_ptRoute[1], c.p0 + d);
-            EXPECT_EQ(link.m_ptRoute[2], c.p0 + CSize(2 * d.cx, 2 * d.cy));
+            EXPECT_EQ(link.m_route[1], c.p0 + d);
+            EXPECT_EQ(link.m_route[2], c.p0 + CSize(2 * d.cx, 2 * d.cy));
         }
         EXPECT_TRUE(link.m_bArrow);
     }
@@ -274,12 +275,12 @@ TEST_F(NestedBoxTest, RoutesFollowTheOverlapRulesAndTheirMoves)
     P->SetGeometry(100, 100, 100, 20);
     S->SetGeometry(300, 50, 100, 20);
     CNestedLinkB link(m_item, Cs("rel"), Cs("P"), Cs("S"), pModel->m_pNodes, nullptr);
-    const CPoint before[4] = {link.m_ptRoute[0], link.m_ptRoute[1], link.m_ptRoute[2], link.m_ptRoute[3]};
+    const CPoint before[4] = {link.m_route[0], link.m_route[1], link.m_route[2], link.m_route[3]};
     link.MoveEnd(0, CSize(9, 6));
-    EXPECT_EQ(link.m_ptRoute[0], before[0] + CSize(9, 6));
-    EXPECT_EQ(link.m_ptRoute[1], before[1] + CSize(4, 3));
-    EXPECT_EQ(link.m_ptRoute[2], before[2] + CSize(3, 2));
-    EXPECT_EQ(link.m_ptRoute[3], before[3]);
+    EXPECT_EQ(link.m_route[0], before[0] + CSize(9, 6));
+    EXPECT_EQ(link.m_route[1], before[1] + CSize(4, 3));
+    EXPECT_EQ(link.m_route[2], before[2] + CSize(3, 2));
+    EXPECT_EQ(link.m_route[3], before[3]);
 
     // arrowheads: along the last leg; along the whole link when the last leg has no length; none
     // when the link has no length at all (no division by zero)
@@ -302,7 +303,7 @@ TEST_F(NestedBoxTest, RoutesFollowTheOverlapRulesAndTheirMoves)
     for (const Arrow& a : arrows) {
         SCOPED_TRACE(a.what);
         for (int i = 0; i < 4; ++i)
-            link.m_ptRoute[i] = a.pts[i];
+            link.m_route[i] = a.pts[i];
         link.UpdateArrow();
         EXPECT_EQ(link.m_bArrow, a.drawn);
         EXPECT_EQ(link.m_ptArrow[0], a.pts[3]);
@@ -310,6 +311,54 @@ TEST_F(NestedBoxTest, RoutesFollowTheOverlapRulesAndTheirMoves)
     }
     // a link whose start has no box is refused
     EXPECT_THROW(CNestedLinkB(m_item, Cs("rel"), Cs("nobody"), Cs("S"), pModel->m_pNodes, nullptr), CDiagramException*);
+}
+
+// The end mark beside a label is the link-end picture, combined with the link brush: black
+// strokes on the brush's yellow, red strokes when the link is picked and the picked pictures
+// are asked for; no picture for an end text that is not the marker's.
+TEST_F(NestedBoxTest, EndMarksAreTheLinkEndPictureOnTheLinkBrush)
+{
+    CNestedBoxDiagram* pModel = OpenSmallNested();
+    ASSERT_NE(pModel, nullptr);
+    CNestedBox* P = pModel->m_pNodes->FindBox(Cs("P"));
+    CNestedBox* S = pModel->m_pNodes->FindBox(Cs("S"));
+    ASSERT_TRUE(P && S);
+    P->SetGeometry(100, 100, 100, 20);
+    S->SetGeometry(400, 300, 100, 20);
+    struct Case {
+        const char* what;
+        BOOL marker, picked, pickedPictures;
+        bool black, red, yellow;
+    } cases[] = {
+        {"the marker's end text", TRUE, FALSE, FALSE, true, false, true},
+        {"picked, plain pictures", TRUE, TRUE, FALSE, true, false, true},
+        {"picked, picked pictures", TRUE, TRUE, TRUE, false, true, true},
+        {"another end text", FALSE, FALSE, FALSE, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNestedLinkB link(m_item, Cs("rel"), Cs("P"), Cs("S"), pModel->m_pNodes, nullptr);
+        link.m_strEnd = c.marker ? kEndMarkerB : Cs("one");
+        link.m_bPicked = c.picked;
+        platform::test::CRecordingDC dc(QSize(700, 500));
+        CViewFonts fonts;
+        CPen white(PS_SOLID, 1, RGB(255, 255, 255)); // the curve out of the way of the mark
+        CBrush yellow;
+        yellow.CreateSolidBrush(RGB(255, 255, 0));
+        link.DrawLink(&dc, &fonts, &white, &white, &yellow, nullptr, c.pickedPictures);
+        const QImage image = dc.Image();
+        bool bBlack = false, bRed = false, bYellow = false;
+        for (int y = link.m_ptEndMark.y; y < link.m_ptEndMark.y + kEndMarkHeight; ++y)
+            for (int x = link.m_ptEndMark.x; x < link.m_ptEndMark.x + kEndMarkWidth; ++x) {
+                const QRgb px = image.pixel(x, y);
+                bBlack |= px == qRgb(0, 0, 0);
+                bRed |= px == qRgb(255, 0, 0);
+                bYellow |= px == qRgb(255, 255, 0);
+            }
+        EXPECT_EQ(bBlack, c.black);
+        EXPECT_EQ(bRed, c.red);
+        EXPECT_EQ(bYellow, c.yellow);
+    }
 }
 
 TEST_F(NestedBoxTest, LabelsShortenWithTheMarkAndNeverBelowIt)
@@ -430,8 +479,8 @@ TEST_F(NestedBoxTest, ItemOfKindFiveReopensThroughTheMainFrameAndTakesADrag)
     pModel->AddLink(Cs("rel"), Cs("P"), Cs("S"));
     CNestedLink* pLink = pModel->m_pLinks->FindLinkByEnds(Cs("rel"), Cs("P"), Cs("S"));
     ASSERT_NE(pLink, nullptr);
-    pLink->m_ptRoute[1] = CPoint(333, 222);
-    const CPoint route1 = pLink->m_ptRoute[1];
+    pLink->m_route[1] = CPoint(333, 222);
+    const CPoint route1 = pLink->m_route[1];
     ASSERT_TRUE(Primary()->SaveToPath(Primary()->GetPathName()));
     Primary()->SetModifiedFlag(FALSE);
     ClosePrimary();
@@ -452,7 +501,7 @@ TEST_F(NestedBoxTest, ItemOfKindFiveReopensThroughTheMainFrameAndTakesADrag)
     EXPECT_EQ(CPoint(P->m_nX, P->m_nY), CPoint(400, 300));
     pLink = pModel->m_pLinks->FindLinkByEnds(Cs("rel"), Cs("P"), Cs("S"));
     ASSERT_NE(pLink, nullptr);
-    EXPECT_EQ(pLink->m_ptRoute[1], route1) << "the stored route";
+    EXPECT_EQ(pLink->m_route[1], route1) << "the stored route";
 
     // the user drags R (nested two deep) by its title line: the container moves with it
     CStoreView* pView = pDoc->GetStoreView();
@@ -466,14 +515,14 @@ TEST_F(NestedBoxTest, ItemOfKindFiveReopensThroughTheMainFrameAndTakesADrag)
     auto device = [zoom](CPoint logical) { return CPoint(logical.x * zoom / 100, logical.y * zoom / 100); };
     const CPoint grab(R->m_nX + 30, R->m_nY + 8);
     const CPoint p0(P->m_nX, P->m_nY);
-    const CPoint s0(pLink->m_ptRoute[0]);
+    const CPoint s0(pLink->m_route[0]);
     platform::test::Drag(pView->GetSafeHwnd(), device(grab), device(grab + CSize(80, 40)));
     platform::test::PumpUntilIdle();
     const CSize moved = CPoint(P->m_nX, P->m_nY) - p0;
     EXPECT_GT(moved.cx, 0);
     EXPECT_GT(moved.cy, 0);
     EXPECT_EQ(CPoint(R->m_nX, R->m_nY), CPoint(p0.x + 2 * g_nNestInset, p0.y + 2 * g_nLineHeight) + moved);
-    EXPECT_EQ(pLink->m_ptRoute[0], s0 + moved) << "the link leaves P where P went";
+    EXPECT_EQ(pLink->m_route[0], s0 + moved) << "the link leaves P where P went";
     EXPECT_TRUE(R->m_bPicked) << "the press picked the box under the pointer";
     const CPoint p1(P->m_nX, P->m_nY);
 
@@ -498,7 +547,7 @@ TEST_F(NestedBoxTest, RelayoutTakesStoredPositionsAndRoutesOrComputesThem)
     CNestedLink* pStored = pModel->m_pLinks->FindLinkByEnds(Cs("stored"), Cs("P"), Cs("S"));
     CNestedLink* pFresh = pModel->m_pLinks->FindLinkByEnds(Cs("fresh"), Cs("S"), Cs("P"));
     ASSERT_TRUE(pStored && pFresh);
-    pStored->m_ptRoute[1] = CPoint(333, 222);
+    pStored->m_route[1] = CPoint(333, 222);
     pFresh->m_bRemoved = TRUE; // a removed link writes no route
     pModel->SaveLayout();
     pFresh->m_bRemoved = FALSE;
@@ -506,17 +555,17 @@ TEST_F(NestedBoxTest, RelayoutTakesStoredPositionsAndRoutesOrComputesThem)
     CNestedBox* Q = pModel->m_pNodes->FindBox(Cs("Q"));
     P->MoveTo(CPoint(10, 10));
     EXPECT_EQ(CPoint(Q->m_nX, Q->m_nY), CPoint(10 + g_nNestInset, 10 + g_nLineHeight)) << "Q went with P";
-    pStored->m_ptRoute[1] = CPoint(1, 1);
-    pFresh->m_ptRoute[0] = CPoint(kNotSet, kNotSet);
+    pStored->m_route[1] = CPoint(1, 1);
+    pFresh->m_route[0] = CPoint(kNotSet, kNotSet);
 
     pModel->Relayout();
     EXPECT_EQ(m_boxes->Count(), 0u) << "every top-level box has a stored position";
     EXPECT_EQ(CPoint(P->m_nX, P->m_nY), CPoint(400, 300));
     EXPECT_EQ(CPoint(Q->m_nX, Q->m_nY), CPoint(400 + g_nNestInset, 300 + g_nLineHeight));
-    EXPECT_EQ(pStored->m_ptRoute[1], CPoint(333, 222));
+    EXPECT_EQ(pStored->m_route[1], CPoint(333, 222));
     // no route stored: computed from the boxes, never left at the not-set position
-    EXPECT_NE(pFresh->m_ptRoute[0].x, kNotSet);
-    EXPECT_EQ(pFresh->m_ptRoute[0].y, pFresh->m_pFrom->m_nY + g_nLineHeight / 2);
+    EXPECT_NE(pFresh->m_route[0].x, kNotSet);
+    EXPECT_EQ(pFresh->m_route[0].y, pFresh->m_pFrom->m_nY + g_nLineHeight / 2);
 
     // top-level boxes without a stored position: one message for all of them
     StoreDictionary(m_item).BeginLayout(LayoutKey());

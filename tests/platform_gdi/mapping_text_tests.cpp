@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 using gditest::ImageDC;
 
 TEST(Mapping, LogicalToDeviceTable)
@@ -126,6 +129,53 @@ TEST(Text, ExtentCountsCharacters)
     CString face;
     t.dc.GetTextFace(face);
     EXPECT_EQ(face, CString(u"DejaVu Sans"));
+}
+
+// Measures are kept per font and text: each measure is that of the font in use at the time, the
+// character extra is added to it, and a text measured again in another font or at another zoom
+// gets that font's own measure.
+TEST(Text, ExtentsFollowTheFontInUseEveryTime)
+{
+    FontDC small(-13);
+    FontDC large(-26);
+    const CString texts[] = {CString(u"Person"), CString(u"name: text"), CString(u"W"), CString(u"")};
+    std::vector<CSize> first;
+    for (const CString& s : texts)
+        first.push_back(small.dc.GetTextExtent(s));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const CString& s = texts[i];
+        const CSize big = large.dc.GetTextExtent(s);
+        EXPECT_GT(big.cy, first[i].cy) << s.ToUtf8();
+        if (!s.IsEmpty())
+            EXPECT_GT(big.cx, first[i].cx) << s.ToUtf8();
+        EXPECT_EQ(small.dc.GetTextExtent(s), first[i]) << s.ToUtf8() << ": the same again";
+        // the same DC, another font selected and the first one back
+        CFont* pOld = small.dc.SelectObject(&large.font);
+        EXPECT_EQ(small.dc.GetTextExtent(s), big) << s.ToUtf8();
+        small.dc.SelectObject(pOld);
+        EXPECT_EQ(small.dc.GetTextExtent(s), first[i]) << s.ToUtf8();
+        // two device pixels between characters
+        small.dc.SetTextCharacterExtra(2);
+        EXPECT_EQ(small.dc.GetTextExtent(s).cx, first[i].cx + 2 * s.GetLength()) << s.ToUtf8();
+        small.dc.SetTextCharacterExtra(0);
+        EXPECT_EQ(small.dc.GetTextExtent(s), first[i]) << s.ToUtf8();
+    }
+    // at 200 % the device font is twice as large: a logical measure close to the plain one, not it
+    FontDC zoomed(-13);
+    zoomed.dc.SetMapMode(MM_ANISOTROPIC);
+    zoomed.dc.SetWindowExt(100, 100);
+    zoomed.dc.SetViewportExt(200, 200);
+    const CSize at200 = zoomed.dc.GetTextExtent(texts[1]);
+    EXPECT_NEAR(at200.cx, first[1].cx, first[1].cx / 10 + 1);
+    zoomed.dc.SetViewportExt(100, 100);
+    EXPECT_EQ(zoomed.dc.GetTextExtent(texts[1]), first[1]) << "back at 100 %";
+    // no font of the program's own selected: the fallback font, measured alike every time
+    ImageDC plain(10, 10);
+    const CSize fallback = plain.dc.GetTextExtent(texts[0]);
+    EXPECT_GT(fallback.cx, 0);
+    EXPECT_EQ(plain.dc.GetTextExtent(texts[0]), fallback);
+    plain.dc.SelectObject(&large.font);
+    EXPECT_EQ(plain.dc.GetTextExtent(texts[0]), large.dc.GetTextExtent(texts[0]));
 }
 
 TEST(Text, HeightsAndFallbackFaces)

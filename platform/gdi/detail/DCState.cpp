@@ -457,7 +457,8 @@ const LOGFONT& DCState::Font() const
 QFont DCState::DeviceFont()
 {
     const double scale = std::abs(ScaleY());
-    if (cachedFontHandle != a.font || cachedFontScale != scale || a.font == nullptr) {
+    // No font selected stands for the fixed fallback font: realized once per scale as well.
+    if (cachedFontHandle != a.font || cachedFontScale != scale) {
         cachedFont = RealizeFont(Font(), scale);
         cachedFontHandle = a.font;
         cachedFontScale = scale;
