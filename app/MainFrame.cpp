@@ -41,8 +41,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_TOOLBARS_DLG, OnToolbarsDialog)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBARS_DLG, OnUpdateToolbarsDialog)
     ON_UPDATE_COMMAND_UI_RANGE(ID_MAIN_DISABLED_FIRST, ID_MAIN_DISABLED_LAST, OnUpdateDisabled)
-    // New Store waits for the creation of stores; a second window on a document is not offered
-    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, OnUpdateNotBuilt)
+    // a second window on a document is not offered
     ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW, OnUpdateNotBuilt)
     ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
     ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, OnUpdateHasActiveChild)

@@ -321,6 +321,11 @@ public:
     afx_msg void OnOptions();
     // The Open command: the store-path open dialog, then OpenStoreByName with its choice.
     afx_msg void OnOpenStore();
+    // The New Store command: a file chosen in the save dialog (an existing one only after a
+    // question), a new empty store made there, then opened as the primary store document.
+    afx_msg void OnNewStore();
+    // The file dialog of New Store; FALSE when the user cancelled.
+    virtual BOOL AskNewStorePath(CString& strPath);
     // The store document reads the dialog's option while it opens the store (0 otherwise).
     int m_nOpenOption = 0;
     CStringList& GetRecentNames() { return m_recentNames; }
