@@ -311,7 +311,7 @@ TEST_F(ShellTest, WindowMenuArrangesAndBringsBackAMinimisedForm)
     CFormChildFrame* pFirst = FormAt(0);
     CFormChildFrame* pSecond = FormAt(1);
 
-    // New Window is not offered; Toolbars runs its dialog
+    // New Window is not offered for a form; Toolbars runs its dialog
     EXPECT_FALSE(Enabled(QStringLiteral("&Window"), ID_WINDOW_NEW));
     EXPECT_TRUE(Enabled(QStringLiteral("&View"), ID_VIEW_TOOLBARS_DLG));
 
