@@ -6,6 +6,7 @@
 #include <platform/framework.h>
 
 #include <app/DocumentRegistry.h>
+#include <app/PropertiesSheet.h>
 #include <app/RecentList.h>
 #include <app/Startup.h>
 #include <controls/ControlServices.h>
@@ -304,6 +305,13 @@ public:
     // Asks for a stored name and opens its object document (the command's body).
     void OpenObjectByName() { OnOpenObjectByName(); }
     afx_msg void OnDefinitionProperties();
+    // The definition properties sheet of the name (the second name, when given, names the
+    // window): on OK the current store document is marked changed, then the definition change
+    // or the icon change is broadcast (app/PropertiesSheet.cpp).
+    void ShowDefinitionProperties(const CString& strName, const CString* pSecondName);
+    // Makes the definition and icon pages; empty while the definition editors are not there
+    // (the command is then disabled).
+    DefinitionPagesMaker m_makeDefinitionPages;
     afx_msg void OnUpdateWritableStore(CCmdUI* pCmdUI);
     afx_msg void OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasStoreDoc(CCmdUI* pCmdUI);

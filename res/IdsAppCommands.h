@@ -16,3 +16,8 @@
 #define IDS_OPTIONS_PAGE_ENTRY_TYPE 20325
 #define IDS_FONT_SAMPLE 20326        // the preview's sample text
 #define IDS_FONT_SCRIPT_FORMAT 20327 // %1 the face, %2 its script: a face listed more than once
+
+// ---- the definition properties
+#define IDS_DEFPROPS_CAPTION 20328        // %1 the name
+#define IDS_DEFPROPS_CAPTION_SECOND 20329 // %1 the second name
+#define HID_DEFINITION_PROPERTIES 131232

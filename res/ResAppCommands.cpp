@@ -68,6 +68,8 @@ void RegisterResources_AppCommands()
         {IDS_OPTIONS_PAGE_ENTRY_TYPE, u"Entry Types"},
         {IDS_FONT_SAMPLE, u"AaBbYyZz 0123"},
         {IDS_FONT_SCRIPT_FORMAT, u"%1 (%2)"},
+        {IDS_DEFPROPS_CAPTION, u"Properties of \"%1\""},
+        {IDS_DEFPROPS_CAPTION_SECOND, u"Properties of \"%1\" in this window"},
     });
     const DWORD page = WS_CHILD | WS_CAPTION | DS_CONTROL;
     PLATFORM_DIALOG(IDD_OPTIONS_BROWSE, u"Browser", page, 0, 0, 261, 144, kOptionsBrowse);
