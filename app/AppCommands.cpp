@@ -193,7 +193,10 @@ void CStoreApp::OnDefinitionProperties()
 {
     if (m_strMenuName.IsEmpty())
         return;
-    TellNotAvailable(IDS_REG_KIND_PROPERTIES);
+    // copies: the broadcast after the sheet may show menus again
+    const CString strName = m_strMenuName;
+    const CString strSecond = m_strMenuSecondName;
+    ShowDefinitionProperties(strName, strSecond.IsEmpty() ? nullptr : &strSecond);
 }
 
 // ---- update handlers -----------------------------------------------------------------------
@@ -220,7 +223,8 @@ void CStoreApp::OnUpdateStopLoading(CCmdUI* pCmdUI)
 
 void CStoreApp::OnUpdateDefinitionProperties(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(!m_strMenuName.IsEmpty());
+    // the definition and icon pages come with the definition editors
+    pCmdUI->Enable(!m_strMenuName.IsEmpty() && m_makeDefinitionPages);
 }
 
 void CStoreApp::OnUpdateHasBrowser(CCmdUI* pCmdUI)

@@ -4,12 +4,14 @@
 #include <app/Palette.h>
 
 #include <app/StoreApp.h>
+#include <res/IdsAppCommands.h>
 #include <res/IdsAppDialogs.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 
 #include <engine/core/StoreSettings.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -385,6 +387,348 @@ void COptionsPage6::Store()
         m_app.m_sheetOptions[i] = m_values[i];
 }
 
+IMPLEMENT_DYNAMIC(COptionsPage7, COptionsPage)
+
+COptionsPage7::COptionsPage7(CStoreApp& app) : COptionsPage(IDD_OPTIONS_BROWSE, IDS_OPTIONS_PAGE_BROWSE, app)
+{
+    Load();
+}
+
+void COptionsPage7::Load()
+{
+    m_bListAllWithoutValues = m_app.m_statsFlags[4] != 0;
+    m_bLabelPart1 = m_app.m_objectLabelFlags[0] != 0;
+    m_bLabelPart2 = m_app.m_objectLabelFlags[1] != 0;
+    m_bLabelPart3 = m_app.m_objectLabelFlags[2] != 0;
+    m_nCountMode = m_app.m_statsFlags[0] != 0 ? 1 : 0;
+    m_nOrder = m_app.m_statsFlags[1] != 0 ? 1 : 0;
+    m_bFirstSwitch = m_app.m_statsFlags[2] != 0;
+    m_bSecondSwitch = m_app.m_statsFlags[3] != 0;
+}
+
+void COptionsPage7::DoDataExchange(CDataExchange* pDX)
+{
+    COptionsPage::DoDataExchange(pDX);
+    DDX_Check(pDX, 1181, m_bListAllWithoutValues);
+    DDX_Check(pDX, 1183, m_bLabelPart2);
+    DDX_Check(pDX, 1182, m_bLabelPart1);
+    DDX_Radio(pDX, 1185, m_nCountMode);
+    DDX_Check(pDX, 1190, m_bSecondSwitch);
+    DDX_Check(pDX, 1187, m_bFirstSwitch);
+    DDX_Radio(pDX, 1188, m_nOrder);
+    DDX_Check(pDX, 1184, m_bLabelPart3);
+}
+
+void COptionsPage7::Store()
+{
+    const int values[8] = {m_bLabelPart1 ? 1 : 0,    m_bLabelPart2 ? 1 : 0,          m_bLabelPart3 ? 1 : 0,
+                           m_nCountMode > 0 ? 1 : 0, m_nOrder > 0 ? 1 : 0,           m_bFirstSwitch ? 1 : 0,
+                           m_bSecondSwitch ? 1 : 0,  m_bListAllWithoutValues ? 1 : 0};
+    int* const targets[8] = {&m_app.m_objectLabelFlags[0], &m_app.m_objectLabelFlags[1], &m_app.m_objectLabelFlags[2],
+                             &m_app.m_statsFlags[0],       &m_app.m_statsFlags[1],       &m_app.m_statsFlags[2],
+                             &m_app.m_statsFlags[3],       &m_app.m_statsFlags[4]};
+    for (int i = 0; i < 8; ++i) {
+        // a radio group the user left without a choice keeps its setting
+        if ((i == 3 && m_nCountMode < 0) || (i == 4 && m_nOrder < 0))
+            continue;
+        if (*targets[i] != values[i]) {
+            *targets[i] = values[i];
+            m_bChanged = TRUE;
+        }
+    }
+}
+
+// ---- the font page ---------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CFontPage, COptionsPage)
+
+namespace {
+constexpr int kMacCharSet = 77;
+constexpr int kPreviewHeight = 32;
+
+int CollectFamily(const LOGFONT* pLogFont, const TEXTMETRIC*, DWORD, LPARAM lParam)
+{
+    auto* pFamilies = reinterpret_cast<std::vector<CFontPage::CFamily>*>(lParam);
+    const auto* pEnum = reinterpret_cast<const ENUMLOGFONTEX*>(pLogFont);
+    if (pLogFont->lfCharSet == kMacCharSet)
+        return 1;
+    CFontPage::CFamily family;
+    family.m_strFace = pLogFont->lfFaceName;
+    family.m_strScript = pEnum->elfScript;
+    family.m_nCharSet = pLogFont->lfCharSet;
+    family.m_nPitchAndFamily = pLogFont->lfPitchAndFamily;
+    for (const CFontPage::CFamily& f : *pFamilies)
+        if (f.m_strFace == family.m_strFace && f.m_strScript == family.m_strScript)
+            return 1;
+    pFamilies->push_back(family);
+    return 1;
+}
+
+CListBox* FamilyList(CWnd* pPage)
+{
+    return static_cast<CListBox*>(pPage->GetDlgItem(1652));
+}
+} // namespace
+
+CFontPage::CFontPage(CStoreApp& app) : COptionsPage(IDD_OPTIONS_FONT, IDS_OPTIONS_PAGE_FONT, app) {}
+
+std::vector<CFontPage::CFamily> CFontPage::ScreenFamilies()
+{
+    std::vector<CFamily> families;
+    HDC hdc = ::GetDC(nullptr);
+    LOGFONT lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    ::EnumFontFamiliesEx(hdc, &lf, &CollectFamily, reinterpret_cast<LPARAM>(&families), 0);
+    ::ReleaseDC(nullptr, hdc);
+    return families;
+}
+
+void CFontPage::FillList()
+{
+    CListBox* pList = FamilyList(this);
+    if (!pList)
+        return;
+    m_families = ScreenFamilies();
+    pList->ResetContent();
+    for (size_t i = 0; i < m_families.size(); ++i) {
+        const CFamily& f = m_families[i];
+        int nSameFace = 0;
+        for (const CFamily& g : m_families)
+            nSameFace += g.m_strFace == f.m_strFace ? 1 : 0;
+        const CString strShown = nSameFace > 1 && !f.m_strScript.IsEmpty()
+                                     ? CatalogueText(IDS_FONT_SCRIPT_FORMAT, f.m_strFace, f.m_strScript)
+                                     : f.m_strFace;
+        // a face that is listed once already (without a script to tell them apart) is not repeated
+        if (pList->FindStringExact(-1, strShown) != LB_ERR)
+            continue;
+        const int nAt = pList->AddString(strShown);
+        pList->SetItemData(nAt, static_cast<DWORD_PTR>(i));
+    }
+}
+
+void CFontPage::SelectFace(const CString& strFace)
+{
+    CListBox* pList = FamilyList(this);
+    if (!pList)
+        return;
+    // the face itself, else the first entry that begins with it; a face no longer installed
+    // stays the list's text
+    int nAt = pList->FindStringExact(-1, strFace);
+    if (nAt == LB_ERR)
+        nAt = pList->FindString(-1, strFace);
+    pList->SetCurSel(nAt == LB_ERR ? -1 : nAt);
+    if (nAt == LB_ERR)
+        pList->SetWindowText(strFace);
+}
+
+BOOL CFontPage::OnInitDialog()
+{
+    COptionsPage::OnInitDialog();
+    FillList();
+    SetDlgItemText(1653, CatalogueText(IDS_FONT_SAMPLE));
+    const BOOL bStandard = m_strFaceName.IsEmpty();
+    CheckDlgButton(1654, bStandard ? BST_CHECKED : BST_UNCHECKED);
+    GetDlgItem(1652)->EnableWindow(!bStandard);
+    GetDlgItem(1653)->EnableWindow(!bStandard);
+    if (!bStandard) {
+        SelectFace(m_strFaceName);
+        if (FamilyList(this)->GetCurSel() >= 0)
+            OnSelectionChanged();
+    }
+    return TRUE;
+}
+
+void CFontPage::OnSelectionChanged()
+{
+    CListBox* pList = FamilyList(this);
+    const int nAt = pList ? pList->GetCurSel() : -1;
+    if (nAt < 0)
+        return;
+    const size_t i = static_cast<size_t>(pList->GetItemData(nAt));
+    if (i >= m_families.size())
+        return;
+    const CFamily& f = m_families[i];
+    m_strFaceName = f.m_strFace;
+    m_nCharSet = f.m_nCharSet;
+    m_nPitchAndFamily = f.m_nPitchAndFamily;
+    UpdatePreview();
+}
+
+void CFontPage::UpdatePreview()
+{
+    LOGFONT lf{};
+    lf.lfHeight = kPreviewHeight;
+    lf.lfCharSet = static_cast<BYTE>(m_nCharSet);
+    lf.lfPitchAndFamily = static_cast<BYTE>(m_nPitchAndFamily);
+    lf.lfQuality = PROOF_QUALITY;
+    const int n = std::min(m_strFaceName.GetLength(), static_cast<int>(LF_FACESIZE) - 1);
+    for (int k = 0; k < n; ++k)
+        lf.lfFaceName[k] = m_strFaceName[k];
+    m_fontPreview.DeleteObject();
+    if (m_fontPreview.CreateFontIndirect(&lf))
+        if (CWnd* pPreview = GetDlgItem(1653)) {
+            pPreview->SetFont(&m_fontPreview);
+            pPreview->Invalidate();
+            pPreview->UpdateWindow();
+        }
+}
+
+void CFontPage::OnStandardFonts()
+{
+    const BOOL bStandard = IsDlgButtonChecked(1654) != 0;
+    GetDlgItem(1652)->EnableWindow(!bStandard);
+    GetDlgItem(1653)->EnableWindow(!bStandard);
+    CListBox* pList = FamilyList(this);
+    if (bStandard) {
+        m_strFaceName.Empty();
+        m_nCharSet = 0;
+        m_nPitchAndFamily = 0;
+        if (pList) {
+            pList->SetCurSel(-1);
+            pList->SetWindowText(u"");
+        }
+    } else if (pList && pList->GetCount() > 0) {
+        pList->SetCurSel(0);
+        OnSelectionChanged();
+    }
+    Invalidate();
+    UpdateWindow();
+}
+
+BOOL CFontPage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == 1652 && HIWORD(wParam) == LBN_SELCHANGE) {
+        OnSelectionChanged();
+        return TRUE;
+    }
+    if (LOWORD(wParam) == 1654 && HIWORD(wParam) == BN_CLICKED) {
+        OnStandardFonts();
+        return TRUE;
+    }
+    return COptionsPage::OnCommand(wParam, lParam);
+}
+
+// ---- the entry-type page ---------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CEntryTypePage, COptionsPage)
+
+namespace {
+const int kTypeValues[6] = {0x1, 0x2, 0x4, 0x100, 0x8, 0x10};
+const int kKindValues[3] = {0x20, 0x40, 0x80};
+constexpr int kSeparatedKind = 2;
+// The separator a separated layout takes when none is typed.
+const TCHAR kSeparatorPlaceholder[] = u"'";
+constexpr UINT kNumberMin = 32, kNumberMax = 0xA0000000u;
+} // namespace
+
+CEntryTypePage::CEntryTypePage(CStoreApp& app) : COptionsPage(IDD_OPTIONS_ENTRY_TYPE, IDS_OPTIONS_PAGE_ENTRY_TYPE, app)
+{}
+
+int CEntryTypePage::TypeIndexOf(int nMask)
+{
+    for (int i = 0; i < 5; ++i)
+        if (nMask & kTypeValues[i])
+            return i;
+    return 5;
+}
+
+int CEntryTypePage::KindIndexOf(int nMask)
+{
+    for (int i = 0; i < 2; ++i)
+        if (nMask & kKindValues[i])
+            return i;
+    return 2;
+}
+
+int CEntryTypePage::TypeValueOf(int nIndex)
+{
+    return nIndex >= 0 && nIndex < 6 ? kTypeValues[nIndex] : kTypeValues[0];
+}
+
+int CEntryTypePage::KindValueOf(int nIndex)
+{
+    return nIndex >= 0 && nIndex < 3 ? kKindValues[nIndex] : kKindValues[0];
+}
+
+void CEntryTypePage::Load()
+{
+    m_bOption = StoreSettings::g_bSwitchSetting != 0;
+    m_nNumber = static_cast<UINT>(StoreSettings::g_nSizeSetting);
+    m_strChar = kSeparatorPlaceholder;
+    m_nType = TypeIndexOf(m_nTypeMask);
+    m_nKind = KindIndexOf(m_nKindMask);
+    if (m_nKind == kSeparatedKind && !m_strText.IsEmpty())
+        m_strChar = m_strText.Left(1);
+    m_nSavedKind = m_nKind;
+    m_nSavedType = m_nType;
+    m_strSavedChar = m_strChar;
+}
+
+void CEntryTypePage::OnFirstShow()
+{
+    Load();
+    UpdateData(FALSE);
+    UpdateCharEdit();
+}
+
+void CEntryTypePage::DoDataExchange(CDataExchange* pDX)
+{
+    COptionsPage::DoDataExchange(pDX);
+    DDX_Radio(pDX, 1656, m_nKind);
+    DDX_Text(pDX, 1645, m_strChar);
+    DDX_Radio(pDX, 1644, m_nType);
+    DDX_Text(pDX, 1661, m_nNumber);
+    DDV_MinMaxUInt(pDX, m_nNumber, kNumberMin, kNumberMax);
+    DDX_Check(pDX, 1662, m_bOption);
+}
+
+void CEntryTypePage::UpdateCharEdit()
+{
+    if (CWnd* pEdit = GetDlgItem(1645))
+        pEdit->EnableWindow(IsDlgButtonChecked(1658) != 0);
+}
+
+void CEntryTypePage::LimitToOneCharacter()
+{
+    CString text;
+    GetDlgItemText(1645, text);
+    if (text.GetLength() <= 1)
+        return;
+    SetDlgItemText(1645, text.Left(1));
+    ::MessageBeep(MB_ICONHAND);
+}
+
+BOOL CEntryTypePage::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const int nID = LOWORD(wParam);
+    const int nCode = HIWORD(wParam);
+    if (nID >= 1656 && nID <= 1658 && nCode == BN_CLICKED) {
+        const BOOL bHandled = COptionsPage::OnCommand(wParam, lParam);
+        UpdateCharEdit();
+        return bHandled;
+    }
+    if (nID == 1645 && nCode == EN_CHANGE) {
+        LimitToOneCharacter();
+        return TRUE;
+    }
+    return COptionsPage::OnCommand(wParam, lParam);
+}
+
+void CEntryTypePage::Store()
+{
+    StoreSettings::g_bSwitchSetting = m_bOption ? 1 : 0;
+    StoreSettings::g_nSizeSetting = static_cast<int>(m_nNumber);
+    if (m_nKind == m_nSavedKind && m_nType == m_nSavedType && m_strChar == m_strSavedChar) {
+        m_bModified = FALSE;
+        return;
+    }
+    m_bModified = TRUE;
+    m_nTypeMask = TypeValueOf(m_nType);
+    m_nKindMask = KindValueOf(m_nKind);
+    if (m_nKind == kSeparatedKind)
+        m_strText = m_strChar.IsEmpty() ? CString(kSeparatorPlaceholder) : m_strChar.Left(1);
+}
+
 // ---- the command -----------------------------------------------------------------------------
 
 void CStoreApp::OnOptions()
@@ -399,19 +743,43 @@ void CStoreApp::OnOptions()
     COptionsPage2 page2(*this);
     COptionsPage5 page5(*this);
     COptionsPage6 page6(*this);
+    COptionsPage7 page7(*this);
+    CFontPage fontPage(*this);
+    fontPage.m_strFaceName = m_strFontFace;
+    fontPage.m_nCharSet = m_nFontCharSet;
+    fontPage.m_nPitchAndFamily = m_nFontPitchAndFamily;
+    CEntryTypePage entryTypePage(*this);
+    entryTypePage.m_nTypeMask = StoreSettings::g_nEntryTypeDefaultB;
+    entryTypePage.m_nKindMask = StoreSettings::g_nEntryTypeDefaultA;
+    entryTypePage.m_strText = StoreSettings::g_strEntryTypeDefaultText;
     COptionsSheet sheet;
-    for (CPropertyPage* pPage : std::initializer_list<CPropertyPage*>{&page3, &page1, &page2, &page5, &page6})
+    for (CPropertyPage* pPage : std::initializer_list<CPropertyPage*>{&page3, &page1, &page2, &page5, &page6, &page7,
+                                                                      &fontPage, &entryTypePage})
         sheet.AddPage(pPage);
     if (sheet.DoModal() != IDOK)
         return;
     BOOL bRefresh = FALSE;
+    BOOL bDiagrams = FALSE;
+    if (entryTypePage.m_bModified) {
+        StoreSettings::g_nEntryTypeDefaultB = entryTypePage.m_nTypeMask;
+        StoreSettings::g_nEntryTypeDefaultA = entryTypePage.m_nKindMask;
+        StoreSettings::g_strEntryTypeDefaultText = entryTypePage.m_strText;
+        bRefresh = TRUE;
+        bDiagrams = TRUE;
+    }
+    if (fontPage.m_strFaceName != m_strFontFace)
+        SetUserFont(fontPage.m_strFaceName, fontPage.m_nCharSet, fontPage.m_nPitchAndFamily);
     // compared with the value when the sheet opened: an unchanged sheet changes nothing
     if (m_bShowPicturesAtStart != bPicturesBefore) {
         m_bShowPictures = m_bShowPicturesAtStart;
         bRefresh = TRUE;
+    } else if (page7.m_bChanged && m_pBrowseFrame) {
+        CBroadcast b;
+        b.m_nCode = kBroadcastSchemaChanged;
+        ReachBrowseFrame(m_pBrowseFrame, b);
     }
     if (bRefresh)
-        OnSchemaChanged(nullptr, nullptr, FALSE);
+        OnSchemaChanged(nullptr, nullptr, bDiagrams);
     if (g_session && (m_nSessionMode != nModeBefore || m_strStorePath != strPathBefore)) {
         g_session->SetShellByParts(m_nSessionMode, m_strStorePath);
         MarkAllStoreDocsModified();

@@ -6,6 +6,8 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
+#include <vector>
+
 class CStoreApp;
 
 class COptionsSheet : public CPropertySheet {
@@ -129,4 +131,99 @@ public:
 protected:
     void Load() override;
     void Store() override;
+};
+
+// The browser: the parts of the object list labels, the statistics choices and the browse
+// window's list of every object while no value is chosen.
+class COptionsPage7 : public COptionsPage {
+    DECLARE_DYNAMIC(COptionsPage7)
+public:
+    explicit COptionsPage7(CStoreApp& app);
+    BOOL m_bListAllWithoutValues = FALSE;
+    BOOL m_bLabelPart2 = FALSE;
+    BOOL m_bLabelPart1 = FALSE;
+    int m_nCountMode = -1;
+    BOOL m_bSecondSwitch = FALSE;
+    BOOL m_bFirstSwitch = FALSE;
+    int m_nOrder = -1;
+    BOOL m_bLabelPart3 = FALSE;
+    // Set by the page's OK when a value differs from the application's.
+    BOOL m_bChanged = FALSE;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+protected:
+    void Load() override;
+    void Store() override;
+};
+
+// The user font of the lists: the standard fonts (an empty face) or one family of the screen.
+class CFontPage : public COptionsPage {
+    DECLARE_DYNAMIC(CFontPage)
+public:
+    explicit CFontPage(CStoreApp& app);
+    // Set before the sheet runs; after OK the chosen face (empty: the standard fonts).
+    CString m_strFaceName;
+    // The character set and pitch-and-family of the chosen family.
+    int m_nCharSet = 0;
+    int m_nPitchAndFamily = 0;
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    struct CFamily {
+        CString m_strFace;
+        CString m_strScript;
+        int m_nCharSet = 0;
+        int m_nPitchAndFamily = 0;
+    };
+    // The families of the screen, without those of the Macintosh character set, one per face
+    // and script.
+    static std::vector<CFamily> ScreenFamilies();
+
+protected:
+    void Load() override {}
+    void Store() override {}
+    void FillList();
+    void SelectFace(const CString& strFace);
+    void OnSelectionChanged();
+    void OnStandardFonts();
+    void UpdatePreview();
+    std::vector<CFamily> m_families;
+    CFont m_fontPreview;
+};
+
+// The default format of a member without a format of its own (a type, a layout and the
+// separator of the separated layout), and two settings of the values shown.
+class CEntryTypePage : public COptionsPage {
+    DECLARE_DYNAMIC(CEntryTypePage)
+public:
+    explicit CEntryTypePage(CStoreApp& app);
+    // Given before the sheet runs; read back after OK when m_bModified is set.
+    int m_nTypeMask = 0;
+    int m_nKindMask = 0;
+    CString m_strText;
+    BOOL m_bModified = FALSE;
+    int m_nKind = -1;
+    int m_nType = -1;
+    CString m_strChar;
+    UINT m_nNumber = 0;
+    BOOL m_bOption = FALSE;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The radio indexes of a mask, and the values of the indexes.
+    static int TypeIndexOf(int nMask);
+    static int KindIndexOf(int nMask);
+    static int TypeValueOf(int nIndex);
+    static int KindValueOf(int nIndex);
+
+protected:
+    void Load() override;
+    void Store() override;
+    void OnFirstShow() override;
+    void UpdateCharEdit();
+    void LimitToOneCharacter();
+
+private:
+    int m_nSavedKind = -1;
+    int m_nSavedType = -1;
+    CString m_strSavedChar;
 };

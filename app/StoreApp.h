@@ -6,6 +6,7 @@
 #include <platform/framework.h>
 
 #include <app/DocumentRegistry.h>
+#include <app/PropertiesSheet.h>
 #include <app/RecentList.h>
 #include <app/SheetHostServices.h>
 #include <app/Startup.h>
@@ -319,6 +320,13 @@ public:
     // Asks for a stored name and opens its object document (the command's body).
     void OpenObjectByName() { OnOpenObjectByName(); }
     afx_msg void OnDefinitionProperties();
+    // The definition properties sheet of the name (the second name, when given, names the
+    // window): on OK the current store document is marked changed, then the definition change
+    // or the icon change is broadcast (app/PropertiesSheet.cpp).
+    void ShowDefinitionProperties(const CString& strName, const CString* pSecondName);
+    // Makes the definition and icon pages; empty while the definition editors are not there
+    // (the command is then disabled).
+    DefinitionPagesMaker m_makeDefinitionPages;
     afx_msg void OnUpdateWritableStore(CCmdUI* pCmdUI);
     afx_msg void OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasStoreDoc(CCmdUI* pCmdUI);
@@ -336,6 +344,11 @@ public:
     afx_msg void OnOptions();
     // The Open command: the store-path open dialog, then OpenStoreByName with its choice.
     afx_msg void OnOpenStore();
+    // The New Store command: a file chosen in the save dialog (an existing one only after a
+    // question), a new empty store made there, then opened as the primary store document.
+    afx_msg void OnNewStore();
+    // The file dialog of New Store; FALSE when the user cancelled.
+    virtual BOOL AskNewStorePath(CString& strPath);
     // The store document reads the dialog's option while it opens the store (0 otherwise).
     int m_nOpenOption = 0;
     CStringList& GetRecentNames() { return m_recentNames; }

@@ -84,6 +84,8 @@ void RegisterResources_FormPanels();
 void RegisterResources_Controls();
 // The store-path open dialog and the small dialogs of the application (res/ResAppDialogs.cpp).
 void RegisterResources_AppDialogs();
+// The application's further commands (res/ResAppCommands.cpp).
+void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
 

@@ -73,6 +73,7 @@ void RegisterResources_storedesk()
     RegisterResources_FormPanels();
     RegisterResources_Controls();
     RegisterResources_AppDialogs();
+    RegisterResources_AppCommands();
     RegisterResources_EntryList();
     RegisterResources_EntrySheet();
     RegisterHelpPages();

@@ -63,6 +63,13 @@ public:
     // index, then every block, page checksum and stored collection of the address space. Throws
     // kErrNotAStore naming the first problem.
     void CheckWholeStore();
+    // Makes a new, empty store file at path: the schema, the built-in types and one segment
+    // named after the file. The store is written under a temporary name beside the target and
+    // renamed into place only when it is complete, so no half-written store is ever left under
+    // the name. An existing path is refused (kErrIO) unless bReplace is set; a store that is in
+    // use (its log or shared-memory file exists) is never replaced, nor is a directory. Needs no
+    // open connection and opens none.
+    static void CreateStore(const CString& path, BOOL bReplace = FALSE);
     // Drops every session cache, so the next reads see imported dictionary rows.
     void Refresh();
     // Per destroyed document: flushes the error stream. Idempotent.

@@ -12,11 +12,16 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::detail;
 
@@ -357,10 +362,29 @@ CString CWinApp::GetProfileFilePath()
     return CString::FromQString(QDir::cleanPath(dir + QLatin1Char('/') + app + QStringLiteral(".ini")));
 }
 
+namespace {
+// The profile may hold secrets (connection strings): it is made readable and writable by its
+// owner alone before anything is written to it. The settings keep the permissions of the file
+// they rewrite, so the file never holds its entries with wider ones.
+void MakeProfileOwnerOnly(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+} // namespace
+
 QSettings* CWinApp::Profile()
 {
-    if (!m_pProfile)
-        m_pProfile = new QSettings(GetProfileFilePath().ToQString(), QSettings::IniFormat);
+    if (!m_pProfile) {
+        const QString path = GetProfileFilePath().ToQString();
+        MakeProfileOwnerOnly(path);
+        m_pProfile = new QSettings(path, QSettings::IniFormat);
+    }
     return m_pProfile;
 }
 

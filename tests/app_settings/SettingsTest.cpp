@@ -3,6 +3,9 @@
 #include <app/Settings.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace AppSettings;
 
@@ -269,4 +272,37 @@ TEST_F(AppSettingsTest, OnlyAnApplicationThatReadItsSettingsWritesThemAtExit)
     m_app->m_nDefaultZoom = 60;
     Restart();
     EXPECT_EQ(m_app->ReadInt(kSectionLayout, kEntryZoom, 0), 60u);
+}
+
+TEST_F(AppSettingsTest, TheProfileThatHoldsTheConnectionStringsIsTheOwnersAlone)
+{
+    // a profile left by an earlier run with the usual permissions is narrowed too
+    const std::string path = m_app->GetProfileFilePath().ToUtf8();
+    struct Case {
+        const char* what;
+        bool existsBefore;
+    };
+    for (const Case c : {Case{"a new profile", false}, Case{"a profile readable by everyone", true}}) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        std::filesystem::remove(path);
+        if (c.existsBefore) {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream(path) << "[Other]\nkept=1\n";
+            std::filesystem::permissions(path, std::filesystem::perms(0644));
+        }
+        m_app->LoadAppSettings();
+        m_app->m_sessionStrings.RemoveAll();
+        m_app->m_sessionStrings.AddTail(CString(u"password=secret"));
+        m_app->SaveAppSettings();
+        m_app->SyncProfile();
+        ASSERT_TRUE(std::filesystem::exists(path));
+        const auto perms = std::filesystem::status(path).permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("password=secret"), std::string::npos) << "the strings are in the file";
+        EXPECT_EQ(text.find("kept=1") != std::string::npos, c.existsBefore) << "the file's other entries stay";
+    }
 }

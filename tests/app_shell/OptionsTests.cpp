@@ -63,7 +63,8 @@ TEST_F(OptionsTest, AnUnchangedSheetChangesNothingAndPagesNeverShownWriteNothing
         Page(s, 1);
         s->SendMessage(WM_COMMAND, IDOK);
     });
-    EXPECT_EQ(pages, (std::vector<std::string>{"Connection", "General", "Diagrams", "Connection Strings", "Sheets"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Connection", "General", "Diagrams", "Connection Strings", "Sheets",
+                                               "Browser", "Font", "Entry Types"}));
     EXPECT_FALSE(App().m_bShowPictures) << "the toggle made before the sheet stays";
     EXPECT_EQ(App().m_nLayoutGap, 999) << "the Diagrams page was never shown";
     EXPECT_EQ(g_session->GetStorePathSetting(), pathBefore);
@@ -210,6 +211,118 @@ TEST_F(OptionsTest, ChangedValuesOfShownPagesAreStored)
     EXPECT_EQ(App().m_nLayoutGap, 120);
     EXPECT_EQ(App().m_sheetOptions[0], 500);
     EXPECT_EQ(App().m_sheetOptions[7], 0);
+}
+
+TEST_F(OptionsTest, TheBrowserPageShowsItsSettingsAndStoresOnlyWhatChanged)
+{
+    App().m_statsFlags[0] = 1; // the second count button
+    App().m_statsFlags[1] = 0;
+    App().m_objectLabelFlags[2] = 0;
+    App().m_statsFlags[4] = 1;
+    bool secondCountChecked = false, firstOrderChecked = false, listAllChecked = false;
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 5);
+        secondCountChecked = p->IsDlgButtonChecked(1186) == BST_CHECKED && p->IsDlgButtonChecked(1185) == 0;
+        firstOrderChecked = p->IsDlgButtonChecked(1188) == BST_CHECKED;
+        listAllChecked = p->IsDlgButtonChecked(1181) == BST_CHECKED;
+        p->CheckDlgButton(1184, BST_CHECKED);
+        p->CheckRadioButton(1188, 1189, 1189);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_TRUE(secondCountChecked) << "a setting of 1 checks the second button";
+    EXPECT_TRUE(firstOrderChecked);
+    EXPECT_TRUE(listAllChecked);
+    EXPECT_EQ(App().m_objectLabelFlags[2], 1);
+    EXPECT_EQ(App().m_statsFlags[1], 1);
+    EXPECT_EQ(App().m_statsFlags[0], 1) << "the unchanged choice stays";
+}
+
+TEST_F(OptionsTest, TheEntryTypePageShowsTheDefaultFormatAndWritesItBackWhenChanged)
+{
+    StoreSettings::g_nEntryTypeDefaultB = 0x10;
+    StoreSettings::g_nEntryTypeDefaultA = 0x80;
+    StoreSettings::g_strEntryTypeDefaultText = u"x";
+    StoreSettings::g_nSizeSetting = 768;
+    int type = -1, kind = -1;
+    CString shownChar, afterTyping;
+    bool charEnabled = false, charEnabledAfterFirstKind = true;
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 7);
+        // the type buttons in their order (their ids are not in a row)
+        const int typeButtons[6] = {1644, 1646, 1647, 1648, 1626, 1665};
+        for (int i = 0; i < 6; ++i)
+            if (p->IsDlgButtonChecked(typeButtons[i]))
+                type = typeButtons[i];
+        kind = static_cast<CDialog*>(p)->GetCheckedRadioButton(1656, 1658);
+        p->GetDlgItemText(1645, shownChar);
+        charEnabled = p->GetDlgItem(1645)->IsWindowEnabled() != FALSE;
+        // two characters typed: the first stays
+        p->SetDlgItemText(1645, u"ab");
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1645, EN_CHANGE), 0);
+        p->GetDlgItemText(1645, afterTyping);
+        // the first layout: no separator to type
+        p->CheckRadioButton(1656, 1658, 1656);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1656, BN_CLICKED), 0);
+        charEnabledAfterFirstKind = p->GetDlgItem(1645)->IsWindowEnabled() != FALSE;
+        p->SetDlgItemText(1661, u"4096");
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_EQ(type, 1665) << "mask 0x10 shows the sixth type";
+    EXPECT_EQ(kind, 1658) << "mask 0x80 shows the third layout";
+    EXPECT_EQ(U8(shownChar), "x");
+    EXPECT_TRUE(charEnabled);
+    EXPECT_EQ(U8(afterTyping), "a");
+    EXPECT_FALSE(charEnabledAfterFirstKind);
+    EXPECT_EQ(StoreSettings::g_nEntryTypeDefaultB, 0x10);
+    EXPECT_EQ(StoreSettings::g_nEntryTypeDefaultA, 0x20) << "the changed layout is written back";
+    EXPECT_EQ(StoreSettings::g_nSizeSetting, 4096);
+
+    // out of its range the number keeps the sheet open
+    m_boxes->Answer(QString(), IDOK);
+    bool stayed = false;
+    RunOptions([&](CPropertySheet* s) {
+        Page(s, 7)->SetDlgItemText(1661, u"31");
+        s->SendMessage(WM_COMMAND, IDOK);
+        stayed = Open(s);
+        s->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(StoreSettings::g_nSizeSetting, 4096);
+    StoreSettings::ResetDefaults();
+}
+
+TEST_F(OptionsTest, TheFontPageChoosesAFamilyOrTheStandardFonts)
+{
+    const std::vector<CFontPage::CFamily> families = CFontPage::ScreenFamilies();
+    ASSERT_FALSE(families.empty()) << "the screen lists no font family";
+    App().m_strFontFace.Empty();
+    CString chosen;
+    bool listEnabledAtFirst = true;
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 6);
+        EXPECT_EQ(p->IsDlgButtonChecked(1654), static_cast<UINT>(BST_CHECKED)) << "an empty face: the standard fonts";
+        listEnabledAtFirst = p->GetDlgItem(1652)->IsWindowEnabled() != FALSE;
+        p->CheckDlgButton(1654, BST_UNCHECKED);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1654, BN_CLICKED), 0);
+        auto* pList = static_cast<CListBox*>(p->GetDlgItem(1652));
+        EXPECT_EQ(pList->GetCurSel(), 0) << "clearing the check chooses the first family";
+        pList->GetText(0, chosen);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_FALSE(listEnabledAtFirst);
+    ASSERT_FALSE(chosen.IsEmpty());
+    EXPECT_EQ(App().m_strFontFace.IsEmpty(), false) << "the chosen family became the user font";
+    EXPECT_EQ(chosen.Find(App().m_strFontFace), 0);
+
+    // the standard fonts again: an empty face
+    RunOptions([&](CPropertySheet* s) {
+        CWnd* p = Page(s, 6);
+        EXPECT_EQ(p->IsDlgButtonChecked(1654), 0u);
+        p->CheckDlgButton(1654, BST_CHECKED);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(1654, BN_CLICKED), 0);
+        s->SendMessage(WM_COMMAND, IDOK);
+    });
+    EXPECT_TRUE(App().m_strFontFace.IsEmpty());
 }
 
 } // namespace

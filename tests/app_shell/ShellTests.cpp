@@ -215,9 +215,9 @@ TEST_F(ShellTest, EveryMenuOfTheMainWindowGivesEachLetterToOneItem)
 TEST_F(ShellTest, ExitClosesTheProgramThroughTheMainFrame)
 {
     ASSERT_NE(OpenDemo(), nullptr);
-    // New Store waits for the creation of stores; Open Store runs the open dialog: the menu,
-    // the toolbar button and Ctrl+O agree
-    EXPECT_FALSE(Enabled(QStringLiteral("&File"), ID_FILE_NEW));
+    // New Store and Open Store are offered; Open Store runs the open dialog: the menu, the
+    // toolbar button and Ctrl+O agree
+    EXPECT_TRUE(Enabled(QStringLiteral("&File"), ID_FILE_NEW));
     EXPECT_TRUE(Enabled(QStringLiteral("&File"), ID_FILE_OPEN));
     App().OnIdle(0); // the bars' buttons follow the commands when the program is idle
     CToolBar& bar = MainFrame()->m_wndToolBar120;
@@ -311,7 +311,7 @@ TEST_F(ShellTest, WindowMenuArrangesAndBringsBackAMinimisedForm)
     CFormChildFrame* pFirst = FormAt(0);
     CFormChildFrame* pSecond = FormAt(1);
 
-    // New Window is not offered; Toolbars runs its dialog
+    // New Window is not offered for a form; Toolbars runs its dialog
     EXPECT_FALSE(Enabled(QStringLiteral("&Window"), ID_WINDOW_NEW));
     EXPECT_TRUE(Enabled(QStringLiteral("&View"), ID_VIEW_TOOLBARS_DLG));
 

@@ -1,0 +1,96 @@
+#include <app/PropertiesSheet.h>
+
+#include <app/RegistryHelpers.h>
+#include <app/StoreApp.h>
+
+#include <documents/StoreDoc.h>
+#include <res/IdsAppCommands.h>
+#include <res/IdsRegistries.h>
+#include <res/Text.h>
+
+namespace {
+constexpr UINT kApplyButton = 0x3021;
+} // namespace
+
+IMPLEMENT_DYNAMIC(CPropertiesSheet, CPropertySheet)
+
+BEGIN_MESSAGE_MAP(CPropertiesSheet, CPropertySheet)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+CPropertiesSheet::CPropertiesSheet(LPCTSTR lpszCaption, CWnd* pParent) : CPropertySheet(lpszCaption, pParent, 0)
+{
+    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+}
+
+int CPropertiesSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CPropertySheet::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (CWnd* pApply = GetDlgItem(kApplyButton))
+        pApply->ShowWindow(SW_HIDE);
+    return 0;
+}
+
+BOOL CPropertiesSheet::OnOKButton()
+{
+    // the page in front must accept what it shows; then every page that was made takes its OK
+    CPropertyPage* pActive = GetActivePage();
+    if (pActive && pActive->GetSafeHwnd() && !pActive->OnKillActive())
+        return FALSE;
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (CPropertyPage* pPage = GetPage(i); pPage && pPage->GetSafeHwnd())
+            pPage->OnOK();
+    EndDialog(IDOK);
+    return TRUE;
+}
+
+void CPropertiesSheet::OnCancelButton()
+{
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (CPropertyPage* pPage = GetPage(i); pPage && pPage->GetSafeHwnd())
+            pPage->OnCancel();
+    EndDialog(IDCANCEL);
+}
+
+void CPropertiesSheet::OnHelpButton()
+{
+    WinHelp(HID_DEFINITION_PROPERTIES, HELP_CONTEXT);
+}
+
+// ---- the command -----------------------------------------------------------------------------
+
+void CStoreApp::ShowDefinitionProperties(const CString& strName, const CString* pSecondName)
+{
+    if (!m_makeDefinitionPages) {
+        registry::TellNotAvailable(IDS_REG_KIND_PROPERTIES);
+        return;
+    }
+    const BOOL bSecond = pSecondName && !pSecondName->IsEmpty();
+    std::unique_ptr<CDefinitionPropertyPages> pPages =
+        m_makeDefinitionPages(strName, bSecond ? pSecondName : nullptr, m_bShowPictures);
+    if (!pPages || !pPages->GetDefinitionPage() || !pPages->GetIconPage())
+        return;
+    const CString strCaption = bSecond ? CatalogueText(IDS_DEFPROPS_CAPTION_SECOND, *pSecondName)
+                                       : CatalogueText(IDS_DEFPROPS_CAPTION, strName);
+    BOOL bOK = FALSE;
+    {
+        CPropertiesSheet sheet(strCaption, m_pMainWnd);
+        sheet.AddPage(pPages->GetDefinitionPage());
+        sheet.AddPage(pPages->GetIconPage());
+        bOK = sheet.DoModal() == IDOK;
+    }
+    if (!bOK)
+        return;
+    CWaitCursor wait;
+    if (m_pCurrentStoreDoc)
+        m_pCurrentStoreDoc->SetModifiedFlag(TRUE);
+    const BOOL bShow = pPages->GetShowPictures() ? TRUE : FALSE;
+    if (pPages->DefinitionChanged()) {
+        m_bShowPictures = bShow;
+        OnSchemaChanged(&strName, bSecond ? pSecondName : nullptr, TRUE);
+    } else if ((pPages->IconChanged() && m_bShowPictures) || bShow != (m_bShowPictures ? TRUE : FALSE)) {
+        m_bShowPictures = bShow;
+        OnIconChanged(strName, TRUE);
+    }
+}

@@ -1,0 +1,43 @@
+// The definition properties of a stored name: one modal sheet with the definition page and the
+// icon page. The sheet is the application's; the pages come from the definition editors through
+// CDefinitionPropertyPages.
+#pragma once
+
+#include <platform/framework.h>
+#include <platform/dlg/dlg.h>
+
+#include <functional>
+#include <memory>
+
+// The sheet of the definition properties: no Apply button; OK gives every page its OK in page
+// order, Cancel every page its Cancel, and Help the sheet's help topic.
+class CPropertiesSheet : public CPropertySheet {
+    DECLARE_DYNAMIC(CPropertiesSheet)
+public:
+    CPropertiesSheet(LPCTSTR lpszCaption, CWnd* pParent);
+
+protected:
+    BOOL OnOKButton() override;
+    void OnCancelButton() override;
+    void OnHelpButton() override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    DECLARE_MESSAGE_MAP()
+};
+
+// The two pages of a name's definition properties and what they report after OK.
+class CDefinitionPropertyPages {
+public:
+    virtual ~CDefinitionPropertyPages() = default;
+    virtual CPropertyPage* GetDefinitionPage() = 0;
+    virtual CPropertyPage* GetIconPage() = 0;
+    // After OK: the definition page changed the definition.
+    virtual BOOL DefinitionChanged() = 0;
+    // After OK: the icon page changed the name's icon.
+    virtual BOOL IconChanged() = 0;
+    // The icon page's show-pictures choice (it starts from the application's option).
+    virtual BOOL GetShowPictures() = 0;
+};
+
+// Makes the pages for the name (and the second name, when there is one); null: none.
+using DefinitionPagesMaker = std::function<std::unique_ptr<CDefinitionPropertyPages>(
+    const CString& strName, const CString* pSecondName, BOOL bShowPictures)>;
