@@ -344,6 +344,17 @@ public:
     BOOL AskSaveItemName(CString& strName, BOOL* pListed) override;
     int GetSessionMode() override { return m_nSessionMode; }
     void BroadcastSchemaChanged() override { OnSchemaChanged(nullptr, nullptr, TRUE); }
+    // The small dialogs and the status bar as the store document's commands use them.
+    BOOL ChooseFromList(CStringList* pItems, CString& strChosen) override;
+    BOOL AskName(const CString& strCaption, UINT nHelpID, CString& strName) override;
+    BOOL AskPickName(const CString& strCaption, CString& strName) override;
+    void ShowTextView(const CString& strName, const CString& strText) override;
+    BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText) override;
+    BOOL AskPageGrid() override;
+    void EndPageGrid() override { m_bPageGridSet = FALSE; }
+    void SetLoadStatus(const CString& strText) override;
+    void StepLoadActivity() override;
+    void StopLoadActivity() override;
     // File > Import: a layout file or another store chosen in the open dialog, imported by
     // the current store document.
     afx_msg void OnImportFile();
@@ -419,8 +430,8 @@ public:
     void BroadcastSheetSettingListChanged(CString& strKey);
     BOOL IsSheetSettingInUse(CString& strName);
     void RefreshAllListViews();
-    void ReloadAllStoreDocs();
-    void RefreshAllStoreDocs();
+    void ReloadAllStoreDocs() override;
+    void RefreshAllStoreDocs() override;
     void SyncAllObjectMembers();
     void MarkAllStoreDocsModified();
     // Adds the link (name, from, to) to the content model of every store document and
