@@ -106,7 +106,7 @@ BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
 // the number of steps, the whole load, and the memory after the load compared with before.
 void BM_IncrementalLoadSteps(benchmark::State& state)
 {
-    double batchMax = 0, batchSum = 0, nameMax = 0, nameSum = 0, total = 0, memory = 0;
+    double batchMax = 0, batchSum = 0, nameMax = 0, nameSum = 0, total = 0, memory = 0, after = 0;
     long batches = 0, names = 0, loaded = 0;
     for (auto _ : state) {
         auto c = Open();
@@ -138,7 +138,8 @@ void BM_IncrementalLoadSteps(benchmark::State& state)
             loaded += n;
         }
         total += Ms(start, Clock::now());
-        memory += ResidentMb() - before;
+        after = ResidentMb();
+        memory += after - before;
     }
     const double runs = double(state.iterations());
     state.counters["batch_step_max_ms"] = batchMax;
@@ -150,6 +151,7 @@ void BM_IncrementalLoadSteps(benchmark::State& state)
     state.counters["objects"] = double(loaded) / runs;
     state.counters["load_ms"] = total / runs;
     state.counters["memory_delta_mb"] = memory / runs;
+    state.counters["memory_after_mb"] = after;
 }
 BENCHMARK(BM_IncrementalLoadSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -37,6 +37,8 @@ constexpr UINT kNameInputDlg = 151;
 constexpr UINT kChooseFromListDlg = 226;
 constexpr UINT kTextViewDlg = 177;
 constexpr UINT kPrintPagesDlg = 258;
+constexpr UINT kTextEditDlg = 171;
+constexpr UINT kTextEdit = 1035;
 constexpr UINT kPagesAcross = 1105;
 constexpr UINT kPagesDown = 1106;
 constexpr UINT kNameEdit = 1013;
@@ -485,6 +487,58 @@ TEST_F(StoreDocCommandTest, MemberTextsOfAChosenNodeAreShown)
     ASSERT_EQ(driver.Runs().size(), 1u);
     EXPECT_TRUE(strShown.ToQString().contains(u"subject"_qs)) << strShown.ToUtf8();
     EXPECT_TRUE(strShown.ToQString().contains(u"pages"_qs)) << strShown.ToUtf8();
+}
+
+TEST_F(StoreDocCommandTest, EditingTheMemberTextOfTheSelectionStoresItAndFlagsTheNode)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramShape* pItem = Node(pDoc, u"Memo");
+    ASSERT_NE(pItem, nullptr);
+    MakeSelection(pDoc, pItem);
+    pDoc->SetModifiedFlag(FALSE);
+
+    // Memo, a class kept as text, has a stored object: first the question whether a node for a further element comes
+    // first; Cancel ends the command before anything is asked or changed
+    m_boxes->Answer(QString(), IDCANCEL);
+    platform::test::DialogDriver driver;
+    Choose(pDoc, pItem, ID_STOREDOC_EDIT_MEMBER_TEXT);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_MEMBER_ASK));
+    EXPECT_EQ(m_boxes->Boxes()[0].type & 0x0F, UINT(MB_YESNOCANCEL));
+    EXPECT_TRUE(driver.Runs().empty());
+    EXPECT_FALSE(pDoc->IsModified());
+
+    // No: the text is edited at once; OK stores it, the node is flagged and its entries shown
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDNO);
+    CString strShown;
+    driver.OnModal(kTextEditDlg, [&](CWnd* d) {
+        d->GetDlgItemText(kTextEdit, strShown);
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    Choose(pDoc, pItem, ID_STOREDOC_EDIT_MEMBER_TEXT);
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_TRUE(pItem->m_bFlagged);
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(pDoc->GetEntriesView()->GetElementName(), CString(u"Memo"));
+    EXPECT_TRUE(strShown.ToQString().contains(u"subject"_qs)) << "the dialog shows the stored text";
+    EXPECT_EQ(boxes.Count(), 1u) << "the question, and no refusal";
+    // a text the store refuses (no declaration at all) is refused with the engine's reason
+    driver.OnModal(kTextEditDlg, [](CWnd* d) {
+        d->SetDlgItemText(kTextEdit, u"");
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    Choose(pDoc, pItem, ID_STOREDOC_EDIT_MEMBER_TEXT);
+    ASSERT_EQ(boxes.Count(), 3u) << "the question, then the refusal";
+    EXPECT_EQ(boxes.Boxes()[2].type & MB_ICONMASK, UINT(MB_ICONERROR));
+    // the stored text is the one the first edit handed back; the refused one changed nothing
+    StoreDictionary dict(pDoc->GetBoundItemName());
+    CString strStored;
+    EXPECT_TRUE(dict.NextMember(CString(u"Memo"), strStored));
+    CString strExpected = strShown;
+    CStoreDoc::EscapeText(strExpected);
+    EXPECT_EQ(strStored, strExpected);
 }
 
 TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsSaySoAndChangeNothing)
