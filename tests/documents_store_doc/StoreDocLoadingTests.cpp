@@ -177,4 +177,38 @@ TEST_F(StoreDocLoadingTest, AReadOnlyStoreAndALayoutFileNeverStartTheTimers)
     EXPECT_EQ(pDoc->m_nLoadedCount, 0);
 }
 
+// The application's change broadcasts reach the store document's receivers, which pass them on
+// to the views the document has.
+TEST_F(StoreDocLoadingTest, TheBroadcastsReachTheDocumentsViewsAndEnd)
+{
+    CStoreDoc* pDoc = OpenTiny(3);
+    ASSERT_NE(pDoc, nullptr);
+    CBoundViewBase* pEntries = pDoc->GetEntriesView();
+    ASSERT_NE(pEntries, nullptr);
+    CDiagramContent* pModel = pDoc->GetContent();
+    // Memo chosen, Item registered: both enumerations of the member sync have an element
+    pModel->SelectShape(pModel->FindNodeByName(CString(u"Memo")));
+    pModel->RegisterShape(pModel->FindNodeByName(CString(u"Item")));
+    pDoc->ShowShapeEntries(pModel->FindNodeByName(CString(u"Memo")));
+    ASSERT_EQ(pEntries->GetElementName(), CString(u"Memo"));
+    const int nEntries = pEntries->GetEntryCount();
+
+    App().SyncAllObjectMembers();
+    App().OnSchemaChanged(nullptr, nullptr, TRUE);
+    App().ReloadAllStoreDocs();
+    App().RefreshAllStoreDocs();
+    CString key(u"no such setting");
+    EXPECT_EQ(App().IsSheetSettingInUse(key), pEntries->UsesSetting(key));
+    App().BroadcastSheetSettingStored(key);
+    App().BroadcastSheetSettingSaved(key);
+    App().BroadcastSheetSettingListChanged(key);
+    PumpUntilIdle();
+
+    EXPECT_EQ(pDoc->GetContent(), pModel) << "the model stays";
+    EXPECT_EQ(pEntries->GetElementName(), CString(u"Memo")) << "the entries still show Memo";
+    EXPECT_EQ(pEntries->GetEntryCount(), nEntries);
+    EXPECT_TRUE(pModel->FindNodeByName(CString(u"Item"))->m_bRegistered);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
 } // namespace
