@@ -348,6 +348,7 @@ public:
     BOOL ChooseFromList(CStringList* pItems, CString& strChosen) override;
     BOOL AskName(const CString& strCaption, UINT nHelpID, CString& strName) override;
     BOOL AskPickName(const CString& strCaption, CString& strName) override;
+    BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass) override;
     void ShowTextView(const CString& strName, const CString& strText) override;
     BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText) override;
     BOOL AskPageGrid() override;
@@ -374,7 +375,7 @@ public:
     // second time an information box says it exists).
     void LinkExistingObject(CString strOwner, CString& strMember, StoreValueRef* pObject);
     // Writes the link value of the member of the owner; bRefresh: also refresh the owner's object.
-    void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh);
+    void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh) override;
     // A list change of the name: the connection and the dictionary are told, every store
     // document shows the object again.
     void UpdateObjectLists(CString& strName);

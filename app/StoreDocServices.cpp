@@ -34,6 +34,17 @@ BOOL CStoreApp::AskPickName(const CString& strCaption, CString& strName)
     return TRUE;
 }
 
+BOOL CStoreApp::AskNameRef(const CString& strElement, CString& strName, CString& strClass)
+{
+    CNameRefDlg dlg(strElement, AfxGetMainWnd());
+    dlg.m_strName = strName;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strName = dlg.m_strName;
+    strClass = dlg.m_strChosenClass;
+    return TRUE;
+}
+
 void CStoreApp::ShowTextView(const CString& strName, const CString& strText)
 {
     CTextViewDlg dlg(strName, strText, AfxGetMainWnd());

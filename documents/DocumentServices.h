@@ -107,6 +107,18 @@ public:
         (void)strCaption, (void)strName;
         return FALSE;
     }
+    // The name-reference dialog preset with the element: FALSE on Cancel, else the name and the
+    // class chosen.
+    virtual BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass)
+    {
+        (void)strElement, (void)strName, (void)strClass;
+        return FALSE;
+    }
+    // Writes the link value of the member of the owner (the application's link operation).
+    virtual void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh)
+    {
+        (void)strOwner, (void)strMember, (void)strValue, (void)bRefresh;
+    }
     // The text-view dialog: the text shown under the name, to be read and copied.
     virtual void ShowTextView(const CString& strName, const CString& strText) { (void)strName, (void)strText; }
     // The text-edit dialog on the text of the second name within the name: FALSE on Cancel.

@@ -184,6 +184,10 @@ public:
     afx_msg void OnUpdateStoreObjectAs(CCmdUI* pCmdUI);
     afx_msg void OnStoreBindingAs();
     afx_msg void OnUpdateStoreBindingAs(CCmdUI* pCmdUI);
+    // The entered name linked to the name picked in the store list (an element of the entries
+    // view's item): a name the dictionary defines gets the link, a new one its linked object.
+    afx_msg void OnLinkToStoredName();
+    afx_msg void OnUpdateLinkToStoredName(CCmdUI* pCmdUI);
     afx_msg void OnShowMemberTexts();
     afx_msg void OnUpdateShowMemberTexts(CCmdUI* pCmdUI);
     afx_msg void OnEditMemberText();

@@ -556,6 +556,63 @@ void CStoreDoc::OnStoreBindingAs()
     }
 }
 
+namespace {
+
+// The name picked in the store list, or empty.
+CString StoreListSelection(CStoreListView* pList)
+{
+    if (!pList || !::IsWindow(pList->m_wndNames.GetSafeHwnd()) || pList->m_wndNames.GetCurSel() < 0)
+        return CString();
+    return pList->m_wndNames.GetSelectedName();
+}
+
+} // namespace
+
+void CStoreDoc::OnUpdateLinkToStoredName(CCmdUI* pCmdUI)
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    pCmdUI->Enable(StoreWritable() && !StoreListSelection(GetStoreListView()).IsEmpty() && pEntries &&
+                   !pEntries->GetElementName().IsEmpty());
+}
+
+void CStoreDoc::OnLinkToStoredName()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    const CString strValue = StoreListSelection(GetStoreListView());
+    const CString strElement = pEntries ? pEntries->GetElementName() : CString();
+    if (!m_pApp || !StoreWritable() || strValue.IsEmpty() || strElement.IsEmpty())
+        return;
+    CString strName, strClass;
+    if (!m_pApp->AskNameRef(strElement, strName, strClass))
+        return;
+    strName.Trim();
+    if (strName.IsEmpty())
+        return;
+    try {
+        StoreDictionary dict(m_strObjectName);
+        const BOOL bDefined = dict.IsDefined(strName);
+        CString name = strName;
+        CString target = strValue;
+        if (bDefined && dict.FindBrowseByPairE(name, target)) {
+            AfxMessageBox(CatalogueText(IDS_STOREDOC_LINK_EXISTS, strName, strValue), MB_ICONINFORMATION,
+                          HID_STOREDOC_LINK_EXISTS);
+            return;
+        }
+        dict.Finish();
+        if (bDefined) {
+            m_pApp->StoreObjectLink(m_strObjectName, strName, strValue, TRUE);
+            return;
+        }
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+        return;
+    }
+    // a new object of the class, linked: the application's road for it comes with the linked
+    // objects of the diagram
+    AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(IDS_STOREDOC_WHAT_NEW_LINKED)),
+                  MB_ICONINFORMATION, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // member texts
 

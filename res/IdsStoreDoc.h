@@ -104,8 +104,7 @@
 #define IDS_STOREDOC_LOAD_STOPPED 25084    // %1 the count: the load was stopped
 #define IDS_STOREDOC_LOAD_FAILED 25085     // the load stopped after an error (help 888)
 #define IDS_STOREDOC_MEMBER_TEXTS 25086    // %1 the node: heading of its member texts
-#define IDS_STOREDOC_ENTRY_INFO 25087      // the information of the info command (help 864)
-#define IDS_STOREDOC_READ_ONLY_WRITE 25088 // the store cannot be changed from this window
+#define IDS_STOREDOC_WHAT_NEW_LINKED 25089 // what Link to Stored Name cannot make yet
 
 #define ID_STOREDOC_APPLY_MARK 34220
 #define ID_STOREDOC_REMOVE_MARK 34221

@@ -97,6 +97,8 @@ void RegisterResources_StoreDoc()
         {IDS_STOREDOC_LOAD_STOPPED, u"Loading stopped after %1 objects."},
         {IDS_STOREDOC_LOAD_FAILED, u"Loading the store's objects stopped after an error."},
         {IDS_STOREDOC_MEMBER_TEXTS, u"Members of %1"},
+        {IDS_STOREDOC_WHAT_NEW_LINKED, u"new linked objects"},
+        {ID_STOREDOC_LINK_TO_STORED, u"Link a name of the item to the stored name\nLink to Stored Name"},
         {ID_STOREDOC_APPLY_MARK, u"Mark the node as related to the selection\nApply Mark"},
         {ID_STOREDOC_REMOVE_MARK, u"Remove the node's mark\nRemove Mark"},
         {ID_STOREDOC_SELECT_NODE, u"Make the chosen node the selection\nSelect Node"},
@@ -179,6 +181,7 @@ void RegisterResources_StoreDoc()
                   POPUP(u"Stored Names", MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuSeparator(),
                         MenuItem(u"&New Stored Name...", ID_STOREDOC_NEW_STORED_NAME),
                         MenuItem(u"Store &Object As...", ID_STOREDOC_STORE_OBJECT_AS),
-                        MenuItem(u"Store &Binding As...", ID_STOREDOC_STORE_BINDING_AS), MenuSeparator(),
+                        MenuItem(u"Store &Binding As...", ID_STOREDOC_STORE_BINDING_AS),
+                        MenuItem(u"&Link to Stored Name...", ID_STOREDOC_LINK_TO_STORED), MenuSeparator(),
                         MenuItem(u"&Delete Stored Name...", ID_STORELIST_DELETE)));
 }

@@ -7,6 +7,7 @@
 
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/StoreDoc.h>
+#include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>
 #include <res/Text.h>
@@ -38,6 +39,8 @@ constexpr UINT kChooseFromListDlg = 226;
 constexpr UINT kTextViewDlg = 177;
 constexpr UINT kPrintPagesDlg = 258;
 constexpr UINT kTextEditDlg = 171;
+constexpr UINT kNameRefDlg = 167;
+constexpr UINT kNameRefEdit = 1028;
 constexpr UINT kTextEdit = 1035;
 constexpr UINT kPagesAcross = 1105;
 constexpr UINT kPagesDown = 1106;
@@ -468,6 +471,53 @@ TEST_F(StoreDocCommandTest, ANewStoredNameIsMadeInTheStore)
     Choose(pDoc, nullptr, ID_STOREDOC_NEW_STORED_NAME);
     ASSERT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONERROR));
+}
+
+TEST_F(StoreDocCommandTest, LinkToStoredNameLinksADefinedNameOnceAndSaysSoTheSecondTime)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    CStoreListView* pListView = pDoc->GetStoreListView();
+    ASSERT_NE(pListView, nullptr);
+    CStoreListBox& list = pListView->m_wndNames;
+    pDoc->ShowShapeEntries(Node(pDoc, u"Item"));
+    ASSERT_EQ(pDoc->GetEntriesView()->GetElementName(), CString(u"Item"));
+    // the row of "first" picked without binding the entries to it
+    int nRow = -1;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->m_strName == CString(u"first"))
+            nRow = i;
+    ASSERT_GE(nRow, 0);
+    list.SetCurSel(nRow);
+
+    platform::test::DialogDriver driver;
+    CString strPreset;
+    const auto enter = [&](CWnd* d) {
+        d->GetDlgItemText(kNameRefEdit, strPreset);
+        d->SetDlgItemText(kNameRefEdit, u"Item");
+        d->SendMessage(WM_COMMAND, IDOK);
+    };
+    driver.OnModal(kNameRefDlg, enter);
+    pDoc->OnCmdMsg(ID_STOREDOC_LINK_TO_STORED, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    StoreDictionary dict(pDoc->GetBoundItemName());
+    CString name(u"Item"), target(u"first");
+    EXPECT_TRUE(dict.FindBrowseByPairE(name, target)) << "Item is linked to the stored name";
+    EXPECT_EQ(m_boxes->Count(), 0u);
+
+    // the same link again (the list was filled again: the row is picked anew): an information
+    pDoc->ShowShapeEntries(Node(pDoc, u"Item"));
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->m_strName == CString(u"first"))
+            list.SetCurSel(i);
+    driver.OnModal(kNameRefDlg, enter);
+    m_boxes->Answer(QString(), IDOK);
+    pDoc->OnCmdMsg(ID_STOREDOC_LINK_TO_STORED, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(driver.Runs().size(), 2u);
+    EXPECT_EQ(strPreset, CString()) << "the dialog starts empty";
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_LINK_EXISTS));
+    EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
 }
 
 TEST_F(StoreDocCommandTest, MemberTextsOfAChosenNodeAreShown)
