@@ -6,7 +6,9 @@
 #include <platform/testkit.h>
 
 #include <diagrams/framework/DiagramContent.h>
+#include <documents/BoundView.h>
 #include <documents/StoreDoc.h>
+#include <entrylists/EntryListBox.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <res/IdsStoreDoc.h>
@@ -40,6 +42,8 @@ constexpr UINT kTextViewDlg = 177;
 constexpr UINT kPrintPagesDlg = 258;
 constexpr UINT kTextEditDlg = 171;
 constexpr UINT kNameRefDlg = 167;
+constexpr UINT kPickNameDlg = 169;
+constexpr UINT kPickNameCombo = 1177;
 constexpr UINT kNameRefEdit = 1028;
 constexpr UINT kTextEdit = 1035;
 constexpr UINT kPagesAcross = 1105;
@@ -518,6 +522,55 @@ TEST_F(StoreDocCommandTest, LinkToStoredNameLinksADefinedNameOnceAndSaysSoTheSec
     ASSERT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_LINK_EXISTS));
     EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+}
+
+TEST_F(StoreDocCommandTest, StoreObjectAsMakesTheNameAfterAskingAndStoresTheSelectedEntry)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    auto* pEntries = dynamic_cast<CBoundView*>(pDoc->GetEntriesView());
+    ASSERT_NE(pEntries, nullptr);
+    pDoc->ShowShapeEntries(Node(pDoc, u"Item"));
+    auto* pList = dynamic_cast<CEntryListBox*>(pEntries->GetPresenter());
+    ASSERT_NE(pList, nullptr);
+    ASSERT_GT(pList->GetCount(), 0);
+    pList->SetCurSel(0);
+    ASSERT_TRUE(pEntries->CanOpenSelection());
+
+    platform::test::DialogDriver driver;
+    const auto pick = [](CWnd* d) {
+        d->SetDlgItemText(kPickNameCombo, u"keep");
+        d->SendMessage(WM_COMMAND, IDOK);
+    };
+    // the name is new: No asks for another name, Cancel there ends without a change
+    driver.OnModal(kPickNameDlg, pick).OnModal(kPickNameDlg, [](CWnd* d) { d->SendMessage(WM_COMMAND, IDCANCEL); });
+    {
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDNO);
+        pDoc->OnCmdMsg(ID_STOREDOC_STORE_OBJECT_AS, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(driver.Runs().size(), 2u);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].helpId, UINT(HID_STOREDOC_STORE_AS_REPLACE));
+    }
+    StoreDictionary defaults;
+    CString name(u"keep");
+    StoreHandle value = kNotSetHandle, type = kNotSetHandle;
+    EXPECT_FALSE(defaults.NextNamedEntry(name, value, type)) << "nothing made";
+
+    // Yes makes the name, Yes to the second question stores the entry under it
+    driver.OnModal(kPickNameDlg, pick);
+    {
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDYES);
+        pDoc->OnCmdMsg(ID_STOREDOC_STORE_OBJECT_AS, CN_COMMAND, nullptr, nullptr);
+        ASSERT_EQ(boxes.Count(), 2u);
+        EXPECT_EQ(boxes.Boxes()[1].helpId, UINT(HID_STOREDOC_STORE_AS_ASK));
+    }
+    name = u"keep";
+    value = kNotSetHandle;
+    type = kNotSetHandle;
+    ASSERT_TRUE(defaults.NextNamedEntry(name, value, type));
+    EXPECT_NE(value, StoreHandle(0)) << "the name holds the entry's object";
 }
 
 TEST_F(StoreDocCommandTest, MemberTextsOfAChosenNodeAreShown)
