@@ -49,9 +49,14 @@ BOOL CStoreDoc::LoadNextBatch()
         m_bLoadByName = FALSE;
         if (m_pApp) {
             m_pApp->StopLoadActivity();
-            // the load ends here as after its last step: nothing stays held
-            m_pApp->SweepSessionObjects();
+            // the load ends here as after its last step: nothing stays held. The sweep meets
+            // the same failure on a store that went bad; it was reported above.
             m_pApp->ReleaseHeldObject();
+            try {
+                m_pApp->SweepSessionObjects();
+            } catch (CException* eSweep) {
+                eSweep->Delete();
+            }
         }
         return FALSE;
     }

@@ -21,6 +21,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -127,6 +130,42 @@ TEST_F(StoreDocLoadingTest, StopLoadingFromTheStoreMenuEndsEveryPhaseWithTheCoun
     EXPECT_EQ(pDoc->m_nLoadedCount, 0) << "the count starts again at 0";
     const QString stopped = Status();
     EXPECT_EQ(Tick(), stopped) << "no timer runs any more";
+}
+
+// A store whose file goes bad while it loads (the disk fails under it): the loading stops with
+// the engine's reason and the fixed message, and nothing stays held.
+TEST_F(StoreDocLoadingTest, ABatchThatFailsStopsTheLoadingAndReleasesWhatItHeld)
+{
+    QTemporaryDir dir;
+    const std::string copy = dir.filePath(u"demo.store"_qs).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
+    App().m_bTuneConnection = TRUE;
+    App().m_bLoadNamesIncrementally = TRUE;
+    CStoreDoc* pDoc = OpenPrimary(copy, 1);
+    ASSERT_NE(pDoc, nullptr);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_TRUE(pView->m_bLoading);
+    // an object is held (a load pending from it) when the file goes bad
+    pDoc->SetLoadCursor(5);
+    ASSERT_TRUE(pDoc->IsLoadPending());
+    std::filesystem::resize_file(copy, 0);
+    m_boxes->Answer(QString(), IDOK);
+    for (int i = 0; i < 50 && pView->m_bLoading; ++i)
+        Tick();
+    EXPECT_FALSE(pView->m_bLoading);
+    EXPECT_FALSE(pView->m_bLoadingNames) << "no name phase after a failed batch";
+    // the engine's reason, then the fixed message, and nothing more (the sweep that follows
+    // meets the same dead store: its failure neither escapes nor is shown twice)
+    ASSERT_EQ(m_boxes->Count(), 2u);
+    EXPECT_EQ(m_boxes->Boxes()[0].helpId, 0u);
+    EXPECT_FALSE(m_boxes->Boxes()[0].text.IsEmpty());
+    EXPECT_EQ(m_boxes->Boxes()[1].helpId, UINT(HID_STOREDOC_LOAD_FAILED));
+    EXPECT_EQ(m_boxes->Boxes()[1].type & MB_ICONMASK, UINT(MB_ICONERROR));
+    EXPECT_FALSE(pDoc->m_bLoadByName);
+    EXPECT_EQ(pDoc->m_nLoadCursor, 0) << "the held object was released";
+    const QString after = Status();
+    EXPECT_EQ(Tick(), after) << "no timer runs any more";
+    m_boxes->Answer(QString(), IDNO);
 }
 
 TEST_F(StoreDocLoadingTest, WithoutTheNameOptionTheCountIsResetAfterTheBatches)
