@@ -523,10 +523,9 @@ void CStoreDoc::OnUpdateStoreBindingAs(CCmdUI* pCmdUI)
     CBoundViewBase* pEntries = GetEntriesView();
     BOOL bBinding = FALSE;
     if (pEntries && StoreWritable()) {
+        // the binding and its context stay the entries view's
         StoreValueRef* pContext = nullptr;
-        std::unique_ptr<StoreValueRef> pBinding(pEntries->GetBinding(&pContext));
-        delete pContext;
-        bBinding = pBinding != nullptr;
+        bBinding = pEntries->GetBinding(&pContext) != nullptr;
     }
     pCmdUI->Enable(bBinding);
 }
@@ -537,9 +536,9 @@ void CStoreDoc::OnStoreBindingAs()
     if (!pEntries || !m_pApp || !StoreWritable())
         return;
     try {
-        StoreValueRef* pContextRaw = nullptr;
-        std::unique_ptr<StoreValueRef> pBinding(pEntries->GetBinding(&pContextRaw));
-        std::unique_ptr<StoreValueRef> pContext(pContextRaw);
+        // the binding and its context stay the entries view's
+        StoreValueRef* pContext = nullptr;
+        StoreValueRef* pBinding = pEntries->GetBinding(&pContext);
         if (!pBinding)
             return;
         CString strName;
@@ -547,7 +546,7 @@ void CStoreDoc::OnStoreBindingAs()
             return;
         {
             CWaitCursor wait;
-            g_session->FillBrowseByPair(strName, pBinding.get(), 1, pContext.get());
+            g_session->FillBrowseByPair(strName, pBinding, 1, pContext);
         }
         RefreshStoreList();
         UpdateAllViews(nullptr);

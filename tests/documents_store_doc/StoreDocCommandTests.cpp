@@ -573,6 +573,38 @@ TEST_F(StoreDocCommandTest, StoreObjectAsMakesTheNameAfterAskingAndStoresTheSele
     EXPECT_NE(value, StoreHandle(0)) << "the name holds the entry's object";
 }
 
+TEST_F(StoreDocCommandTest, StoreBindingAsStoresTheEntriesBindingAndLeavesItToTheView)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    CBoundViewBase* pEntries = pDoc->GetEntriesView();
+    pDoc->BindEntriesToName(CString(u"kids"));
+    StoreValueRef* pContext = nullptr;
+    StoreValueRef* pBinding = pEntries->GetBinding(&pContext);
+    if (!pBinding)
+        GTEST_SKIP() << "the entries of a stored name carry no binding in this presenter";
+    const StoreKey key = pBinding->GetKey();
+
+    platform::test::DialogDriver driver;
+    driver.OnModal(kPickNameDlg, [](CWnd* d) {
+        d->SetDlgItemText(kPickNameCombo, u"kept");
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDYES);
+    pDoc->OnCmdMsg(ID_STOREDOC_STORE_BINDING_AS, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    StoreDictionary defaults;
+    CString name(u"kept");
+    StoreHandle value = kNotSetHandle, type = kNotSetHandle;
+    ASSERT_TRUE(defaults.NextNamedEntry(name, value, type));
+    EXPECT_NE(value, StoreHandle(0)) << "the name holds the binding's value";
+    EXPECT_NE(key, StoreKey(0));
+    // the entries view lets go of its binding itself when the store list is refilled (a
+    // command that deleted it as well would free it twice: the memory checker's build sees it)
+    EXPECT_EQ(boxes.Count(), 2u);
+}
+
 TEST_F(StoreDocCommandTest, MemberTextsOfAChosenNodeAreShown)
 {
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
