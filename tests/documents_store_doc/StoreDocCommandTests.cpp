@@ -17,6 +17,7 @@
 #include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
+#include <engine/core/StoreException.h>
 #include <engine/dict/StoreDictionary.h>
 
 #include <QDir>
@@ -252,6 +253,40 @@ TEST_F(StoreDocCommandTest, WriteCommandsAreOfferedOnlyWhereTheStoreTakesWrites)
         }
         EXPECT_EQ(m_boxes->Count(), 0u);
         ClosePrimary();
+    }
+}
+
+TEST_F(StoreDocCommandTest, OnAReadOnlyStoreTheWriteCommandsDoNothingEvenWhenSentAndTheEngineRefusesWrites)
+{
+    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramShape* pItem = Node(pDoc, u"Item");
+    CDiagramShape* pMemo = Node(pDoc, u"Memo");
+    MakeSelection(pDoc, pItem);
+    pDoc->GetStoreView()->PickShapeAt(pMemo);
+    pMemo->m_nMarks = 0;
+    platform::test::DialogDriver driver;
+    // sent as a stray message would send them, past their disabled menu items
+    for (UINT nID : {ID_STOREDOC_APPLY_MARK, ID_STOREDOC_REMOVE_MARK, ID_STOREDOC_REMOVE_RELATED_1,
+                     ID_STOREDOC_REMOVE_RELATED_2, ID_STOREDOC_REMOVE_RELATED_3, ID_STOREDOC_NEW_STORED_NAME,
+                     ID_STOREDOC_EDIT_MEMBER_TEXT, ID_STOREDOC_REMOVE_CHOSEN, ID_STOREDOC_REMOVE_REGISTERED,
+                     ID_STOREDOC_STORE_OBJECT_AS, ID_STOREDOC_STORE_BINDING_AS, ID_STOREDOC_LINK_TO_STORED,
+                     ID_STOREDOC_ITEM_PROPERTIES, ID_STOREDOC_DELETE_LINK})
+        pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+    EXPECT_TRUE(driver.Runs().empty()) << "no dialog opened";
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    EXPECT_EQ(pMemo->m_nMarks, 0);
+    EXPECT_TRUE(FurtherDocs().empty()) << "no copy opened for an edit";
+    EXPECT_FALSE(pDoc->IsModified());
+
+    // the engine itself refuses a write on the read-only connection, with a clear code
+    ASSERT_NE(g_session, nullptr);
+    try {
+        g_session->ReplaceObject(CString(u"later"));
+        ADD_FAILURE() << "a read-only store took a write";
+    } catch (StoreException* e) {
+        EXPECT_EQ(e->GetCode(), kErrReadOnly);
+        e->Delete();
     }
 }
 
