@@ -185,8 +185,7 @@ void CStoreApp::OnSaveAll()
 void CStoreApp::OnStopLoading()
 {
     if (m_pCurrentStoreDoc)
-        if (CStoreView* pView = m_pCurrentStoreDoc->GetStoreView())
-            pView->StopLoading();
+        m_pCurrentStoreDoc->StopLoading();
 }
 
 void CStoreApp::OnDefinitionProperties()

@@ -93,31 +93,14 @@ BOOL CStoreApp::ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b)
                               b.m_pDetail != nullptr ? static_cast<LPCTSTR>(*b.m_pDetail) : nullptr);
         break;
     case kBroadcastIconChanged: pDoc->OnIconChanged(OrEmpty(b.m_pName)); break;
-    case kBroadcastSheetSettingStored:
-    case kBroadcastSheetSettingSaved:
-    case kBroadcastSheetSettingListChanged:
-    case kBroadcastSheetSettingInUse: {
-        // The store document passes sheet settings to its entries view.
-        CBoundViewBase* pView = pDoc->GetEntriesView();
-        if (!pView || !b.m_pName)
-            break;
-        const CString& strKey = *b.m_pName;
-        if (b.m_nCode == kBroadcastSheetSettingStored)
-            pView->OnSettingStored(strKey);
-        else if (b.m_nCode == kBroadcastSheetSettingSaved)
-            pView->OnSettingSaved(strKey);
-        else if (b.m_nCode == kBroadcastSheetSettingListChanged)
-            pView->OnSettingListChanged(strKey);
-        else
-            return pView->UsesSetting(strKey);
-        break;
-    }
+    case kBroadcastSheetSettingStored: pDoc->OnSheetSettingStored(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingSaved: pDoc->OnSheetSettingSaved(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingListChanged: pDoc->OnSheetSettingListChanged(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingInUse: return pDoc->UsesSheetSetting(OrEmpty(b.m_pName));
     case kBroadcastRedrawStoreList: pDoc->RedrawStoreList(); break;
     case kBroadcastReloadStoreDoc: pDoc->RefreshAll(); break;
     case kBroadcastRefreshStoreList: pDoc->RefreshStoreList(); break;
-    case kBroadcastSyncObjectMembers:
-        // The store document's member sync comes with its object loading.
-        break;
+    case kBroadcastSyncObjectMembers: pDoc->SyncObjectMembers(); break;
     case kBroadcastMarkModified: pDoc->SetModifiedFlag(TRUE); break;
     case kBroadcastApplyLink:
         // The document adds the link to its content model and updates its views.

@@ -372,6 +372,18 @@ public:
     BOOL AskSaveItemName(CString& strName, BOOL* pListed) override;
     int GetSessionMode() override { return m_nSessionMode; }
     void BroadcastSchemaChanged() override { OnSchemaChanged(nullptr, nullptr, TRUE); }
+    // The small dialogs and the status bar as the store document's commands use them.
+    BOOL ChooseFromList(CStringList* pItems, CString& strChosen) override;
+    BOOL AskName(const CString& strCaption, UINT nHelpID, CString& strName) override;
+    BOOL AskPickName(const CString& strCaption, CString& strName) override;
+    BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass) override;
+    void ShowTextView(const CString& strName, const CString& strText) override;
+    BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText) override;
+    BOOL AskPageGrid() override;
+    void EndPageGrid() override { m_bPageGridSet = FALSE; }
+    void SetLoadStatus(const CString& strText) override;
+    void StepLoadActivity() override;
+    void StopLoadActivity() override;
     // File > Import: a layout file or another store chosen in the open dialog, imported by
     // the current store document.
     afx_msg void OnImportFile();
@@ -403,7 +415,7 @@ public:
     CWnd* OfferTwoPartName(const CString& strClass, const CString& strEntry, const CString& strRelation,
                            CWnd* pNotify) override;
     // Writes the link value of the member of the owner; bRefresh: also refresh the owner's object.
-    void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh);
+    void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh) override;
     // A list change of the name: the connection and the dictionary are told, every store
     // document shows the object again.
     void UpdateObjectLists(CString& strName);
@@ -459,8 +471,8 @@ public:
     void BroadcastSheetSettingListChanged(CString& strKey);
     BOOL IsSheetSettingInUse(CString& strName);
     void RefreshAllListViews();
-    void ReloadAllStoreDocs();
-    void RefreshAllStoreDocs();
+    void ReloadAllStoreDocs() override;
+    void RefreshAllStoreDocs() override;
     void SyncAllObjectMembers();
     void MarkAllStoreDocsModified();
     // Adds the link (name, from, to) to the content model of every store document and

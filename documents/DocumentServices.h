@@ -127,6 +127,57 @@ public:
     }
     // The store lists of every store document read their names again.
     virtual void RefreshStoreLists() {}
+    // ---- the small dialogs and services of the document's commands
+    // The choose-from-list dialog over the items: FALSE on Cancel, else the chosen text.
+    virtual BOOL ChooseFromList(CStringList* pItems, CString& strChosen)
+    {
+        (void)pItems, (void)strChosen;
+        return FALSE;
+    }
+    // The name-input dialog with the caption and help id, preset with strName: FALSE on Cancel.
+    virtual BOOL AskName(const CString& strCaption, UINT nHelpID, CString& strName)
+    {
+        (void)strCaption, (void)nHelpID, (void)strName;
+        return FALSE;
+    }
+    // The pick-name dialog over the store's named entries: FALSE on Cancel.
+    virtual BOOL AskPickName(const CString& strCaption, CString& strName)
+    {
+        (void)strCaption, (void)strName;
+        return FALSE;
+    }
+    // The name-reference dialog preset with the element: FALSE on Cancel, else the name and the
+    // class chosen.
+    virtual BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass)
+    {
+        (void)strElement, (void)strName, (void)strClass;
+        return FALSE;
+    }
+    // Writes the link value of the member of the owner (the application's link operation).
+    virtual void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh)
+    {
+        (void)strOwner, (void)strMember, (void)strValue, (void)bRefresh;
+    }
+    // The text-view dialog: the text shown under the name, to be read and copied.
+    virtual void ShowTextView(const CString& strName, const CString& strText) { (void)strName, (void)strText; }
+    // The text-edit dialog on the text of the second name within the name: FALSE on Cancel.
+    virtual BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText)
+    {
+        (void)strName, (void)strSecondName, (void)strText;
+        return FALSE;
+    }
+    // The print-pages dialog preset with the application's grid; on OK the grid is kept by the
+    // application and the next print spreads the diagram over it (until EndPageGrid).
+    virtual BOOL AskPageGrid() { return FALSE; }
+    virtual void EndPageGrid() {}
+    // The application's refreshes of every store document: the state of every shape and the
+    // drawing (RefreshAllStoreDocs), and with the entries (ReloadAllStoreDocs).
+    virtual void RefreshAllStoreDocs() {}
+    virtual void ReloadAllStoreDocs() {}
+    // The main window's status pane 0 and its busy indicator.
+    virtual void SetLoadStatus(const CString& strText) { (void)strText; }
+    virtual void StepLoadActivity() {}
+    virtual void StopLoadActivity() {}
 
 protected:
     CDocumentServices() = default;

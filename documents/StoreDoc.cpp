@@ -49,6 +49,54 @@ BEGIN_MESSAGE_MAP(CStoreDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_3, OnUpdateToggleLinks3)
     ON_COMMAND(ID_STOREDOC_TOGGLE_LINKS_4, OnToggleLinks4)
     ON_UPDATE_COMMAND_UI(ID_STOREDOC_TOGGLE_LINKS_4, OnUpdateToggleLinks4)
+    ON_COMMAND(ID_STOREDOC_APPLY_MARK, OnApplyMark)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_APPLY_MARK, OnUpdateApplyMark)
+    ON_COMMAND(ID_STOREDOC_REMOVE_MARK, OnRemoveMark)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_REMOVE_MARK, OnUpdateRemoveMark)
+    ON_COMMAND(ID_STOREDOC_SELECT_NODE, OnSelectNode)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_SELECT_NODE, OnUpdateSelectNode)
+    ON_COMMAND(ID_STOREDOC_FIND_NODE, OnFindNode)
+    ON_COMMAND(ID_STOREDOC_CHOOSE_NODE, OnChooseNode)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_CHOOSE_NODE, OnUpdateChooseNode)
+    ON_COMMAND(ID_STOREDOC_CHOOSE_AGAIN, OnChooseNode)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_CHOOSE_AGAIN, OnUpdateChooseAgain)
+    ON_COMMAND(ID_STOREDOC_SHOW_ENTRIES, OnShowEntries)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_SHOW_ENTRIES, OnUpdateShowEntries)
+    ON_COMMAND(ID_STOREDOC_DELETE_LINK, OnDeleteLink)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_DELETE_LINK, OnUpdateDeleteLink)
+    ON_COMMAND(ID_STOREDOC_REMOVE_RELATED_1, OnRemoveRelated1)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_REMOVE_RELATED_1, OnUpdateRemoveRelated)
+    ON_COMMAND(ID_STOREDOC_REMOVE_RELATED_2, OnRemoveRelated2)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_REMOVE_RELATED_2, OnUpdateRemoveRelated)
+    ON_COMMAND(ID_STOREDOC_REMOVE_RELATED_3, OnRemoveRelated3)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_REMOVE_RELATED_3, OnUpdateRemoveRelated)
+    ON_COMMAND(ID_STOREDOC_NEW_NODE, OnNewNode)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_NEW_NODE, OnUpdateNewNode)
+    ON_COMMAND(ID_STOREDOC_REMOVE_CHOSEN, OnRemoveChosenNode)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_REMOVE_CHOSEN, OnUpdateRemoveChosenNode)
+    ON_COMMAND(ID_STOREDOC_REMOVE_REGISTERED, OnRemoveRegisteredNode)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_REMOVE_REGISTERED, OnUpdateRemoveRegisteredNode)
+    ON_COMMAND(ID_STOREDOC_NEW_STORED_NAME, OnNewStoredName)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_NEW_STORED_NAME, OnUpdateNewStoredName)
+    ON_COMMAND(ID_STOREDOC_STORE_OBJECT_AS, OnStoreObjectAs)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_STORE_OBJECT_AS, OnUpdateStoreObjectAs)
+    ON_COMMAND(ID_STOREDOC_STORE_BINDING_AS, OnStoreBindingAs)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_STORE_BINDING_AS, OnUpdateStoreBindingAs)
+    ON_COMMAND(ID_STOREDOC_LINK_TO_STORED, OnLinkToStoredName)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_LINK_TO_STORED, OnUpdateLinkToStoredName)
+    ON_COMMAND(ID_STOREDOC_SHOW_MEMBER_TEXTS, OnShowMemberTexts)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_SHOW_MEMBER_TEXTS, OnUpdateShowMemberTexts)
+    ON_COMMAND(ID_STOREDOC_EDIT_MEMBER_TEXT, OnEditMemberText)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_EDIT_MEMBER_TEXT, OnUpdateEditMemberText)
+    ON_COMMAND(ID_STOREDOC_EDIT_ENTRY_TYPES, OnEditEntryTypes)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_EDIT_ENTRY_TYPES, OnUpdateNodeOfModifiableStore)
+    ON_COMMAND(ID_STOREDOC_DEFINITION_PROPS, OnDefinitionProperties)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_DEFINITION_PROPS, OnUpdateNodeOfModifiableStore)
+    ON_COMMAND(ID_STOREDOC_ITEM_PROPERTIES, OnItemProperties)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_ITEM_PROPERTIES, OnUpdateItemProperties)
+    ON_COMMAND(ID_STOREDOC_OBJECT_INFO, OnObjectInfo)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_OBJECT_INFO, OnUpdateObjectInfo)
+    ON_COMMAND(ID_STOREDOC_PRINT_PAGES, OnPrintPages)
 END_MESSAGE_MAP()
 
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
@@ -626,7 +674,10 @@ void CStoreDoc::ShowShapeEntries(CDiagramShape* pShape)
     }
     if (g_session && g_session->HasMoreToLoad() && !pShape->m_bActive && pView->GetEntryCount() != 0) {
         m_bRefreshSuspended = TRUE;
-        RefreshAll();
+        if (m_pApp)
+            m_pApp->ReloadAllStoreDocs();
+        else
+            RefreshAll();
         m_bRefreshSuspended = FALSE;
     }
 }
@@ -742,26 +793,35 @@ void CStoreDoc::RefreshAll()
     CWaitCursor wait;
     if (m_pContent)
         m_pContent->RefreshAllShapeStates();
-    if (CStoreView* pView = GetStoreView())
-        if (::IsWindow(pView->GetSafeHwnd()))
-            pView->Invalidate(TRUE);
+    InvalidateStoreView();
+    // a reload this document asked for itself leaves its entries as they are
+    if (!m_bRefreshSuspended)
+        if (CBoundViewBase* pEntries = GetEntriesView())
+            pEntries->Refresh();
 }
 
 void CStoreDoc::RefreshObject(const CString& name)
 {
     CWaitCursor wait;
-    if (CBoundViewBase* pEntries = GetEntriesView())
-        pEntries->OnObjectChanged(&name, nullptr);
     if (m_pContent)
         m_pContent->RefreshShapeState(name);
-    if (CStoreView* pView = GetStoreView())
-        if (::IsWindow(pView->GetSafeHwnd()))
-            pView->Invalidate();
+    InvalidateStoreView();
+    if (!m_bRefreshSuspended)
+        if (CBoundViewBase* pEntries = GetEntriesView()) {
+            CString strShown;
+            if (pEntries->GetBoundElementName(strShown) && strShown == name)
+                pEntries->Refresh();
+        }
 }
 
-void CStoreDoc::OnSchemaChanged(LPCTSTR, LPCTSTR)
+void CStoreDoc::OnSchemaChanged(LPCTSTR lpszName, LPCTSTR lpszDetail)
 {
     CWaitCursor wait;
+    if (CBoundViewBase* pEntries = GetEntriesView()) {
+        const CString strName(lpszName ? lpszName : u"");
+        const CString strDetail(lpszDetail ? lpszDetail : u"");
+        pEntries->OnObjectChanged(lpszName ? &strName : nullptr, lpszDetail ? &strDetail : nullptr);
+    }
     RedrawStoreList();
     if (m_pContent)
         m_pContent->OnStoreChanged();
@@ -769,6 +829,8 @@ void CStoreDoc::OnSchemaChanged(LPCTSTR, LPCTSTR)
 
 void CStoreDoc::OnIconChanged(const CString&)
 {
+    if (CBoundViewBase* pEntries = GetEntriesView())
+        pEntries->OnObjectChanged(nullptr, nullptr);
     if (m_pContent)
         m_pContent->OnStoreChanged();
 }

@@ -149,6 +149,89 @@ public:
     afx_msg void OnUpdateToggleLinks3(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 3); }
     afx_msg void OnUpdateToggleLinks4(CCmdUI* pCmdUI) { UpdateLinksCommand(pCmdUI, 4); }
 
+    // ---- marks, finding and choosing nodes (the node: the model's selected node; the
+    // selection: the model's selected shape)
+    afx_msg void OnApplyMark();
+    afx_msg void OnUpdateApplyMark(CCmdUI* pCmdUI);
+    afx_msg void OnRemoveMark();
+    afx_msg void OnUpdateRemoveMark(CCmdUI* pCmdUI);
+    afx_msg void OnSelectNode();
+    afx_msg void OnUpdateSelectNode(CCmdUI* pCmdUI);
+    afx_msg void OnFindNode();
+    afx_msg void OnChooseNode();
+    afx_msg void OnUpdateChooseNode(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateChooseAgain(CCmdUI* pCmdUI);
+    afx_msg void OnShowEntries();
+    afx_msg void OnUpdateShowEntries(CCmdUI* pCmdUI);
+
+    // ---- the structure of the diagram
+    afx_msg void OnDeleteLink();
+    afx_msg void OnUpdateDeleteLink(CCmdUI* pCmdUI);
+    void RemoveRelated(int nWhich);
+    afx_msg void OnRemoveRelated1() { RemoveRelated(1); }
+    afx_msg void OnRemoveRelated2() { RemoveRelated(2); }
+    afx_msg void OnRemoveRelated3() { RemoveRelated(3); }
+    afx_msg void OnUpdateRemoveRelated(CCmdUI* pCmdUI);
+    afx_msg void OnNewNode();
+    afx_msg void OnUpdateNewNode(CCmdUI* pCmdUI);
+    afx_msg void OnRemoveChosenNode();
+    afx_msg void OnUpdateRemoveChosenNode(CCmdUI* pCmdUI);
+    afx_msg void OnRemoveRegisteredNode();
+    afx_msg void OnUpdateRemoveRegisteredNode(CCmdUI* pCmdUI);
+    // The document an edit of the set of nodes or links goes to, with its counterpart of the
+    // shape: in the primary document a copy opened on the same item, else this document. NULL
+    // (and the primary untouched) when the copy cannot be opened or lacks the shape.
+    CStoreDoc* DocumentForEdit(CDiagramShape*& pShape);
+
+    // ---- stored names and member texts
+    afx_msg void OnNewStoredName();
+    afx_msg void OnUpdateNewStoredName(CCmdUI* pCmdUI);
+    afx_msg void OnStoreObjectAs();
+    afx_msg void OnUpdateStoreObjectAs(CCmdUI* pCmdUI);
+    afx_msg void OnStoreBindingAs();
+    afx_msg void OnUpdateStoreBindingAs(CCmdUI* pCmdUI);
+    // The entered name linked to the name picked in the store list (an element of the entries
+    // view's item): a name the dictionary defines gets the link, a new one its linked object.
+    afx_msg void OnLinkToStoredName();
+    afx_msg void OnUpdateLinkToStoredName(CCmdUI* pCmdUI);
+    afx_msg void OnShowMemberTexts();
+    afx_msg void OnUpdateShowMemberTexts(CCmdUI* pCmdUI);
+    afx_msg void OnEditMemberText();
+    afx_msg void OnUpdateEditMemberText(CCmdUI* pCmdUI);
+    // The commands whose dialogs this version does not have yet: each says so.
+    afx_msg void OnEditEntryTypes();
+    afx_msg void OnDefinitionProperties();
+    afx_msg void OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI);
+    afx_msg void OnItemProperties();
+    afx_msg void OnUpdateItemProperties(CCmdUI* pCmdUI);
+    afx_msg void OnObjectInfo();
+    afx_msg void OnUpdateObjectInfo(CCmdUI* pCmdUI);
+
+    // ---- printing
+    // The page grid asked for, then the diagram printed over it.
+    afx_msg void OnPrintPages();
+
+    // ---- command routing: the entries view first (guarded against its passing the command
+    // back), then the document's own handlers
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // ---- incremental loading (the store view's timers call these)
+    // One batch; TRUE when the batch phase is over.
+    BOOL LoadNextBatch();
+    // One name; TRUE when the name phase is over (after one pass over the name list).
+    BOOL LoadNextName();
+    // Ends every phase at once, with the count in the status bar.
+    void StopLoading();
+    void RestartLoading() { m_bLoadFromStart = TRUE; }
+    void SetLoadCursor(int nCursor) { m_nLoadCursor = nCursor; }
+    // The members of every chosen and every registered element brought up to date.
+    void SyncObjectMembers();
+    // The sheet-setting broadcasts, passed to the entries view.
+    void OnSheetSettingStored(const CString& name);
+    void OnSheetSettingSaved(const CString& name);
+    void OnSheetSettingListChanged(const CString& name);
+    BOOL UsesSheetSetting(const CString& name);
+
     // ---- views and frame
     CStoreView* GetStoreView() const;
     CView* GetBoundView() const;
@@ -299,6 +382,17 @@ private:
     void SaveLayoutAndZoom();
     // TRUE while the store may take this document's writes.
     BOOL StoreWritable();
+    // The model's selected node and link (NULL without a model).
+    CDiagramShape* SelectedNode() const;
+    CDiagramShape* SelectedLink() const;
+    // The store view invalidated (with erase), when it has a window.
+    void InvalidateStoreView();
+    // A refused or failed command's message.
+    static void Refuse(const CString& text, UINT nHelpID);
+    // Asks for a name no node or link of the model has: FALSE on Cancel.
+    BOOL AskFreeNodeName(UINT nCaption, CString& name, UINT nTakenIcon);
+    // The node's edit of the structure done: modified, scroll sizes, the node in view.
+    void AfterStructureEdit(CDiagramShape* pNode);
     void InitCommon();
     void Register();
     // The application forgets the document (also when its construction fails).

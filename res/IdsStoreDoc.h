@@ -75,3 +75,69 @@
 #define HID_STOREDOC_IMPORT_KEEP 885
 #define HID_STOREDOC_IMPORT_NO_KEEP 886
 #define HID_STOREDOC_IMPORT_NO_MERGE 887
+
+// ---- the document's commands around the selected node or link (texts 25060-25099)
+#define IDS_STOREDOC_LINK_REFUSED 25060        // %1 the link, %2 the definition that uses it (help 891)
+#define IDS_STOREDOC_RELATED_REFUSED 25061     // %1 the node, %2 what refers to it (help 892)
+#define IDS_STOREDOC_RELATED_DEFINED 25062     // %1 the node, %2 the definition (help 893)
+#define IDS_STOREDOC_NEW_NODE_CAPTION 25063    // caption of the name dialog of a new node
+#define IDS_STOREDOC_NAME_TAKEN 25064          // %1 the name: a node or link of the diagram has it
+#define IDS_STOREDOC_FIND_NODE_MISSING 25065   // %1 the name: no node of that name in this diagram
+#define IDS_STOREDOC_NEW_STORED_CAPTION 25066  // caption of the name dialog of a new stored name
+#define IDS_STOREDOC_NEW_STORED_PROPOSAL 25067 // the proposed new stored name
+#define IDS_STOREDOC_NEW_STORED_REFUSED 25068  // %1 the name: the store cannot take it (a class name)
+#define IDS_STOREDOC_STORE_AS_CAPTION 25069    // caption of the pick-name dialog of Store As
+#define IDS_STOREDOC_STORE_AS_REPLACE 25070    // %1 the name: the store holds it; replace? (help 850)
+#define IDS_STOREDOC_STORE_AS_ASK 25071        // %1 the name: store the object under it? (help 851)
+#define IDS_STOREDOC_LINK_EXISTS 25072         // %1 the name, %2 the element: linked already (help 895)
+#define IDS_STOREDOC_MEMBER_ASK 25073          // %1 the node, %2 its member: a node for it first? (help 894)
+#define IDS_STOREDOC_MEMBER_NODE_CAPTION 25074 // caption of the name dialog of the member's node
+#define IDS_STOREDOC_NOT_AVAILABLE 25075       // %1 what the command would show: not in this version
+#define IDS_STOREDOC_WHAT_ITEM_PROPERTIES 25076
+#define IDS_STOREDOC_WHAT_OBJECT_INFO 25077
+#define IDS_STOREDOC_WHAT_DEFINITION 25078
+#define IDS_STOREDOC_WHAT_ENTRY_TYPES 25079
+#define IDS_STOREDOC_LOAD_RUNNING 25080    // %1 the count: a batch loaded, more to come
+#define IDS_STOREDOC_LOAD_BATCHES 25081    // %1 the count: the last batch loaded
+#define IDS_STOREDOC_LOAD_NAME 25082       // %1 the count: a name loaded
+#define IDS_STOREDOC_LOAD_DONE 25083       // %1 the count: the name phase ended
+#define IDS_STOREDOC_LOAD_STOPPED 25084    // %1 the count: the load was stopped
+#define IDS_STOREDOC_LOAD_FAILED 25085     // the load stopped after an error (help 888)
+#define IDS_STOREDOC_MEMBER_TEXTS 25086    // %1 the node: heading of its member texts
+#define IDS_STOREDOC_WHAT_NEW_LINKED 25089 // what Link to Stored Name cannot make yet
+
+#define ID_STOREDOC_APPLY_MARK 34220
+#define ID_STOREDOC_REMOVE_MARK 34221
+#define ID_STOREDOC_SELECT_NODE 34222
+#define ID_STOREDOC_FIND_NODE 34223
+#define ID_STOREDOC_CHOOSE_NODE 34224
+#define ID_STOREDOC_CHOOSE_AGAIN 34225 // the twin of Choose, offered while the node is chosen
+#define ID_STOREDOC_SHOW_ENTRIES 34226
+#define ID_STOREDOC_DELETE_LINK 34227
+#define ID_STOREDOC_REMOVE_RELATED_1 34228
+#define ID_STOREDOC_REMOVE_RELATED_2 34229
+#define ID_STOREDOC_REMOVE_RELATED_3 34230
+#define ID_STOREDOC_NEW_NODE 34231
+#define ID_STOREDOC_REMOVE_CHOSEN 34232
+#define ID_STOREDOC_REMOVE_REGISTERED 34233
+#define ID_STOREDOC_NEW_STORED_NAME 34234
+#define ID_STOREDOC_STORE_OBJECT_AS 34235
+#define ID_STOREDOC_STORE_BINDING_AS 34236
+#define ID_STOREDOC_LINK_TO_STORED 34237
+#define ID_STOREDOC_SHOW_MEMBER_TEXTS 34238
+#define ID_STOREDOC_EDIT_MEMBER_TEXT 34239
+#define ID_STOREDOC_EDIT_ENTRY_TYPES 34240
+#define ID_STOREDOC_DEFINITION_PROPS 34241
+#define ID_STOREDOC_ITEM_PROPERTIES 34242
+#define ID_STOREDOC_OBJECT_INFO 34243
+#define ID_STOREDOC_PRINT_PAGES 34244
+
+#define HID_STOREDOC_LINK_REFUSED 891
+#define HID_STOREDOC_RELATED_REFUSED 892
+#define HID_STOREDOC_RELATED_DEFINED 893
+#define HID_STOREDOC_MEMBER_ASK 894
+#define HID_STOREDOC_LINK_EXISTS 895
+#define HID_STOREDOC_STORE_AS_REPLACE 850
+#define HID_STOREDOC_STORE_AS_ASK 851
+#define HID_STOREDOC_NEW_STORED_NAME 143
+#define HID_STOREDOC_LOAD_FAILED 888

@@ -7,6 +7,8 @@
 #include <platform/res/MenuTable.h>
 #include <platform/res/Resources.h>
 
+#include <tuple>
+
 void RegisterResources_StoreDoc()
 {
     PLATFORM_STRINGS({
@@ -66,11 +68,67 @@ void RegisterResources_StoreDoc()
         {ID_STOREDOC_TOGGLE_LINKS_2, u"Show or hide the diagram's links of the second class\nLinks 2"},
         {ID_STOREDOC_TOGGLE_LINKS_3, u"Show or hide the diagram's links of the third class\nLinks 3"},
         {ID_STOREDOC_TOGGLE_LINKS_4, u"Show or hide the diagram's links of the fourth class\nLinks 4"},
+        {IDS_STOREDOC_LINK_REFUSED, u"The link \"%1\" cannot be deleted: the definition \"%2\" uses it."},
+        {IDS_STOREDOC_RELATED_REFUSED, u"\"%1\" cannot be taken out of the diagram: \"%2\" refers to it."},
+        {IDS_STOREDOC_RELATED_DEFINED,
+         u"\"%1\" cannot be taken out of the diagram: the definition \"%2\" is made over it."},
+        {IDS_STOREDOC_NEW_NODE_CAPTION, u"New Node"},
+        {IDS_STOREDOC_NAME_TAKEN, u"The diagram already has an element \"%1\". Give another name."},
+        {IDS_STOREDOC_FIND_NODE_MISSING, u"This diagram has no node \"%1\"."},
+        {IDS_STOREDOC_NEW_STORED_CAPTION, u"New Stored Name"},
+        {IDS_STOREDOC_NEW_STORED_PROPOSAL, u"NewName"},
+        {IDS_STOREDOC_NEW_STORED_REFUSED, u"\"%1\" cannot be a stored name: a class has that name."},
+        {IDS_STOREDOC_STORE_AS_CAPTION, u"Store Under Name"},
+        {IDS_STOREDOC_STORE_AS_REPLACE, u"The store holds no name \"%1\" yet. Make it?"},
+        {IDS_STOREDOC_STORE_AS_ASK, u"Store the object under the name \"%1\"?"},
+        {IDS_STOREDOC_LINK_EXISTS, u"\"%1\" is linked to \"%2\" already."},
+        {IDS_STOREDOC_MEMBER_ASK, u"\"%1\" has stored objects.\n%2\nAdd a node for a further element first (Yes), or "
+                                  u"edit the text at once (No)?"},
+        {IDS_STOREDOC_MEMBER_NODE_CAPTION, u"Node of the Further Element"},
+        {IDS_STOREDOC_NOT_AVAILABLE, u"The %1 are not available in this version."},
+        {IDS_STOREDOC_WHAT_ITEM_PROPERTIES, u"item properties"},
+        {IDS_STOREDOC_WHAT_OBJECT_INFO, u"object information sheets"},
+        {IDS_STOREDOC_WHAT_DEFINITION, u"definition properties"},
+        {IDS_STOREDOC_WHAT_ENTRY_TYPES, u"entry types"},
+        {IDS_STOREDOC_LOAD_RUNNING, u"Loading: %1 objects..."},
+        {IDS_STOREDOC_LOAD_BATCHES, u"Loaded %1 objects."},
+        {IDS_STOREDOC_LOAD_NAME, u"Loading by name: %1 objects..."},
+        {IDS_STOREDOC_LOAD_DONE, u"Loaded %1 objects in all."},
+        {IDS_STOREDOC_LOAD_STOPPED, u"Loading stopped after %1 objects."},
+        {IDS_STOREDOC_LOAD_FAILED, u"Loading the store's objects stopped after an error."},
+        {IDS_STOREDOC_MEMBER_TEXTS, u"Members of %1"},
+        {IDS_STOREDOC_WHAT_NEW_LINKED, u"new linked objects"},
+        {ID_STOREDOC_LINK_TO_STORED, u"Link a name of the item to the stored name\nLink to Stored Name"},
+        {ID_STOREDOC_APPLY_MARK, u"Mark the node as related to the selection\nApply Mark"},
+        {ID_STOREDOC_REMOVE_MARK, u"Remove the node's mark\nRemove Mark"},
+        {ID_STOREDOC_SELECT_NODE, u"Make the chosen node the selection\nSelect Node"},
+        {ID_STOREDOC_FIND_NODE, u"Find a node of the diagram by its name\nFind Node"},
+        {ID_STOREDOC_CHOOSE_NODE, u"Choose the node and show its entries\nChoose"},
+        {ID_STOREDOC_CHOOSE_AGAIN, u"Show the chosen node's entries again\nChoose Again"},
+        {ID_STOREDOC_SHOW_ENTRIES, u"Show the node's entries\nShow Entries"},
+        {ID_STOREDOC_DELETE_LINK, u"Delete the link from the store\nDelete Link"},
+        {ID_STOREDOC_REMOVE_RELATED_1, u"Take the nodes related to the node out of the diagram\nRemove Related"},
+        {ID_STOREDOC_REMOVE_RELATED_2, u"Take the node and its related nodes out of the diagram\nRemove With Related"},
+        {ID_STOREDOC_REMOVE_RELATED_3, u"Take the nodes below the node out of the diagram\nRemove Below"},
+        {ID_STOREDOC_NEW_NODE, u"Add a node next to the node\nNew Node"},
+        {ID_STOREDOC_REMOVE_CHOSEN, u"Take the chosen node out of the diagram\nRemove Chosen"},
+        {ID_STOREDOC_REMOVE_REGISTERED, u"Take the registered node out of the diagram\nRemove Registered"},
+        {ID_STOREDOC_NEW_STORED_NAME, u"Make a new stored name\nNew Stored Name"},
+        {ID_STOREDOC_STORE_OBJECT_AS, u"Store the entry's object under a name\nStore Object As"},
+        {ID_STOREDOC_STORE_BINDING_AS, u"Store the entries' binding under a name\nStore Binding As"},
+        {ID_STOREDOC_SHOW_MEMBER_TEXTS, u"Show the texts of the node's members\nMember Texts"},
+        {ID_STOREDOC_EDIT_MEMBER_TEXT, u"Edit the text of the node's members\nEdit Member Text"},
+        {ID_STOREDOC_EDIT_ENTRY_TYPES, u"Edit the entry types of the node\nEntry Types"},
+        {ID_STOREDOC_DEFINITION_PROPS, u"Show the properties of the node's definition\nDefinition Properties"},
+        {ID_STOREDOC_ITEM_PROPERTIES, u"Show the properties of the node in this item\nItem Properties"},
+        {ID_STOREDOC_OBJECT_INFO, u"Show information about the node's objects\nObject Information"},
+        {ID_STOREDOC_PRINT_PAGES, u"Print the diagram over a grid of pages\nPrint Pages"},
     });
 
     using platform::res::MenuItem;
     using platform::res::MenuSeparator;
-    // What every menu of the diagram offers: the link filters and the kinds.
+    // What every menu of the diagram offers after its own items: the link filters, the kinds,
+    // the copy and printing.
     const auto diagramMenu = [](UINT nID, auto... items) {
         PLATFORM_MENU(nID, POPUP(u"Diagram", items..., MenuItem(u"Links of Class &1", ID_STOREDOC_TOGGLE_LINKS_1),
                                  MenuItem(u"Links of Class &2", ID_STOREDOC_TOGGLE_LINKS_2),
@@ -80,14 +138,50 @@ void RegisterResources_StoreDoc()
                                  MenuItem(u"As &Member Boxes", ID_STOREDOC_KIND_3),
                                  MenuItem(u"As Member &Pictures", ID_STOREDOC_KIND_4),
                                  MenuItem(u"As &Nested Boxes", ID_STOREDOC_KIND_5), MenuSeparator(),
-                                 MenuItem(u"Open Cop&y", ID_STOREDOC_OPEN_COPY)));
+                                 MenuItem(u"Open Cop&y", ID_STOREDOC_OPEN_COPY),
+                                 MenuItem(u"Print Pa&ges...", ID_STOREDOC_PRINT_PAGES)));
     };
-    diagramMenu(IDR_STOREDOC_MENU_NONE);
-    diagramMenu(IDR_STOREDOC_MENU_LINK);
-    for (UINT nID :
-         {IDR_STOREDOC_MENU_SELECTION, IDR_STOREDOC_MENU_NODE, IDR_STOREDOC_MENU_CHOSEN, IDR_STOREDOC_MENU_REGISTERED})
-        diagramMenu(nID, MenuItem(u"C&lear Selection", ID_STOREDOC_CLEAR_SELECTION), MenuSeparator());
+    diagramMenu(IDR_STOREDOC_MENU_NONE, MenuItem(u"&Find Node...", ID_STOREDOC_FIND_NODE),
+                MenuItem(u"N&ew Stored Name...", ID_STOREDOC_NEW_STORED_NAME), MenuSeparator());
+    diagramMenu(IDR_STOREDOC_MENU_LINK, MenuItem(u"&Delete Link", ID_STOREDOC_DELETE_LINK), MenuSeparator());
+    // the node's dialogs, offered on every node
+    const auto nodeDialogs = [] {
+        return std::make_tuple(MenuItem(u"Item P&roperties...", ID_STOREDOC_ITEM_PROPERTIES),
+                               MenuItem(u"Object &Information...", ID_STOREDOC_OBJECT_INFO),
+                               MenuItem(u"De&finition Properties...", ID_STOREDOC_DEFINITION_PROPS),
+                               MenuItem(u"Entry T&ypes...", ID_STOREDOC_EDIT_ENTRY_TYPES), MenuSeparator());
+    };
+    std::apply(
+        [&](auto... dialogs) {
+            diagramMenu(IDR_STOREDOC_MENU_SELECTION, MenuItem(u"C&lear Selection", ID_STOREDOC_CLEAR_SELECTION),
+                        MenuItem(u"&Edit Member Text...", ID_STOREDOC_EDIT_MEMBER_TEXT),
+                        MenuItem(u"Show &Entries", ID_STOREDOC_SHOW_ENTRIES),
+                        MenuItem(u"&New Node...", ID_STOREDOC_NEW_NODE), MenuSeparator(), dialogs...);
+            diagramMenu(IDR_STOREDOC_MENU_CHOSEN, MenuItem(u"&Select Node", ID_STOREDOC_SELECT_NODE),
+                        MenuItem(u"Choose &Again", ID_STOREDOC_CHOOSE_AGAIN),
+                        MenuItem(u"Show &Member Texts...", ID_STOREDOC_SHOW_MEMBER_TEXTS),
+                        MenuItem(u"Show &Entries", ID_STOREDOC_SHOW_ENTRIES),
+                        MenuItem(u"&New Node...", ID_STOREDOC_NEW_NODE),
+                        MenuItem(u"Remove C&hosen Node", ID_STOREDOC_REMOVE_CHOSEN), MenuSeparator(), dialogs...);
+            diagramMenu(
+                IDR_STOREDOC_MENU_REGISTERED, MenuItem(u"&Choose", ID_STOREDOC_CHOOSE_NODE),
+                MenuItem(u"Show &Entries", ID_STOREDOC_SHOW_ENTRIES), MenuItem(u"&New Node...", ID_STOREDOC_NEW_NODE),
+                MenuItem(u"Remove Re&gistered Node", ID_STOREDOC_REMOVE_REGISTERED), MenuSeparator(), dialogs...);
+            diagramMenu(IDR_STOREDOC_MENU_NODE, MenuItem(u"&Choose", ID_STOREDOC_CHOOSE_NODE),
+                        MenuItem(u"Show &Entries", ID_STOREDOC_SHOW_ENTRIES),
+                        MenuItem(u"&New Node...", ID_STOREDOC_NEW_NODE), MenuSeparator(),
+                        MenuItem(u"Apply M&ark", ID_STOREDOC_APPLY_MARK),
+                        MenuItem(u"Remove Mar&k", ID_STOREDOC_REMOVE_MARK), MenuSeparator(),
+                        MenuItem(u"Remove Related &Nodes", ID_STOREDOC_REMOVE_RELATED_1),
+                        MenuItem(u"Remove &With Related", ID_STOREDOC_REMOVE_RELATED_2),
+                        MenuItem(u"Remove &Below", ID_STOREDOC_REMOVE_RELATED_3), MenuSeparator(), dialogs...);
+        },
+        nodeDialogs());
     PLATFORM_MENU(IDR_STOREDOC_MENU_STORE_LIST,
                   POPUP(u"Stored Names", MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuSeparator(),
+                        MenuItem(u"&New Stored Name...", ID_STOREDOC_NEW_STORED_NAME),
+                        MenuItem(u"Store &Object As...", ID_STOREDOC_STORE_OBJECT_AS),
+                        MenuItem(u"Store &Binding As...", ID_STOREDOC_STORE_BINDING_AS),
+                        MenuItem(u"&Link to Stored Name...", ID_STOREDOC_LINK_TO_STORED), MenuSeparator(),
                         MenuItem(u"&Delete Stored Name...", ID_STORELIST_DELETE)));
 }
