@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 using namespace cloud;
@@ -58,8 +59,9 @@ CCloudNode::CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNo
     {
         StoreDictionary dict(m_strOwner);
         CString member;
+        std::unordered_set<CString> listed; // the members listed so far (each once)
         while (dict.FindDiagramByPairC(m_strName, member)) {
-            if (m_members.Find(member))
+            if (!listed.insert(member).second)
                 continue;
             CString text = MemberTextOf(member);
             StoreDictionary entry(m_strOwner);
@@ -105,8 +107,11 @@ void CCloudNode::AddInheritedMembers()
 {
     StoreDictionary dict(m_strOwner);
     CString member;
+    std::unordered_set<CString> listed; // the members listed so far (each once)
+    for (POSITION pos = m_members.GetHeadPosition(); pos;)
+        listed.insert(m_members.GetNext(pos));
     while (dict.FindDiagramByPairD(m_strName, member)) {
-        if (m_members.Find(member))
+        if (!listed.insert(member).second)
             continue;
         CString text = MemberTextOf(member);
         if (StoreDictionary(m_strOwner).TestEntryFlagB(m_strName, member))

@@ -6,6 +6,7 @@
 #include <res/IdsMemberBox.h>
 #include <res/Text.h>
 
+#include <unordered_set>
 #include <vector>
 
 using namespace memberbox;
@@ -50,8 +51,9 @@ CMemberBox::CMemberBox(CString strOwner, int nKind, const CString& strClass, CPo
     {
         StoreDictionary dict(m_strOwner);
         CString member;
+        std::unordered_set<CString> listed; // the members listed so far (each once)
         while (dict.FindDiagramByPairC(m_strName, member)) {
-            if (!m_members.Find(member)) {
+            if (listed.insert(member).second) {
                 CString type = TypeTextOf(member);
                 StoreDictionary entry(m_strOwner);
                 if (entry.TestEntryFlagB(m_strName, member))
@@ -94,8 +96,11 @@ void CMemberBox::ReadSecondMemberList()
 {
     StoreDictionary dict(m_strOwner);
     CString member;
+    std::unordered_set<CString> listed; // the members listed so far (each once)
+    for (POSITION pos = m_members.GetHeadPosition(); pos;)
+        listed.insert(m_members.GetNext(pos));
     while (dict.FindDiagramByPairD(m_strName, member)) {
-        if (!m_members.Find(member)) {
+        if (listed.insert(member).second) {
             CString type = TypeTextOf(member);
             if (StoreDictionary(m_strOwner).TestEntryFlagB(m_strName, member))
                 type += CatalogueText(IDS_MBOX_SUFFIX_2);
