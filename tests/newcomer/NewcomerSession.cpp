@@ -279,6 +279,17 @@ protected:
         }
         return out;
     }
+    // Every panel shown on the current page, of any kind.
+    static std::vector<CEntryPanel*> ShownEntryPanels(CObjectFormDlg* pForm)
+    {
+        std::vector<CEntryPanel*> out;
+        for (POSITION pos = pForm->m_panels.GetHeadPosition(); pos;) {
+            auto* p = static_cast<CEntryPanel*>(pForm->m_panels.GetNext(pos));
+            if (p->IsWindowVisible())
+                out.push_back(p);
+        }
+        return out;
+    }
     // The value labels the keyboard walks on the current page, top to bottom: those of the text
     // panels and of the summaries that show their line.
     static std::vector<CRefLabel*> ShownLabels(CObjectFormDlg* pForm)
@@ -628,17 +639,18 @@ TEST_F(NewcomerSession, AWholeSessionTheUsersWay)
             ASSERT_TRUE(area.contains(QPoint(next.x, next.y)))
                 << "the form runs past the bottom of the main window (its next-page arrow at " << next.x << ","
                 << next.y << ")";
-            const std::vector<CTextPanelBase*> first = ShownPanels(pForm);
+            // (a page may hold panels of any kind: texts, summaries, lists, arrays)
+            const std::vector<CEntryPanel*> first = ShownEntryPanels(pForm);
             ASSERT_FALSE(first.empty());
             ClickAt(platform::test::ScreenCentre(pForm->m_wndNextArrow.GetSafeHwnd()));
             EXPECT_EQ(pForm->m_nPage, 1);
-            const std::vector<CTextPanelBase*> second = ShownPanels(pForm);
+            const std::vector<CEntryPanel*> second = ShownEntryPanels(pForm);
             ASSERT_FALSE(second.empty());
             EXPECT_NE(second.front(), first.front()) << "the next page shows other entries";
             ASSERT_TRUE(pForm->m_wndPrevArrow.IsWindowVisible());
             ClickAt(platform::test::ScreenCentre(pForm->m_wndPrevArrow.GetSafeHwnd()));
             EXPECT_EQ(pForm->m_nPage, 0);
-            EXPECT_EQ(ShownPanels(pForm), first);
+            EXPECT_EQ(ShownEntryPanels(pForm), first);
         });
 
         Step("walk the fields with Tab and Shift+Tab and copy a value with Ctrl+C", [&] {
