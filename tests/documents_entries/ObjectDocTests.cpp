@@ -385,18 +385,33 @@ TEST_F(ObjectDocTest, TheShownCollectionIsStoredUnderANameOnlyAfterTheLastYes)
     EXPECT_EQ(EntriesUnder("Berlin snapshot"), int(nBerliners));
 }
 
-TEST_F(ObjectDocTest, ARedOnlyStoreOffersNoStoringAndTheEngineRefusesItAsWell)
+TEST_F(ObjectDocTest, AReadOnlyStoreOffersNoStoringAndRefusesItWhenAskedAnyway)
 {
-    ASSERT_NE(OpenStore(), nullptr);
+    ASSERT_NE(OpenPrimary(m_store + kQualifierMarker + kQualifierReadOnly), nullptr);
+    ASSERT_TRUE(g_session->IsReadOnly());
+    PrimaryFrame()->MoveWindow(0, 0, 700, 500);
+    PumpUntilIdle();
     CEntryChildFrame* pFrame = OpenByName("AllPeople");
     ASSERT_NE(pFrame, nullptr);
-    CObjectDoc* pDoc = pFrame->GetObjectDoc();
-    ASSERT_NE(pDoc, nullptr);
-    // the store frame's document may not change the store: the button is off
-    Primary()->m_bReadOnlyStore = TRUE;
     EXPECT_FALSE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
-    Primary()->m_bReadOnlyStore = FALSE;
-    EXPECT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_STORE_SHOWN));
+
+    // the command reached all the same: the store refuses, the reason is shown, nothing is stored
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QStringLiteral("Store the shown entries"), IDYES);
+    boxes.Answer(QStringLiteral("could not be stored"), IDOK);
+    platform::test::DialogDriver driver;
+    driver.OnModal(kPickNameDlg, [](CWnd* d) {
+        d->SetDlgItemText(1177, T("People copy"));
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    driver.OnModal(kPickNameDlg, [](CWnd* d) { d->SendMessage(WM_COMMAND, IDCANCEL); });
+    // (a disabled command does not run from a window message: the document is asked itself)
+    pFrame->GetObjectDoc()->OnCmdMsg(ID_OBJECTDOC_STORE_SHOWN, CN_COMMAND, nullptr, nullptr);
+    PumpUntilIdle();
+    ASSERT_EQ(boxes.Count(), 2u);
+    EXPECT_NE(boxes.Boxes()[1].text.Find(T("People copy")), -1) << boxes.Boxes()[1].text.ToUtf8();
+    EXPECT_EQ(driver.Runs().size(), 2u) << "after the refusal the name dialog comes back";
+    EXPECT_EQ(EntriesUnder("People copy"), -1);
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }
