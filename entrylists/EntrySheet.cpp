@@ -477,8 +477,15 @@ void CEntrySheet::ShowValue(StoreValueRef* pValue)
     m_pAccess = &g_session->GetObjectAccess();
     m_strCommonClass = strClass;
     m_strRowType = strClass;
-    BuildColumns();
-    LoadRows(m_nFirstDataRow);
+    // the class's remembered setting loads the value under its layout
+    if (!ApplyRememberedSetting()) {
+        BuildColumns();
+        LoadRows(m_nFirstDataRow);
+    }
+    if (!m_pSettingCombo)
+        if (CSheetServices* pServices = CSheetServices::Get())
+            m_pSettingCombo = pServices->SettingComboFor(this);
+    FillSettingCombo();
 }
 
 UINT CEntrySheet::GetEntryCount()

@@ -5,6 +5,7 @@
 // sheet's settings read from the application, the remembered setting at binding, and the
 // control events the sheet answers.
 #include <tests/fixtures/MenuClicks.h>
+#include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/MainFrame.h>
@@ -471,6 +472,49 @@ TEST_F(SheetMenuRoadTest, EditsInTheDataAreaAreTakenBackAndTheRestChangesTheLayo
     pSheet->OnDeleteKey();
     EXPECT_TRUE(pSheet->GetCellText(2, nOutside).IsEmpty());
     EXPECT_TRUE(pSheet->m_bLayoutChanged);
+}
+
+} // namespace
+
+namespace {
+
+// A store the program may not write: storing a setting fails as a whole.
+class SheetReadOnlyStoreTest : public StoreDocFixture {};
+
+TEST_F(SheetReadOnlyStoreTest, AFailedStoreOfASettingChangesNothingAndTellsTheUser)
+{
+    ASSERT_NE(OpenPrimary(FixtureStores::Get().ReadOnly()), nullptr);
+    ASSERT_NE(g_session, nullptr);
+    AfxEnableControlContainer();
+    auto sheet = std::make_unique<CEntrySheet>();
+    ASSERT_TRUE(sheet->Create(CRect(0, 0, 600, 400), MainFrame(), 4106));
+    std::unique_ptr<StoreValueRef> items(g_session->QueryObjects(T(""), T("Item")));
+    ASSERT_NE(items, nullptr);
+    sheet->OpenTyped(new StoreValueRef(items->GetKey()), TRUE, T(""), T("Item"), nullptr);
+    ASSERT_GT(sheet->m_nTaken, 0);
+    const CString strFirst = sheet->GetCellText(1, 1);
+    sheet->Method226(1, 1, 3333, 0);
+    sheet->m_bLayoutChanged = TRUE;
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    sheet->GetRangeRect(1, 1, 1, 1, &left, &top, &width, &height, &zoom);
+
+    m_boxes->Answer(QString(), IDOK);
+    const size_t nBoxes = m_boxes->Count();
+    EXPECT_FALSE(sheet->StoreSettingAs(T("never")));
+    EXPECT_GT(m_boxes->Count(), nBoxes) << "the user was not told";
+    bool bTold = false;
+    for (size_t i = nBoxes; i < m_boxes->Count(); ++i)
+        bTold = bTold || m_boxes->Boxes()[i].text.Find(u"could not be stored") != -1;
+    EXPECT_TRUE(bTold);
+    const CString key = CEntrySheet::MakeSettingKey(T("Item"), T("never"));
+    EXPECT_TRUE(sheet->m_strSettingKey.IsEmpty()) << "a failed store made a setting current";
+    EXPECT_TRUE(sheet->m_bLayoutChanged) << "the unsaved change was forgotten";
+    EXPECT_FALSE(g_session->IsDefined(key));
+    long w1 = 0;
+    sheet->GetRangeRect(1, 1, 1, 1, &left, &top, &w1, &height, &zoom);
+    EXPECT_EQ(w1, width) << "the user's layout was replaced";
+    EXPECT_EQ(sheet->GetCellText(1, 1), strFirst) << "the rows did not come back";
+    sheet.reset();
 }
 
 } // namespace
