@@ -99,7 +99,15 @@ public:
         if (!m_filter && p >= m_runStart && p < m_count && p < m_runStart + static_cast<long long>(m_run.size())) {
             m_position = p;
             m_current = m_run[static_cast<std::size_t>(p - m_runStart)];
-            return m_current;
+            if (m_current != 0) {
+                // the same bookkeeping as a read step: index, cost and marks
+                ++m_examined;
+                ++m_index;
+                if ((m_index & (kMarkStep - 1)) == 0 && static_cast<long long>(m_marks.size()) == m_index / kMarkStep)
+                    m_marks.push_back(p);
+                return m_current;
+            }
+            m_position = p - 1; // an empty slot is skipped by the read step
         }
         return NextRead();
     }
