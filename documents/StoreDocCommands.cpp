@@ -840,9 +840,17 @@ void CStoreDoc::OnOpenObject()
     std::unique_ptr<StoreValueRef> pObject(pEntries->GetSelectedObject());
     if (!pObject)
         return;
-    StoreValueRef* pReported = g_session->ReportObject(pObject.get());
-    // a form shows the reference without owning it: the document keeps it while it lives
-    m_openedObjects.push_back(std::move(pObject));
+    // a form shows the reference without owning it: the document keeps one reference per
+    // object it opened, for as long as it lives
+    StoreValueRef* pKept = nullptr;
+    for (const std::unique_ptr<StoreValueRef>& pRef : m_openedObjects)
+        if (pRef->GetKey() == pObject->GetKey())
+            pKept = pRef.get();
+    if (!pKept) {
+        pKept = pObject.get();
+        m_openedObjects.push_back(std::move(pObject));
+    }
+    StoreValueRef* pReported = g_session->ReportObject(pKept);
     CString strClass = pEntries->GetElementName();
     try {
         pApp->OpenObject(m_strObjectName, pReported, strClass, nullptr, nullptr, CString());

@@ -1,7 +1,8 @@
 // The store document's commands around the selected node or link, as the diagram's context
 // menus offer them: which are offered on a writable store, a read-only store and a layout file;
 // marks, finding and choosing nodes; links and nodes taken out and added, in a copy when the
-// document is the primary one; stored names and member texts; the command routing's guard.
+// document is the primary one; stored names and member texts; the entries pane's entry and the
+// store list's commands from the diagram; the node's load state; path names; the command routing's guard.
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
@@ -893,6 +894,10 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
     Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
     EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "a form shows the entry";
     EXPECT_EQ(m_boxes->Count(), 0u);
+    // the same entry again: its form comes to the front, no second one opens
+    ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+    Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
+    EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "one form per object";
 
     // the object diagram, the inspector and the definition editor are windows of later
     // versions: each says so, and nothing opens
