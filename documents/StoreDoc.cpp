@@ -10,14 +10,19 @@
 #include <documents/DocumentServices.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
+#include <res/IdsEntryList.h>
 #include <res/IdsStoreDoc.h>
+#include <res/IdsStoreList.h>
+#include <res/IdsMainFrame.h>
 #include <store/SessionConnection.h>
 
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
+#include <engine/values/StoreValueRef.h>
 #include <engine/vocabulary.h>
 
+#include <filesystem>
 #include <memory>
 
 IMPLEMENT_DYNCREATE(CStoreDoc, CDocument)
@@ -97,6 +102,25 @@ BEGIN_MESSAGE_MAP(CStoreDoc, CDocument)
     ON_COMMAND(ID_STOREDOC_OBJECT_INFO, OnObjectInfo)
     ON_UPDATE_COMMAND_UI(ID_STOREDOC_OBJECT_INFO, OnUpdateObjectInfo)
     ON_COMMAND(ID_STOREDOC_PRINT_PAGES, OnPrintPages)
+    ON_COMMAND(ID_STOREDOC_OPEN_OBJECT_DOC, OnOpenObjectDoc)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_OPEN_OBJECT_DOC, OnUpdateOpenObjectDoc)
+    ON_COMMAND(ID_STOREDOC_OPEN_OBJECT_DIAGRAM, OnOpenObjectDiagram)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_OPEN_OBJECT_DIAGRAM, OnUpdateEntrySelection)
+    ON_COMMAND(ID_STOREDOC_OPEN_INSPECTOR, OnOpenInspector)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_OPEN_INSPECTOR, OnUpdateEntrySelection)
+    ON_COMMAND(ID_STOREDOC_OPEN_OBJECT, OnOpenObject)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_OPEN_OBJECT, OnUpdateEntrySelection)
+    ON_COMMAND(ID_STOREDOC_EDIT_ENTRY_DEFINITION, OnEditEntryDefinition)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_EDIT_ENTRY_DEFINITION, OnUpdateEditEntryDefinition)
+    ON_COMMAND(ID_OBJECTDOC_SWITCH_PRESENTER, OnSwitchPresenter)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SWITCH_PRESENTER, OnUpdateSwitchPresenter)
+    ON_COMMAND_EX(ID_STORELIST_DELETE, OnStoreListCommand)
+    ON_UPDATE_COMMAND_UI(ID_STORELIST_DELETE, OnUpdateStoreListDelete)
+    ON_COMMAND(ID_STORE_OBJECT_FORM, OnStoreListObjectForm)
+    ON_UPDATE_COMMAND_UI(ID_STORE_OBJECT_FORM, OnUpdateStoreListObjectForm)
+    ON_COMMAND(ID_STOREDOC_LOAD_INFO, OnLoadInfo)
+    ON_UPDATE_COMMAND_UI(ID_STOREDOC_LOAD_INFO, OnUpdateLoadInfo)
+    ON_COMMAND(ID_STOREDOC_NOTHING, OnNothing)
 END_MESSAGE_MAP()
 
 void (*CStoreDoc::s_pfnShutdown)() = &StoreConnection::Shutdown;
@@ -610,6 +634,28 @@ void CStoreDoc::OnCloseDocument()
         }
     }
     CDocument::OnCloseDocument();
+}
+
+void CStoreDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+{
+    const CString strGiven = lpszPathName ? CString(lpszPathName) : CString();
+    const BOOL bMarked =
+        strGiven.Find(CString::FromUtf8(kServerMarker)) >= 0 || strGiven.Find(CString::FromUtf8(kQualifierMarker)) >= 2;
+    CString strPath = strGiven;
+    if (!bMarked && !strGiven.IsEmpty()) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(strGiven.ToUtf8()), ec);
+        if (!ec)
+            strPath = CString::FromUtf8(full.lexically_normal().string());
+    }
+    m_strPathName = strPath;
+    const CString strTitle = CString::FromUtf8(std::filesystem::path(strPath.ToUtf8()).filename().string());
+    if (!strTitle.IsEmpty())
+        SetTitle(strTitle);
+    m_bEmbedded = FALSE;
+    if (bAddToMRU && !strPath.IsEmpty())
+        if (CWinApp* pApp = AfxGetApp())
+            pApp->AddToRecentFileList(strPath);
 }
 
 void CStoreDoc::Serialize(CArchive& ar)

@@ -11,6 +11,9 @@
 
 #include <engine/core/StoreTypes.h>
 
+#include <memory>
+#include <vector>
+
 class CDiagramContent;
 class CDiagramShape;
 class CDiagramException;
@@ -23,6 +26,7 @@ class CZoomDiagramView;
 class CBoundView2;
 struct CViewFonts;
 class StoreDictionary;
+class StoreValueRef;
 
 // The settings of the session that a store document opens its connection with; the
 // application hands them over before it opens the store (CStoreApp::OpenStoreByName).
@@ -63,6 +67,10 @@ public:
     BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
     void OnCloseDocument() override;
     void Serialize(CArchive& ar) override;
+    // As the framework's, but a name with the store or the qualifier marker is kept as given
+    // (not made a full file path); a plain name becomes a full path. The title is the name's
+    // last component; the document is no embedding afterwards.
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
     // The document's own save: the model's layout and the frame's zoom into the item, then the
     // item into the file at the path (while m_bSaveToFile) or into the store under the item
     // name. FALSE (with a message) when the read-only store's own path is given; throws
@@ -207,6 +215,33 @@ public:
     afx_msg void OnObjectInfo();
     afx_msg void OnUpdateObjectInfo(CCmdUI* pCmdUI);
 
+    // ---- the entries view's selected entry, from every pane of the frame
+    afx_msg void OnOpenObjectDoc();
+    afx_msg void OnUpdateOpenObjectDoc(CCmdUI* pCmdUI);
+    afx_msg void OnOpenObjectDiagram();
+    afx_msg void OnOpenInspector();
+    afx_msg void OnOpenObject();
+    afx_msg void OnUpdateEntrySelection(CCmdUI* pCmdUI);
+    afx_msg void OnEditEntryDefinition();
+    afx_msg void OnUpdateEditEntryDefinition(CCmdUI* pCmdUI);
+    // The entries view between the list and the sheet; the application keeps the new kind as
+    // its setting. Checked in the list server's mode, else while the sheet shows.
+    afx_msg void OnSwitchPresenter();
+    afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);
+
+    // ---- the store list's commands, from every pane of the frame: the command's id passed on,
+    // or the form of the picked name
+    afx_msg BOOL OnStoreListCommand(UINT nID);
+    afx_msg void OnUpdateStoreListDelete(CCmdUI* pCmdUI);
+    afx_msg void OnStoreListObjectForm();
+    afx_msg void OnUpdateStoreListObjectForm(CCmdUI* pCmdUI);
+
+    // ---- the node's load state: offered once every object of the store is loaded
+    afx_msg void OnLoadInfo();
+    afx_msg void OnUpdateLoadInfo(CCmdUI* pCmdUI);
+    // A command that is handled and does nothing.
+    afx_msg void OnNothing() {}
+
     // ---- printing
     // The page grid asked for, then the diagram printed over it.
     afx_msg void OnPrintPages();
@@ -334,6 +369,8 @@ public:
     BOOL m_bNewEmbedding = FALSE;
     // The second name of the named constructor (the hierarchy takes over its nodes from it).
     CString m_strSecondName;
+    // The references of the entries this document opened in forms (the forms do not own them).
+    std::vector<std::unique_ptr<StoreValueRef>> m_openedObjects;
 
     // ---- texts of the document (the catalogue's)
     // The fixed default item name of a store.

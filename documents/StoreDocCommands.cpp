@@ -9,7 +9,9 @@
 #include <documents/DocumentServices.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
+#include <entrylists/AppServices.h>
 #include <res/IdsStoreDoc.h>
+#include <res/IdsStoreList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 
@@ -764,6 +766,195 @@ void CStoreDoc::OnObjectInfo()
 {
     if (SelectedNode())
         TellNotAvailable(IDS_STOREDOC_WHAT_OBJECT_INFO);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the entries view's selected entry
+
+void CStoreDoc::OnUpdateOpenObjectDoc(CCmdUI* pCmdUI)
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    pCmdUI->Enable(pEntries && pEntries->HasSeveralEntries());
+}
+
+void CStoreDoc::OnOpenObjectDoc()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    if (!pEntries || !pEntries->HasSeveralEntries())
+        return;
+    BOOL bOwned = FALSE;
+    StoreValueRef* pContext = nullptr;
+    CString strType, strName;
+    const CString* pElement = nullptr;
+    StoreValueRef* pTarget = pEntries->GetOpenTarget(&bOwned, &pContext, strType, strName, &pElement);
+    if (!pTarget)
+        return;
+    // the element's name is what the new window is called by; it is copied before the view
+    // may change
+    const CString strElement = pElement ? *pElement : CString();
+    CAppServices* pApp = CAppServices::Get();
+    if (!pApp) {
+        if (bOwned)
+            delete pTarget;
+        return;
+    }
+    pApp->OpenObjectDoc(pTarget, bOwned, pContext == pTarget ? pTarget : nullptr, strType, strName,
+                        strElement.IsEmpty() ? nullptr : &strElement);
+}
+
+void CStoreDoc::OnUpdateEntrySelection(CCmdUI* pCmdUI)
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    pCmdUI->Enable(pEntries && pEntries->CanOpenSelection());
+}
+
+void CStoreDoc::OnOpenObjectDiagram()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    CAppServices* pApp = CAppServices::Get();
+    if (!pEntries || !pApp || !pEntries->CanOpenSelection())
+        return;
+    StoreValueRef* pObject = pEntries->GetSelectedObject();
+    if (!pObject)
+        return;
+    CString strClass = pEntries->GetElementName();
+    pApp->OpenObjectDiagram(pObject, strClass);
+}
+
+void CStoreDoc::OnOpenInspector()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    CAppServices* pApp = CAppServices::Get();
+    if (!pEntries || !pApp || !pEntries->CanOpenSelection())
+        return;
+    if (StoreValueRef* pObject = pEntries->GetSelectedObject())
+        pApp->OpenInspector(pObject);
+}
+
+void CStoreDoc::OnOpenObject()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    CAppServices* pApp = CAppServices::Get();
+    if (!pEntries || !pApp || !g_session || !pEntries->CanOpenSelection())
+        return;
+    std::unique_ptr<StoreValueRef> pObject(pEntries->GetSelectedObject());
+    if (!pObject)
+        return;
+    // a form shows the reference without owning it: the document keeps one reference per
+    // object it opened, for as long as it lives
+    StoreValueRef* pKept = nullptr;
+    for (const std::unique_ptr<StoreValueRef>& pRef : m_openedObjects)
+        if (pRef->GetKey() == pObject->GetKey())
+            pKept = pRef.get();
+    if (!pKept) {
+        pKept = pObject.get();
+        m_openedObjects.push_back(std::move(pObject));
+    }
+    StoreValueRef* pReported = g_session->ReportObject(pKept);
+    CString strClass = pEntries->GetElementName();
+    try {
+        pApp->OpenObject(m_strObjectName, pReported, strClass, nullptr, nullptr, CString());
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONERROR, 0);
+    }
+}
+
+void CStoreDoc::OnUpdateEditEntryDefinition(CCmdUI* pCmdUI)
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    pCmdUI->Enable(pEntries && StoreWritable() && pEntries->CanOpenSelection());
+}
+
+void CStoreDoc::OnEditEntryDefinition()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    CAppServices* pApp = CAppServices::Get();
+    if (!pEntries || !pApp || !StoreWritable() || !pEntries->CanOpenSelection())
+        return;
+    // the reference stays the document's: the application only reads it
+    std::unique_ptr<StoreValueRef> pObject(pEntries->GetSelectedObject());
+    if (!pObject)
+        return;
+    CString strName = m_strObjectName;
+    CString strClass = pEntries->GetElementName();
+    pApp->EditEntryDefinition(strName, pObject.get(), strClass);
+}
+
+void CStoreDoc::OnUpdateSwitchPresenter(CCmdUI* pCmdUI)
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    const BOOL bListServer = m_pApp && m_pApp->IsListServerMode();
+    pCmdUI->Enable(pEntries != nullptr);
+    pCmdUI->SetCheck(bListServer || (pEntries && pEntries->IsSheet()) ? 1 : 0);
+}
+
+void CStoreDoc::OnSwitchPresenter()
+{
+    CBoundViewBase* pEntries = GetEntriesView();
+    if (!pEntries || !m_pApp || m_pApp->IsListServerMode())
+        return;
+    const int nKind = pEntries->SwitchPresenter(TRUE, nullptr);
+    m_pApp->SetUseSheet(nKind != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the store list's commands
+
+BOOL CStoreDoc::OnStoreListCommand(UINT nID)
+{
+    CStoreListView* pList = GetStoreListView();
+    if (!pList)
+        return FALSE;
+    if (nID == ID_STORELIST_DELETE)
+        pList->OnDeleteName();
+    return TRUE;
+}
+
+void CStoreDoc::OnUpdateStoreListDelete(CCmdUI* pCmdUI)
+{
+    if (CStoreListView* pList = GetStoreListView())
+        pList->OnUpdateDeleteName(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
+
+void CStoreDoc::OnStoreListObjectForm()
+{
+    if (CStoreListView* pList = GetStoreListView())
+        pList->OnObjectForm();
+}
+
+void CStoreDoc::OnUpdateStoreListObjectForm(CCmdUI* pCmdUI)
+{
+    if (CStoreListView* pList = GetStoreListView())
+        pList->OnUpdateObjectForm(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the node's load state
+
+void CStoreDoc::OnUpdateLoadInfo(CCmdUI* pCmdUI)
+{
+    CDiagramShape* pNode = SelectedNode();
+    CStoreDoc* pPrimary = m_pApp ? m_pApp->GetCurrentStoreDoc() : nullptr;
+    BOOL bEnable = pNode && pNode->m_bIsNode && pPrimary && !pPrimary->IsLoadPending() && !pPrimary->m_bLoadFromStart &&
+                   !pPrimary->m_bReadOnlyStore && !pPrimary->m_bFileMode && g_session;
+    if (bEnable) {
+        try {
+            bEnable = g_session->GetShellByName(0) != 0;
+        } catch (CException* e) {
+            e->Delete();
+            bEnable = FALSE;
+        }
+    }
+    pCmdUI->Enable(bEnable);
+}
+
+void CStoreDoc::OnLoadInfo()
+{
+    AfxMessageBox(CatalogueText(IDS_STOREDOC_LOAD_INFO), MB_ICONINFORMATION, HID_STOREDOC_LOAD_INFO);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -105,6 +105,7 @@
 #define IDS_STOREDOC_LOAD_FAILED 25085     // the load stopped after an error (help 888)
 #define IDS_STOREDOC_MEMBER_TEXTS 25086    // %1 the node: heading of its member texts
 #define IDS_STOREDOC_WHAT_NEW_LINKED 25089 // what Link to Stored Name cannot make yet
+#define IDS_STOREDOC_LOAD_INFO 25090       // the load of the store is complete for the node (help 864)
 
 #define ID_STOREDOC_APPLY_MARK 34220
 #define ID_STOREDOC_REMOVE_MARK 34221
@@ -131,6 +132,14 @@
 #define ID_STOREDOC_ITEM_PROPERTIES 34242
 #define ID_STOREDOC_OBJECT_INFO 34243
 #define ID_STOREDOC_PRINT_PAGES 34244
+// the commands on the entries view's selected entry, from every pane of the frame
+#define ID_STOREDOC_OPEN_OBJECT_DOC 34245
+#define ID_STOREDOC_OPEN_OBJECT_DIAGRAM 34246
+#define ID_STOREDOC_OPEN_INSPECTOR 34247
+#define ID_STOREDOC_OPEN_OBJECT 34248
+#define ID_STOREDOC_EDIT_ENTRY_DEFINITION 34249
+#define ID_STOREDOC_LOAD_INFO 34250 // says that the node's objects are all loaded
+#define ID_STOREDOC_NOTHING 34251   // handled and doing nothing
 
 #define HID_STOREDOC_LINK_REFUSED 891
 #define HID_STOREDOC_RELATED_REFUSED 892
@@ -141,3 +150,4 @@
 #define HID_STOREDOC_STORE_AS_ASK 851
 #define HID_STOREDOC_NEW_STORED_NAME 143
 #define HID_STOREDOC_LOAD_FAILED 888
+#define HID_STOREDOC_LOAD_INFO 864

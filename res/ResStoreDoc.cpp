@@ -1,5 +1,6 @@
 // The catalogue's texts, templates and pictures for the store document: opening, connection and content model.
 #include <res/IdsMainFrame.h>
+#include <res/IdsEntryList.h>
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoreList.h>
 #include <res/StringIds.h>
@@ -123,6 +124,14 @@ void RegisterResources_StoreDoc()
         {ID_STOREDOC_ITEM_PROPERTIES, u"Show the properties of the node in this item\nItem Properties"},
         {ID_STOREDOC_OBJECT_INFO, u"Show information about the node's objects\nObject Information"},
         {ID_STOREDOC_PRINT_PAGES, u"Print the diagram over a grid of pages\nPrint Pages"},
+        {ID_STOREDOC_OPEN_OBJECT_DOC, u"Open the entries in a window of their own\nOpen Entries"},
+        {ID_STOREDOC_OPEN_OBJECT_DIAGRAM, u"Open the selected entry in an object diagram\nObject Diagram"},
+        {ID_STOREDOC_OPEN_INSPECTOR, u"Inspect the selected entry's object\nInspect"},
+        {ID_STOREDOC_OPEN_OBJECT, u"Open the selected entry's object\nOpen Entry"},
+        {ID_STOREDOC_EDIT_ENTRY_DEFINITION, u"Edit the definition of the selected entry\nEntry Definition"},
+        {ID_STOREDOC_LOAD_INFO, u"Tell whether the node's objects are all loaded\nLoad State"},
+        {IDS_STOREDOC_LOAD_INFO,
+         u"Every object of the store is loaded: the entries of the node are complete and its links are all drawn."},
     });
 
     using platform::res::MenuItem;
@@ -141,12 +150,20 @@ void RegisterResources_StoreDoc()
                                  MenuItem(u"Open Cop&y", ID_STOREDOC_OPEN_COPY),
                                  MenuItem(u"Print Pa&ges...", ID_STOREDOC_PRINT_PAGES)));
     };
+    // on empty space: besides finding a node, what the entries pane's selected entry offers
     diagramMenu(IDR_STOREDOC_MENU_NONE, MenuItem(u"&Find Node...", ID_STOREDOC_FIND_NODE),
-                MenuItem(u"N&ew Stored Name...", ID_STOREDOC_NEW_STORED_NAME), MenuSeparator());
+                MenuItem(u"N&ew Stored Name...", ID_STOREDOC_NEW_STORED_NAME), MenuSeparator(),
+                MenuItem(u"O&pen Entry", ID_STOREDOC_OPEN_OBJECT),
+                MenuItem(u"Open Entries in a &Window", ID_STOREDOC_OPEN_OBJECT_DOC),
+                MenuItem(u"Entry in an &Object Diagram", ID_STOREDOC_OPEN_OBJECT_DIAGRAM),
+                MenuItem(u"&Inspect Entry", ID_STOREDOC_OPEN_INSPECTOR),
+                MenuItem(u"Entry &Definition...", ID_STOREDOC_EDIT_ENTRY_DEFINITION),
+                MenuItem(u"Entries in the S&heet", ID_OBJECTDOC_SWITCH_PRESENTER), MenuSeparator());
     diagramMenu(IDR_STOREDOC_MENU_LINK, MenuItem(u"&Delete Link", ID_STOREDOC_DELETE_LINK), MenuSeparator());
     // the node's dialogs, offered on every node
     const auto nodeDialogs = [] {
-        return std::make_tuple(MenuItem(u"Item P&roperties...", ID_STOREDOC_ITEM_PROPERTIES),
+        return std::make_tuple(MenuItem(u"Load S&tate...", ID_STOREDOC_LOAD_INFO), MenuSeparator(),
+                               MenuItem(u"Item P&roperties...", ID_STOREDOC_ITEM_PROPERTIES),
                                MenuItem(u"Object &Information...", ID_STOREDOC_OBJECT_INFO),
                                MenuItem(u"De&finition Properties...", ID_STOREDOC_DEFINITION_PROPS),
                                MenuItem(u"Entry T&ypes...", ID_STOREDOC_EDIT_ENTRY_TYPES), MenuSeparator());

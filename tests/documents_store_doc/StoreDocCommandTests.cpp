@@ -1,20 +1,27 @@
 // The store document's commands around the selected node or link, as the diagram's context
 // menus offer them: which are offered on a writable store, a read-only store and a layout file;
 // marks, finding and choosing nodes; links and nodes taken out and added, in a copy when the
-// document is the primary one; stored names and member texts; the command routing's guard.
+// document is the primary one; stored names and member texts; the entries pane's entry and the
+// store list's commands from the diagram; the node's load state; path names; the command routing's guard.
 #include <platform/framework.h>
 #include <platform/testkit.h>
 
+#include <app/MainFrame.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/BoundView.h>
 #include <documents/StoreDoc.h>
 #include <entrylists/EntryListBox.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
+#include <res/IdsEntryList.h>
+#include <res/IdsMainFrame.h>
+#include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
+#include <res/IdsStoreList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 #include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/MenuClicks.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <engine/core/StoreException.h>
@@ -23,6 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -31,6 +40,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -822,6 +832,294 @@ TEST_F(StoreDocCommandTest, RoutingThroughTheEntriesViewEndsAndReachesTheDocumen
     pDoc->m_bInCommandRouting = TRUE;
     EXPECT_FALSE(pDoc->OnCmdMsg(ID_STOREDOC_FIND_NODE, CN_COMMAND, nullptr, nullptr));
     pDoc->m_bInCommandRouting = FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// the entries pane's selected entry, from the diagram's menu on empty space
+
+// The tiny store's Item node chosen: its entries shown in the entries pane, the first selected.
+CEntryListBox* ShowItemEntries(CStoreDoc* pDoc)
+{
+    auto* pEntries = dynamic_cast<CBoundView*>(pDoc->GetEntriesView());
+    if (!pEntries)
+        return nullptr;
+    pDoc->ShowShapeEntries(pDoc->GetContent()->FindNodeByName(CString(u"Item")));
+    auto* pList = dynamic_cast<CEntryListBox*>(pEntries->GetPresenter());
+    if (!pList || pList->GetCount() == 0)
+        return nullptr;
+    pList->SetCurSel(0);
+    return pList;
+}
+
+TEST_F(StoreDocCommandTest, TheEntryCommandsNeedASelectedEntryAndTheDefinitionAWritableStore)
+{
+    const UINT reads[] = {ID_STOREDOC_OPEN_OBJECT, ID_STOREDOC_OPEN_OBJECT_DIAGRAM, ID_STOREDOC_OPEN_INSPECTOR};
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "writable store" : "read-only store");
+        CStoreDoc* pDoc = writable ? OpenPrimary(CopyOfTiny(), 3) : OpenPrimary(FixtureStores::Get().ReadOnly(), 3);
+        ASSERT_NE(pDoc, nullptr);
+        // nothing shown in the entries pane: nothing to open
+        for (UINT nID : reads)
+            EXPECT_FALSE(Offered(pDoc, nullptr, nID)) << "command " << nID;
+        EXPECT_FALSE(Offered(pDoc, nullptr, ID_STOREDOC_EDIT_ENTRY_DEFINITION));
+        EXPECT_FALSE(Offered(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT_DOC));
+        if (!writable) {
+            // the read-only store shows no entries for a node: the definition stays closed too
+            ClosePrimary();
+            continue;
+        }
+        CEntryListBox* pList = ShowItemEntries(pDoc);
+        ASSERT_NE(pList, nullptr);
+        for (UINT nID : reads)
+            EXPECT_TRUE(Offered(pDoc, nullptr, nID)) << "command " << nID;
+        EXPECT_TRUE(Offered(pDoc, nullptr, ID_STOREDOC_EDIT_ENTRY_DEFINITION));
+        // the selection dropped: closed again
+        pList->SetCurSel(-1);
+        for (UINT nID : reads)
+            EXPECT_FALSE(Offered(pDoc, nullptr, nID)) << "command " << nID;
+        EXPECT_FALSE(Offered(pDoc, nullptr, ID_STOREDOC_EDIT_ENTRY_DEFINITION));
+        EXPECT_EQ(m_boxes->Count(), 0u);
+        ClosePrimary();
+    }
+}
+
+TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVersionsSaySo)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+
+    // Open Entry: the entry's object in a form of its own
+    const INT_PTR nForms = App().m_objectForms.GetCount();
+    Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
+    EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "a form shows the entry";
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    // the same entry again: its form comes to the front, no second one opens
+    ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+    Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
+    EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "one form per object";
+
+    // the object diagram, the inspector and the definition editor are windows of later
+    // versions: each says so, and nothing opens
+    struct Case {
+        UINT nID;
+        UINT nKind;
+    } cases[] = {
+        {ID_STOREDOC_OPEN_OBJECT_DIAGRAM, IDS_REG_KIND_OBJECT_DIAGRAM},
+        {ID_STOREDOC_OPEN_INSPECTOR, IDS_REG_KIND_INSPECTOR},
+        {ID_STOREDOC_EDIT_ENTRY_DEFINITION, IDS_REG_KIND_ENTRY_DEFINITION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command " << c.nID);
+        ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDOK);
+        Choose(pDoc, nullptr, c.nID);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, CatalogueText(IDS_REG_NOT_AVAILABLE, CatalogueText(c.nKind)).ToQString());
+        EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "nothing further opened";
+    }
+    EXPECT_FALSE(pDoc->IsModified());
+}
+
+TEST_F(StoreDocCommandTest, EntriesOfAStoredNameOpenInAWindowOfTheirOwn)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_FALSE(Offered(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT_DOC)) << "no entries shown";
+    pDoc->BindEntriesToName(CString(u"kids"));
+    CBoundViewBase* pEntries = pDoc->GetEntriesView();
+    if (!pEntries->HasSeveralEntries())
+        GTEST_SKIP() << "the stored name shows fewer than two entries";
+    const INT_PTR nWindows = App().m_entryFrames.GetCount();
+    Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT_DOC);
+    EXPECT_EQ(App().m_entryFrames.GetCount(), nWindows + 1) << "a window shows the entries";
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(StoreDocCommandTest, EntriesInTheSheetKeepsTheListTheEntriesPaneHasAndTheSettingFollowsIt)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    App().SetUseSheet(TRUE);
+    {
+        platform::test::PopupMenuScript menus;
+        menus.Escape();
+        RightClick(pDoc, nullptr);
+        const auto* pItem = menus.LastItem(ID_OBJECTDOC_SWITCH_PRESENTER);
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_TRUE(pItem->enabled);
+        EXPECT_FALSE(pItem->checked) << "the entries pane shows the list";
+    }
+    // the entries pane has the list only: it stays, and the application's setting says so
+    Choose(pDoc, nullptr, ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_FALSE(pDoc->GetEntriesView()->IsSheet());
+    EXPECT_FALSE(App().GetUseSheet());
+    // in the list server's mode the command is checked and switches nothing
+    App().m_bListServerMode = TRUE;
+    App().SetUseSheet(TRUE);
+    {
+        platform::test::PopupMenuScript menus;
+        menus.Choose(ID_OBJECTDOC_SWITCH_PRESENTER);
+        RightClick(pDoc, nullptr);
+        const auto* pItem = menus.LastItem(ID_OBJECTDOC_SWITCH_PRESENTER);
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_TRUE(pItem->checked);
+    }
+    App().m_bListServerMode = FALSE;
+    EXPECT_TRUE(App().GetUseSheet()) << "the setting is not touched in the list server's mode";
+}
+
+// ---------------------------------------------------------------------------------------------
+// the store list's commands from the diagram's pane
+
+TEST_F(StoreDocCommandTest, TheStoreListsCommandsWorkWhileTheDiagramHasTheFocus)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    CStoreListView* pListView = pDoc->GetStoreListView();
+    ASSERT_NE(pListView, nullptr);
+    CStoreListBox& list = pListView->m_wndNames;
+    // the diagram is the active view: a click on its empty space
+    CStoreView* pView = pDoc->GetStoreView();
+    platform::test::Click(pView->GetSafeHwnd(), CPoint(3, 3), 0, false);
+    platform::test::PumpUntilIdle();
+    list.SetCurSel(-1);
+    // without a picked name both are closed
+    const auto offered = [&](UINT nID) {
+        platform::TestCmdUI state;
+        state.m_nID = nID;
+        EXPECT_TRUE(pDoc->OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr)) << "command " << nID;
+        return state.m_bEnabled != FALSE;
+    };
+    QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+    QMenu* menu = menuclicks::Open(bar, QStringLiteral("&Store"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menuclicks::ItemOf(menu, ID_STORE_OBJECT_FORM), nullptr);
+    EXPECT_FALSE(menuclicks::ItemOf(menu, ID_STORE_OBJECT_FORM)->isEnabled()) << "no name picked";
+    menuclicks::Close(menu);
+    EXPECT_FALSE(offered(ID_STORELIST_DELETE));
+
+    int nRow = -1;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->m_strName == CString(u"first"))
+            nRow = i;
+    ASSERT_GE(nRow, 0);
+    list.SetCurSel(nRow);
+    EXPECT_TRUE(offered(ID_STORELIST_DELETE));
+
+    // the delete passed on to the list: the question, and No keeps the name
+    {
+        platform::test::MessageBoxScript boxes;
+        boxes.Answer(QString(), IDNO);
+        list.SetCurSel(nRow);
+        EXPECT_TRUE(pDoc->OnCmdMsg(ID_STORELIST_DELETE, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].helpId, UINT(CStoreListView::kDeleteHelpId));
+        std::unique_ptr<StoreValueRef> pKept(g_session->LookupObject(CString(u"first")));
+        EXPECT_NE(pKept, nullptr) << "the name is kept";
+    }
+    // Store > Object Form from the main window's menu: the picked name's form
+    const INT_PTR nForms = App().m_objectForms.GetCount();
+    menu = menuclicks::Open(bar, QStringLiteral("&Store"));
+    ASSERT_NE(menu, nullptr);
+    menuclicks::Choose(menu, ID_STORE_OBJECT_FORM, QStringLiteral("&Store"));
+    EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1);
+
+    // a name a form shows is not deleted: the list says why
+    m_boxes->Answer(QString(), IDOK);
+    list.SetCurSel(nRow);
+    EXPECT_TRUE(pDoc->OnCmdMsg(ID_STORELIST_DELETE, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, CatalogueText(IDS_STORELIST_DELETE_SHOWN, CString(u"first")).ToQString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// the node's load state and the command that does nothing
+
+TEST_F(StoreDocCommandTest, TheLoadStateIsOfferedOnANodeOnceTheWritableStoreIsLoaded)
+{
+    enum Where {
+        kWritable,
+        kReadOnly,
+        kLayoutFile
+    };
+    for (Where where : {kWritable, kReadOnly, kLayoutFile}) {
+        SCOPED_TRACE(testing::Message() << "store " << where);
+        CStoreDoc* pDoc = where == kWritable   ? OpenPrimary(CopyOfTiny(), 3)
+                          : where == kReadOnly ? OpenPrimary(FixtureStores::Get().ReadOnly(), 3)
+                                               : OpenLayoutFile();
+        ASSERT_NE(pDoc, nullptr);
+        CDiagramShape* pMemo = Node(pDoc, u"Memo");
+        ASSERT_NE(pMemo, nullptr);
+        MakeSelection(pDoc, pMemo);
+        EXPECT_EQ(Offered(pDoc, pMemo, ID_STOREDOC_LOAD_INFO), where == kWritable);
+        if (where == kWritable) {
+            // a load that is still to run, or one asked to start again, closes it
+            pDoc->SetLoadCursor(5);
+            EXPECT_FALSE(Offered(pDoc, pMemo, ID_STOREDOC_LOAD_INFO)) << "a load is pending";
+            pDoc->SetLoadCursor(0);
+            m_boxes->Answer(QString(), IDOK);
+            Choose(pDoc, pMemo, ID_STOREDOC_LOAD_INFO);
+            ASSERT_EQ(m_boxes->Count(), 1u);
+            EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_LOAD_INFO));
+            EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+            EXPECT_EQ(m_boxes->Boxes()[0].text, CatalogueText(IDS_STOREDOC_LOAD_INFO).ToQString());
+            pDoc->RestartLoading();
+            EXPECT_FALSE(Offered(pDoc, pMemo, ID_STOREDOC_LOAD_INFO)) << "the load starts again";
+        }
+        ClosePrimary();
+    }
+}
+
+TEST_F(StoreDocCommandTest, TheCommandThatDoesNothingIsHandledAndChangesNothing)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(FALSE);
+    const CString strPath = pDoc->GetPathName();
+    EXPECT_TRUE(pDoc->OnCmdMsg(ID_STOREDOC_NOTHING, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(pDoc->IsModified());
+    EXPECT_EQ(pDoc->GetPathName(), strPath);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// the path name
+
+TEST_F(StoreDocCommandTest, APathNameWithAMarkerIsKeptAndAPlainOneBecomesAFullPath)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    const CString strKept = pDoc->GetPathName();
+    const QString cwd = QDir::currentPath();
+    struct Case {
+        const char16_t* given;
+        QString path;
+        QString title;
+    } cases[] = {
+        {u"host::/stores/main.store", u"host::/stores/main.store"_qs, u"main.store"_qs},
+        {u"shop.store@@ro", u"shop.store@@ro"_qs, u"shop.store@@ro"_qs},
+        {u"sub/../plain.store", QDir::cleanPath(cwd + u"/plain.store"_qs), u"plain.store"_qs},
+        {u"@@x", QDir::cleanPath(cwd + u"/@@x"_qs), u"@@x"_qs}, // the qualifier needs a name before it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.given).ToUtf8());
+        pDoc->m_bEmbedded = TRUE;
+        const int nRecent = App().GetRecentFileList() ? App().GetRecentFileList()->GetSize() : 0;
+        pDoc->SetPathName(c.given, FALSE);
+        EXPECT_EQ(pDoc->GetPathName().ToQString(), c.path);
+        EXPECT_EQ(pDoc->GetTitle().ToQString(), c.title);
+        EXPECT_FALSE(pDoc->m_bEmbedded);
+        if (App().GetRecentFileList())
+            EXPECT_EQ(App().GetRecentFileList()->GetSize(), nRecent) << "not asked into the recent list";
+    }
+    // with the flag the name goes to the recent list as it is kept
+    ASSERT_NE(App().GetRecentFileList(), nullptr);
+    pDoc->SetPathName(u"host::/stores/main.store", TRUE);
+    ASSERT_GT(App().GetRecentFileList()->GetSize(), 0);
+    EXPECT_EQ((*App().GetRecentFileList())[0], CString(u"host::/stores/main.store"));
+    pDoc->SetPathName(strKept, FALSE);
 }
 
 } // namespace
