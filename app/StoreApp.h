@@ -407,7 +407,8 @@ public:
     // copy), and the member of the document's item is linked to the object.
     void CreateLinkedObject(CString strDocName, CString& strMember, const CString& strClass, StoreValueRef* pObject);
     // The same with a given link value, without a transaction.
-    void CreateObjectLink(CString strDocName, CString& strMember, const CString& strClass, const CString& strValue);
+    void CreateObjectLink(CString strDocName, CString& strMember, const CString& strClass,
+                          const CString& strValue) override;
     // Command 157 of a form's value (CFormServices): the name dialog, then the link to an
     // existing object or a new linked object.
     BOOL StoreValueAsObject(const CString& strName, const CString& strInitialClass, StoreValueRef* pLocated) override;

@@ -154,6 +154,13 @@ public:
         return FALSE;
     }
     // Writes the link value of the member of the owner (the application's link operation).
+    // Makes a new object of the class as a node of the document bound to strDocName (or of its
+    // copy) and links its member to the value (the application's link operation).
+    virtual void CreateObjectLink(CString strDocName, CString& strMember, const CString& strClass,
+                                  const CString& strValue)
+    {
+        (void)strDocName, (void)strMember, (void)strClass, (void)strValue;
+    }
     virtual void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh)
     {
         (void)strOwner, (void)strMember, (void)strValue, (void)bRefresh;

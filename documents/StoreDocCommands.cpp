@@ -608,10 +608,8 @@ void CStoreDoc::OnLinkToStoredName()
         AfxReportAndDelete(e, MB_ICONERROR, 0);
         return;
     }
-    // a new object of the class, linked: the application's road for it comes with the linked
-    // objects of the diagram
-    AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(IDS_STOREDOC_WHAT_NEW_LINKED)),
-                  MB_ICONINFORMATION, 0);
+    // a name the dictionary does not know: a new object of the chosen class, linked
+    m_pApp->CreateObjectLink(m_strObjectName, strName, strClass, strValue);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -104,7 +104,6 @@
 #define IDS_STOREDOC_LOAD_STOPPED 25084    // %1 the count: the load was stopped
 #define IDS_STOREDOC_LOAD_FAILED 25085     // the load stopped after an error (help 888)
 #define IDS_STOREDOC_MEMBER_TEXTS 25086    // %1 the node: heading of its member texts
-#define IDS_STOREDOC_WHAT_NEW_LINKED 25089 // what Link to Stored Name cannot make yet
 #define IDS_STOREDOC_LOAD_INFO 25090       // the load of the store is complete for the node (help 864)
 
 #define ID_STOREDOC_APPLY_MARK 34220

@@ -98,7 +98,6 @@ void RegisterResources_StoreDoc()
         {IDS_STOREDOC_LOAD_STOPPED, u"Loading stopped after %1 objects."},
         {IDS_STOREDOC_LOAD_FAILED, u"Loading the store's objects stopped after an error."},
         {IDS_STOREDOC_MEMBER_TEXTS, u"Members of %1"},
-        {IDS_STOREDOC_WHAT_NEW_LINKED, u"new linked objects"},
         {ID_STOREDOC_LINK_TO_STORED, u"Link a name of the item to the stored name\nLink to Stored Name"},
         {ID_STOREDOC_APPLY_MARK, u"Mark the node as related to the selection\nApply Mark"},
         {ID_STOREDOC_REMOVE_MARK, u"Remove the node's mark\nRemove Mark"},

@@ -56,6 +56,7 @@ constexpr UINT kNameRefDlg = 167;
 constexpr UINT kPickNameDlg = 169;
 constexpr UINT kPickNameCombo = 1177;
 constexpr UINT kNameRefEdit = 1028;
+constexpr UINT kNameRefClasses = 1027;
 constexpr UINT kTextEdit = 1035;
 constexpr UINT kPagesAcross = 1105;
 constexpr UINT kPagesDown = 1106;
@@ -567,6 +568,49 @@ TEST_F(StoreDocCommandTest, LinkToStoredNameLinksADefinedNameOnceAndSaysSoTheSec
     ASSERT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(m_boxes->Boxes()[0].helpId, UINT(HID_STOREDOC_LINK_EXISTS));
     EXPECT_EQ(m_boxes->Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
+}
+
+TEST_F(StoreDocCommandTest, LinkToStoredNameMakesANewLinkedObjectForANameTheDictionaryDoesNotKnow)
+{
+    CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
+    ASSERT_NE(pDoc, nullptr);
+    CStoreListBox& list = pDoc->GetStoreListView()->m_wndNames;
+    pDoc->ShowShapeEntries(Node(pDoc, u"Item"));
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetItem(i)->m_strName == CString(u"first"))
+            list.SetCurSel(i);
+    ASSERT_GE(list.GetCurSel(), 0);
+
+    platform::test::DialogDriver driver;
+    BOOL bClassListed = FALSE;
+    CString strClass;
+    driver.OnModal(kNameRefDlg, [&](CWnd* d) {
+        // the first class the dialog offers
+        auto* pClasses = static_cast<CListBox*>(d->GetDlgItem(kNameRefClasses));
+        bClassListed = pClasses && pClasses->GetCount() > 0;
+        if (bClassListed) {
+            pClasses->SetCurSel(0);
+            pClasses->GetText(0, strClass);
+            d->SendMessage(WM_COMMAND, MAKEWPARAM(kNameRefClasses, LBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(pClasses->GetSafeHwnd()));
+        }
+        d->SetDlgItemText(kNameRefEdit, u"fresh");
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    pDoc->OnCmdMsg(ID_STOREDOC_LINK_TO_STORED, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    ASSERT_TRUE(bClassListed) << "the dialog offers a class";
+    EXPECT_EQ(m_boxes->Count(), 0u) << "no refusal and no \"not available\" box";
+    // the primary edits a copy: the new node stands in an open copy, and the link is stored
+    CStoreDoc* pCopy = nullptr;
+    App().m_storeDocs.Walk([&](CStoreDoc* p) {
+        if (p != pDoc && p->GetContent() && p->GetContent()->FindNodeByName(CString(u"fresh")))
+            pCopy = p;
+    });
+    ASSERT_NE(pCopy, nullptr) << "a node for the new object";
+    StoreDictionary dict(pCopy->GetBoundItemName());
+    CString name(u"fresh"), target(u"first");
+    EXPECT_TRUE(dict.FindBrowseByPairE(name, target)) << "the new object is linked to the stored name";
 }
 
 TEST_F(StoreDocCommandTest, StoreObjectAsMakesTheNameAfterAskingAndStoresTheSelectedEntry)
