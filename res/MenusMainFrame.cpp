@@ -1,5 +1,6 @@
 // The main frame's menu and accelerators (resource 122), the bars' context menu (184) and
 // the resource module the main frame loads at creation.
+#include <res/IdsAppCommands.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
@@ -70,7 +71,8 @@ void RegisterResources_mainframe()
                 MenuItem(u"&Class Diagram", ID_STORE_CLASS_DIAGRAM), MenuItem(u"&Browse Areas", ID_STORE_BROWSE),
                 MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuItem(u"&Entry List", ID_STORE_ENTRY_LIST),
                 MenuItem(u"&Sheet", ID_STORE_SHEET), MenuSeparator(), MenuItem(u"S&tatistics...", ID_STORE_STATISTICS),
-                MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED)),
+                MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED),
+                MenuItem(u"Chec&k Whole Store...", ID_STORE_CHECK_WHOLE)),
             POPUP(u"&Window", MenuItem(u"&New Window", ID_WINDOW_NEW), MenuItem(u"&Cascade", ID_WINDOW_CASCADE),
                   MenuItem(u"&Tile", ID_WINDOW_TILE_HORZ), MenuItem(u"&Arrange Icons", ID_WINDOW_ARRANGE),
                   MenuSeparator(), MenuItem(u"Close &Object Windows", ID_WINDOW_CLOSE_OBJECTS)),
