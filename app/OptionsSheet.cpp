@@ -585,7 +585,7 @@ void CFontPage::OnStandardFonts()
         m_nPitchAndFamily = 0;
         if (pList) {
             pList->SetCurSel(-1);
-            pList->SetWindowText(u"");
+            pList->SetWindowText(CString());
         }
     } else if (pList && pList->GetCount() > 0) {
         pList->SetCurSel(0);
