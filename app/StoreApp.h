@@ -359,6 +359,8 @@ public:
     int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked) override;
     BOOL ConfirmKindForLargeStore(const CString& strKindName, int nKind) override;
     BOOL AskSaveItemName(CString& strName, BOOL* pListed) override;
+    BOOL AskNamedEntry(const CString& strCaption, CString& strName) override;
+    void RefreshStoreLists() override { RefreshAllStoreDocs(); }
     int GetSessionMode() override { return m_nSessionMode; }
     void BroadcastSchemaChanged() override { OnSchemaChanged(nullptr, nullptr, TRUE); }
     // File > Import: a layout file or another store chosen in the open dialog, imported by

@@ -175,3 +175,13 @@ BOOL CStoreApp::AskSaveItemName(CString& strName, BOOL* pListed)
         *pListed = dlg.m_names.Find(strName) != nullptr;
     return TRUE;
 }
+
+BOOL CStoreApp::AskNamedEntry(const CString& strCaption, CString& strName)
+{
+    CPickNameDlg dlg(&strCaption, AfxGetMainWnd());
+    dlg.m_strName = strName;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    strName = dlg.m_strName;
+    return TRUE;
+}

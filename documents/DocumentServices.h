@@ -78,6 +78,15 @@ public:
     }
     // The store-name dialog in its save-as mode, preset with strName: FALSE on Cancel; else the
     // chosen name, and *pListed TRUE when the store already holds an item of that name.
+    // The named-entry dialog with the caption, preset with strName: FALSE on Cancel, else the
+    // picked or typed name.
+    virtual BOOL AskNamedEntry(const CString& strCaption, CString& strName)
+    {
+        (void)strCaption, (void)strName;
+        return FALSE;
+    }
+    // Every store document lists its stored names again.
+    virtual void RefreshStoreLists() {}
     virtual BOOL AskSaveItemName(CString& strName, BOOL* pListed)
     {
         (void)strName, (void)pListed;

@@ -5,6 +5,7 @@
 #include <entrylists/EntryListBox.h>
 #include <entrylists/EntrySheet.h>
 #include <forms/FormExceptions.h>
+#include <res/IdsAppCommands.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
@@ -21,6 +22,8 @@ IMPLEMENT_DYNCREATE(CObjectDoc, CDocument)
 BEGIN_MESSAGE_MAP(CObjectDoc, CDocument)
     ON_COMMAND(ID_OBJECTDOC_SWITCH_PRESENTER, OnSwitchPresenter)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SWITCH_PRESENTER, OnUpdateSwitchPresenter)
+    ON_COMMAND(ID_OBJECTDOC_STORE_SHOWN_AS, OnStoreShownAs)
+    ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_STORE_SHOWN_AS, OnUpdateStoreShownAs)
 END_MESSAGE_MAP()
 
 CObjectDoc::CObjectDoc() : m_pConnection(g_session) {}
@@ -470,4 +473,51 @@ void CEntryView::OnEditDefinition()
     CString strClass = m_pPresenter->m_strTypeName;
     if (CAppServices* pApp = CAppServices::Get())
         pApp->EditEntryDefinition(strName, ref.get(), strClass);
+}
+
+// ---------------------------------------------------------------------------------------------
+// storing the shown entries under a name
+
+void CObjectDoc::OnUpdateStoreShownAs(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pObject != nullptr && g_session != nullptr && !g_session->IsReadOnly());
+}
+
+void CObjectDoc::OnStoreShownAs()
+{
+    CDocumentServices* pServices = CDocumentServices::Get();
+    if (!pServices || !m_pObject || !g_session)
+        return;
+    CString strName = CatalogueText(IDS_STOREAS_INITIAL);
+    const CString strCaption = CatalogueText(IDS_STOREAS_CAPTION);
+    try {
+        for (;;) {
+            if (!pServices->AskNamedEntry(strCaption, strName) || strName.IsEmpty())
+                return;
+            StoreDictionary dict;
+            CString strFound = strName;
+            StoreHandle value = static_cast<StoreHandle>(-2222), type = static_cast<StoreHandle>(-2222);
+            const BOOL bEntry = dict.NextNamedEntry(strFound, value, type);
+            dict.Finish();
+            if (bEntry)
+                break;
+            const int nAnswer = AfxMessageBox(CatalogueText(IDS_STOREAS_CREATE_ASK, strName),
+                                              MB_YESNOCANCEL | MB_ICONQUESTION, HID_STOREAS_CREATE);
+            if (nAnswer == IDCANCEL)
+                return;
+            if (nAnswer == IDYES) {
+                if (g_session->ReplaceObject(strName))
+                    break;
+                AfxMessageBox(CatalogueText(IDS_STOREAS_NOT_A_NAME, strName), MB_ICONHAND, 0);
+            }
+        }
+        if (AfxMessageBox(CatalogueText(IDS_STOREAS_CONFIRM, strName), MB_YESNO | MB_ICONQUESTION,
+                          HID_STOREAS_CONFIRM) != IDYES)
+            return;
+        CWaitCursor wait;
+        g_session->FillBrowseByPair(strName, m_pObject, 1, m_pContext);
+        pServices->RefreshStoreLists();
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
+    }
 }

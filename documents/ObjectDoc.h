@@ -82,6 +82,10 @@ protected:
     void ReleaseObjects();
     afx_msg void OnUpdateSwitchPresenter(CCmdUI* pCmdUI);
     afx_msg void OnSwitchPresenter();
+    // Stores the shown object (the entries' collection) under a named entry the user picks: a
+    // name that is no entry yet is made one after a question; a confirmation comes last.
+    afx_msg void OnStoreShownAs();
+    afx_msg void OnUpdateStoreShownAs(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -29,3 +29,13 @@
 #define IDS_CHECK_DAMAGED 20333  // %1 the store, %2 the first problem
 #define IDS_CHECK_STOPPED 20334  // %1 the store
 #define IDS_CHECK_FAILED 20335   // %1 the store, %2 the reason the check could not run
+
+// ---- an entry window's Store Shown Entries As (the object document's command 32932)
+#define ID_OBJECTDOC_STORE_SHOWN_AS 32932
+#define IDS_STOREAS_CAPTION 20336    // the caption of the named-entry dialog
+#define IDS_STOREAS_INITIAL 20337    // the name the dialog starts with
+#define IDS_STOREAS_CREATE_ASK 20338 // %1 a name that is no named entry yet (help 850)
+#define IDS_STOREAS_CONFIRM 20339    // %1 the named entry (help 851)
+#define IDS_STOREAS_NOT_A_NAME 20340 // %1 a class name, which cannot take entries
+#define HID_STOREAS_CREATE 850
+#define HID_STOREAS_CONFIRM 851

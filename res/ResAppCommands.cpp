@@ -74,6 +74,13 @@ void RegisterResources_AppCommands()
         {IDS_CHECK_DAMAGED, u"The store \"%1\" is damaged: %2"},
         {IDS_CHECK_STOPPED, u"The check of the store \"%1\" was stopped before its end. Nothing was found so far."},
         {IDS_CHECK_FAILED, u"The store \"%1\" could not be checked: %2"},
+        {ID_OBJECTDOC_STORE_SHOWN_AS,
+         u"Stores the shown entries under a named entry of the store\nStore Shown Entries As"},
+        {IDS_STOREAS_CAPTION, u"Store the Shown Entries As"},
+        {IDS_STOREAS_INITIAL, u"Shown"},
+        {IDS_STOREAS_CREATE_ASK, u"The store has no named entry \"%1\". Make it?"},
+        {IDS_STOREAS_CONFIRM, u"Store the shown entries under the named entry \"%1\"?"},
+        {IDS_STOREAS_NOT_A_NAME, u"\"%1\" is the name of a class. Choose another name."},
         {IDS_DEFPROPS_CAPTION, u"Properties of \"%1\""},
         {IDS_DEFPROPS_CAPTION_SECOND, u"Properties of \"%1\" in this window"},
     });
