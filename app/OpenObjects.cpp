@@ -10,6 +10,7 @@
 #include <documents/StoreDoc.h>
 #include <forms/ObjectFormDlg.h>
 #include <forms/StoredObjectForm.h>
+#include <res/IdsAppCommands.h>
 #include <res/IdsRegistries.h>
 #include <store/SessionConnection.h>
 
@@ -268,7 +269,8 @@ void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef*
 
 BOOL CStoreApp::AskObjectName(CString& strName)
 {
-    CPickNameDlg dlg(nullptr, m_pMainWnd);
+    const CString strCaption = CatalogueText(IDS_STOREAS_CAPTION);
+    CPickNameDlg dlg(&strCaption, m_pMainWnd);
     dlg.m_strName = strName;
     if (dlg.DoModal() != IDOK)
         return FALSE;

@@ -5,6 +5,7 @@
 #include <app/Fonts.h>
 #include <app/MainFrame.h>
 #include <app/MainFrameHost.h>
+#include <res/IdsAppCommands.h>
 #include <res/IdsMainFrame.h>
 #include <app/Settings.h>
 #include <app/SmallDialogs.h>
@@ -56,6 +57,8 @@ BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_OBJECT_DEFINITION_PROPERTIES, OnUpdateDefinitionProperties)
     ON_COMMAND(ID_FILE_OPEN, OnOpenStore)
     ON_COMMAND(ID_FILE_NEW, OnNewStore)
+    ON_COMMAND(ID_STORE_CHECK_WHOLE, OnCheckWholeStore)
+    ON_UPDATE_COMMAND_UI(ID_STORE_CHECK_WHOLE, OnUpdateCheckWholeStore)
     ON_COMMAND(ID_VIEW_OPTIONS, OnOptions)
     ON_COMMAND(ID_STORE_IMPORT_FILE, OnImportFile)
     ON_UPDATE_COMMAND_UI(ID_STORE_IMPORT_FILE, OnUpdateImportFile)

@@ -349,6 +349,10 @@ public:
     afx_msg void OnNewStore();
     // The file dialog of New Store; FALSE when the user cancelled.
     virtual BOOL AskNewStorePath(CString& strPath);
+    // Store > Check Whole Store: the engine's full check with its progress and Cancel, then its
+    // result in a message (app/StoreCheck.cpp).
+    afx_msg void OnCheckWholeStore();
+    afx_msg void OnUpdateCheckWholeStore(CCmdUI* pCmdUI);
     // The store document reads the dialog's option while it opens the store (0 otherwise).
     int m_nOpenOption = 0;
     CStringList& GetRecentNames() { return m_recentNames; }

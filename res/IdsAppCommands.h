@@ -21,3 +21,14 @@
 #define IDS_DEFPROPS_CAPTION 20328        // %1 the name
 #define IDS_DEFPROPS_CAPTION_SECOND 20329 // %1 the second name
 #define HID_DEFINITION_PROPERTIES 131232
+
+// ---- Store > Check Whole Store
+#define ID_STORE_CHECK_WHOLE 20330
+#define IDS_CHECK_PROGRESS 20331 // %1 the store
+#define IDS_CHECK_WHOLE 20332    // %1 the store: nothing was found wrong
+#define IDS_CHECK_DAMAGED 20333  // %1 the store, %2 the first problem
+#define IDS_CHECK_STOPPED 20334  // %1 the store
+#define IDS_CHECK_FAILED 20335   // %1 the store, %2 the reason the check could not run
+
+// ---- an entry window's Store Shown Entries As (the object document's command 32932)
+#define IDS_STOREAS_CAPTION 20336    // the caption of the named-entry dialog

@@ -1,5 +1,6 @@
 // The main frame's menu and accelerators (resource 122), the bars' context menu (184) and
 // the resource module the main frame loads at creation.
+#include <res/IdsAppCommands.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
@@ -71,7 +72,9 @@ void RegisterResources_mainframe()
                 MenuItem(u"&Class Diagram", ID_STORE_CLASS_DIAGRAM), MenuItem(u"&Browse Areas", ID_STORE_BROWSE),
                 MenuItem(u"Object &Form", ID_STORE_OBJECT_FORM), MenuItem(u"&Entry List", ID_STORE_ENTRY_LIST),
                 MenuItem(u"&Sheet", ID_STORE_SHEET), MenuSeparator(), MenuItem(u"S&tatistics...", ID_STORE_STATISTICS),
-                MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED)),
+                MenuItem(u"&Mark as Changed", ID_STORE_MARK_MODIFIED),
+                MenuItem(u"Chec&k Whole Store...", ID_STORE_CHECK_WHOLE), MenuSeparator(),
+                MenuItem(u"Store Shown Entries &As...", ID_OBJECTDOC_STORE_SHOWN)),
             POPUP(u"Shee&t", MenuItem(u"&Find in Sheet...", ID_SHEET_FIND), MenuItem(u"Find &Next", ID_SHEET_FIND_NEXT),
                   MenuItem(u"Load &All Elements", ID_SHEET_LOAD_ALL), MenuItem(u"&Reload", ID_SHEET_RELOAD),
                   MenuSeparator(), MenuItem(u"&Choose Setting...", ID_SHEET_SETTING_CHOOSE),

@@ -68,6 +68,13 @@ void RegisterResources_AppCommands()
         {IDS_OPTIONS_PAGE_ENTRY_TYPE, u"Entry Types"},
         {IDS_FONT_SAMPLE, u"AaBbYyZz 0123"},
         {IDS_FONT_SCRIPT_FORMAT, u"%1 (%2)"},
+        {ID_STORE_CHECK_WHOLE, u"Checks every part of the store file\nCheck Whole Store"},
+        {IDS_CHECK_PROGRESS, u"Checking the store \"%1\"\u2026"},
+        {IDS_CHECK_WHOLE, u"The store \"%1\" was checked whole: nothing is wrong with it."},
+        {IDS_CHECK_DAMAGED, u"The store \"%1\" is damaged: %2"},
+        {IDS_CHECK_STOPPED, u"The check of the store \"%1\" was stopped before its end. Nothing was found so far."},
+        {IDS_CHECK_FAILED, u"The store \"%1\" could not be checked: %2"},
+        {IDS_STOREAS_CAPTION, u"Store the Shown Entries As"},
         {IDS_DEFPROPS_CAPTION, u"Properties of \"%1\""},
         {IDS_DEFPROPS_CAPTION_SECOND, u"Properties of \"%1\" in this window"},
     });

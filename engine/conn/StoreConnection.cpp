@@ -211,12 +211,82 @@ void StoreConnection::Close()
 
 void StoreConnection::CheckWholeStore()
 {
-    m_db->QuickCheck();
-    Heap::Of(*m_db).CheckEnds();
+    CheckWholeStore({});
+}
+
+namespace {
+// The check's parts begin at these percentages; while a part runs the percentage it began
+// with is reported again every so many steps of the database.
+constexpr int kCheckFilePercent = 0, kCheckEndsPercent = 60, kCheckBlocksPercent = 70;
+
+struct CheckProgress {
+    const std::function<BOOL(int)>* keepGoing = nullptr;
+    int percent = 0;
+    bool stopped = false;
+
+    bool Ask(int nPercent)
+    {
+        percent = nPercent;
+        if (!stopped && *keepGoing && !(*keepGoing)(nPercent))
+            stopped = true;
+        return !stopped;
+    }
+    static int OnSteps(void* p)
+    {
+        auto* self = static_cast<CheckProgress*>(p);
+        return self->Ask(self->percent) ? 0 : 1;
+    }
+};
+
+// Keeps the progress handler on the handle while the check runs.
+class ProgressHandlerScope {
+public:
+    ProgressHandlerScope(sqlite3* handle, CheckProgress* progress, int nSteps) : m_handle(handle)
+    {
+        if (*progress->keepGoing)
+            sqlite3_progress_handler(m_handle, std::max(nSteps, 1), &CheckProgress::OnSteps, progress);
+    }
+    ~ProgressHandlerScope() { sqlite3_progress_handler(m_handle, 0, nullptr, nullptr); }
+    ProgressHandlerScope(const ProgressHandlerScope&) = delete;
+    ProgressHandlerScope& operator=(const ProgressHandlerScope&) = delete;
+
+private:
+    sqlite3* m_handle;
+};
+} // namespace
+
+void StoreConnection::CheckWholeStore(const std::function<BOOL(int nPercent)>& keepGoing, int nSteps)
+{
+    CheckProgress progress;
+    progress.keepGoing = &keepGoing;
+    const auto stop = [] { engine::Throw(kErrAborted, std::string_view("The check of the store was stopped.")); };
     std::vector<std::string> problems;
-    if (!engine::CheckInvariants(*m_db, &problems))
+    bool whole = true;
+    try {
+        const ProgressHandlerScope scope(m_db->Handle(), &progress, nSteps);
+        if (!progress.Ask(kCheckFilePercent))
+            stop();
+        m_db->QuickCheck();
+        if (!progress.Ask(kCheckEndsPercent))
+            stop();
+        Heap::Of(*m_db).CheckEnds();
+        if (!progress.Ask(kCheckBlocksPercent))
+            stop();
+        whole = engine::CheckInvariants(*m_db, &problems);
+    } catch (StoreException* e) {
+        // an interrupted statement looks like a damaged file: it is the stop it is
+        if (progress.stopped && e->GetCode() != kErrAborted) {
+            e->Delete();
+            stop();
+        }
+        throw;
+    }
+    if (progress.stopped)
+        stop();
+    if (!whole)
         engine::Throw(kErrNotAStore, "The store file is damaged (" +
                                          (problems.empty() ? std::string("its blocks") : problems.front()) + ").");
+    progress.Ask(100);
 }
 
 void StoreConnection::Refresh()

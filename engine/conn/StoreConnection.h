@@ -10,6 +10,7 @@
 #include <engine/core/StoreTypes.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -63,6 +64,11 @@ public:
     // index, then every block, page checksum and stored collection of the address space. Throws
     // kErrNotAStore naming the first problem.
     void CheckWholeStore();
+    // The same check, reporting how far it came: keepGoing gets a percentage (0 to 100) at the
+    // start of each part and again and again while a part runs; when it answers FALSE the check
+    // stops at once and throws kErrAborted (a stopped check says nothing about the store).
+    // nSteps: the database's steps between two reports while a part runs.
+    void CheckWholeStore(const std::function<BOOL(int nPercent)>& keepGoing, int nSteps = 20000);
     // Makes a new, empty store file at path: the schema, the built-in types and one segment
     // named after the file. The store is written under a temporary name beside the target and
     // renamed into place only when it is complete, so no half-written store is ever left under

@@ -981,7 +981,7 @@ TEST_F(StoreDocCommandTest, EntriesOfAStoredNameOpenInAWindowOfTheirOwn)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-TEST_F(StoreDocCommandTest, EntriesInTheSheetKeepsTheListTheEntriesPaneHasAndTheSettingFollowsIt)
+TEST_F(StoreDocCommandTest, EntriesInTheSheetSwitchesTheEntriesPaneAndTheSettingFollowsIt)
 {
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
@@ -995,7 +995,10 @@ TEST_F(StoreDocCommandTest, EntriesInTheSheetKeepsTheListTheEntriesPaneHasAndThe
         EXPECT_TRUE(pItem->enabled);
         EXPECT_FALSE(pItem->checked) << "the entries pane shows the list";
     }
-    // the entries pane has the list only: it stays, and the application's setting says so
+    // the pane goes over to the sheet and back, and the application's setting follows it
+    Choose(pDoc, nullptr, ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_TRUE(pDoc->GetEntriesView()->IsSheet());
+    EXPECT_TRUE(App().GetUseSheet());
     Choose(pDoc, nullptr, ID_OBJECTDOC_SWITCH_PRESENTER);
     EXPECT_FALSE(pDoc->GetEntriesView()->IsSheet());
     EXPECT_FALSE(App().GetUseSheet());
