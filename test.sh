@@ -30,11 +30,11 @@ fi
 if [[ $builds == *" asan "* ]]; then
   configure_and_build build/asan Debug -DSTOREDESK_SANITIZE=ON
   say "running tests (build/asan)"
-  # Every finding stops the test program. Leaks are not checked yet: Qt itself leaks nothing the
-  # checker reports, but several test programs still leak what they looked up (engine references,
-  # refused-open exceptions), so a leak report would fail them for their own test code. Run with
-  # ASAN_OPTIONS=detect_leaks=1 to see them; the leaks of the program itself that it found are fixed.
-  ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
+  # Every finding stops the test program, a leak found at its exit included. The one exception
+  # is scripts/lsan.supp: blocks that the media player's third-party codec library keeps inside
+  # itself and never frees; nothing of ours is suppressed.
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1" \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir build/asan --output-on-failure -j "$(nproc)" "$@" || failed+=("tests (build/asan)")
 fi

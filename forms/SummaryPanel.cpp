@@ -78,7 +78,10 @@ CSummaryEntryPanel::~CSummaryEntryPanel()
 {
     if (m_wndDump.GetSafeHwnd() != nullptr)
         m_wndDump.DestroyWindow();
-    if (m_pHeld != nullptr && g_session != nullptr)
+    // a value located through the connection goes back to it; one read for the panel is its own
+    if (m_bHeldOwned)
+        delete m_pHeld;
+    else if (m_pHeld != nullptr && g_session != nullptr)
         g_session->ReleaseValue(m_pHeld);
     m_pHeld = nullptr;
 }
@@ -121,6 +124,7 @@ void CSummaryEntryPanel::HoldValue(StoreValueRef* pValue, int nCount)
 {
     if (m_pHeld == nullptr) {
         m_pHeld = pValue;
+        m_bHeldOwned = TRUE;
         m_nHeldCount = nCount;
     } else {
         delete pValue;
@@ -229,6 +233,7 @@ void CSummaryEntryPanel::LoadValue()
                         if (pShown != nullptr && pShown == pValue) {
                             // The dump keeps the value it shows: it becomes the held one.
                             m_pHeld = pValue;
+                            m_bHeldOwned = TRUE;
                             m_nHeldCount = number;
                             pValue = nullptr;
                         }
@@ -265,6 +270,7 @@ void CSummaryEntryPanel::LoadValue()
         // that it can be saved).
         if (m_pHeld == nullptr) {
             m_pHeld = pValue;
+            m_bHeldOwned = TRUE;
             m_nHeldCount = number;
         } else {
             delete pValue;
@@ -308,6 +314,7 @@ void CSummaryEntryPanel::ShowValueReference()
         SetLabelText(CatalogueText(IDS_SUMMARY_SINGLE_LINE, second, first, StoreRuntime::GetKeyText(h)));
     if (m_pHeld == nullptr) {
         m_pHeld = pValue;
+        m_bHeldOwned = TRUE;
         m_nHeldCount = number;
     } else {
         delete pValue;

@@ -51,7 +51,8 @@ public:
     // ---- fields, in order
     CHexDumpList m_wndDump;
     CRefLabel m_wndLabel;
-    StoreValueRef* m_pHeld = nullptr; // released through the connection
+    StoreValueRef* m_pHeld = nullptr; // released through the connection, or deleted when owned
+    BOOL m_bHeldOwned = FALSE;        // read for the panel (not located through the connection)
     int m_nHeldCount = 0;
     int m_nRowHeight = kLineHeight;
     int m_nDumpWidth = -1;

@@ -23,7 +23,17 @@ namespace {
 
 std::unordered_map<HDC, CDC*>& TempDCs()
 {
-    static std::unordered_map<HDC, CDC*> map;
+    // as the temporary GDI wrappers: those left when the program ends go with the map
+    struct Wrappers : std::unordered_map<HDC, CDC*> {
+        ~Wrappers()
+        {
+            for (auto& [h, dc] : *this) {
+                dc->m_hDC = dc->m_hAttribDC = nullptr;
+                delete dc;
+            }
+        }
+    };
+    static Wrappers map;
     return map;
 }
 std::unordered_map<HDC, CDC*>& PermanentDCs()

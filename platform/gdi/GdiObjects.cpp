@@ -28,7 +28,18 @@ std::unordered_map<HGDIOBJ, CGdiObject*>& Permanent()
 }
 std::unordered_map<HGDIOBJ, CGdiObject*>& Temporary()
 {
-    static std::unordered_map<HGDIOBJ, CGdiObject*> map;
+    // The wrappers still there when the program ends (the idle pass deletes them otherwise) go
+    // with the map; they own no object.
+    struct Wrappers : std::unordered_map<HGDIOBJ, CGdiObject*> {
+        ~Wrappers()
+        {
+            for (auto& [h, w] : *this) {
+                w->m_hObject = nullptr;
+                delete w;
+            }
+        }
+    };
+    static Wrappers map;
     return map;
 }
 

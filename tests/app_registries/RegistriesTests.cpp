@@ -201,14 +201,13 @@ TEST_F(RegistriesTest, FormsOpenThroughTheFormsServicesAndFromAnotherForm)
     ASSERT_NE(OpenDemo(), nullptr);
     const CString strItem = CStoreDoc::DefaultItemName();
     // the forms reach the open operations through their service calls
-    EXPECT_TRUE(
-        storedform::OpenObject(strItem, g_session->LookupObject(u"alice"), u"Person", nullptr, nullptr, CString()));
+    EXPECT_TRUE(storedform::OpenObject(strItem, Ref(u"alice"), u"Person", nullptr, nullptr, CString()));
     ASSERT_EQ(FormCount(), 1);
     CFormChildFrame* pContext = Form(0);
 
     // from that form to another object, and to the same object once more
     StoreValueRef* pAlice = Ref(u"alice");
-    EXPECT_TRUE(storedform::ShowObjectForm(strItem, g_session->LookupObject(u"bob"), pContext, pAlice, u"friends"));
+    EXPECT_TRUE(storedform::ShowObjectForm(strItem, Ref(u"bob"), pContext, pAlice, u"friends"));
     EXPECT_EQ(FormCount(), 2);
     CString strClass = u"Person";
     A().OpenObject(strItem, Ref(u"alice"), strClass, pContext, pAlice, u"friends");
@@ -698,11 +697,9 @@ TEST_F(RegistriesTest, DemoStoreWithFormsRenders)
         platform::test::Grab(MainFrame()).save(QString::fromUtf8(dir) + QStringLiteral("/registries-demo-start.png"));
     A().GetDocFrame(A().m_pCurrentStoreDoc)->MoveWindow(0, 0, 620, 520);
     CString strClass = u"Person";
-    A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"alice"), strClass, nullptr, nullptr,
-                   CString());
+    A().OpenObject(CStoreDoc::DefaultItemName(), Ref(u"alice"), strClass, nullptr, nullptr, CString());
     strClass = u"Sensor";
-    A().OpenObject(CStoreDoc::DefaultItemName(), g_session->LookupObject(u"Thermo-1"), strClass, nullptr, nullptr,
-                   CString());
+    A().OpenObject(CStoreDoc::DefaultItemName(), Ref(u"Thermo-1"), strClass, nullptr, nullptr, CString());
     platform::test::PumpUntilIdle();
     EXPECT_EQ(A().m_objectForms.GetCount(), 2);
     const QImage image = platform::test::Grab(MainFrame());

@@ -309,8 +309,14 @@ TEST_F(NestedBoxTest, RoutesFollowTheOverlapRulesAndTheirMoves)
         EXPECT_EQ(link.m_ptArrow[0], a.pts[3]);
         EXPECT_EQ(link.m_ptArrow[1], a.wing1);
     }
-    // a link whose start has no box is refused
-    EXPECT_THROW(CNestedLinkB(m_item, Cs("rel"), Cs("nobody"), Cs("S"), pModel->m_pNodes, nullptr), CDiagramException*);
+    // a link whose start has no box is refused (its exception deleted by its handler)
+    try {
+        CNestedLinkB refused(m_item, Cs("rel"), Cs("nobody"), Cs("S"), pModel->m_pNodes, nullptr);
+        ADD_FAILURE() << "a link without its start box was made";
+    } catch (CDiagramException* e) {
+        EXPECT_FALSE(e->GetExceptionMessage().IsEmpty());
+        e->Delete();
+    }
 }
 
 // The end mark beside a label is the link-end picture, combined with the link brush: black

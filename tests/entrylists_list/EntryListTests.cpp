@@ -69,7 +69,7 @@ protected:
         m_pList->Reset();
         if (filter)
             m_pList->SetFilter(T(filter));
-        m_pList->OpenTyped(Readings(n), FALSE, T(""), T("Reading"), nullptr);
+        m_pList->OpenTyped(Readings(n), TRUE, T(""), T("Reading"), nullptr);
     }
     // The row drawn whole, as the paint pass asks for it.
     void DrawRow(int nRow)

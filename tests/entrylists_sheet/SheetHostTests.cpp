@@ -119,7 +119,7 @@ protected:
     void Bind(const char* cls, unsigned n)
     {
         m_pSheet->Reset();
-        m_pSheet->OpenTyped(Elements(cls, n), FALSE, T(""), T(cls), nullptr);
+        m_pSheet->OpenTyped(Elements(cls, n), TRUE, T(""), T(cls), nullptr);
     }
     // The key of the element the sheet opens for the cell.
     StoreKey OpenedAt(long row, long col)
@@ -348,7 +348,7 @@ TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
     // a second sheet of the same class chooses it
     auto other = std::make_unique<CEntrySheet>();
     ASSERT_TRUE(other->Create(CRect(0, 0, 600, 400), MainFrame(), 4105));
-    other->OpenTyped(Elements("Reading", 100), FALSE, T(""), T("Reading"), nullptr);
+    other->OpenTyped(Elements("Reading", 100), TRUE, T(""), T("Reading"), nullptr);
     // the class remembers the setting stored last: the new sheet comes up with it
     EXPECT_EQ(other->m_strSettingKey, key);
     other->DropSetting();

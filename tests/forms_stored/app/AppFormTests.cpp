@@ -70,7 +70,7 @@ protected:
 TEST_F(AppFormTest, ALabelOpensItsObjectInAFurtherForm)
 {
     ASSERT_NE(OpenDemo(), nullptr);
-    StoreValueRef* pAlice = g_session->LookupObject(u"alice");
+    StoreValueRef* pAlice = Kept(g_session->LookupObject(u"alice"));
     ASSERT_NE(pAlice, nullptr);
     CString strClass = u"Person";
     App().OpenObject(CStoreDoc::DefaultItemName(), pAlice, strClass, nullptr, nullptr, CString());
@@ -105,7 +105,7 @@ TEST_F(AppFormTest, ALabelOpensItsObjectInAFurtherForm)
 TEST_F(AppFormTest, AFormThatShowsNothingEndsInItsMessageAndNoFrame)
 {
     ASSERT_NE(OpenDemo(), nullptr);
-    StoreValueRef* pBob = g_session->LookupObject(u"bob");
+    StoreValueRef* pBob = Kept(g_session->LookupObject(u"bob"));
     ASSERT_NE(pBob, nullptr);
     // Read as a class the dictionary does not know, a person fits no panel.
     CString fragment = CatalogueText(IDS_SFORM_NO_CLASS_PANEL);
@@ -154,7 +154,7 @@ CTextPanelBase* AppFormTest::OpenAliceNamed(const char* file, const std::string&
     }
     if (OpenPrimary(copy) == nullptr)
         return nullptr;
-    StoreValueRef* pAlice = g_session->LookupObject(u"alice");
+    StoreValueRef* pAlice = Kept(g_session->LookupObject(u"alice"));
     if (pAlice == nullptr)
         return nullptr;
     CString strClass = u"Person";

@@ -54,7 +54,7 @@ protected:
     // Opens the named object of the demo store through the application's open operation.
     CStoredFormFrame* OpenPerson(const char16_t* name)
     {
-        StoreValueRef* pObject = g_session->LookupObject(name);
+        StoreValueRef* pObject = Kept(g_session->LookupObject(name));
         EXPECT_NE(pObject, nullptr);
         if (!pObject)
             return nullptr;

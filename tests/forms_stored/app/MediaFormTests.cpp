@@ -182,10 +182,9 @@ TEST_F(MediaFormTest, AJingleIsPlayedByPressingPlay)
 TEST_F(MediaFormTest, AValueTurnsIntoItsHexDumpFromTheEditMenuAndBack)
 {
     ASSERT_NE(OpenDemo(), nullptr);
-    StoreValueRef* pAlice = g_session->LookupObject(u"alice");
+    StoreValueRef* pAlice = Kept(g_session->LookupObject(u"alice"));
     ASSERT_NE(pAlice, nullptr);
     CStoredFormFrame* pFrame = OpenKey(pAlice->GetKey(), u"Person");
-    g_session->ReleaseValue(pAlice);
     ASSERT_NE(pFrame, nullptr);
     CSummaryEntryPanel* pHome = nullptr;
     for (POSITION pos = Form(pFrame)->m_panels.GetHeadPosition(); pos && !pHome;) {
