@@ -27,10 +27,11 @@ bool GetSource(DCState* s, Source* out)
     if (BitmapObj* b = s->Bitmap()) {
         out->mono = b->mono;
         if (b->section) {
+            // The bits hold the picture: the working image follows them, in its own memory.
             s->SyncSectionOut();
-            out->holder = SectionToImage(*b);
-            out->image = &out->holder;
-            return !out->holder.isNull();
+            RefreshSectionImage(*b);
+            out->image = &b->image;
+            return !b->image.isNull();
         }
     }
     if (s->image == nullptr || s->image->isNull())
@@ -113,9 +114,16 @@ void Blit(DCState* d, const QRect& D, DCState* s, QRect S, DWORD rop, bool hasSo
         }
         if (S.isEmpty())
             return;
-        QImage crop(S.size(), QImage::Format_RGB32);
-        crop.fill(Qt::black);
-        {
+        QImage crop;
+        if (!src.mono && !dstMono && src.image->format() == QImage::Format_RGB32 && src.image != d->image &&
+            src.image->rect().contains(S)) {
+            // Colour to colour keeps every pixel: the source rectangle is read where it stands
+            // (no copy of the whole picture) and only the D-sized result is new.
+            crop = QImage(src.image->constScanLine(S.top()) + static_cast<qsizetype>(S.left()) * 4, S.width(),
+                          S.height(), src.image->bytesPerLine(), QImage::Format_RGB32);
+        } else {
+            crop = QImage(S.size(), QImage::Format_RGB32);
+            crop.fill(Qt::black);
             const QRect inside = S & src.image->rect();
             for (int y = inside.top(); y <= inside.bottom(); ++y) {
                 const QRgb* line = reinterpret_cast<const QRgb*>(src.image->constScanLine(y));

@@ -42,16 +42,27 @@ int MaskBits(DWORD mask)
         ++n;
     return n;
 }
-uint8_t Channel(DWORD v, DWORD mask)
-{
-    if (mask == 0)
-        return 0;
-    const int bits = MaskBits(mask);
-    const DWORD c = (v & mask) >> MaskShift(mask);
-    if (bits >= 8)
-        return static_cast<uint8_t>(c >> (bits - 8));
-    return static_cast<uint8_t>((c * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1));
-}
+// One colour channel of a pixel under its mask, scaled to 8 bits; the mask's shift and width
+// are worked out once per picture.
+class ChannelReader {
+public:
+    explicit ChannelReader(DWORD mask) : m_mask(mask), m_shift(MaskShift(mask)), m_bits(MaskBits(mask)) {}
+    uint8_t operator()(DWORD v) const
+    {
+        if (m_mask == 0)
+            return 0;
+        const DWORD c = (v & m_mask) >> m_shift;
+        if (m_bits >= 8)
+            return static_cast<uint8_t>(c >> (m_bits - 8));
+        const DWORD top = (1u << m_bits) - 1;
+        return static_cast<uint8_t>((c * 255 + top / 2) / top);
+    }
+
+private:
+    DWORD m_mask;
+    int m_shift;
+    int m_bits;
+};
 
 // How many bytes may be read at p: the size of the global block that starts there when the
 // memory manager knows it, else `fallback` (what the header itself declares).
@@ -182,40 +193,97 @@ DibError ParseBitmapFile(const void* data, size_t size, DibInfo* info, size_t* p
 
 bool DibBitsToImage(const DibInfo& info, const void* bits, size_t bitsAvailable, QImage* out)
 {
-    if (bits == nullptr || bitsAvailable < info.imageBytes)
+    if (bits == nullptr || out == nullptr || info.width < 1 || info.height < 1)
         return false;
-    QImage img(info.width, info.height, QImage::Format_RGB32);
-    if (img.isNull())
+    const int bpp = info.bitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return false;
+    // The rows must fit the stride, and every row must lie in what may be read (the info may
+    // have been put together by hand, so the parser's sums are checked again).
+    const size_t rowBytes = (static_cast<size_t>(info.width) * bpp + 7) / 8;
+    const size_t rows = static_cast<size_t>(info.height);
+    if (info.stride < rowBytes || info.stride > SIZE_MAX / rows || info.imageBytes < info.stride * rows ||
+        bitsAvailable < info.imageBytes) {
+        return false;
+    }
+    // Written in place when *out already is an image of this size that nobody shares: a
+    // working copy refreshed from its bits then maps no fresh memory.
+    if (out->width() != info.width || out->height() != info.height || out->format() != QImage::Format_RGB32 ||
+        !out->isDetached()) {
+        QImage img(info.width, info.height, QImage::Format_RGB32);
+        if (img.isNull())
+            return false;
+        *out = std::move(img);
+    }
     const auto* base = static_cast<const uint8_t*>(bits);
-    auto colour = [&](size_t idx) -> QRgb { return idx < info.colors.size() ? info.colors[idx] : qRgb(0, 0, 0); };
+    const int w = info.width;
+
+    // Indexed depths read a full table of 256: indices past the colours are black.
+    QRgb lut[256];
+    if (bpp <= 8) {
+        for (size_t i = 0; i < 256; ++i)
+            lut[i] = 0xFF000000u | (i < info.colors.size() ? info.colors[i] : qRgb(0, 0, 0));
+    }
+    const ChannelReader red(info.masks[0]), green(info.masks[1]), blue(info.masks[2]);
+    const bool plain32 =
+        bpp == 32 && info.masks[0] == 0x00FF0000 && info.masks[1] == 0x0000FF00 && info.masks[2] == 0x000000FF;
+    // 16-bit pixels through one table of every value (built only when the picture is larger).
+    std::vector<QRgb> table16;
+    if (bpp == 16 && static_cast<uint64_t>(w) * rows > 65536) {
+        table16.resize(65536);
+        for (DWORD p = 0; p < 65536; ++p)
+            table16[p] = 0xFF000000u | qRgb(red(p), green(p), blue(p));
+    }
+
     for (int y = 0; y < info.height; ++y) {
-        const int row = info.topDown ? y : info.height - 1 - y;
-        const uint8_t* src = base + static_cast<size_t>(row) * info.stride;
-        auto* dst = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < info.width; ++x) {
-            QRgb v = 0;
-            switch (info.bitCount) {
-            case 1: v = colour((src[x / 8] >> (7 - x % 8)) & 1); break;
-            case 4: v = colour((x % 2 == 0) ? (src[x / 2] >> 4) : (src[x / 2] & 0xF)); break;
-            case 8: v = colour(src[x]); break;
-            case 16: {
-                const DWORD p = ReadLE<WORD>(src + 2 * x);
-                v = qRgb(Channel(p, info.masks[0]), Channel(p, info.masks[1]), Channel(p, info.masks[2]));
-                break;
+        const size_t row = info.topDown ? static_cast<size_t>(y) : rows - 1 - static_cast<size_t>(y);
+        const uint8_t* src = base + row * info.stride;
+        auto* dst = reinterpret_cast<QRgb*>(out->scanLine(y));
+        switch (bpp) {
+        case 1:
+            for (int x = 0; x < w; ++x)
+                dst[x] = lut[(src[x >> 3] >> (7 - (x & 7))) & 1];
+            break;
+        case 4:
+            for (int x = 0; x < w; ++x)
+                dst[x] = lut[(x & 1) == 0 ? src[x >> 1] >> 4 : src[x >> 1] & 0xF];
+            break;
+        case 8:
+            for (int x = 0; x < w; ++x)
+                dst[x] = lut[src[x]];
+            break;
+        case 16:
+            if (!table16.empty()) {
+                for (int x = 0; x < w; ++x)
+                    dst[x] = table16[ReadLE<WORD>(src + 2 * x)];
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    const DWORD p = ReadLE<WORD>(src + 2 * x);
+                    dst[x] = 0xFF000000u | qRgb(red(p), green(p), blue(p));
+                }
             }
-            case 24: v = qRgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]); break;
-            case 32: {
-                const DWORD p = ReadLE<DWORD>(src + 4 * x);
-                v = qRgb(Channel(p, info.masks[0]), Channel(p, info.masks[1]), Channel(p, info.masks[2]));
-                break;
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = src + 3 * x;
+                dst[x] = 0xFF000000u | (QRgb(p[2]) << 16) | (QRgb(p[1]) << 8) | p[0];
             }
-            default: break;
+            break;
+        case 32:
+            if (plain32) {
+                std::memcpy(dst, src, static_cast<size_t>(w) * 4);
+                for (int x = 0; x < w; ++x)
+                    dst[x] |= 0xFF000000u;
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    const DWORD p = ReadLE<DWORD>(src + 4 * x);
+                    dst[x] = 0xFF000000u | qRgb(red(p), green(p), blue(p));
+                }
             }
-            dst[x] = 0xFF000000u | v;
+            break;
+        default: break;
         }
     }
-    *out = std::move(img);
     return true;
 }
 
@@ -283,7 +351,10 @@ std::vector<uint8_t> ImageToPackedDib(const QImage& image)
 
 namespace platform::detail {
 
-QImage SectionToImage(const BitmapObj& b)
+namespace {
+
+// The section's layout: its header with the table that is kept beside it.
+DibInfo SectionInfo(const BitmapObj& b)
 {
     // The header was validated at creation; the table is kept separately, so the header is
     // parsed with the table behind it (an indexed section's header alone is too short).
@@ -303,9 +374,23 @@ QImage SectionToImage(const BitmapObj& b)
     ParseDibHeader(block.data(), block.size(), &info);
     info.colors = b.colorTable;
     std::memcpy(info.masks, b.masks, sizeof info.masks);
+    return info;
+}
+
+} // namespace
+
+QImage SectionToImage(const BitmapObj& b)
+{
     QImage img;
-    DibBitsToImage(info, b.bits.data(), b.bits.size(), &img);
+    DibBitsToImage(SectionInfo(b), b.bits.data(), b.bits.size(), &img);
     return img;
+}
+
+void RefreshSectionImage(BitmapObj& b)
+{
+    // In place when the working image is not shared; a fresh image otherwise.
+    if (!DibBitsToImage(SectionInfo(b), b.bits.data(), b.bits.size(), &b.image))
+        b.image = QImage();
 }
 
 void ImageToSection(BitmapObj& b)
@@ -364,9 +449,11 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT iUsage, void** ppvBit
     std::memcpy(b->masks, info.masks, sizeof b->masks);
     b->colorTable = info.colors;
     b->bits.assign(info.imageBytes, 0);
-    b->image = SectionToImage(*b);
+    // Zero bits are the first colour of the table everywhere, or black.
+    b->image = QImage(info.width, info.height, QImage::Format_RGB32);
     if (b->image.isNull())
         return nullptr;
+    b->image.fill(0xFF000000u | (info.bitCount <= 8 && !info.colors.empty() ? info.colors[0] : 0u));
     void* bits = b->bits.data();
     HBITMAP h = static_cast<HBITMAP>(AddObject(std::move(b)));
     if (h != nullptr && ppvBits != nullptr)
@@ -417,7 +504,7 @@ UINT SetDIBColorTable(HDC hdc, UINT uStartIndex, UINT cEntries, const RGBQUAD* p
         b->colorTable[i] = qRgb(pColors[n].rgbRed, pColors[n].rgbGreen, pColors[n].rgbBlue);
     }
     d->EndOwnPainter();
-    b->image = SectionToImage(*b);
+    RefreshSectionImage(*b);
     return n;
 }
 
@@ -451,7 +538,8 @@ static BOOL DrawDibImage(HDC hdc, int xDst, int yDst, int dxDst, int dyDst, cons
     }
     if (D.isEmpty())
         return TRUE;
-    QImage part = img.copy(src);
+    // The whole picture is drawn from itself; only a part is copied out.
+    QImage part = src == img.rect() ? img : img.copy(src);
     if (part.size() != D.size())
         part = part.scaled(D.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter* p = d->Painter();

@@ -68,7 +68,9 @@ DibError ParseBitmapFile(const void* data, size_t size, DibInfo* info, size_t* p
 
 // Parses a BITMAPINFOHEADER (with its masks and colour table) from `available` bytes.
 DibError ParseDibHeader(const void* header, size_t available, DibInfo* info);
-// Converts rows in DIB layout to an RGB32 image; false when `bitsAvailable` is too short.
+// Converts rows in DIB layout to an RGB32 image, a row at a time; false (and *out unchanged)
+// when the layout does not hold together or `bitsAvailable` is too short. An RGB32 *out of
+// the same size that nobody shares is written in place.
 bool DibBitsToImage(const DibInfo& info, const void* bits, size_t bitsAvailable, QImage* out);
 // A packed DIB (header, table, bits) to an image; invalid image when it is not valid.
 QImage PackedDibToImage(const void* data, size_t size, DibError* error = nullptr);

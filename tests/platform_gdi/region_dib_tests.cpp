@@ -309,3 +309,182 @@ TEST(Dibs, DibsInGlobalBlocksAreBoundedByTheBlock)
     GlobalFree(shortBits);
     GlobalFree(whole);
 }
+
+namespace {
+
+// A 3 x 2 DIB of one depth: its header edits, masks or table, the bytes of its top and bottom
+// rows (padding included, set to 1s so that a wrong stride shows) and the colours it shows.
+struct RowCase {
+    const char* name;
+    WORD bits;
+    DWORD compression;
+    std::vector<uint32_t> table; // masks for BI_BITFIELDS, else 0x00RRGGBB colours
+    std::vector<uint8_t> top, bottom;
+    QRgb expectedTop[3], expectedBottom[3];
+};
+
+std::vector<uint8_t> PackedDib(const RowCase& c, bool topDown)
+{
+    BITMAPINFOHEADER h = GoodHeader();
+    h.biWidth = 3;
+    h.biHeight = topDown ? -2 : 2;
+    h.biBitCount = c.bits;
+    h.biCompression = c.compression;
+    if (c.compression == BI_RGB)
+        h.biClrUsed = static_cast<DWORD>(c.table.size());
+    std::vector<uint8_t> dib(sizeof h);
+    std::memcpy(dib.data(), &h, sizeof h);
+    for (uint32_t v : c.table) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+        dib.insert(dib.end(), p, p + 4); // little-endian: B, G, R, 0 for a colour
+    }
+    const auto& first = topDown ? c.top : c.bottom;
+    const auto& second = topDown ? c.bottom : c.top;
+    dib.insert(dib.end(), first.begin(), first.end());
+    dib.insert(dib.end(), second.begin(), second.end());
+    return dib;
+}
+
+} // namespace
+
+TEST(Dibs, RowsOfEveryDepthShowTheirColours)
+{
+    const QRgb k = 0x000000, a = 0x0A141E, b = 0xC86432, blue = 0x0000FF;
+    const std::vector<RowCase> cases = {
+        // Pixels 1 0 1 / 0 1 1; the bits after the third pixel and the padding are 1s.
+        {"1 bit",
+         1,
+         BI_RGB,
+         {0x0A141E, 0xC86432},
+         {0xBF, 0xFF, 0xFF, 0xFF},
+         {0x7F, 0xFF, 0xFF, 0xFF},
+         {b, a, b},
+         {a, b, b}},
+        // 2 0 1 / 1 5 2: index 5 lies past the three colours and shows black.
+        {"4 bits",
+         4,
+         BI_RGB,
+         {0x0A141E, 0xC86432, 0x0000FF},
+         {0x20, 0x1F, 0xEE, 0xEE},
+         {0x15, 0x2F, 0xEE, 0xEE},
+         {blue, a, b},
+         {b, k, blue}},
+        {"8 bits",
+         8,
+         BI_RGB,
+         {0x0A141E, 0xC86432, 0x0000FF},
+         {2, 0, 1, 0xFF},
+         {1, 7, 2, 0xFF},
+         {blue, a, b},
+         {b, k, blue}},
+        // 5-5-5: 16 of 31 is 132; the top bit of each pixel is unused.
+        {"16 bits 5-5-5",
+         16,
+         BI_RGB,
+         {},
+         {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x80, 0xFF, 0xFF},
+         {0x10, 0x42, 0x00, 0x00, 0xFF, 0x7F, 0xFF, 0xFF},
+         {0xFF0000, 0x00FF00, 0x0000FF},
+         {0x848484, k, 0xFFFFFF}},
+        // 5-6-5 masks: 32 of 63 is 130.
+        {"16 bits 5-6-5",
+         16,
+         BI_BITFIELDS,
+         {0xF800, 0x07E0, 0x001F},
+         {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF},
+         {0x10, 0x84, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF},
+         {0xFF0000, 0x00FF00, 0x0000FF},
+         {0x848284, k, 0xFFFFFF}},
+        {"24 bits",
+         24,
+         BI_RGB,
+         {},
+         {0, 0, 255, 0, 128, 0, 3, 2, 1, 0xFF, 0xFF, 0xFF},
+         {7, 8, 9, 255, 255, 255, 0, 0, 0, 0xFF, 0xFF, 0xFF},
+         {0xFF0000, 0x008000, 0x010203},
+         {0x090807, 0xFFFFFF, k}},
+        // The fourth byte is not alpha: every pixel is opaque.
+        {"32 bits",
+         32,
+         BI_RGB,
+         {},
+         {0, 0, 255, 0xAB, 0, 128, 0, 0x00, 3, 2, 1, 0xFF},
+         {7, 8, 9, 0x01, 255, 255, 255, 0xFF, 0, 0, 0, 0x80},
+         {0xFF0000, 0x008000, 0x010203},
+         {0x090807, 0xFFFFFF, k}},
+        // Red in the low byte, blue in the third.
+        {"32 bits, masks",
+         32,
+         BI_BITFIELDS,
+         {0x000000FF, 0x0000FF00, 0x00FF0000},
+         {255, 0, 0, 0xAB, 0, 128, 0, 0x00, 1, 2, 3, 0xFF},
+         {9, 8, 7, 0x01, 255, 255, 255, 0xFF, 0, 0, 0, 0x80},
+         {0xFF0000, 0x008000, 0x010203},
+         {0x090807, 0xFFFFFF, k}},
+    };
+    for (const RowCase& c : cases) {
+        for (bool topDown : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (topDown ? ", top-down" : ", bottom-up"));
+            const std::vector<uint8_t> dib = PackedDib(c, topDown);
+            platform::DibError e = platform::DibError::NoHeader;
+            const QImage img = platform::PackedDibToImage(dib.data(), dib.size(), &e);
+            ASSERT_EQ(e, platform::DibError::None);
+            ASSERT_EQ(img.size(), QSize(3, 2));
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(img.pixel(x, 0), 0xFF000000u | c.expectedTop[x]) << "top, x " << x;
+                EXPECT_EQ(img.pixel(x, 1), 0xFF000000u | c.expectedBottom[x]) << "bottom, x " << x;
+            }
+            // One byte short of the last row: refused.
+            EXPECT_TRUE(platform::PackedDibToImage(dib.data(), dib.size() - 1, &e).isNull());
+            EXPECT_EQ(e, platform::DibError::BufferTooShort);
+        }
+    }
+}
+
+TEST(Dibs, ConversionReusesOnlyAnImageNobodyShares)
+{
+    const RowCase c{"8 bits", 8, BI_RGB, {0x0A141E, 0xC86432}, {1, 1, 1, 0}, {0, 0, 0, 0}, {}, {}};
+    const std::vector<uint8_t> dib = PackedDib(c, false);
+    platform::DibInfo info;
+    ASSERT_EQ(platform::ParseDibHeader(dib.data(), dib.size(), &info), platform::DibError::None);
+    const uint8_t* bits = dib.data() + info.headerBytes;
+    const size_t available = dib.size() - info.headerBytes;
+
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(0xFF123456u);
+    const uchar* memory = img.constBits();
+    ASSERT_TRUE(platform::DibBitsToImage(info, bits, available, &img));
+    EXPECT_EQ(img.constBits(), memory) << "written in place";
+    EXPECT_EQ(img.pixel(0, 0), 0xFFC86432u);
+    EXPECT_EQ(img.pixel(2, 1), 0xFF0A141Eu);
+
+    // A copy held elsewhere keeps its pixels.
+    const QImage held = img;
+    info.colors[1] = qRgb(0, 0, 255);
+    ASSERT_TRUE(platform::DibBitsToImage(info, bits, available, &img));
+    EXPECT_EQ(img.pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(held.pixel(0, 0), 0xFFC86432u);
+
+    // Layouts put together by hand are checked again: nothing is read outside the bits and the
+    // image is left as it was.
+    struct Bad {
+        const char* name;
+        void (*edit)(platform::DibInfo&);
+        size_t available;
+    } bad[] = {
+        {"one byte short", [](platform::DibInfo&) {}, available - 1},
+        {"stride shorter than a row", [](platform::DibInfo& i) { i.stride = 2; }, available},
+        {"image smaller than its rows", [](platform::DibInfo& i) { i.imageBytes = 4; }, available},
+        {"stride overflowing", [](platform::DibInfo& i) { i.stride = SIZE_MAX / 2 + 1; }, SIZE_MAX},
+        {"unknown depth", [](platform::DibInfo& i) { i.bitCount = 2; }, available},
+        {"no rows", [](platform::DibInfo& i) { i.height = 0; }, available},
+    };
+    for (const Bad& x : bad) {
+        SCOPED_TRACE(x.name);
+        platform::DibInfo edited = info;
+        x.edit(edited);
+        QImage untouched = img.copy();
+        EXPECT_FALSE(platform::DibBitsToImage(edited, bits, x.available, &untouched));
+        EXPECT_EQ(untouched, img);
+    }
+}

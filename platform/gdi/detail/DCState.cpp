@@ -202,7 +202,7 @@ void DCState::SyncSectionIn()
     BitmapObj* b = Bitmap();
     if (b == nullptr || !b->section)
         return;
-    b->image = SectionToImage(*b);
+    RefreshSectionImage(*b);
 }
 
 void DCState::SyncSectionOut()
@@ -252,7 +252,7 @@ void DCState::PrepareTarget()
         return;
     if (own && own->isActive())
         return;
-    b->image = SectionToImage(*b);
+    RefreshSectionImage(*b);
 }
 
 namespace {

@@ -146,6 +146,8 @@ inline bool MonoBit(QRgb c)
 
 // DIB sections: the working image from the bits, and back (24/32 bpp, when drawn into).
 QImage SectionToImage(const BitmapObj& b);
+// The working image made again from the bits, in its own memory when nobody shares it.
+void RefreshSectionImage(BitmapObj& b);
 void ImageToSection(BitmapObj& b);
 
 // Builds the 8x8 hatch pattern (set bits = line pixels).
