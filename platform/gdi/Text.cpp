@@ -66,7 +66,12 @@ void DrawRun(DCState* d, QPainter* p, const QFont& f, const QFontMetrics& fm, in
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setLayoutDirection(Qt::LeftToRight);
     SetFont(p, f);
-    SetPen(p, ToQColor(Rgb24(d->a.text)));
+    // Glyphs are filled with the pen's colour alone: a solid pen of that colour (a shape's
+    // outline pen, whatever its width) is kept, so a recording writes no pen change for it.
+    const QColor colour = ToQColor(Rgb24(d->a.text));
+    const QPen& current = p->pen();
+    if (current.style() != Qt::SolidLine || current.brush().style() != Qt::SolidPattern || current.color() != colour)
+        p->setPen(colour);
     const int baseline = top + fm.ascent();
     if (dx == nullptr && extraDevice == 0) {
         p->drawText(QPoint(x, baseline), s);
