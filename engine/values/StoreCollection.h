@@ -92,14 +92,19 @@ public:
     StoreCollectionCursor& operator=(const StoreCollectionCursor&) = delete;
 
     StoreKey First();
-    // Inside the run of slots read last, an unfiltered step is one array read.
+    // Inside the run of slots read last, an unfiltered step is one array read. It counts the
+    // element like any step; an empty slot (skipped) and a place to mark are left to NextRead.
     StoreKey Next()
     {
         const long long p = m_position + 1;
         if (!m_filter && p >= m_runStart && p < m_count && p < m_runStart + static_cast<long long>(m_run.size())) {
-            m_position = p;
-            m_current = m_run[static_cast<std::size_t>(p - m_runStart)];
-            return m_current;
+            const StoreKey e = m_run[static_cast<std::size_t>(p - m_runStart)];
+            if (e != 0 && (m_index + 1) % kMarkStep != 0) {
+                m_position = p;
+                m_current = e;
+                ++m_index;
+                return e;
+            }
         }
         return NextRead();
     }
