@@ -835,7 +835,13 @@ void CEntryListBox::AddElementRow(StoreKey key, UINT i, CString& strRunningCommo
     CString strText;
     if (m_pAccess->ReadSimpleValue(strType, element, v, nUnused, strText)) {
         CString strLabel, strTypeText;
-        StoreObjectAccess::ReadEntryTexts(v ? v : element, strLabel, strTypeText, nullptr);
+        if (v == element) {
+            // The value at the element's own address, read at element level: element 0 of an
+            // array shares the array's address, where a label would describe the whole array.
+            strLabel = strText;
+        } else {
+            StoreObjectAccess::ReadEntryTexts(v ? v : element, strLabel, strTypeText, nullptr);
+        }
         strText = CatalogueText(IDS_ENTRYLIST_PLAIN_ELEMENT, strName, strType, Number(i)) +
                   CatalogueText(IDS_ENTRYLIST_SEPARATOR) + strLabel;
         if (v == 0)

@@ -92,7 +92,8 @@ public:
     StoreCollectionCursor& operator=(const StoreCollectionCursor&) = delete;
 
     StoreKey First();
-    // Inside the run of slots read last, an unfiltered step is one array read.
+    // Inside the run of slots read last, an unfiltered step is one array read. It counts the
+    // element like any step; an empty slot (skipped) and a place to mark are left to NextRead.
     StoreKey Next()
     {
         const long long p = m_position + 1;

@@ -632,6 +632,24 @@ BOOL StoreObjectAccess::Resolve(StoreValueRef* ref, CString& type)
     return TRUE;
 }
 
+namespace {
+// Element 0 of an array starts where the array does. A hint naming the array's element type says
+// which of the two values is meant: the element, rendered alone (empty when the hint is not the
+// element type of an array starting at the key).
+std::string ElementLabel(Db& db, StoreKey key, const char* typeHint)
+{
+    ValueAt outer, element;
+    if (!engine::DescribeValue(db, key, engine::Level::Outermost, outer) ||
+        !(outer.kind == ValueAt::Array || (outer.kind == ValueAt::Member && outer.type.IsFixedArray())))
+        return {};
+    if (!engine::DescribeValue(db, key, engine::Level::Element, element) || element.kind != ValueAt::Element ||
+        element.type.HasDims() || element.type.ElementText() != typeHint)
+        return {};
+    bool raw = false;
+    return engine::RenderSlot(db, key, element.type, engine::DisplayFormatOf(element.member), raw);
+}
+} // namespace
+
 CString StoreObjectAccess::GetObjectName(StoreHandle h, const char* typeHint, const char* second,
                                          const char* definition)
 {
@@ -654,6 +672,8 @@ CString StoreObjectAccess::GetObjectName(StoreHandle h, const char* typeHint, co
             own = Types(*db).ById(b.typeId);
         if (own && own->IsA(cls))
             label = engine::ObjectLabel(*db, b.start, cls); // read as the hinted class
+        if (label.empty())
+            label = ElementLabel(*db, h, typeHint);
     }
     if (label.empty())
         label = engine::LabelOf(*db, h);

@@ -309,6 +309,45 @@ BOOL CDC::Arc(LPCRECT r, POINT s, POINT e)
 
 // ---- shapes ------------------------------------------------------------------------------------------
 
+namespace {
+
+// A framed rectangle on a vector device, drawn as one rectangle: a square-cornered pen of the
+// frame's width along the middle of the frame, and the brush inside it. The frame covers the same
+// w pixels inside the edges as the four bars a raster device gets, and the fill shows the same
+// inner rectangle, so the same picture comes out at any scale; a recording (a picture) writes
+// one rectangle instead of five, with their pen and brush changes. FALSE leaves it to the bars:
+// dashed pens, raster ops other than copy, and brushes other than solid or none.
+bool DrawFramedRectOnVector(DCState& d, const QRect& r, const PenInfo& pen, int rop)
+{
+    if (!d.IsVector() || pen.null || !pen.dashes.empty() || rop != R2_COPYPEN || d.a.rop2 != R2_COPYPEN)
+        return false;
+    const BrushObj* brush = d.Brush();
+    QBrush fill(Qt::NoBrush);
+    if (brush != nullptr && brush->style == BS_SOLID) {
+        fill = QBrush(ToQColor(Rgb24(brush->sysColor >= 0 ? GetSysColor(brush->sysColor) : brush->color)));
+    } else if (brush != nullptr && brush->style != BS_NULL) {
+        return false;
+    }
+    QPainter* p = d.Painter();
+    if (p == nullptr)
+        return true;
+    d.AddDirty(r);
+    d.ApplyPainterState(p);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QPen frame(ToQColor(pen.colour));
+    frame.setWidth(pen.width);
+    frame.setCosmetic(false);
+    frame.setJoinStyle(Qt::MiterJoin);
+    frame.setCapStyle(Qt::SquareCap);
+    SetPen(p, frame);
+    SetBrush(p, fill);
+    const double half = pen.width / 2.0;
+    p->drawRect(QRectF(r.left() + half, r.top() + half, r.width() - pen.width, r.height() - pen.width));
+    return true;
+}
+
+} // namespace
+
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     DCState* d = OutputState();
@@ -332,6 +371,8 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
             return TRUE;
         }
     }
+    if (DrawFramedRectOnVector(*d, r, pen, rop))
+        return TRUE;
     FillRectDevice(*d, r.adjusted(w, w, -w, -w), d->Brush(), rop);
     if (pen.thin && !pen.dashes.empty()) {
         StrokePolyline(*d, {r.topLeft(), QPoint(r.right(), r.top()), r.bottomRight(), QPoint(r.left(), r.bottom())},

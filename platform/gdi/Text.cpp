@@ -66,7 +66,12 @@ void DrawRun(DCState* d, QPainter* p, const QFont& f, const QFontMetrics& fm, in
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     p->setLayoutDirection(Qt::LeftToRight);
     SetFont(p, f);
-    SetPen(p, ToQColor(Rgb24(d->a.text)));
+    // Glyphs are filled with the pen's colour alone: a solid pen of that colour (a shape's
+    // outline pen, whatever its width) is kept, so a recording writes no pen change for it.
+    const QColor colour = ToQColor(Rgb24(d->a.text));
+    const QPen& current = p->pen();
+    if (current.style() != Qt::SolidLine || current.brush().style() != Qt::SolidPattern || current.color() != colour)
+        p->setPen(colour);
     const int baseline = top + fm.ascent();
     if (dx == nullptr && extraDevice == 0) {
         p->drawText(QPoint(x, baseline), s);
@@ -405,9 +410,14 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
         }
     }
 
+    // Each line measured once: laying a text out is the dear part of drawing it.
+    std::vector<int> widths;
+    widths.reserve(lines.size());
     int textWidth = 0;
-    for (const Line& l : lines)
-        textWidth = std::max(textWidth, width(l.text));
+    for (const Line& l : lines) {
+        widths.push_back(width(l.text));
+        textWidth = std::max(textWidth, widths.back());
+    }
     const int textHeight = lineHeight * static_cast<int>(lines.size());
 
     int top = R.top();
@@ -436,10 +446,10 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
         d->ApplyPainterState(p);
         // Clip only when some line or the block overflows the rectangle.
         bool overflow = (top < R.top()) || (top + textHeight > R.top() + R.height());
-        for (const Line& l : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
             if (overflow)
                 break;
-            const int w = width(l.text);
+            const int w = widths[i];
             int x = R.left();
             if (effectiveFormat & DT_CENTER)
                 x = R.left() + (R.width() - w) / 2;
@@ -453,8 +463,9 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
             p->setClipRect(R, Qt::IntersectClip);
         }
         int y = top;
-        for (const Line& l : lines) {
-            const int w = width(l.text);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const Line& l = lines[n];
+            const int w = widths[n];
             int x = R.left();
             if (effectiveFormat & DT_CENTER)
                 x = R.left() + (R.width() - w) / 2;

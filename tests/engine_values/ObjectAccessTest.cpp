@@ -617,3 +617,43 @@ TEST(Labels, ACycleOfMarkedReferencesEnds)
 }
 
 } // namespace
+
+TEST_F(ObjectAccessTest, AnElementTypeHintNamesElementZeroNotItsArray)
+{
+    // Element 0 starts where its array does: read with the element type as the hint, the name is
+    // the element's; without a hint, or with a hint the array's elements do not have, the whole.
+    engine::SlotAt scores, history, fitness, height;
+    ASSERT_TRUE(engine::FindSlot(Db(), alice, "scores", scores));
+    ASSERT_TRUE(engine::FindSlot(Db(), alice, "history", history));
+    ASSERT_TRUE(engine::FindSlot(Db(), alice, "fitness", fitness));
+    ASSERT_TRUE(engine::FindSlot(Db(), alice, "height", height));
+    const StoreKey historyKey = engine::ReadU64(Db(), history.address);
+    double diagonal = 2.5;
+    engine::Heap::Of(Db()).Write(fitness.address, &diagonal, 8);
+    struct Case {
+        const char* what;
+        StoreKey key;
+        const char* hint;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"fixed array, element 0", scores.address, "int32", "1"},
+        {"fixed array, element 1", scores.address + 4, "int32", "2"},
+        {"fixed array, last element", scores.address + 16, "int32", "5"},
+        {"fixed array, no hint", scores.address, nullptr, "[1, 2, 3, 4, 5] (5)"},
+        {"fixed array, another type", scores.address, "float64", "[1, 2, 3, 4, 5] (5)"},
+        {"dynamic array, element 0", historyKey, "int32", "0"},
+        {"dynamic array, element 11", historyKey + 44, "int32", "110"},
+        {"dynamic array, no hint", historyKey, nullptr, "12 \xC3\x97 int32"},
+        {"two dimensions, element [0][0]", fitness.address, "float64", "2.5"},
+        {"two dimensions, element [0][1]", fitness.address + 8, "float64", "0"},
+        {"a scalar member", height.address, "float32", "1.7"},
+        {"an object read as its class", alice, "Person", "Alice Adams"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U8(access.GetObjectName(static_cast<StoreHandle>(c.key), c.hint)), c.name) << c.what;
+    // The rule of the list's own reading is unchanged: the label at the address is the array's.
+    CString first, second;
+    StoreObjectAccess::ReadEntryTexts(scores.address, first, second);
+    EXPECT_EQ(U8(first), "[1, 2, 3, 4, 5] (5)");
+}

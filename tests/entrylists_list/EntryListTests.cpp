@@ -379,6 +379,42 @@ TEST_F(EntryListTest, ArrayModeCountsWithoutTheStore)
     m_pList->Reset();
 }
 
+TEST_F(EntryListTest, EachArrayRowShowsItsOwnElementRowZeroToo)
+{
+    // The first person's scores, five int32 inline in the object: element 0 shares the array's
+    // address, and its row shows the element, not the array.
+    std::unique_ptr<StoreValueRef> people(g_session->QueryObjects(T(""), T("Person")));
+    ASSERT_NE(people, nullptr);
+    std::unique_ptr<StoreValueRef> scores;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        StoreValueRef person(StoreCollection::GetAt(people->GetKey(), 0));
+        scores.reset(g_session->GetObjectAccess().OpenEntryValue(&person, T("Person"), T("scores")));
+        scope.Complete();
+    }
+    ASSERT_NE(scores, nullptr);
+    m_pList->Reset();
+    CString strType;
+    int nResult = -1;
+    m_pList->OpenArrayElements(scores.get(), T("[]"), T("int32"), 1, T(""), &nResult, strType, 0, 5, 4);
+    ASSERT_EQ(m_pList->GetCount(), 5);
+    CClientDC dc(m_pList.get());
+    for (int k = 0; k < 5; ++k) {
+        CEntryItem* pItem = m_pList->GetItem(k);
+        ASSERT_NE(pItem, nullptr);
+        ASSERT_TRUE(CEntryItem::IsSet(pItem->m_pValue)) << k;
+        EXPECT_EQ(pItem->m_pValue->GetKey(), scores->GetKey() + StoreKey(4 * k));
+        int w = 0;
+        const CString* t = pItem->GetText(&dc, m_pList->m_nTextGeneration, &w, nullptr);
+        ASSERT_NE(t, nullptr);
+        // the demo's scores of the first person: 50 + 7k
+        const std::string text = engine::ToUtf8(*t);
+        const std::string value = std::to_string(50 + 7 * k);
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), value.size() + 2)), ": " + value) << text;
+    }
+    m_pList->Reset();
+}
+
 TEST_F(EntryListTest, ElementsOfDifferentClassesHaveNoCommonClass)
 {
     StoreAccessScope scope(kAccessReadWrite);

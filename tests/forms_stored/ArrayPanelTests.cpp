@@ -135,6 +135,12 @@ protected:
         }
         return texts;
     }
+    // The value a row shows: its text after the element's name and number, if it has them.
+    static CString ShownValue(const CString& row)
+    {
+        const int at = row.ReverseFind(u':');
+        return at < 0 ? row : row.Mid(at + 2);
+    }
     // The screen point of the stepper's upper (or lower) arrow.
     static CPoint ArrowPoint(CIndexSpin& spin, BOOL bUp)
     {
@@ -190,6 +196,8 @@ TEST_F(ArrayPanelTest, OneDimensionListsTheWholeArrayWithoutSelectors)
         CString v;
         v.Format(u"%d", 50 + 7 * static_cast<int>(k));
         EXPECT_GE(texts[k].Find(v), 0) << engine::ToUtf8(texts[k]);
+        // each row its own element alone: row 0 too, although element 0 starts where the array does
+        EXPECT_EQ(engine::ToUtf8(ShownValue(texts[k])), engine::ToUtf8(v));
     }
     // The control column: the list alone; the list starts at the column's left.
     EXPECT_EQ(p->GetControlWidth(), std::min(p->m_nListWidth, 350));
@@ -265,6 +273,12 @@ TEST_F(ArrayPanelTest, JaggedArraysFollowTheirShape)
     const std::vector<CString> history = RowTexts(pHistory);
     ASSERT_EQ(history.size(), 5u);
     EXPECT_GE(history[4].Find(u"1024"), 0) << engine::ToUtf8(history[4]);
+    // The third person's history: 1020 to 1024, element 0 at the start of the array block.
+    for (unsigned k = 0; k < history.size(); ++k) {
+        CString v;
+        v.Format(u"%d", 1020 + static_cast<int>(k));
+        EXPECT_EQ(engine::ToUtf8(ShownValue(history[k])), engine::ToUtf8(v));
+    }
 
     CArrayEntryPanel* p = ArrayOf(pForm, u"grid");
     ASSERT_NE(p, nullptr);
@@ -273,6 +287,9 @@ TEST_F(ArrayPanelTest, JaggedArraysFollowTheirShape)
     EXPECT_EQ(p->m_nRunLength, 2);
     EXPECT_EQ(p->m_nElementWidth, 8);
     EXPECT_EQ(p->m_wndList.GetCount(), 2);
+    EXPECT_EQ(RowTexts(p).size(), 2u);
+    EXPECT_EQ(engine::ToUtf8(ShownValue(RowTexts(p)[0])), "0");
+    EXPECT_EQ(engine::ToUtf8(ShownValue(RowTexts(p)[1])), "0.1");
     EXPECT_EQ(p->m_edits[0]->m_nMax, 2);
     const int before = p->m_wndList.GetItemHeight(0) * 2 + 5;
     CRect rc;

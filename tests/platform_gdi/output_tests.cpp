@@ -12,6 +12,8 @@
 #include <platform/test/RecordingDC.h>
 
 #include <QFile>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -44,6 +46,95 @@ TEST(MetaFiles, RecordAndPlayIntoARectangle)
     EXPECT_EQ(t.At(35, 20), 0x00FF00u) << "the right half of the frame stays empty";
     EXPECT_TRUE(DeleteEnhMetaFile(h));
     EXPECT_FALSE(DeleteEnhMetaFile(h));
+}
+
+namespace {
+
+// Framed and filled rectangles of several pens and brushes; at the recorded size also labels, in
+// colours both equal to and different from the frame's, and a rectangle without a pen (its
+// one pixel less is a device pixel, so it does not scale with a played picture).
+void DrawBoxes(CDC& dc, bool atRecordedSize)
+{
+    CPen thin(PS_SOLID, 1, RGB(0, 0, 0)), wide(PS_SOLID, 3, RGB(200, 0, 0)), two(PS_INSIDEFRAME, 2, RGB(0, 90, 0));
+    CBrush yellow(RGB(255, 255, 225)), blue(RGB(40, 40, 220)), grey(RGB(128, 128, 128));
+    CFont font;
+    font.CreatePointFont(80, u"DejaVu Sans", &dc);
+    CPen* oldPen = dc.SelectObject(&thin);
+    CBrush* oldBrush = dc.SelectObject(&yellow);
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    for (int i = 0; i < 6; ++i) {
+        RECT r{4 + (i % 3) * 70, 4 + (i / 3) * 40, 4 + (i % 3) * 70 + 60 - i, 4 + (i / 3) * 40 + 30 + i};
+        dc.Rectangle(&r);
+        if (atRecordedSize) {
+            dc.SetTextColor(i % 2 ? RGB(0, 0, 255) : RGB(0, 0, 0));
+            dc.DrawText(CString(u"Box"), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+    }
+    dc.SelectObject(&wide);
+    dc.SelectObject(&blue);
+    dc.Rectangle(10, 90, 60, 130);
+    dc.SelectStockObject(NULL_BRUSH);
+    dc.Rectangle(70, 90, 120, 130);
+    dc.SelectObject(&two);
+    dc.Rectangle(130, 90, 180, 131);
+    dc.SelectObject(&grey);
+    dc.SelectObject(&thin);
+    dc.Rectangle(10, 140, 12, 150); // all frame: narrower than two pen widths
+    if (atRecordedSize) {
+        dc.SelectStockObject(NULL_PEN);
+        dc.Rectangle(190, 90, 210, 130);
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(RGB(255, 200, 200));
+        dc.TextOut(30, 140, CString(u"opaque"));
+    }
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldFont);
+}
+
+} // namespace
+
+// What a picture records plays back as the same pixels as drawing directly, at the recorded size
+// and (shapes alone, whose pens scale with them) at twice the size.
+TEST(MetaFiles, APlayedPictureShowsThePixelsOfDirectDrawing)
+{
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const bool labels = scale == 1; // a font realised at twice the size is hinted anew, too
+        QPicture picture;
+        {
+            CDC dc;
+            ASSERT_TRUE(dc.CreatePaintDeviceDC(&picture, DT_METAFILE, 96, 96));
+            DrawBoxes(dc, labels);
+            dc.DeleteDC();
+        }
+        QImage played(220 * scale, 160 * scale, QImage::Format_RGB32);
+        played.fill(0xFFFFFFFF);
+        {
+            QPainter p(&played);
+            p.scale(scale, scale);
+            picture.play(&p);
+        }
+        ImageDC direct(220 * scale, 160 * scale);
+        direct.dc.SetMapMode(MM_ANISOTROPIC);
+        direct.dc.SetWindowExt(1, 1);
+        direct.dc.SetViewportExt(scale, scale);
+        DrawBoxes(direct.dc, labels);
+        const QImage& want = direct.Pixels();
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x)
+                if ((want.pixel(x, y) & 0xFFFFFF) != (played.pixel(x, y) & 0xFFFFFF) && differing++ == 0)
+                    first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+        // the boxes were drawn at all
+        EXPECT_EQ(played.pixel(4 * scale, 4 * scale) & 0xFFFFFF, 0x000000u);
+        EXPECT_EQ(played.pixel(30 * scale, 8 * scale) & 0xFFFFFF, 0xFFFFE1u);
+        EXPECT_EQ(played.pixel(12 * scale, 92 * scale) & 0xFFFFFF, 0xC80000u) << "inside the wide frame";
+        EXPECT_EQ(played.pixel(13 * scale, 93 * scale) & 0xFFFFFF, 0x2828DCu) << "inside it, the fill";
+    }
 }
 
 // Shapes recorded one after another each play with their own pen, brush and text colour: what
