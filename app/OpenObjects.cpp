@@ -1,5 +1,6 @@
 // The open-object operations: forms of stored objects, the relations they record, and the
 // further kinds of object windows.
+#include <app/AttrGridDlg.h>
 #include <app/RegistryHelpers.h>
 #include <app/SmallDialogs.h>
 #include <app/StoreApp.h>
@@ -286,6 +287,14 @@ BOOL CStoreApp::EditConditionText(const CString& strName, const CString& strSeco
         return FALSE;
     strText = dlg.m_strText;
     return TRUE;
+}
+
+BOOL CStoreApp::EditAttributes(const CString& strName, const StoreDefinitionRecord* pDef,
+                               std::map<CString, CString*>& texts, std::map<CString, CStringList*>& lists,
+                               std::map<CString, double*>& numbers, StoreValueRef* pBase, StoreValueRef* pContext)
+{
+    CAttrGridDlg dlg(strName, pDef, texts, lists, numbers, pBase, pContext, m_pMainWnd);
+    return dlg.DoModal() == IDOK ? TRUE : FALSE;
 }
 
 void CStoreApp::ShowStoredText(const CString& strHeading, const CString& strText)

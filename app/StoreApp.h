@@ -296,6 +296,9 @@ public:
     // and the stored-text viewer; the store lists read again after a store.
     BOOL AskObjectName(CString& strName) override;
     BOOL EditConditionText(const CString& strName, const CString& strSecond, CString& strText) override;
+    BOOL EditAttributes(const CString& strName, const StoreDefinitionRecord* pDef, std::map<CString, CString*>& texts,
+                        std::map<CString, CStringList*>& lists, std::map<CString, double*>& numbers,
+                        StoreValueRef* pBase, StoreValueRef* pContext) override;
     void ShowStoredText(const CString& strHeading, const CString& strText) override;
     void RefreshStoreLists() override { RefreshAllStoreDocs(); }
     // pFrame: the form frame (called by the form's destructor with its parent frame).

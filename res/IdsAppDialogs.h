@@ -69,6 +69,7 @@
 #define IDD_PRINT_PAGES 258
 #define IDD_SHEET_SETTING 327
 #define IDD_OPEN_OBJECT 507
+#define IDD_ATTR_GRID 922 // the named values of a definition (the grid, control 1642, is made by the dialog)
 
 #define IDS_DLG_STORE_NAME_CHOOSE 20230 // captions of the stored-name dialog per mode
 #define IDS_DLG_STORE_NAME_GIVE 20231
@@ -90,6 +91,10 @@
 #define IDS_DLG_SETTING_DELETE 20247
 #define IDS_DLG_SETTING_NO_NAME 20248 // the sheet-setting dialog's OK without a name
 #define IDS_DLG_TWO_PART_JOINED 20249 // %1 first class, %2 second class: the ends of a new reference
+
+#define IDS_DLG_ATTR_NAME_HEADING 20250  // column 0 of the named-value grid
+#define IDS_DLG_ATTR_VALUE_HEADING 20251 // column 1 of the named-value grid
+#define IDS_DLG_ATTR_NO_CHOICES 20252    // %1 the store's message: the choices of a value could not be listed
 
 #define HID_DLG_NAME_IN_USE 873
 #define HID_DLG_NO_MATCH 874

@@ -104,6 +104,11 @@ const DlgItem kTextEdit[] = {
     {Ctl::Button, IDOK, u"OK", 123, 112, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Ctl::Button, IDCANCEL, u"Cancel", 177, 112, 50, 14, WS_TABSTOP},
 };
+// The grid is made by the dialog above the buttons.
+const DlgItem kAttrGrid[] = {
+    {Ctl::Button, IDOK, u"OK", 123, 132, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {Ctl::Button, IDCANCEL, u"Cancel", 177, 132, 50, 14, WS_TABSTOP},
+};
 const DlgItem kTextView[] = {
     {Ctl::Static, 1036, u"", 7, 7, 220, 9, SS_LEFT | SS_NOPREFIX},
     {Ctl::Edit, 1037, u"", 7, 19, 220, 100,
@@ -283,6 +288,9 @@ void RegisterResources_AppDialogs()
         {IDS_DLG_NAME_IN_USE, u"The store window already uses the name \"%1\". Give the new %2 another name."},
         {IDS_DLG_NO_MATCH, u"No name in the list begins with this text. Choose a name from the list."},
         {IDS_DLG_TEXT_HEADING, u"The text of \"%1\":"},
+        {IDS_DLG_ATTR_NAME_HEADING, u"Value"},
+        {IDS_DLG_ATTR_VALUE_HEADING, u"Given"},
+        {IDS_DLG_ATTR_NO_CHOICES, u"The choices of this value could not be listed:\n%1"},
         {IDS_DLG_SETTING_CHOOSE, u"Choose a Sheet Setting"},
         {IDS_DLG_SETTING_SAVE_AS, u"Save the Sheet Setting As"},
         {IDS_DLG_SETTING_DELETE, u"Delete a Sheet Setting"},
@@ -319,6 +327,7 @@ void RegisterResources_AppDialogs()
     PLATFORM_DIALOG(IDD_NAME_REF, u"New Stored Object", modal, 0, 0, 241, 105, kNameRef);
     PLATFORM_DIALOG(IDD_PICK_NAME, u"Named Entry", modal, 0, 0, 221, 45, kPickName);
     PLATFORM_DIALOG(IDD_TEXT_EDIT, u"Text", modal | WS_THICKFRAME, 0, 0, 234, 133, kTextEdit);
+    PLATFORM_DIALOG(IDD_ATTR_GRID, u"Values of the Definition", modal, 0, 0, 234, 153, kAttrGrid);
     PLATFORM_DIALOG(IDD_TEXT_VIEW, u"Stored Text", modal | WS_THICKFRAME, 0, 0, 234, 145, kTextView);
     PLATFORM_DIALOG(IDD_TOOLBARS, u"Toolbars", modal, 0, 0, 191, 89, kToolbars);
     PLATFORM_DIALOG(IDD_CHOOSE_FROM_LIST, u"Choose a Name", modal, 0, 0, 231, 45, kChooseFromList);

@@ -14,7 +14,9 @@
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/GridCellEditors.h>
 #include <entrylists/StoreItemTree.h>
+#include <controls/GridCtrl.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsEntryList.h>
 #include <res/IdsRegistries.h>
@@ -29,8 +31,11 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -90,13 +95,27 @@ protected:
         return out;
     }
     // Store > Open Object..., the name typed into the dialog: the one entry frame it opens.
-    CEntryChildFrame* OpenByName(const char* name)
+    // fnMore adds the scripts of the dialogs the opening runs, and pRuns receives every run.
+    CEntryChildFrame* OpenByName(const char* name,
+                                 const std::function<void(platform::test::DialogDriver&)>& fnMore = nullptr,
+                                 std::vector<UINT>* pRuns = nullptr)
     {
         platform::test::DialogDriver driver;
         driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) {
             d->SetDlgItemText(1152, T(name));
             d->SendMessage(WM_COMMAND, IDOK);
         });
+        if (fnMore)
+            fnMore(driver);
+        struct Runs {
+            platform::test::DialogDriver& driver;
+            std::vector<UINT>* pOut;
+            ~Runs()
+            {
+                if (pOut)
+                    *pOut = driver.Runs();
+            }
+        } runs{driver, pRuns};
         QMenu* menu = menuclicks::Open(MainFrame()->GetMainWindowWidget()->menuBar(), QStringLiteral("&Store"));
         if (!menu)
             return nullptr;
@@ -244,10 +263,17 @@ TEST_F(ObjectDocTest, ANameWithADefinitionShowsTheNarrowedCollectionThroughAWork
 
 TEST_F(ObjectDocTest, ADefinitionWhoseValuesAreNotGivenShowsTheWholeQuery)
 {
-    // the values of a definition's named values are asked for before it narrows; while they are
-    // not given the document shows the base collection
+    // the values of a definition's named values are asked for before it narrows; Cancel in
+    // their dialog leaves the document showing the base collection
     ASSERT_NE(OpenStore(), nullptr);
-    CEntryChildFrame* pFrame = OpenByName("Well paid");
+    std::vector<UINT> runs;
+    CEntryChildFrame* pFrame = OpenByName(
+        "Well paid",
+        [](platform::test::DialogDriver& driver) {
+            driver.OnModal(IDD_ATTR_GRID, [](CWnd* d) { d->SendMessage(WM_COMMAND, IDCANCEL); });
+        },
+        &runs);
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), UINT(IDD_ATTR_GRID)), 1) << "the named values were not asked for";
     ASSERT_NE(pFrame, nullptr);
     CObjectDoc* pDoc = pFrame->GetObjectDoc();
     ASSERT_NE(pDoc, nullptr);
@@ -256,6 +282,95 @@ TEST_F(ObjectDocTest, ADefinitionWhoseValuesAreNotGivenShowsTheWholeQuery)
     CEntryListBox* pList = ListOf(pFrame);
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(pList->GetEntryCount(), ClassCount("Employee"));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, TheNamedValuesAreGivenInTheirGridAndNarrowTheQuery)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    // the departments the choices offer, and the one the user picks
+    CString strPicked;
+    CStringList labels, choices;
+    unsigned nExpected = 0;
+    auto script = [&](CWnd* d) {
+        auto* pGrid = static_cast<CGridCtrl*>(d->GetDlgItem(1642));
+        ASSERT_NE(pGrid, nullptr);
+        auto cell = [&](short r, short c) {
+            pGrid->SetRow(r);
+            pGrid->SetCol(c);
+            return pGrid->GetText();
+        };
+        // one row per named value under the heading: the text values first, then the numbers
+        ASSERT_EQ(pGrid->GetProperty8Short(), 3);
+        labels.AddTail(cell(1, 0));
+        labels.AddTail(cell(2, 0));
+        // the user clicks a value cell and acts in the editor that opens over it
+        auto edit = [&](short r, std::function<void(CWnd*)> fn) {
+            QTimer::singleShot(0, [&, fn] {
+                CWnd* pEditor = pGrid->GetDlgItem(CGridCellEditors::kEditorId);
+                ASSERT_NE(pEditor, nullptr) << "no editor over row " << r;
+                fn(pEditor);
+            });
+            const CRect rc = CGridCellEditors::PlaceEditor(*pGrid, 1, r, 0);
+            POINT pt{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
+            ::ClientToScreen(pGrid->GetSafeHwnd(), &pt);
+            platform::test::ClickAt(pt);
+            PumpUntilIdle();
+        };
+        // the department: a drop-down of the departments the employees work in
+        edit(1, [&](CWnd* pEditor) {
+            auto* pCombo = static_cast<CComboBox*>(pEditor);
+            for (int i = 0; i < pCombo->GetCount(); ++i) {
+                CString s;
+                pCombo->GetLBText(i, s);
+                choices.AddTail(s);
+            }
+            if (pCombo->GetCount() == 0)
+                return (void)platform::test::Key(pEditor->GetSafeHwnd(), VK_ESCAPE);
+            pCombo->ShowDropDown(FALSE);
+            pCombo->SetCurSel(0);
+            pCombo->GetLBText(0, strPicked);
+            platform::test::Key(pEditor->GetSafeHwnd(), VK_RETURN);
+        });
+        // the minimum salary: a plain edit, typed
+        edit(2, [&](CWnd* pEditor) {
+            platform::test::Type(pEditor->GetSafeHwnd(), QStringLiteral("50000"));
+            platform::test::Key(pEditor->GetSafeHwnd(), VK_RETURN);
+        });
+        EXPECT_EQ(cell(1, 1), strPicked);
+        EXPECT_EQ(cell(2, 1), T("50000"));
+        // what the engine counts for these values, walking the employees through a filter
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T("Employee")));
+            std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(
+                T("Employee"), T("salary > 50000 and department.name like '") + strPicked + T("'")));
+            std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::OpenFiltered(all->GetKey(), filter.get()));
+            for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get()))
+                ++nExpected;
+            scope.Complete();
+        }
+        CRect rcOk;
+        d->GetDlgItem(IDOK)->GetWindowRect(&rcOk);
+        platform::test::ClickAt(POINT{rcOk.CenterPoint().x, rcOk.CenterPoint().y});
+    };
+    std::vector<UINT> runs;
+    CEntryChildFrame* pFrame = OpenByName(
+        "Well paid", [&](platform::test::DialogDriver& driver) { driver.OnModal(IDD_ATTR_GRID, script); }, &runs);
+    ASSERT_EQ(std::count(runs.begin(), runs.end(), UINT(IDD_ATTR_GRID)), 1) << "the named values were not asked for";
+    ASSERT_NE(pFrame, nullptr);
+    EXPECT_EQ(labels.GetCount(), 2);
+    EXPECT_TRUE(labels.Find(T("Minimum salary")) != nullptr) << "the label of the number value";
+    ASSERT_FALSE(choices.IsEmpty()) << "the department offers no choices";
+    ASSERT_FALSE(strPicked.IsEmpty());
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_NE(pDoc->GetShownObject(), pDoc->m_pBaseObject) << "the query was not narrowed";
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), nExpected);
+    EXPECT_LT(nExpected, ClassCount("Employee")) << "the values chosen narrow nothing";
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }
