@@ -227,10 +227,23 @@ void CEntrySheet::InitSheetProperties()
     SetProperty81String(AfxGetAppName());
     SetProperty67Bool(FALSE);
     if (!o.strFontFace.IsEmpty())
-        SetFont(o.strFontFace, short(o.nFontSize));
+        SetSheetFace(o.strFontFace, o.nFontSize);
     else if (!o.strListFontFace.IsEmpty())
-        SetFont(o.strListFontFace, 0);
+        SetSheetFace(o.strListFontFace, 0);
     SetProperty1Bool(FALSE);
+}
+
+void CEntrySheet::SetSheetFace(const CString& strFace, int nPoints)
+{
+    // a size not given (or one the control cannot take) keeps the sheet's own size
+    if (nPoints < 1 || nPoints > kMaxFontPoints) {
+        BSTR bstrFace = nullptr;
+        short nTwentieths = 0;
+        GetFont(&bstrFace, &nTwentieths);
+        ::SysFreeString(bstrFace);
+        nPoints = std::clamp(nTwentieths / 20, 1, int(kMaxFontPoints));
+    }
+    SetFont(strFace, short(nPoints));
 }
 
 void CEntrySheet::SetLetterHeadings()

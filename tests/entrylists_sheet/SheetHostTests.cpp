@@ -510,6 +510,32 @@ TEST_F(SheetHostTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
     App().m_sheetOptions[1] = 30;
 }
 
+TEST_F(SheetHostTest, AFontFaceWithoutAUsableSizeKeepsTheSheetsSize)
+{
+    auto font = [&](CString& strFace) {
+        BSTR bstrFace = nullptr;
+        short nSize = 0;
+        m_pSheet->GetFont(&bstrFace, &nSize);
+        strFace = CString(bstrFace);
+        ::SysFreeString(bstrFace);
+        return int(nSize);
+    };
+    CString strFace;
+    const int nOwn = font(strFace);
+    ASSERT_GT(nOwn, 0);
+    // (points asked for, twentieths the sheet then has)
+    const struct {
+        int nPoints, nExpected;
+    } cases[] = {{0, nOwn}, {-4, nOwn}, {5000, nOwn}, {14, 280}, {1, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nPoints);
+        m_pSheet->SetFont(u"DejaVu Sans", short(nOwn / 20)); // back to the sheet's own size
+        m_pSheet->SetSheetFace(T("DejaVu Sans Mono"), c.nPoints);
+        EXPECT_EQ(font(strFace), c.nExpected);
+        EXPECT_EQ(strFace, T("DejaVu Sans Mono"));
+    }
+}
+
 TEST_F(SheetHostTest, FindWalksRightThenDownIgnoringCaseAndEmptyCells)
 {
     Bind("Reading", 200);
