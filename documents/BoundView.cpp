@@ -28,6 +28,7 @@ CString Number(int n)
 
 // Help ids of the boxes of the bound views.
 constexpr UINT kHelpQueryEmpty = 546;
+constexpr UINT kHelpListOnly = 858;
 
 } // namespace
 
@@ -105,9 +106,13 @@ END_MESSAGE_MAP()
 
 CBoundView::CBoundView()
 {
-    // the pane starts with the list; SwitchPresenter turns it to the sheet with its bar
-    m_bSheet = 0;
-    m_pPresenter = new CEntryListBox;
+    // the application's setting chooses the sheet or the list; SwitchPresenter turns it later
+    CDocumentServices* pServices = CDocumentServices::Get();
+    m_bSheet = pServices && pServices->GetUseSheet() ? 1 : 0;
+    if (m_bSheet)
+        m_pPresenter = new CEntrySheet;
+    else
+        m_pPresenter = new CEntryListBox;
 }
 
 CBoundView::~CBoundView()
@@ -327,7 +332,9 @@ int CBoundView::SwitchPresenter(BOOL bRefresh, CEntryListBase* pReplacement)
     }
     if (m_bSheet && !CreateComboBar())
         return -1;
-    DrawHeader(nullptr);
+    // the bar came or went: the header strip moved with it
+    if (::IsWindow(m_hWnd))
+        Invalidate(FALSE);
     if (bRefresh)
         Refresh();
     return m_bSheet;
@@ -471,22 +478,46 @@ void CBoundView::ShowSource()
     }
     int nFound = 0;
     CString strFound;
-    m_pPresenter->Bind(new StoreValueRef(key), TRUE, bRemembered ? 0 : 1, m_strItemName, &nFound, strFound, nullptr);
-    if (bRemembered)
+    if (bRemembered) {
+        // rows without a class in common: only the list shows them
+        if (m_bSheet) {
+            AfxMessageBox(CatalogueText(IDS_BOUND_LIST_ONLY, m_strSourceName), MB_ICONINFORMATION, kHelpListOnly);
+            if (SwitchPresenter(FALSE, nullptr) != 0 || !m_pPresenter)
+                return;
+        }
+        m_pPresenter->Bind(new StoreValueRef(key), TRUE, 0, m_strItemName, &nFound, strFound, nullptr);
+        m_strElementName.Empty();
         return;
+    }
+    // the rows are probed for a common class; the sheet is probed by a list of its own
+    CEntryListBase* pProbe = m_pPresenter;
+    std::unique_ptr<CEntryListBox> temporary;
+    if (m_bSheet) {
+        temporary = std::make_unique<CEntryListBox>();
+        if (!temporary->Create(CRect(0, 0, 0, 0), this, kProbeId))
+            return;
+        pProbe = temporary.get();
+    }
+    pProbe->Bind(new StoreValueRef(key), TRUE, 1, m_strItemName, &nFound, strFound, nullptr);
     StoreDictionary dict;
     if (nFound && !strFound.IsEmpty()) {
         // a common type was found: remembered for the source, and the rows opened typed
+        temporary.reset();
         dict.SetBrowseByPair(m_strSourceName, strFound);
         dict.Finish();
         m_bTyped = 1;
         m_strElementName = strFound;
         m_pPresenter->Reset();
         m_pPresenter->OpenTyped(new StoreValueRef(key), TRUE, m_strItemName, strFound, nullptr);
-    } else {
-        dict.SetBrowseByPair(m_strSourceName, strPlain);
-        dict.Finish();
-        m_strElementName.Empty();
+        return;
+    }
+    dict.SetBrowseByPair(m_strSourceName, strPlain);
+    dict.Finish();
+    m_strElementName.Empty();
+    if (temporary && temporary->GetEntryCount() > 0) {
+        // the probing list, already filled, takes the sheet's place
+        AfxMessageBox(CatalogueText(IDS_BOUND_LIST_ONLY, m_strSourceName), MB_ICONINFORMATION, kHelpListOnly);
+        SwitchPresenter(FALSE, temporary.release());
     }
 }
 

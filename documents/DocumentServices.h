@@ -59,7 +59,8 @@ public:
     virtual void GetPrintPageGrid(CSize* pSize) = 0;
     // An entry frame that closes leaves the application's list of entry frames.
     virtual void ForgetEntryFrame(CFrameWnd* pFrame) { (void)pFrame; }
-    // The setting that shows the entries of an object document in the sheet (else the list).
+    // The setting that shows the entries of object documents and of the store windows' entries
+    // panes in the sheet (else the list).
     virtual BOOL GetUseSheet() { return FALSE; }
     // The bar of named sheet settings across the top of the view, its combo box handed to the
     // sheet; null when none can be made. The view owns the bar.

@@ -443,12 +443,13 @@ private:
     BOOL m_bOwnsConnection = FALSE;
 };
 
-// The bound view of the list server: it keeps its presenter kind.
+// The bound view of the list server. It switches between the sheet and the list as the
+// ordinary entries pane does: a source whose rows only the list can show, and a sheet that
+// cannot be made, turn it to the list.
 class CBoundView2 : public CBoundView {
     DECLARE_DYNCREATE(CBoundView2)
 public:
     CBoundView2() = default;
-    int SwitchPresenter(BOOL, CEntryListBase*) override { return 1; }
 };
 
 class CInPlaceFrame : public CFrameWnd {

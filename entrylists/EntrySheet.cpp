@@ -10,6 +10,7 @@
 #include <engine/Engine.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -226,10 +227,23 @@ void CEntrySheet::InitSheetProperties()
     SetProperty81String(AfxGetAppName());
     SetProperty67Bool(FALSE);
     if (!o.strFontFace.IsEmpty())
-        SetFont(o.strFontFace, short(o.nFontSize));
+        SetSheetFace(o.strFontFace, o.nFontSize);
     else if (!o.strListFontFace.IsEmpty())
-        SetFont(o.strListFontFace, 0);
+        SetSheetFace(o.strListFontFace, 0);
     SetProperty1Bool(FALSE);
+}
+
+void CEntrySheet::SetSheetFace(const CString& strFace, int nPoints)
+{
+    // a size not given (or one the control cannot take) keeps the sheet's own size
+    if (nPoints < 1 || nPoints > kMaxFontPoints) {
+        BSTR bstrFace = nullptr;
+        short nTwentieths = 0;
+        GetFont(&bstrFace, &nTwentieths);
+        ::SysFreeString(bstrFace);
+        nPoints = std::clamp(nTwentieths / 20, 1, int(kMaxFontPoints));
+    }
+    SetFont(strFace, short(nPoints));
 }
 
 void CEntrySheet::SetLetterHeadings()
@@ -593,18 +607,19 @@ int CEntrySheet::FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey coll
     int i = 1;
     m_bIgnoreNextScroll = FALSE;
     m_bPassCancelled = FALSE;
-    // a pass of more elements than the threshold shows its progress and can be stopped
-    {
-        const long long nLeft = (long long)StoreCollection::GetCount(collection) - m_nTaken;
-        const long long nPass = std::min<long long>(nLeft, m_nPassLimit);
-        if (!m_pProgress && nPass > CEntrySheetOptions::Get().nProgressThreshold)
-            StartLoadProgress(int(nPass));
-    }
+    // a pass of more elements than the threshold shows its progress, and can be stopped, once
+    // it has run for the delay: a pass that ends sooner shows no window at all
+    const long long nLeft = (long long)StoreCollection::GetCount(collection) - m_nTaken;
+    const long long nPass = std::max<long long>(0, std::min<long long>(nLeft, m_nPassLimit));
+    const BOOL bMayShowProgress = !m_pProgress && nPass > CEntrySheetOptions::Get().nProgressThreshold;
+    const long long nStartMs = bMayShowProgress ? s_pfnClockMs() : 0;
     struct ProgressEnd {
         CEntrySheet* p;
         ~ProgressEnd() { p->EndProgress(); }
     } progressEnd{this};
     while (i <= m_nPassLimit) {
+        if (bMayShowProgress && !m_pProgress && i > 1 && s_pfnClockMs() - nStartMs >= kProgressDelayMs)
+            StartLoadProgress(int(nPass), i - 1);
         if (m_pProgress && i > 1) {
             if (i % 20 == 0) {
                 CString strDone, strCount;
@@ -856,16 +871,25 @@ void CEntrySheet::AddSheet()
 
 // ---------------------------------------------------------------- progress
 
-void CEntrySheet::StartLoadProgress(int nElements)
+long long CEntrySheet::SteadyClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+long long (*CEntrySheet::s_pfnClockMs)() = &CEntrySheet::SteadyClockMs;
+
+void CEntrySheet::StartLoadProgress(int nElements, int nDone)
 {
     EndProgress();
     CSheetServices* pServices = CSheetServices::Get();
     if (!pServices)
         return;
-    CString strCount;
+    CString strDone, strCount;
+    strDone.Format(u"%d", nDone);
     strCount.Format(u"%d", nElements);
     m_pProgress = pServices->StartProgress(CatalogueText(IDS_SHEET_LOAD_PROGRESS),
-                                           CatalogueText(IDS_SHEET_LOAD_PROGRESS_2, u"0", strCount));
+                                           CatalogueText(IDS_SHEET_LOAD_PROGRESS_2, strDone, strCount));
 }
 
 void CEntrySheet::StartFindProgress()

@@ -102,7 +102,9 @@ public:
         kTopRowReach = 80,    // a pass runs when fewer rows than this are below the top row
         kCellTextLimit = 256, // texts of this length or more are cut
         kCellTextKeep = 252,
-        kSettingChoose = 1, // the modes of the setting dialog
+        kProgressDelayMs = 500, // a pass shows its progress once it has run this long
+        kMaxFontPoints = 1638,  // the largest font size the control takes
+        kSettingChoose = 1,     // the modes of the setting dialog
         kSettingSaveAs = 2,
         kSettingDelete = 3
     };
@@ -238,7 +240,12 @@ public:
     CSheetProgress* m_pProgress = nullptr;
     // the user stopped the last pass
     BOOL m_bPassCancelled = FALSE;
-    void StartLoadProgress(int nElements);
+    // The face of the sheet's font, in that size (points; below 1: the sheet's own size).
+    void SetSheetFace(const CString& strFace, int nPoints);
+    void StartLoadProgress(int nElements, int nDone = 0);
+    // The clock the progress delay reads, in milliseconds (tests put a stand-in in its place).
+    static long long (*s_pfnClockMs)();
+    static long long SteadyClockMs();
     void StartFindProgress();
     void EndProgress();
     // FALSE once the user pressed Cancel of the running progress display.

@@ -51,6 +51,7 @@
 #define IDS_BOUND_COMMON_TYPE_ASK 26440   // Format: %1 source, %2 type: link the source to its type?
 #define IDS_BOUND_LINK_TEXT 26441         // the fixed text handed to the object link
 #define IDS_BOUND_SHEET_UNAVAILABLE 26442 // the sheet cannot be created: the list is shown
+#define IDS_BOUND_LIST_ONLY 26443         // Format: %1 the source: its rows have no class in common
 
 // ---- object documents and entry views
 #define ID_OBJECTDOC_SWITCH_PRESENTER 32871  // show the entries in the sheet or in the list

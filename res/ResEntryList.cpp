@@ -137,5 +137,8 @@ void RegisterResources_EntryList()
         {IDS_OBJECTDOC_NOT_REPLACEABLE, u"The name belongs to a class; choose another name."},
         {IDS_ENTRYVIEW_DEFINITION_OWNER, u""},
         {IDS_BOUND_SHEET_UNAVAILABLE, u"The sheet cannot be shown here; the entries are listed instead."},
+        {IDS_BOUND_LIST_ONLY,
+         u"The entries of \"%1\" are not all of one class, so the sheet cannot show them; they are listed "
+         u"instead."},
     });
 }

@@ -15,6 +15,7 @@
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
 #include <res/IdsEntryList.h>
@@ -35,8 +36,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QImage>
+#include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -158,6 +163,7 @@ protected:
 
 TEST_F(EntriesPaneTest, AClassDoubleClickedInTheTreeListsItsObjectsWhichScrollAndOpen)
 {
+    App().m_bUseSheetControl = 0; // the setting that shows the entries in the list
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
@@ -219,6 +225,7 @@ TEST_F(EntriesPaneTest, AClassDoubleClickedInTheTreeListsItsObjectsWhichScrollAn
 
 TEST_F(EntriesPaneTest, AStoredNamePickedInTheListShowsItsEntries)
 {
+    App().m_bUseSheetControl = 0; // the setting that shows the entries in the list
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
@@ -241,10 +248,10 @@ TEST_F(EntriesPaneTest, AStoredNamePickedInTheListShowsItsEntries)
 
 TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
 {
+    App().m_bUseSheetControl = 0; // the setting that shows object documents and the pane in the list
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
-    App().m_bUseSheetControl = 0; // the setting that shows object documents in the list
     CEntryListBox* pList = ShowClass("Reading");
     ASSERT_NE(pList, nullptr);
     const UINT nReadings = pList->GetEntryCount();
@@ -445,6 +452,7 @@ TEST_F(EntriesPaneTest, AStoredNameOpensByTheStoreMenuInAnEntryView)
 
 TEST_F(EntriesPaneTest, TheFrameWithTheClassInThePaneAsTheUserSeesIt)
 {
+    App().m_bUseSheetControl = 0; // the setting that shows the entries in the list
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
@@ -455,8 +463,130 @@ TEST_F(EntriesPaneTest, TheFrameWithTheClassInThePaneAsTheUserSeesIt)
     EXPECT_GT(platform::test::ImageDiff(before, platform::test::Grab(Pane())), 0) << "another class looks the same";
 }
 
+// Each reading of this clock is a millisecond after the one before: a store where an element
+// of a pass takes a millisecond.
+long long MillisecondPerReading()
+{
+    static long long s_nNow = 0;
+    return ++s_nNow;
+}
+
+TEST_F(EntriesPaneTest, TheSettingChoosesTheSheetOrTheListForThePaneAndAFirstPassShowsNoProgress)
+{
+    App().m_bUseSheetControl = 1; // the setting as it comes: the sheet
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    EXPECT_TRUE(pPane->IsSheet());
+    ASSERT_NE(dynamic_cast<CEntrySheet*>(pPane->GetPresenter()), nullptr) << "the setting chose the sheet";
+    ASSERT_NE(pPane->m_pComboBar, nullptr) << "the sheet came without its bar of settings";
+    EXPECT_TRUE(pPane->m_pComboBar->IsWindowVisible());
+
+    // the user double-clicks the readings: the first pass fills the sheet, no progress shows
+    CEntrySheet::s_pfnClockMs = &MillisecondPerReading;
+    BOOL bProgressSeen = FALSE;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QPushButton* b : top->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                        bProgressSeen = TRUE;
+    });
+    look.start(1);
+    const POINT row = TreeRow("Reading");
+    ASSERT_GE(row.x, 0);
+    platform::test::DoubleClickAt(row);
+    PumpUntilIdle();
+    look.stop();
+    CEntrySheet::s_pfnClockMs = &CEntrySheet::SteadyClockMs;
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(pSheet->m_nTaken, 80) << "the first pass";
+    EXPECT_FALSE(bProgressSeen) << "a first pass showed a progress window";
+    EXPECT_FALSE(pSheet->GetCellText(2, 1).IsEmpty());
+    EXPECT_NE(pPane->GetHeaderText().Find(T("Reading")), -1);
+    SaveShot(platform::test::Grab(PrimaryFrame()), "store-pane-sheet-first-pass.png");
+
+    // a stored object picked in the list of names: the sheet shows the one value
+    platform::test::ClickAt(NameRow(T("alice")));
+    PumpUntilIdle();
+    ASSERT_EQ(dynamic_cast<CEntrySheet*>(pPane->GetPresenter()), pSheet);
+    EXPECT_EQ(pPane->GetSourceName(), T("alice"));
+    EXPECT_EQ(pPane->GetEntryCount(), 1);
+    EXPECT_NE(pSheet->m_pSingleValue, nullptr);
+
+    // a stored set of one class: probed by a list of the pane's own, then shown typed in the sheet
+    std::unique_ptr<StoreValueRef> staff(g_session->LookupObject(T("Staff of Acme")));
+    ASSERT_NE(staff, nullptr);
+    const unsigned nStaff = StoreCollection::GetCount(staff->GetKey());
+    ASSERT_GT(nStaff, 0u);
+    const size_t nBoxes = m_boxes->Count();
+    platform::test::ClickAt(NameRow(T("Staff of Acme")));
+    PumpUntilIdle();
+    ASSERT_EQ(dynamic_cast<CEntrySheet*>(pPane->GetPresenter()), pSheet) << "a set of one class left the sheet";
+    EXPECT_EQ(m_boxes->Count(), nBoxes);
+    EXPECT_FALSE(pPane->GetElementName().IsEmpty()) << "no common class found";
+    EXPECT_EQ(UINT(pSheet->m_nTaken), std::min(nStaff, 80u));
+    EXPECT_FALSE(pSheet->GetCellText(2, 1).IsEmpty());
+    EXPECT_EQ(pPane->GetDlgItem(CBoundView::kProbeId), nullptr) << "the probing list stayed";
+
+    // a source remembered as one only the list shows: the user is told, the pane turns to it
+    {
+        StoreDictionary dict;
+        dict.SetBrowseByPair(T("Catalog"), CatalogueText(IDS_BOUND_PLAIN_MARKER));
+        dict.Finish();
+    }
+    std::unique_ptr<StoreValueRef> catalog(g_session->LookupObject(T("Catalog")));
+    ASSERT_NE(catalog, nullptr);
+    m_boxes->Answer(QString(), IDOK);
+    platform::test::ClickAt(NameRow(T("Catalog")));
+    PumpUntilIdle();
+    ASSERT_EQ(m_boxes->Count(), nBoxes + 1) << "the user was not told";
+    EXPECT_EQ(m_boxes->Boxes().back().helpId, 858u);
+    EXPECT_NE(m_boxes->Boxes().back().text.Find(T("Catalog")), -1);
+    CEntryListBox* pList = PaneList();
+    ASSERT_NE(pList, nullptr) << "the pane stayed with the sheet";
+    EXPECT_FALSE(pPane->IsSheet());
+    EXPECT_EQ(pPane->m_pComboBar, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), StoreCollection::GetCount(catalog->GetKey()));
+    EXPECT_GT(pList->GetCount(), 0);
+    CRect rcPane, rcList;
+    pPane->GetClientRect(&rcPane);
+    pList->GetWindowRect(&rcList);
+    EXPECT_GT(rcList.Height(), rcPane.Height() / 2) << "the list is not where the sheet was";
+}
+
+TEST_F(EntriesPaneTest, TheListServersViewSwitchesBetweenTheSheetAndTheList)
+{
+    App().m_bUseSheetControl = 1;
+    ASSERT_NE(OpenDemo(), nullptr);
+    // the view deletes itself when its window goes
+    auto* view = new CBoundView2;
+    ASSERT_TRUE(
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 400), MainFrame(), 4321, nullptr));
+    ASSERT_NE(dynamic_cast<CEntrySheet*>(view->GetPresenter()), nullptr) << "the setting chose the sheet";
+    EXPECT_TRUE(view->IsSheet());
+    // (switch gives, presenter kind) in turn
+    for (int nExpected : {0, 1, 0}) {
+        EXPECT_EQ(view->SwitchPresenter(FALSE, nullptr), nExpected);
+        EXPECT_EQ(view->IsSheet(), nExpected);
+        if (nExpected) {
+            EXPECT_NE(dynamic_cast<CEntrySheet*>(view->GetPresenter()), nullptr);
+            EXPECT_NE(view->m_pComboBar, nullptr);
+        } else {
+            EXPECT_NE(dynamic_cast<CEntryListBox*>(view->GetPresenter()), nullptr);
+            EXPECT_EQ(view->m_pComboBar, nullptr);
+        }
+    }
+    view->DestroyWindow();
+}
+
 TEST_F(EntriesPaneTest, TheForwardersAnswerTheirNeutralValuesWithoutAPresenter)
 {
+    App().m_bUseSheetControl = 0; // a view of the list
     CBoundView view;
     delete view.m_pPresenter;
     view.m_pPresenter = nullptr;

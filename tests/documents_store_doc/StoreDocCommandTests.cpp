@@ -615,6 +615,7 @@ TEST_F(StoreDocCommandTest, LinkToStoredNameMakesANewLinkedObjectForANameTheDict
 
 TEST_F(StoreDocCommandTest, StoreObjectAsMakesTheNameAfterAskingAndStoresTheSelectedEntry)
 {
+    App().m_bUseSheetControl = 0; // the entries pane lists; its selected row is stored
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
     auto* pEntries = dynamic_cast<CBoundView*>(pDoc->GetEntriesView());

@@ -380,9 +380,85 @@ TEST_F(SheetHostTest, ANamedSettingIsStoredSelectedInASecondSheetAndDeleted)
     EXPECT_FALSE(other->SelectSetting(key, TRUE)) << "a deleted setting was applied";
 }
 
+// The clock the sheet's progress delay reads: each reading is a fixed step later (the time one
+// element of a pass takes on a store of that speed).
+class SteppingClock {
+public:
+    explicit SteppingClock(long long nStepMs)
+    {
+        s_nNow = 0;
+        s_nStep = nStepMs;
+        CEntrySheet::s_pfnClockMs = &Now;
+    }
+    ~SteppingClock() { CEntrySheet::s_pfnClockMs = &CEntrySheet::SteadyClockMs; }
+    SteppingClock(const SteppingClock&) = delete;
+    SteppingClock& operator=(const SteppingClock&) = delete;
+
+private:
+    static long long Now() { return s_nNow += s_nStep; }
+    static inline long long s_nNow = 0;
+    static inline long long s_nStep = 0;
+};
+
+// Watches, while a pass runs, for a progress window on the screen.
+class ProgressWatch {
+public:
+    ProgressWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start(1);
+    }
+    BOOL m_bSeen = FALSE;
+
+private:
+    void Look()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                    m_bSeen = TRUE;
+        }
+    }
+    QTimer m_timer;
+};
+
+TEST_F(SheetHostTest, OnlyAPassThatRunsPastTheDelayShowsItsProgress)
+{
+    // (elements per pass, milliseconds one element takes, a progress window expected)
+    struct Case {
+        int nPerPass;
+        long long nStepMs;
+        bool bShown;
+    } cases[] = {
+        {80, 1, false},   // the first pass of a quick store: done long before the delay
+        {80, 0, false},   // time stands still: never past the delay
+        {80, 20, true},   // a slow store: the first pass runs past the delay
+        {3000, 1, true},  // a long pass on a quick store
+        {30, 100, false}, // not above the threshold, however slow
+        {31, 100, true},  // just above it
+    };
+    m_boxes->Answer(QString(), IDOK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nPerPass << " per pass, " << c.nStepMs << " ms each");
+        App().m_sheetOptions[0] = c.nPerPass;
+        m_pSheet->Reset();
+        StoreValueRef* pElements = Elements("Reading", 3500);
+        SteppingClock clock(c.nStepMs);
+        ProgressWatch watch;
+        m_pSheet->OpenTyped(pElements, FALSE, T(""), T("Reading"), nullptr);
+        EXPECT_EQ(bool(watch.m_bSeen), c.bShown);
+        EXPECT_EQ(m_pSheet->m_pProgress, nullptr) << "the display outlived its pass";
+        EXPECT_EQ(m_pSheet->m_nTaken, c.nPerPass) << "the pass was cut short";
+    }
+    App().m_sheetOptions[0] = 80;
+}
+
 TEST_F(SheetHostTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
 {
     App().m_sheetOptions[0] = 3000; // elements per pass: a pass long enough to be stopped
+    SteppingClock clock(1);         // each element takes a millisecond: the progress shows
     // the user presses Cancel of the progress as soon as it shows
     int nCancelClicks = 0;
     std::function<void()> watch = [&] {
@@ -432,6 +508,32 @@ TEST_F(SheetHostTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
         << "the element after the stop was skipped";
     App().m_sheetOptions[0] = 80;
     App().m_sheetOptions[1] = 30;
+}
+
+TEST_F(SheetHostTest, AFontFaceWithoutAUsableSizeKeepsTheSheetsSize)
+{
+    auto font = [&](CString& strFace) {
+        BSTR bstrFace = nullptr;
+        short nSize = 0;
+        m_pSheet->GetFont(&bstrFace, &nSize);
+        strFace = CString(bstrFace);
+        ::SysFreeString(bstrFace);
+        return int(nSize);
+    };
+    CString strFace;
+    const int nOwn = font(strFace);
+    ASSERT_GT(nOwn, 0);
+    // (points asked for, twentieths the sheet then has)
+    const struct {
+        int nPoints, nExpected;
+    } cases[] = {{0, nOwn}, {-4, nOwn}, {5000, nOwn}, {14, 280}, {1, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nPoints);
+        m_pSheet->SetFont(u"DejaVu Sans", short(nOwn / 20)); // back to the sheet's own size
+        m_pSheet->SetSheetFace(T("DejaVu Sans Mono"), c.nPoints);
+        EXPECT_EQ(font(strFace), c.nExpected);
+        EXPECT_EQ(strFace, T("DejaVu Sans Mono"));
+    }
 }
 
 TEST_F(SheetHostTest, FindWalksRightThenDownIgnoringCaseAndEmptyCells)
@@ -510,6 +612,7 @@ protected:
 
 TEST_F(SheetRoadTest, AnObjectDocumentInTheSheetOpensACellAndSwitchesToTheListAndBack)
 {
+    App().m_bUseSheetControl = 0; // the store window's pane lists the people
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();

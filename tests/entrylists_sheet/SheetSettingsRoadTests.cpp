@@ -322,14 +322,14 @@ protected:
 
 TEST_F(SheetPaneRoadTest, TheEntriesPaneShowsTheSheetWithItsBarOfSettings)
 {
+    App().m_bUseSheetControl = 1; // the application setting that chooses the sheet
     ASSERT_NE(OpenDemo(), nullptr);
     PrimaryFrame()->MoveWindow(0, 0, 980, 560);
     PumpUntilIdle();
     CBoundView* pPane = Pane();
     ASSERT_NE(pPane, nullptr);
-    ASSERT_EQ(pPane->SwitchPresenter(FALSE, nullptr), 1);
     auto* pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
-    ASSERT_NE(pSheet, nullptr) << "the pane did not turn to the sheet";
+    ASSERT_NE(pSheet, nullptr) << "the pane did not follow the setting";
     EXPECT_TRUE(pPane->IsSheet());
     ASSERT_NE(pPane->m_pComboBar, nullptr) << "the sheet has no bar of settings";
     EXPECT_TRUE(pPane->m_pComboBar->IsWindowVisible());
