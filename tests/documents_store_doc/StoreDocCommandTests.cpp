@@ -901,6 +901,7 @@ TEST_F(StoreDocCommandTest, TheEntryCommandsNeedASelectedEntryAndTheDefinitionAW
     const UINT reads[] = {ID_STOREDOC_OPEN_OBJECT, ID_STOREDOC_OPEN_OBJECT_DIAGRAM, ID_STOREDOC_OPEN_INSPECTOR};
     for (const bool writable : {true, false}) {
         SCOPED_TRACE(writable ? "writable store" : "read-only store");
+        App().m_bUseSheetControl = 0; // the entries pane lists; its selected row is the entry
         CStoreDoc* pDoc = writable ? OpenPrimary(CopyOfTiny(), 3) : OpenPrimary(FixtureStores::Get().ReadOnly(), 3);
         ASSERT_NE(pDoc, nullptr);
         // nothing shown in the entries pane: nothing to open
@@ -930,6 +931,7 @@ TEST_F(StoreDocCommandTest, TheEntryCommandsNeedASelectedEntryAndTheDefinitionAW
 
 TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVersionsSaySo)
 {
+    App().m_bUseSheetControl = 0; // the entries pane lists; its selected row is the entry
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
     ASSERT_NE(ShowItemEntries(pDoc), nullptr);
@@ -984,6 +986,7 @@ TEST_F(StoreDocCommandTest, EntriesOfAStoredNameOpenInAWindowOfTheirOwn)
 
 TEST_F(StoreDocCommandTest, EntriesInTheSheetSwitchesTheEntriesPaneAndTheSettingFollowsIt)
 {
+    App().m_bUseSheetControl = 0; // the pane starts with the list
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
     App().SetUseSheet(TRUE);
