@@ -500,12 +500,19 @@ void CCloudLinkB::MakeArrow()
     m_arrow[0] = tip;
     m_arrow[1] = POINT{int(tip.x - 15.035088 * ux + 5.47232 * uy), int(tip.y - 15.035088 * uy - 5.47232 * ux)};
     m_arrow[2] = POINT{int(tip.x - 15.035088 * ux - 5.47232 * uy), int(tip.y - 15.035088 * uy + 5.47232 * ux)};
-    m_bArrow = TRUE;
-    m_pArrowRegion = new CRgn;
-    if (!m_pArrowRegion->CreatePolygonRgn(m_arrow, 3, ALTERNATE)) {
-        delete m_pArrowRegion;
-        m_pArrowRegion = nullptr;
+    m_bArrow = TRUE; // its region is made when a hit test first needs it
+}
+
+CRgn* CCloudLinkB::ArrowArea() const
+{
+    if (!m_pArrowRegion && m_bArrow) {
+        m_pArrowRegion = new CRgn;
+        if (!m_pArrowRegion->CreatePolygonRgn(m_arrow, 3, ALTERNATE)) {
+            delete m_pArrowRegion;
+            m_pArrowRegion = nullptr;
+        }
     }
+    return m_pArrowRegion;
 }
 
 void CCloudLinkB::RecomputeRoute()
@@ -580,7 +587,8 @@ BOOL CCloudLinkB::HitTest(const POINT& pt)
         return FALSE;
     if (m_bPicked)
         return CCloudLink::HitTest(pt);
-    return m_pArrowRegion && m_pArrowRegion->PtInRegion(pt);
+    CRgn* pArea = ArrowArea();
+    return pArea && pArea->PtInRegion(pt);
 }
 
 void CCloudLinkB::MoveEndsWith(CCloudNode* pNode, const CSize& offset)

@@ -58,20 +58,21 @@ CCloudNode::CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNo
         return; // an empty name would enumerate instead of test
     {
         StoreDictionary dict(m_strOwner);
+        const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
         CString member;
         std::unordered_set<CString> listed; // the members listed so far (each once)
         while (dict.FindDiagramByPairC(m_strName, member)) {
             if (!listed.insert(member).second)
                 continue;
-            CString text = MemberTextOf(member);
-            StoreDictionary entry(m_strOwner);
-            if (entry.TestEntryFlagB(m_strName, member))
+            const StoreMemberEntry* e = EntryOf(*entries, member);
+            CString text = e ? e->typeText : CString();
+            if (e && e->marked)
                 text += CatalogueText(IDS_CLOUD_SUFFIX_1);
-            if (entry.GetEntryValueA(m_strName, member) != 0)
+            if (e && e->indexNo != 0)
                 text = CatalogueText(IDS_CLOUD_PREFIX_1) + text;
-            if (entry.TestEntryFlagA(m_strName, member))
+            if (e && e->hidden)
                 text = CatalogueText(IDS_CLOUD_PREFIX_2) + text;
-            if (entry.GetEntryValueB(m_strName, member) != 0)
+            if (e && e->required != 0)
                 text = CatalogueText(IDS_CLOUD_PREFIX_3) + text;
             m_members.AddTail(member);
             m_memberTexts.AddTail(text);
@@ -94,18 +95,16 @@ CCloudNode::~CCloudNode()
     delete m_pRegion;
 }
 
-CString CCloudNode::MemberTextOf(const CString& strMember)
+const StoreMemberEntry* CCloudNode::EntryOf(const StoreMemberEntries& entries, const CString& strMember)
 {
-    CString entryKey;
-    StoreDictionaryAccess::OpenEntryDictionary(m_strOwner, m_strName, strMember, entryKey);
-    CString text;
-    StoreDictionary(m_strOwner).SetScope(entryKey, text);
-    return text;
+    const auto it = entries.find(strMember);
+    return it == entries.end() ? nullptr : &it->second;
 }
 
 void CCloudNode::AddInheritedMembers()
 {
     StoreDictionary dict(m_strOwner);
+    const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
     CString member;
     std::unordered_set<CString> listed; // the members listed so far (each once)
     for (POSITION pos = m_members.GetHeadPosition(); pos;)
@@ -113,8 +112,9 @@ void CCloudNode::AddInheritedMembers()
     while (dict.FindDiagramByPairD(m_strName, member)) {
         if (!listed.insert(member).second)
             continue;
-        CString text = MemberTextOf(member);
-        if (StoreDictionary(m_strOwner).TestEntryFlagB(m_strName, member))
+        const StoreMemberEntry* e = EntryOf(*entries, member);
+        CString text = e ? e->typeText : CString();
+        if (e && e->marked)
             text += CatalogueText(IDS_CLOUD_SUFFIX_2);
         m_members.AddTail(member);
         m_memberTexts.AddTail(text);

@@ -15,6 +15,8 @@
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/framework/RouteLinkShape.h>
 
+#include <engine/dict/StoreDictionary.h>
+
 class CCloudDiagram;
 class CCloudNodeList;
 class CCloudLinkList;
@@ -104,7 +106,8 @@ public:
     BOOL IsPlaced() const { return m_ptPos.x != kNotSet; }
 
 private:
-    CString MemberTextOf(const CString& strMember);
+    // The member's entry among the class's members (NULL for a member of no class here).
+    static const StoreMemberEntry* EntryOf(const StoreMemberEntries& entries, const CString& strMember);
     void DrawName(CDC* pDC, CViewFonts* pFonts);
 };
 
@@ -255,8 +258,12 @@ public:
 
     POINT m_arrow[3] = {}; // tip, then the two barbs
     BOOL m_bArrow = FALSE; // the arrowhead has a direction (drawn and hit)
-    CRgn* m_pArrowRegion = nullptr;
+    // The arrowhead as a region, made when a hit test first needs it (NULL until then).
+    mutable CRgn* m_pArrowRegion = nullptr;
     BOOL m_bSpecial = FALSE;
+
+    // The region of the arrowhead; NULL while it has no direction.
+    CRgn* ArrowArea() const;
 
     void SaveGeometry() override;
     void RecomputeRoute() override;

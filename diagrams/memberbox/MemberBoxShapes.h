@@ -11,6 +11,8 @@
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/framework/RouteLinkShape.h>
 
+#include <engine/dict/StoreDictionary.h>
+
 class CMemberBoxDiagram;
 class CMemberBoxList;
 class CMemberLinkList;
@@ -91,7 +93,8 @@ public:
     CRect BoxRect() const { return CRect(m_ptPos, m_size); }
 
 private:
-    CString TypeTextOf(const CString& strMember);
+    // The member's entry among the class's members (NULL for a member of no class here).
+    static const StoreMemberEntry* EntryOf(const StoreMemberEntries& entries, const CString& strMember);
     void DrawName(CDC* pDC, CViewFonts* pFonts);
 };
 

@@ -50,19 +50,20 @@ CMemberBox::CMemberBox(CString strOwner, int nKind, const CString& strClass, CPo
         return; // an empty name would enumerate instead of test
     {
         StoreDictionary dict(m_strOwner);
+        const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
         CString member;
         std::unordered_set<CString> listed; // the members listed so far (each once)
         while (dict.FindDiagramByPairC(m_strName, member)) {
             if (listed.insert(member).second) {
-                CString type = TypeTextOf(member);
-                StoreDictionary entry(m_strOwner);
-                if (entry.TestEntryFlagB(m_strName, member))
+                const StoreMemberEntry* e = EntryOf(*entries, member);
+                CString type = e ? e->typeText : CString();
+                if (e && e->marked)
                     type += CatalogueText(IDS_MBOX_SUFFIX_1);
-                if (entry.GetEntryValueA(m_strName, member) != 0)
+                if (e && e->indexNo != 0)
                     type = CatalogueText(IDS_MBOX_PREFIX_1) + type;
-                if (entry.TestEntryFlagA(m_strName, member))
+                if (e && e->hidden)
                     type = CatalogueText(IDS_MBOX_PREFIX_2) + type;
-                if (entry.GetEntryValueB(m_strName, member) != 0)
+                if (e && e->required != 0)
                     type = CatalogueText(IDS_MBOX_PREFIX_3) + type;
                 m_members.AddTail(member);
                 m_types.AddTail(type);
@@ -83,26 +84,25 @@ CMemberBox::~CMemberBox()
     delete m_pDragRect;
 }
 
-CString CMemberBox::TypeTextOf(const CString& strMember)
+const StoreMemberEntry* CMemberBox::EntryOf(const StoreMemberEntries& entries, const CString& strMember)
 {
-    CString entryKey;
-    StoreDictionaryAccess::OpenEntryDictionary(m_strOwner, m_strName, strMember, entryKey);
-    CString text;
-    StoreDictionary(m_strOwner).SetScope(entryKey, text);
-    return text;
+    const auto it = entries.find(strMember);
+    return it == entries.end() ? nullptr : &it->second;
 }
 
 void CMemberBox::ReadSecondMemberList()
 {
     StoreDictionary dict(m_strOwner);
+    const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
     CString member;
     std::unordered_set<CString> listed; // the members listed so far (each once)
     for (POSITION pos = m_members.GetHeadPosition(); pos;)
         listed.insert(m_members.GetNext(pos));
     while (dict.FindDiagramByPairD(m_strName, member)) {
         if (listed.insert(member).second) {
-            CString type = TypeTextOf(member);
-            if (StoreDictionary(m_strOwner).TestEntryFlagB(m_strName, member))
+            const StoreMemberEntry* e = EntryOf(*entries, member);
+            CString type = e ? e->typeText : CString();
+            if (e && e->marked)
                 type += CatalogueText(IDS_MBOX_SUFFIX_2);
             m_members.AddTail(member);
             m_types.AddTail(type);

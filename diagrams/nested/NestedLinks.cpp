@@ -283,6 +283,28 @@ CRect CNestedLink::CachedLabelRect() const
     return LabelBox(m_ptLabel, m_sizeLabel, m_bLabelLeft);
 }
 
+namespace {
+
+// Wide enough for the end pictures beside and below a label anchor, the arrowhead at the end of
+// the route and the widest pen.
+constexpr int kClipMargin = 32;
+
+BOOL RectMeets(const CRect& r, const RECT* pClip)
+{
+    return r.left - kClipMargin < pClip->right && r.right + kClipMargin > pClip->left &&
+           r.top - kClipMargin < pClip->bottom && r.bottom + kClipMargin > pClip->top;
+}
+
+} // namespace
+
+BOOL CNestedLink::MeetsClip(const RECT* pClip, CViewFonts* pFonts)
+{
+    if (!pClip)
+        return TRUE;
+    const CRect label = LabelRect(pFonts);
+    return RouteMeets(pClip, kClipMargin) || RectMeets(label, pClip);
+}
+
 BOOL CNestedLink::IsHiddenByFilter(BOOL bClassA) const
 {
     return m_pList && m_pList->IsHidden(bClassA);
@@ -378,6 +400,14 @@ CRect CNestedLinkA::LabelRect2(CViewFonts* pFonts)
 CRect CNestedLinkA::CachedLabelRect2() const
 {
     return LabelBox(m_ptLabel2, m_sizeLabel2, m_bLabel2Left);
+}
+
+BOOL CNestedLinkA::MeetsClip(const RECT* pClip, CViewFonts* pFonts)
+{
+    if (!pClip)
+        return TRUE;
+    const CRect label2 = LabelRect2(pFonts);
+    return CNestedLink::MeetsClip(pClip, pFonts) || RectMeets(label2, pClip);
 }
 
 void CNestedLinkA::DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT*,
@@ -606,11 +636,16 @@ void CNestedLinkList::Draw(CDC* pDC, CViewFonts* pFonts)
     CFont* pOldFont = SelectSmallFont(pDC, pFonts);
     pDC->SetBkMode(TRANSPARENT);
     const BOOL bPickBitmap = (pDC->GetDeviceCaps(RASTERCAPS) & RC_PALETTE) != 0;
+    // only the links that meet the painted rectangle (a metafile gets every link)
+    CRect clip;
+    const RECT* pClip = nullptr;
+    if (pDC->GetDeviceCaps(TECHNOLOGY) != DT_METAFILE && pDC->GetClipBox(&clip) != NULLREGION)
+        pClip = &clip;
     CPen *pNormalA = nullptr, *pPickA = nullptr, *pNormalB = nullptr, *pPickB = nullptr;
     for (POSITION pos = m_links.GetHeadPosition(); pos;) {
         CNestedLink* p = m_links.GetNext(pos);
         const BOOL bClassA = p->IsKindOf(RUNTIME_CLASS(CNestedLinkA));
-        if (p->m_bRemoved || IsHidden(bClassA))
+        if (p->m_bRemoved || IsHidden(bClassA) || !p->MeetsClip(pClip, pFonts))
             continue;
         CPen*& pNormal = bClassA ? pNormalA : pNormalB;
         CPen*& pPick = bClassA ? pPickA : pPickB;

@@ -193,7 +193,7 @@ public:
     CPen* CreateNormalPen() override = 0;
     CPen* CreatePickedPen() override = 0;
     virtual void UpdateLabels() = 0;
-    // The whole link is drawn (no clip); bPickBitmap: the picked pictures where the link is picked.
+    // The whole link is drawn (the list skips a link MeetsClip rules out); bPickBitmap: the picked pictures where the link is picked.
     void DrawLink(CDC* pDC, CViewFonts* pFonts, CPen* pNormal, CPen* pPick, CBrush* pBrush, const RECT* pClip,
                   BOOL bPickBitmap) override = 0;
     virtual BOOL HitTestLink(POINT pt) = 0;
@@ -211,6 +211,9 @@ public:
     void TrackHandle(CDC* pDC, CViewFonts* pFonts, POINT pt);
     void EndHandleDrag();
     CRect LabelRect(CViewFonts* pFonts);
+    // Whether any of the link (curve, arrowhead, labels and their end pictures) may fall in
+    // pClip; TRUE without one. Measures the labels as drawing does.
+    virtual BOOL MeetsClip(const RECT* pClip, CViewFonts* pFonts);
     CRect CachedLabelRect() const;
 
 protected:
@@ -248,6 +251,7 @@ public:
                   BOOL bPickBitmap) override;
     BOOL HitTestLink(POINT pt) override;
     CRect LabelRect2(CViewFonts* pFonts);
+    BOOL MeetsClip(const RECT* pClip, CViewFonts* pFonts) override;
     CRect CachedLabelRect2() const;
 };
 

@@ -64,6 +64,7 @@ public:
         loadedItems.clear();
         uppers.clear();
         lowers.clear();
+        answers.clear();
     }
 
     // A class's members, inherited ones first (root base first), then its own.
@@ -83,6 +84,7 @@ public:
     std::unordered_set<std::string> loadedItems;
     std::unordered_map<std::string, std::unordered_map<std::string, std::optional<std::string>>> uppers;
     std::unordered_map<std::string, std::unordered_map<std::string, std::vector<std::string>>> lowers;
+    std::unordered_map<std::string, std::shared_ptr<const void>> answers; // CachedAnswer
     sqlite3_int64 changes = -1;
 };
 
@@ -374,6 +376,11 @@ std::optional<LinkRow> LinkOfMember(const std::string& cls, const std::string& m
             return l;
     }
     return std::nullopt;
+}
+
+std::shared_ptr<const void>& CachedAnswer(const std::string& key)
+{
+    return Cache().answers[key];
 }
 
 void DropSchemaCache()

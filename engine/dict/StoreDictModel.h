@@ -84,6 +84,9 @@ std::string Unalias(const std::string& name);
 // an item shows). Every write, rollback or commit elsewhere empties it by itself; a write that
 // changes the tables by other means than row changes calls this.
 void DropSchemaCache();
+// A slot for an answer the layer above makes from the ones here, kept by key with the schema
+// cache and emptied with it (so it holds only while the tables are as they were when it was made).
+std::shared_ptr<const void>& CachedAnswer(const std::string& key);
 
 // ---- named entries
 struct RootRow {

@@ -798,14 +798,22 @@ BOOL StoreDictionary::FindDiagramByPairD(const CString& cls, CString& member)
     a.GivenText(cls).Text(member);
     const std::string c = U(cls);
     return RunQbe(kOpFindDiagramByPairD, a, [&](const StoreQbeFilters&) {
-        std::vector<Row> rows;
+        // kept with the schema cache: the item's tree and the members change only by a write
+        dictm::EnsureItem(m_item);
+        std::string key = "above:" + m_item;
+        key += '\0';
+        key += c;
+        if (const std::shared_ptr<const void>& slot = dictm::CachedAnswer(key))
+            return *std::static_pointer_cast<const std::vector<Row>>(slot);
+        auto rows = std::make_shared<std::vector<Row>>();
         std::set<std::string> seen;
         for (const std::string& up : Above(m_item, c))
             dictm::VisitMembers(up, [&](const dictm::MemberRow& m, bool) {
                 if (seen.insert(m.name).second)
-                    rows.push_back({V::T(c), V::T(m.name)});
+                    rows->push_back({V::T(c), V::T(m.name)});
             });
-        return rows;
+        dictm::CachedAnswer(key) = rows;
+        return *rows;
     });
 }
 
@@ -967,6 +975,29 @@ int StoreDictionary::GetEntryValueB(const CString& cls, const CString& member)
 {
     auto m = dictm::FindMember(U(cls), U(member));
     return m ? m->required : 0;
+}
+
+std::shared_ptr<const StoreMemberEntries> StoreDictionary::MemberEntries(const CString& cls)
+{
+    const std::string c = U(cls);
+    const std::string key = "entries:" + c;
+    if (const std::shared_ptr<const void>& slot = dictm::CachedAnswer(key))
+        return std::static_pointer_cast<const StoreMemberEntries>(slot);
+    {
+        auto entries = std::make_shared<StoreMemberEntries>();
+        dictm::VisitMembers(c, [&](const dictm::MemberRow& m, bool inherited) {
+            StoreMemberEntry e;
+            e.typeText = F(m.typeText);
+            e.hidden = (m.flags & kMemberHidden) ? TRUE : FALSE;
+            e.marked = (m.flags & kMemberMarked) ? TRUE : FALSE;
+            e.indexNo = m.indexNo;
+            e.required = m.required;
+            e.inherited = inherited ? TRUE : FALSE;
+            entries->emplace(F(m.name), std::move(e)); // the first of a name stays
+        });
+        dictm::CachedAnswer(key) = entries;
+        return entries;
+    }
 }
 
 BOOL StoreDictionary::FindEntryText(CString& a, CString& b, CString& c)

@@ -15,8 +15,23 @@
 #include <engine/dict/StoreQbe.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+// One member of a class as the entry questions answer it (the answers of TestEntryFlagA/B,
+// GetEntryValueA/B and the member's type text), its texts converted once.
+struct StoreMemberEntry {
+    CString typeText;
+    BOOL hidden = FALSE;    // TestEntryFlagA
+    BOOL marked = FALSE;    // TestEntryFlagB
+    int indexNo = 0;        // GetEntryValueA
+    int required = 0;       // GetEntryValueB
+    BOOL inherited = FALSE; // declared by a base of the class
+};
+// A class's members by name (the first of a name, as the entry questions find it).
+using StoreMemberEntries = std::unordered_map<CString, StoreMemberEntry>;
 
 class StoreDictionary {
 public:
@@ -88,6 +103,10 @@ public:
     BOOL TestEntryFlagB(const CString& cls, const CString& member);
     int GetEntryValueA(const CString& cls, const CString& member);
     int GetEntryValueB(const CString& cls, const CString& member);
+    // Every member of cls (its bases' included) with the answers above, from the connection's
+    // dictionary cache: made at the first ask after a dictionary write, rollback or outside
+    // commit, then shared (never NULL; empty for a class that is not defined).
+    std::shared_ptr<const StoreMemberEntries> MemberEntries(const CString& cls);
     BOOL FindEntryText(CString& a, CString& b, CString& c);
     BOOL FindPanelByParts(const CString& link, const CString& c1, const CString& c2);
     BOOL TestPanelByPair(const CString& entry, const CString& cls);

@@ -267,6 +267,13 @@ TEST_F(CloudTest, ArrowheadsFollowTheShaftAndSurviveCoincidentPoints)
         EXPECT_EQ(CPoint(pLink->m_arrow[0]), c.p3);
         EXPECT_EQ(CPoint(pLink->m_arrow[1]), c.barb1);
         EXPECT_EQ(CPoint(pLink->m_arrow[2]), c.barb2);
+        // the region is made by the first hit test, and at the arrow just made: a point inside
+        // this arrowhead is hit, its tip moved 40 away is not
+        EXPECT_EQ(pLink->m_pArrowRegion, nullptr) << "no region before a hit test needs it";
+        const CPoint inside((c.p3.x + c.barb1.x + c.barb2.x) / 3, (c.p3.y + c.barb1.y + c.barb2.y) / 3);
+        EXPECT_TRUE(pLink->HitTest(inside)) << c.p2.x;
+        EXPECT_NE(pLink->m_pArrowRegion, nullptr);
+        EXPECT_FALSE(pLink->HitTest(inside + CSize(40, 40)));
     }
     // an arrowless link is drawn without a polygon and never hit at its tip
     CRecordingDC dc;

@@ -367,6 +367,56 @@ TEST_F(NestedBoxTest, EndMarksAreTheLinkEndPictureOnTheLinkBrush)
     }
 }
 
+// A paint skips a link only when nothing of it (curve, arrowhead, label, end picture) falls in
+// the painted rectangle.
+TEST_F(NestedBoxTest, ALinkIsDrawnOnlyWhereItMeetsThePaintedRectangle)
+{
+    CNestedBoxDiagram* pModel = OpenSmallNested();
+    ASSERT_NE(pModel, nullptr);
+    CNestedBox* P = pModel->m_pNodes->FindBox(Cs("P"));
+    CNestedBox* S = pModel->m_pNodes->FindBox(Cs("S"));
+    ASSERT_TRUE(P && S);
+    P->SetGeometry(100, 100, 100, 20);
+    S->SetGeometry(400, 300, 100, 20);
+    CNestedLinkB link(m_item, Cs("rel"), Cs("P"), Cs("S"), pModel->m_pNodes, nullptr);
+    link.m_strEnd = kEndMarkerB;
+    ASSERT_NE(link.m_route[0].x, kNotSet);
+    CViewFonts fonts;
+    const CRect label = link.LabelRect(&fonts);
+    const CPoint tip = link.m_route[3];
+    const CPoint mid((link.m_route[1].x + link.m_route[2].x) / 2, (link.m_route[1].y + link.m_route[2].y) / 2);
+    struct Case {
+        const char* what;
+        CRect clip;
+        BOOL meets;
+    } cases[] = {
+        {"around the middle of the curve", CRect(mid.x - 5, mid.y - 5, mid.x + 5, mid.y + 5), TRUE},
+        {"on the label", CRect(label.CenterPoint(), CSize(4, 4)), TRUE},
+        {"just past the arrowhead's tip", CRect(tip.x + 10, tip.y + 10, tip.x + 20, tip.y + 20), TRUE},
+        {"far beyond everything", CRect(2000, 2000, 2100, 2100), FALSE},
+        {"far above everything", CRect(0, -900, 3000, -800), FALSE},
+    };
+    EXPECT_TRUE(link.MeetsClip(nullptr, &fonts)) << "no rectangle: everything is painted";
+    for (const Case& c : cases) {
+        EXPECT_EQ(link.MeetsClip(&c.clip, &fonts), c.meets) << c.what;
+        // what the user sees: a link that meets the rectangle leaves ink in it, one that does not
+        // would leave none
+        platform::test::CRecordingDC full(QSize(2200, 2200));
+        CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+        CBrush yellow;
+        yellow.CreateSolidBrush(RGB(255, 255, 0));
+        link.DrawLink(&full, &fonts, &black, &black, &yellow, nullptr, FALSE);
+        bool inked = false;
+        const QImage image = full.Image();
+        const CRect inside = c.clip & CRect(0, 0, 2200, 2200);
+        for (int y = inside.top; y < inside.bottom && !inked; ++y)
+            for (int x = inside.left; x < inside.right && !inked; ++x)
+                inked = image.pixel(x, y) != qRgb(255, 255, 255);
+        if (inked)
+            EXPECT_TRUE(c.meets) << c.what << ": ink in a rectangle the link was said to miss";
+    }
+}
+
 TEST_F(NestedBoxTest, LabelsShortenWithTheMarkAndNeverBelowIt)
 {
     struct Case {

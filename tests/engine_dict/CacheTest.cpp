@@ -73,6 +73,97 @@ std::string PositionAnswer()
     return std::to_string(x) + "," + std::to_string(y);
 }
 
+// Every member of a class as the shared entry answers give it, in the order the class lists its
+// members: type text, flags, index and required number, inherited or own.
+std::string EntriesAnswer(const char* cls)
+{
+    std::string out;
+    StoreDictionary d;
+    const std::shared_ptr<const StoreMemberEntries> entries = d.MemberEntries(T(cls));
+    CString member, typeText, label;
+    while (d.NextMemberOfClass(T(cls), member, typeText, label)) {
+        const auto it = entries->find(member);
+        if (it == entries->end()) {
+            out += U8(member) + ":missing ";
+            continue;
+        }
+        const StoreMemberEntry& e = it->second;
+        out += U8(member) + ":" + U8(e.typeText) + (e.hidden ? " hidden" : "") + (e.marked ? " marked" : "") + " " +
+               std::to_string(e.indexNo) + "/" + std::to_string(e.required) + (e.inherited ? " inherited" : "") + " ";
+    }
+    return out + std::to_string(entries->size());
+}
+
+// The shared answers of a class's member entries are those of the questions one member at a time,
+// for own, inherited, flagged and secondary members, through an alias, for a member no class has
+// and for a class that is not defined; and the same answer object is handed out until the dictionary changes.
+TEST_F(CacheTest, MemberEntriesAnswerAsTheQuestionsOfOneMemberDo)
+{
+    StoreDictionary().DeclareTypes(T("class Clerk : Employee home 1 { text note hidden index 2; int16 grade; }"));
+    struct Case {
+        const char* cls;
+        std::vector<const char*> members; // asked one at a time, beside the shared answer
+    } const cases[] = {
+        {"Person", {"name", "age", "mentor", "salary"}},
+        {"Employee", {"name", "salary", "age"}},
+        {"Clerk", {"note", "grade", "salary", "name", "staff"}},
+        {"Company", {"name", "staff", "age"}},
+        {"Staff", {"salary", "name"}}, // an alias: the class it names
+        {"Nowhere", {"name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        StoreDictionary d;
+        const std::shared_ptr<const StoreMemberEntries> entries = d.MemberEntries(T(c.cls));
+        ASSERT_NE(entries, nullptr);
+        EXPECT_EQ(d.MemberEntries(T(c.cls)), entries) << "the second ask shares the first answer";
+        for (const char* m : c.members) {
+            SCOPED_TRACE(m);
+            CString key, text;
+            const int primary = StoreDictionaryAccess::OpenEntryDictionary(T("Dictionary"), T(c.cls), T(m), key);
+            const BOOL known = d.SetScope(key, text);
+            const auto it = entries->find(T(m));
+            ASSERT_EQ(it != entries->end(), known != FALSE);
+            if (!known)
+                continue;
+            const StoreMemberEntry& e = it->second;
+            EXPECT_EQ(U8(e.typeText), U8(text));
+            EXPECT_EQ(e.hidden, d.TestEntryFlagA(T(c.cls), T(m)));
+            EXPECT_EQ(e.marked, d.TestEntryFlagB(T(c.cls), T(m)));
+            EXPECT_EQ(e.indexNo, d.GetEntryValueA(T(c.cls), T(m)));
+            EXPECT_EQ(e.required, d.GetEntryValueB(T(c.cls), T(m)));
+            if (primary)
+                EXPECT_FALSE(e.inherited) << "a primary entry is the class's own";
+        }
+        std::size_t listed = 0;
+        CString member, typeText, label;
+        while (d.NextMemberOfClass(T(c.cls), member, typeText, label))
+            ++listed;
+        EXPECT_EQ(entries->size(), listed);
+    }
+    // the flags seen through the chain: Clerk inherits salary (index 1, required) and name (marked)
+    const std::shared_ptr<const StoreMemberEntries> staff = StoreDictionary().MemberEntries(T("Clerk"));
+    ASSERT_TRUE(staff->count(T("salary")) && staff->count(T("name")) && staff->count(T("note")));
+    EXPECT_TRUE(staff->at(T("salary")).inherited && staff->at(T("name")).inherited);
+    EXPECT_FALSE(staff->at(T("note")).inherited);
+    EXPECT_EQ(staff->at(T("salary")).indexNo, 1);
+    EXPECT_NE(staff->at(T("salary")).required, 0);
+    EXPECT_TRUE(staff->at(T("name")).marked);
+    EXPECT_TRUE(staff->at(T("note")).hidden);
+    EXPECT_EQ(staff->at(T("note")).indexNo, 2);
+
+    // a dictionary write between two asks: the next ask is a new answer with the change, and the
+    // answer held from before stays as it was
+    StoreDictionary().DeclareTypes(T("class Employee : Person home 1 { float64 salary hidden; }"));
+    const std::shared_ptr<const StoreMemberEntries> after = StoreDictionary().MemberEntries(T("Clerk"));
+    EXPECT_NE(after, staff);
+    EXPECT_TRUE(after->at(T("salary")).hidden);
+    EXPECT_EQ(after->at(T("salary")).indexNo, 0);
+    EXPECT_EQ(after->at(T("salary")).required, 0);
+    EXPECT_FALSE(staff->at(T("salary")).hidden);
+    EXPECT_EQ(staff->at(T("salary")).indexNo, 1);
+}
+
 TEST_F(CacheTest, EveryKindOfDictionaryWriteIsSeenByTheNextQuestion)
 {
     struct Case {
@@ -91,6 +182,16 @@ TEST_F(CacheTest, EveryKindOfDictionaryWriteIsSeenByTheNextQuestion)
              StoreDictionary().DeclareTypes(T("class Firm home 1 { text city; }\n"
                                               "class Company : Firm home 1 { text name marked; set<Person> staff "
                                               "secondary; }"));
+         }},
+        {"an entry's flags, asked through a derived class", [] { return EntriesAnswer("Employee"); },
+         [] {
+             StoreDictionary().DeclareTypes(
+                 T("class Person home 1 { text name hidden; int32 age index 3; Pair p; Company* employer;"
+                   " Person* mentor; set<Person> friends; int32 v[3]; }"));
+         }},
+        {"an entry's type text", [] { return EntriesAnswer("Employee"); },
+         [] {
+             StoreDictionary().DeclareTypes(T("class Employee : Person home 1 { int64 salary index 1 required; }"));
          }},
         {"a label", [] { return MembersAnswer("Employee"); },
          [] {
