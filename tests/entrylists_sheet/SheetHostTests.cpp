@@ -447,7 +447,7 @@ TEST_F(SheetHostTest, OnlyAPassThatRunsPastTheDelayShowsItsProgress)
         StoreValueRef* pElements = Elements("Reading", 3500);
         SteppingClock clock(c.nStepMs);
         ProgressWatch watch;
-        m_pSheet->OpenTyped(pElements, FALSE, T(""), T("Reading"), nullptr);
+        m_pSheet->OpenTyped(pElements, TRUE, T(""), T("Reading"), nullptr);
         EXPECT_EQ(bool(watch.m_bSeen), c.bShown);
         EXPECT_EQ(m_pSheet->m_pProgress, nullptr) << "the display outlived its pass";
         EXPECT_EQ(m_pSheet->m_nTaken, c.nPerPass) << "the pass was cut short";
@@ -479,7 +479,7 @@ TEST_F(SheetHostTest, TheUserStopsALongPassAndLoadingEverythingGoesOnLater)
     m_pSheet->Reset();
     StoreValueRef* pElements = Elements("Reading", 3500);
     QTimer::singleShot(0, watch);
-    m_pSheet->OpenTyped(pElements, FALSE, T(""), T("Reading"), nullptr);
+    m_pSheet->OpenTyped(pElements, TRUE, T(""), T("Reading"), nullptr);
     EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
     const int nStopped = m_pSheet->m_nTaken;
     EXPECT_GE(nStopped, 1);
