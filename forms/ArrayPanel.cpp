@@ -26,12 +26,6 @@ StoreObjectAccess& Access()
     return g_session->GetObjectAccess();
 }
 
-StoreKey HandleOf(const StoreValueRef* ref)
-{
-    StoreDatabase* db = g_session->GetDatabase();
-    return db != nullptr ? db->GetHandle(ref) : (ref != nullptr ? ref->GetKey() : 0);
-}
-
 // The mark of a type prefix whose elements are references to objects.
 const CString kReferenceMark(u"*");
 
@@ -324,26 +318,11 @@ void CArrayEntryPanel::LoadValue()
     StoreValueRef* pValue = nullptr;
     int number = 0;
     CString text;
-    if (!m_bClassDefined) {
-        StoreKey key = 0;
-        BOOL ok = FALSE;
-        {
-            StoreAccessScope scope(kAccessReadWrite);
-            ok = Access().ReadSimpleValue(m_strValuePath, HandleOf(m_pObjectRef), key, number, text);
-            scope.Complete();
-        }
-        if (!ok) {
-            AddFixedRow(text);
-            return;
-        }
-        pValue = new StoreValueRef(key);
-    } else {
-        if (!Access().ReadEntry(m_strValuePath, m_strClassName, m_strEntryName, m_pObjectRef, pValue, number, text)) {
-            AddFixedRow(text);
-            return;
-        }
-        if (pValue == nullptr)
-            pValue = Access().OpenEntryValue(m_pObjectRef, m_strClassName, m_strEntryName);
+    if (!ReadPanelValue(pValue, number, text)) {
+        AddFixedRow(text);
+        return;
+    }
+    if (m_bClassDefined) {
         if (m_bDynamic && m_nDimensions > 1) {
             // The shape of a jagged array: the length of every dimension along the indices.
             std::vector<int> sizes(m_nDimensions, kNotSet);

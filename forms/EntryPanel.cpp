@@ -4,7 +4,10 @@
 #include <forms/ObjectFormDlg.h>
 #include <store/SessionConnection.h>
 #include <engine/core/StoreException.h>
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
+#include <engine/values/StoreObjectAccess.h>
+#include <engine/values/StoreValueRef.h>
 #include <res/IdsRegistries.h>
 #include <res/StringIds.h>
 
@@ -178,4 +181,35 @@ void CEntryPanel::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (auto* pForm = dynamic_cast<CObjectFormDlg*>(GetParent()))
         pForm->OnRButtonDown(nFlags, point);
+}
+
+BOOL CEntryPanel::ReadPanelValue(StoreValueRef*& pValue, int& nCount, CString& strText, BOOL* pbTarget)
+{
+    StoreObjectAccess& access = g_session->GetObjectAccess();
+    pValue = nullptr;
+    if (pbTarget != nullptr)
+        *pbTarget = FALSE;
+    if (!m_bClassDefined) {
+        StoreDatabase* db = g_session->GetDatabase();
+        const StoreKey handle =
+            db != nullptr ? db->GetHandle(m_pObjectRef) : (m_pObjectRef ? m_pObjectRef->GetKey() : 0);
+        StoreKey key = 0;
+        BOOL ok = FALSE;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            ok = access.ReadSimpleValue(m_strValuePath, handle, key, nCount, strText);
+            scope.Complete();
+        }
+        if (!ok)
+            return FALSE;
+        pValue = new StoreValueRef(key);
+        return TRUE;
+    }
+    if (!access.ReadEntry(m_strValuePath, m_strClassName, m_strEntryName, m_pObjectRef, pValue, nCount, strText))
+        return FALSE;
+    if (pbTarget != nullptr)
+        *pbTarget = pValue != nullptr;
+    if (pValue == nullptr)
+        pValue = access.OpenEntryValue(m_pObjectRef, m_strClassName, m_strEntryName);
+    return TRUE;
 }

@@ -92,6 +92,10 @@ protected:
     // The kind's own child windows. The panel's window gets both WM_CREATE and, when it comes
     // from its template, OnInitDialog; the first of the two makes the children, once.
     virtual void CreateChildren() {}
+    // The panel's value and its count: read along the value path of an object of no defined
+    // class, else through the class's entry. FALSE with the reason in strText when it cannot be
+    // read; *pbTarget (when given) says whether the entry itself handed back the value.
+    BOOL ReadPanelValue(StoreValueRef*& pValue, int& nCount, CString& strText, BOOL* pbTarget = nullptr);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();

@@ -212,26 +212,9 @@ void CObjectEntryPanel::LoadValue()
     StoreValueRef* pValue = nullptr;
     int count = 0;
     CString text;
-    if (!m_bClassDefined) {
-        StoreKey key = 0;
-        BOOL ok = FALSE;
-        {
-            StoreAccessScope scope(kAccessReadWrite);
-            ok = Access().ReadSimpleValue(m_strValuePath, HandleOf(m_pObjectRef), key, count, text);
-            scope.Complete();
-        }
-        if (!ok) {
-            AddFixedRow(text);
-            return;
-        }
-        pValue = new StoreValueRef(key);
-    } else {
-        if (!Access().ReadEntry(m_strValuePath, m_strClassName, m_strEntryName, m_pObjectRef, pValue, count, text)) {
-            AddFixedRow(text);
-            return;
-        }
-        if (pValue == nullptr)
-            pValue = Access().OpenEntryValue(m_pObjectRef, m_strClassName, m_strEntryName);
+    if (!ReadPanelValue(pValue, count, text)) {
+        AddFixedRow(text);
+        return;
     }
 
     if (m_bClassDefined && static_cast<unsigned>(count) > 1 && !m_strValuePath.IsEmpty() && pValue != nullptr) {
