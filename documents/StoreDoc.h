@@ -185,6 +185,9 @@ public:
     afx_msg void OnRemoveChosenNode();
     afx_msg void OnUpdateRemoveChosenNode(CCmdUI* pCmdUI);
     afx_msg void OnRemoveRegisteredNode();
+    // Takes the chosen or registered node out of the diagram (a write: refused on a store that
+    // takes none, and for a node whose removal the dictionary refuses).
+    void RemoveMarkedNode(CDiagramShape* pNode);
     afx_msg void OnUpdateRemoveRegisteredNode(CCmdUI* pCmdUI);
     // The document an edit of the set of nodes or links goes to, with its counterpart of the
     // shape: in the primary document a copy opened on the same item, else this document. NULL

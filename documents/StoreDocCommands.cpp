@@ -387,19 +387,8 @@ void CStoreDoc::OnUpdateRemoveChosenNode(CCmdUI* pCmdUI)
 void CStoreDoc::OnRemoveChosenNode()
 {
     CDiagramShape* pNode = SelectedNode();
-    if (!pNode || !pNode->m_bChosen || !StoreWritable())
-        return;
-    try {
-        if (RefuseNodeRemoval(m_strObjectName, pNode->m_strName))
-            return;
-        if (pNode->m_bSelected)
-            m_pContent->ClearSelection();
-        m_pContent->RemoveShape(pNode);
-        RebuildNameList();
-        AfterStructureEdit(nullptr);
-    } catch (CException* e) {
-        AfxReportAndDelete(e, MB_ICONERROR, 0);
-    }
+    if (pNode && pNode->m_bChosen)
+        RemoveMarkedNode(pNode);
 }
 
 void CStoreDoc::OnUpdateRemoveRegisteredNode(CCmdUI* pCmdUI)
@@ -411,7 +400,13 @@ void CStoreDoc::OnUpdateRemoveRegisteredNode(CCmdUI* pCmdUI)
 void CStoreDoc::OnRemoveRegisteredNode()
 {
     CDiagramShape* pNode = SelectedNode();
-    if (!pNode || !pNode->m_bRegistered || !StoreWritable())
+    if (pNode && pNode->m_bRegistered)
+        RemoveMarkedNode(pNode);
+}
+
+void CStoreDoc::RemoveMarkedNode(CDiagramShape* pNode)
+{
+    if (!StoreWritable())
         return;
     try {
         if (RefuseNodeRemoval(m_strObjectName, pNode->m_strName))
