@@ -1361,7 +1361,14 @@ public:
                 if (const Cell* data = s.Find(r, c)) {
                     p.setPen(Qt::black);
                     p.setFont(CellFont(base, data->format));
-                    p.drawText(cell.adjusted(3, 0, -3, 0), Alignment(*data), Shown(*data));
+                    const QRect room = cell.adjusted(3, 0, -3, 0);
+                    const QString text = Shown(*data);
+                    int flags = Alignment(*data);
+                    // wrapped text taller than its cell shows its first lines whole, not the
+                    // middle of two half lines
+                    if ((flags & Qt::TextWordWrap) && p.boundingRect(room, flags, text).height() > room.height())
+                        flags = (flags & ~Qt::AlignVCenter) | Qt::AlignTop;
+                    p.drawText(room, flags, text);
                 }
             }
         }

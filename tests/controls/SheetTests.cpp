@@ -1181,3 +1181,20 @@ TEST_F(SheetTest, TemplateSheetDrivenThroughItsWrapper)
 }
 
 } // namespace
+
+// A wrapped text taller than its cell shows its first line whole from the cell's top, not the
+// middle of two half lines.
+TEST_F(SheetTest, AWrappedTextTallerThanItsCellShowsItsFirstLineWhole)
+{
+    m_sheet.SetCellText(1, 1, u"2024-01-01 00:01:00");
+    m_sheet.Method227(1, 1, 1, 1, 1);
+    m_sheet.SetCellText(1, 2, u"2024-01-01 00:01:00");
+    platform::test::PumpUntilIdle();
+    const QImage shot = platform::test::Grab(&m_sheet);
+    const QPoint wrapped = AtUnits(1, 1), plain = AtUnits(2, 1);
+    // the band just below the top edge: clear above the first line's glyphs when it starts at
+    // the top; cut glyphs (ink up to the edge) when two lines are centred in one row
+    EXPECT_EQ(DarkIn(shot, QRect(wrapped + QPoint(3, 1), QSize(74, 2))), 0);
+    EXPECT_GT(DarkIn(shot, QRect(wrapped + QPoint(3, 1), QSize(74, 17))), 20) << "the first line is drawn";
+    EXPECT_GT(DarkIn(shot, QRect(plain + QPoint(3, 1), QSize(74, 17))), 20) << "an unwrapped text stays one line";
+}
