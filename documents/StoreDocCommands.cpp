@@ -718,11 +718,16 @@ void TellNotAvailable(UINT nWhat)
     AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(nWhat)), MB_ICONINFORMATION, 0);
 }
 
+// The item property page, the object information sheet, the definition pages and the entry-type
+// dialog are not part of this version: their four commands keep their rules below and stay
+// disabled until the dialogs come.
+constexpr bool kNodeDialogsBuilt = false;
+
 } // namespace
 
 void CStoreDoc::OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(SelectedNode() && StoreWritable());
+    pCmdUI->Enable(kNodeDialogsBuilt && SelectedNode() && StoreWritable());
 }
 
 void CStoreDoc::OnEditEntryTypes()
@@ -740,7 +745,7 @@ void CStoreDoc::OnDefinitionProperties()
 void CStoreDoc::OnUpdateItemProperties(CCmdUI* pCmdUI)
 {
     CDiagramShape* pNode = SelectedNode();
-    pCmdUI->Enable(pNode && m_pContent->m_bSelected && !pNode->m_bFlagged && StoreWritable());
+    pCmdUI->Enable(kNodeDialogsBuilt && pNode && m_pContent->m_bSelected && !pNode->m_bFlagged && StoreWritable());
 }
 
 void CStoreDoc::OnItemProperties()
@@ -752,7 +757,7 @@ void CStoreDoc::OnItemProperties()
 void CStoreDoc::OnUpdateObjectInfo(CCmdUI* pCmdUI)
 {
     CDiagramShape* pNode = SelectedNode();
-    pCmdUI->Enable(pNode && !pNode->m_bRegistered && !pNode->m_bChosen);
+    pCmdUI->Enable(kNodeDialogsBuilt && pNode && !pNode->m_bRegistered && !pNode->m_bChosen);
 }
 
 void CStoreDoc::OnObjectInfo()

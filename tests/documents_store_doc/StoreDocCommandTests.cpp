@@ -223,11 +223,9 @@ TEST_F(StoreDocCommandTest, WriteCommandsAreOfferedOnlyWhereTheStoreTakesWrites)
             CDiagramShape* shape;
             UINT command;
         } writes[] = {
-            {pMemo, ID_STOREDOC_APPLY_MARK},        {pMemo, ID_STOREDOC_REMOVE_RELATED_1},
-            {pMemo, ID_STOREDOC_REMOVE_RELATED_2},  {pMemo, ID_STOREDOC_REMOVE_RELATED_3},
-            {pPic, ID_STOREDOC_ITEM_PROPERTIES},    {pMemo, ID_STOREDOC_DEFINITION_PROPS},
-            {pMemo, ID_STOREDOC_EDIT_ENTRY_TYPES},  {pItem, ID_STOREDOC_EDIT_MEMBER_TEXT},
-            {nullptr, ID_STOREDOC_NEW_STORED_NAME},
+            {pMemo, ID_STOREDOC_APPLY_MARK},       {pMemo, ID_STOREDOC_REMOVE_RELATED_1},
+            {pMemo, ID_STOREDOC_REMOVE_RELATED_2}, {pMemo, ID_STOREDOC_REMOVE_RELATED_3},
+            {pItem, ID_STOREDOC_EDIT_MEMBER_TEXT}, {nullptr, ID_STOREDOC_NEW_STORED_NAME},
         };
         for (const Case& c : writes)
             EXPECT_EQ(Offered(pDoc, c.shape, c.command), writable) << "command " << c.command;
@@ -766,7 +764,7 @@ TEST_F(StoreDocCommandTest, EditingTheMemberTextOfTheSelectionStoresItAndFlagsTh
     EXPECT_EQ(strStored, strExpected);
 }
 
-TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsSaySoAndChangeNothing)
+TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsAreNotOfferedAndSentDirectlyChangeNothing)
 {
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
@@ -775,9 +773,12 @@ TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsSaySoAndChangeNothing)
     for (UINT nID : {ID_STOREDOC_ITEM_PROPERTIES, ID_STOREDOC_DEFINITION_PROPS, ID_STOREDOC_EDIT_ENTRY_TYPES,
                      ID_STOREDOC_OBJECT_INFO}) {
         SCOPED_TRACE(nID);
+        EXPECT_FALSE(Offered(pDoc, Node(pDoc, u"Item"), nID)) << "greyed on the node's menu";
+        // a command that reaches the document all the same only says that its dialog is missing
         m_boxes->Answer(QString(), IDOK);
         const size_t before = m_boxes->Count();
-        Choose(pDoc, Node(pDoc, u"Item"), nID);
+        MakeSelection(pDoc, Node(pDoc, u"Item"));
+        pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
         ASSERT_EQ(m_boxes->Count(), before + 1);
         EXPECT_EQ(m_boxes->Boxes().back().type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
     }
