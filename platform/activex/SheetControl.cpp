@@ -5,6 +5,7 @@
 #include <platform/core/Exceptions.h>
 #include <platform/core/Memory.h>
 #include <platform/gdi/CDC.h>
+#include <platform/wnd/detail/WndImpl.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -1260,9 +1261,14 @@ public:
         return static_cast<SHORT>((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
                                   (m & Qt::AltModifier ? 4 : 0));
     }
+    // The key events carry the key's virtual-key code, as the owners' handlers compare them.
+    static SHORT KeyCode(const QKeyEvent* e)
+    {
+        return static_cast<SHORT>(platform::detail::VkFromQtKey(e->key(), e->modifiers()) & 0x7FFF);
+    }
     void KeyDown(QKeyEvent* e)
     {
-        SHORT key = static_cast<SHORT>(e->key() & 0x7FFF);
+        SHORT key = KeyCode(e);
         FireEvent(GetSite(), -602, VTS_PI2 VTS_I2, &key, Shift(e->modifiers()));
         if (key == 0)
             return; // the owner took the key
@@ -1290,7 +1296,7 @@ public:
     }
     void KeyUp(QKeyEvent* e)
     {
-        SHORT key = static_cast<SHORT>(e->key() & 0x7FFF);
+        SHORT key = KeyCode(e);
         FireEvent(GetSite(), -604, VTS_PI2 VTS_I2, &key, Shift(e->modifiers()));
     }
 

@@ -1198,3 +1198,22 @@ TEST_F(SheetTest, AWrappedTextTallerThanItsCellShowsItsFirstLineWhole)
     EXPECT_GT(DarkIn(shot, QRect(wrapped + QPoint(3, 1), QSize(74, 17))), 20) << "the first line is drawn";
     EXPECT_GT(DarkIn(shot, QRect(plain + QPoint(3, 1), QSize(74, 17))), 20) << "an unwrapped text stays one line";
 }
+
+// The key events name keys by their virtual-key codes, which the owners compare (Delete is 46,
+// not Qt's code), letters and digits by their own codes.
+TEST_F(SheetTest, KeyEventsCarryVirtualKeyCodes)
+{
+    platform::test::PumpUntilIdle();
+    QWidget* cells = View()->viewport();
+    cells->setFocus();
+    const struct {
+        Qt::Key key;
+        short code;
+    } cases[] = {{Qt::Key_Delete, VK_DELETE}, {Qt::Key_Home, VK_HOME}, {Qt::Key_F2, VK_F2}, {Qt::Key_A, 'A'}};
+    for (const auto& c : cases) {
+        m_owner.keysUp.clear();
+        QTest::keyRelease(cells, c.key);
+        ASSERT_EQ(m_owner.keysUp.size(), 1u) << c.code;
+        EXPECT_EQ(m_owner.keysUp.back(), c.code);
+    }
+}
