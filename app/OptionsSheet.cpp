@@ -616,8 +616,6 @@ namespace {
 const int kTypeValues[6] = {0x1, 0x2, 0x4, 0x100, 0x8, 0x10};
 const int kKindValues[3] = {0x20, 0x40, 0x80};
 constexpr int kSeparatedKind = 2;
-// The separator a separated layout takes when none is typed.
-const TCHAR kSeparatorPlaceholder[] = u"'";
 constexpr UINT kNumberMin = 32, kNumberMax = 0xA0000000u;
 } // namespace
 
@@ -654,7 +652,7 @@ void CEntryTypePage::Load()
 {
     m_bOption = StoreSettings::g_bSwitchSetting != 0;
     m_nNumber = static_cast<UINT>(StoreSettings::g_nSizeSetting);
-    m_strChar = kSeparatorPlaceholder;
+    m_strChar = CatalogueText(IDS_OPTIONS_DEFAULT_SEPARATOR);
     m_nType = TypeIndexOf(m_nTypeMask);
     m_nKind = KindIndexOf(m_nKindMask);
     if (m_nKind == kSeparatedKind && !m_strText.IsEmpty())
@@ -726,7 +724,7 @@ void CEntryTypePage::Store()
     m_nTypeMask = TypeValueOf(m_nType);
     m_nKindMask = KindValueOf(m_nKind);
     if (m_nKind == kSeparatedKind)
-        m_strText = m_strChar.IsEmpty() ? CString(kSeparatorPlaceholder) : m_strChar.Left(1);
+        m_strText = m_strChar.IsEmpty() ? CatalogueText(IDS_OPTIONS_DEFAULT_SEPARATOR) : m_strChar.Left(1);
 }
 
 // ---- the command -----------------------------------------------------------------------------

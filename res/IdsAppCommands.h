@@ -31,4 +31,5 @@
 #define IDS_CHECK_FAILED 20335   // %1 the store, %2 the reason the check could not run
 
 // ---- an entry window's Store Shown Entries As (the object document's command 32932)
-#define IDS_STOREAS_CAPTION 20336    // the caption of the named-entry dialog
+#define IDS_STOREAS_CAPTION 20336           // the caption of the named-entry dialog
+#define IDS_OPTIONS_DEFAULT_SEPARATOR 20337 // the separator a separated entry type takes when none is typed

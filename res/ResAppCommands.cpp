@@ -75,6 +75,7 @@ void RegisterResources_AppCommands()
         {IDS_CHECK_STOPPED, u"The check of the store \"%1\" was stopped before its end. Nothing was found so far."},
         {IDS_CHECK_FAILED, u"The store \"%1\" could not be checked: %2"},
         {IDS_STOREAS_CAPTION, u"Store the Shown Entries As"},
+        {IDS_OPTIONS_DEFAULT_SEPARATOR, u"'"},
         {IDS_DEFPROPS_CAPTION, u"Properties of \"%1\""},
         {IDS_DEFPROPS_CAPTION_SECOND, u"Properties of \"%1\" in this window"},
     });
