@@ -99,6 +99,28 @@ void Heap::DropCaches()
     m_segmentsLoaded = false;
     m_typeSizes.clear();
     m_lastSizeType = 0;
+    m_summed.clear();
+}
+
+bool Heap::CheckRowSum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, const Statement& row,
+                       int column, bool strict)
+{
+    if (!g_verifyChecksums || row.IsNull(column))
+        return true; // NULL: written before checksums existed
+    std::vector<std::uint64_t>& bits = m_summed[seg];
+    const std::size_t word = pageno / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (pageno % 64);
+    if (word < bits.size() && (bits[word] & bit))
+        return true;
+    if (row.Int64(column) != PageChecksum(seg, pageno, bytes, m_pageSize)) {
+        if (strict)
+            CheckPageChecksum(seg, pageno, bytes, m_pageSize, row, column); // throws the read fault
+        return false;
+    }
+    if (word >= bits.size())
+        bits.resize(word + 1, 0);
+    bits[word] |= bit;
+    return true;
 }
 
 void Heap::CheckEnds()
@@ -319,7 +341,7 @@ const Heap::Page& Heap::LoadPageSlow(std::uint32_t seg, std::uint32_t pageno)
     if (static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
         DamagedPage(seg, pageno);
     if (sums)
-        CheckPageChecksum(seg, pageno, s.Blob(1), m_pageSize, s, 2);
+        CheckRowSum(seg, pageno, s.Blob(1), s, 2, true);
     CachePage(seg, pageno, s.Blob(1), s.UInt64(0));
     Page& page = m_pages.find(id)->second;
     m_hot = &page;
@@ -365,9 +387,8 @@ void Heap::LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, 
             if (!whole)
                 DamagedPage(seg, pageno);
             if (sums)
-                CheckPageChecksum(seg, pageno, s.Blob(2), m_pageSize, s, 3);
-        } else if (!whole || (sums && g_verifyChecksums && !s.IsNull(3) &&
-                              s.Int64(3) != PageChecksum(seg, pageno, s.Blob(2), m_pageSize))) {
+                CheckRowSum(seg, pageno, s.Blob(2), s, 3, true);
+        } else if (!whole || (sums && !CheckRowSum(seg, pageno, s.Blob(2), s, 3, false))) {
             continue;
         }
         CachePage(seg, pageno, s.Blob(2), s.UInt64(1));
@@ -376,8 +397,8 @@ void Heap::LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, 
 
 void Heap::ReadStreaming(StoreKey address, void* out, std::size_t n)
 {
-    if (n > kMaxReadBytes)
-        Throw(kErrTooLarge, std::string_view("A read is limited to 64 KB."));
+    if (n > kMaxStreamBytes)
+        Throw(kErrTooLarge, std::string_view("A streaming read is limited to 1 MB."));
     const std::uint32_t seg = KeySegment(address);
     const std::uint64_t off = KeyOffset(address);
     Touch();
@@ -416,7 +437,7 @@ void Heap::ReadStreaming(StoreKey address, void* out, std::size_t n)
                 static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
                 DamagedPage(seg, p);
             if (sums)
-                CheckPageChecksum(seg, p, s.Blob(1), m_pageSize, s, 2);
+                CheckRowSum(seg, p, s.Blob(1), s, 2, true);
             copy(p, s.Blob(1));
         }
     }

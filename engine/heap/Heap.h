@@ -137,7 +137,8 @@ public:
     // them once: pages in the cache are copied from it, the others straight from their rows with
     // one range statement (length and checksum checked as a page read checks them) without
     // entering the cache, so a walk larger than the cache pushes out nothing. At most
-    // kMaxReadBytes.
+    // kMaxStreamBytes.
+    static constexpr std::size_t kMaxStreamBytes = std::size_t{1} << 20;
     void ReadStreaming(StoreKey address, void* out, std::size_t n);
     // Reads a range inside one live block (header included); kErrReadFault otherwise.
     void ReadLive(StoreKey address, void* out, std::size_t n);
@@ -228,6 +229,11 @@ private:
     void WriteHeader(std::uint32_t seg, std::uint64_t off, std::uint32_t typeId, std::uint32_t n);
     void SetFirstBlock(std::uint32_t seg, std::uint64_t from, std::uint64_t to, std::uint64_t blockStart);
     void GrowTo(std::uint32_t seg, std::uint64_t newHwm);
+    // Checks the row's checksum (column `column`) against the page's bytes as CheckPageChecksum
+    // does, once: a page found whole is not summed again until the caches are dropped. strict:
+    // a mismatch throws; else the answer is false.
+    bool CheckRowSum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, const Statement& row,
+                     int column, bool strict);
     void AddUsage(std::uint32_t seg, const BlockInfo& b, int sign);
     bool Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b);
     void Touch();
@@ -257,6 +263,11 @@ private:
     BlockInfo m_lastBlock;
     std::uint64_t m_lastBlockGeneration = 0;
     std::map<std::uint32_t, std::unique_ptr<StoreSegment>> m_handles;
+    // The pages whose bytes were found to match their checksum since the caches were last
+    // dropped, one bit per page by segment: a page read again (by another walk, or after it left
+    // the cache) is not summed again. This connection's own writes store the sum of what they
+    // write; another connection's commit and a rollback drop the caches and with them these bits.
+    std::unordered_map<std::uint32_t, std::vector<std::uint64_t>> m_summed;
 };
 
 } // namespace engine

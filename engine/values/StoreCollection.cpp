@@ -623,10 +623,23 @@ bool StoreCollectionCursor::Accept(StoreKey element) const
     return element != 0 && (!m_filter || m_filter->Accepts(element));
 }
 
+void StoreCollectionCursor::Settle()
+{
+    const long long k = Ahead();
+    if (k)
+        m_current = m_fast[-1];
+    m_position += k;
+    m_index += k;
+    m_examined += k;
+    m_fastStart = m_fast = &kNoSteps;
+}
+
 StoreKey StoreCollectionCursor::First()
 {
+    Settle();
     m_view.reset();
     m_run.clear();
+    m_runEnd = m_runStart;
     m_position = -1;
     m_index = -1;
     m_current = 0;
@@ -635,6 +648,7 @@ StoreKey StoreCollectionCursor::First()
 
 StoreKey StoreCollectionCursor::Seek(long long index)
 {
+    Settle();
     if (index < 0)
         return 0;
     if (m_index == index && HasElement())
@@ -656,9 +670,10 @@ StoreKey StoreCollectionCursor::Seek(long long index)
                 return 0;
         }
     }
-    while (m_index < index)
+    while (GetIndex() < index)
         if (!Next())
             return 0;
+    Settle();
     return m_current;
 }
 
@@ -686,9 +701,9 @@ const View& CursorView(Db& db, StoreKey key, std::shared_ptr<void>& cache, bool 
 
 StoreKey StoreCollectionCursor::NextRead()
 {
+    Settle();
     Db& db = Db::Current();
-    const bool inRun =
-        m_position + 1 >= m_runStart && m_position + 1 < m_runStart + static_cast<long long>(m_run.size());
+    const bool inRun = m_position + 1 >= m_runStart && m_position + 1 < m_runEnd;
     const View& v = CursorView(db, m_key, m_view, !inRun);
     m_count = static_cast<long long>(v.count);
     if (m_markedCount != m_count) {
@@ -700,19 +715,9 @@ StoreKey StoreCollectionCursor::NextRead()
         ++m_examined;
         StoreKey e;
         if (v.kind == View::Stored || v.kind == View::RefArray) {
-            // element slots are read a run at a time (a run stays inside one chunk)
-            if (p < m_runStart || p >= m_runStart + static_cast<long long>(m_run.size())) {
-                const auto at = static_cast<std::uint64_t>(p);
-                std::uint64_t n = std::min<std::uint64_t>(kCursorRun, v.count - at);
-                if (v.kind == View::Stored && v.body.chunked)
-                    n = std::min<std::uint64_t>(n, kChunk - at % kChunk);
-                m_run.resize(static_cast<std::size_t>(n));
-                const StoreKey from = v.kind == View::Stored ? SlotAddress(db, v.key, v.body, at) : v.first + at * 8;
-                // read once, straight from the pages (a walk leaves the page cache as it was)
-                Heap::Of(db).ReadStreaming(from, m_run.data(), static_cast<std::size_t>(n * 8));
-                m_runStart = p;
-            }
-            e = m_run[static_cast<std::size_t>(p - m_runStart)];
+            if (p < m_runStart || p >= m_runEnd)
+                ReadRun(&v, p);
+            e = m_run[RunSlot(p)];
         } else {
             e = ViewAt(db, v, static_cast<std::uint64_t>(p));
         }
@@ -722,6 +727,8 @@ StoreKey StoreCollectionCursor::NextRead()
             ++m_index;
             if (m_index % kMarkStep == 0 && static_cast<long long>(m_marks.size()) == m_index / kMarkStep)
                 m_marks.push_back(p);
+            if (!m_filter && (v.kind == View::Stored || v.kind == View::RefArray))
+                ArmSteps();
             return e;
         }
     }
@@ -733,10 +740,84 @@ StoreKey StoreCollectionCursor::NextRead()
     return 0;
 }
 
-StoreKey StoreCollectionCursor::Previous()
+// The next steps inside the run yield its slots one by one (Next), up to the next empty slot (at
+// the latest the one behind the chunk or the run); the places they are to mark are taken now.
+// Not while the collection has shrunk below the run.
+void StoreCollectionCursor::ArmSteps()
+{
+    if (m_count < m_runEnd)
+        return;
+    const StoreKey* from = m_run.data() + RunSlot(m_position + 1);
+    const StoreKey* to = from;
+    while (*to)
+        ++to;
+    const long long steps = to - from;
+    if (steps == 0)
+        return;
+    for (long long i = (m_index / kMarkStep + 1) * kMarkStep; i <= m_index + steps; i += kMarkStep) {
+        if (static_cast<long long>(m_marks.size()) != i / kMarkStep)
+            break;
+        m_marks.push_back(m_position + (i - m_index));
+    }
+    m_fastStart = m_fast = from;
+}
+
+// Element slots are read a run at a time, straight from the pages, once (a walk leaves the page
+// cache as it was): of an array up to 8,192 slots; of a chunked collection the rest of the chunk
+// holding position p. A run that goes on where the last one ended (a walk) is longer: up to
+// kCursorRun slots of an array, or the chunks right behind the first in the segment (each behind
+// the header of the next), up to kRunChunks in all, so that a walk costs one statement per 512 KB.
+void StoreCollectionCursor::ReadRun(const void* view, long long p)
 {
     Db& db = Db::Current();
+    const View& v = *static_cast<const View*>(view);
+    const auto at = static_cast<std::uint64_t>(p);
+    const StoreKey from = v.kind == View::Stored ? SlotAddress(db, v.key, v.body, at) : v.first + at * 8;
+    const bool walk = p == m_runEnd && !m_run.empty();
+    std::uint64_t n = 0, bytes = 0;
+    m_runChunked = v.kind == View::Stored && v.body.chunked;
+    if (!m_runChunked) {
+        n = std::min<std::uint64_t>(walk ? kCursorRun : kChunk, v.count - at);
+        bytes = n * 8;
+    } else {
+        n = std::min<std::uint64_t>(kChunk - at % kChunk, v.count - at);
+        bytes = n * 8;
+        for (int chunks = 1; walk && chunks < kRunChunks && at + n < v.count; ++chunks) {
+            const StoreKey next = SlotAddress(db, v.key, v.body, at + n);
+            if (next != from + bytes + engine::kBlockHeaderBytes)
+                break;
+            const std::uint64_t more = std::min<std::uint64_t>(kChunk, v.count - at - n);
+            n += more;
+            bytes += engine::kBlockHeaderBytes + more * 8;
+        }
+    }
+    m_run.resize(static_cast<std::size_t>(bytes / 8) + 1);
+    m_runStart = p;
+    m_runEnd = p; // nothing in the run while the read may fail
+    Heap::Of(db).ReadStreaming(from, m_run.data(), static_cast<std::size_t>(bytes));
+    m_runEnd = p + static_cast<long long>(n);
+    m_run.back() = 0;
+    if (m_runChunked) // the headers of the chunks behind the first (checked by SlotAddress)
+        for (long long c = (p / static_cast<long long>(kChunk) + 1) * static_cast<long long>(kChunk); c < m_runEnd;
+             c += static_cast<long long>(kChunk))
+            m_run[RunSlot(c) - 1] = 0;
+}
+
+std::size_t StoreCollectionCursor::RunSlot(long long p) const
+{
+    const long long off = p - m_runStart;
+    if (!m_runChunked)
+        return static_cast<std::size_t>(off);
+    const auto chunk = static_cast<long long>(kChunk);
+    return static_cast<std::size_t>(off + (p / chunk - m_runStart / chunk));
+}
+
+StoreKey StoreCollectionCursor::Previous()
+{
+    Settle();
+    Db& db = Db::Current();
     m_run.clear();
+    m_runEnd = m_runStart;
     const View& v = CursorView(db, m_key, m_view);
     m_count = static_cast<long long>(v.count);
     long long from = std::min(m_position, m_count) - 1;

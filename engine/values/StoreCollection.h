@@ -92,23 +92,14 @@ public:
     StoreCollectionCursor& operator=(const StoreCollectionCursor&) = delete;
 
     StoreKey First();
-    // Inside the run of slots read last, an unfiltered step is one array read. It counts the
-    // element like any step; an empty slot (skipped) and a place to mark are left to NextRead.
+    // Inside the run of slots read last, an unfiltered step reads the next slot and nothing else:
+    // the cursor's place, index and cost follow from how far it went (Ahead). An empty slot (and
+    // the end of the run's slots, marked by one) is left to NextRead.
     StoreKey Next()
     {
-        const long long p = m_position + 1;
-        if (!m_filter && p >= m_runStart && p < m_count && p < m_runStart + static_cast<long long>(m_run.size())) {
-            m_position = p;
-            m_current = m_run[static_cast<std::size_t>(p - m_runStart)];
-            if (m_current != 0) {
-                // the same bookkeeping as a read step: index, cost and marks
-                ++m_examined;
-                ++m_index;
-                if ((m_index & (kMarkStep - 1)) == 0 && static_cast<long long>(m_marks.size()) == m_index / kMarkStep)
-                    m_marks.push_back(p);
-                return m_current;
-            }
-            m_position = p - 1; // an empty slot is skipped by the read step
+        if (const StoreKey e = *m_fast) {
+            ++m_fast;
+            return e;
         }
         return NextRead();
     }
@@ -119,29 +110,46 @@ public:
     // passed examines at most kMarkStep elements of the view.
     StoreKey Seek(long long index);
     // The index of the current element among those the cursor yields (-1 before the first).
-    long long GetIndex() const { return m_index; }
+    long long GetIndex() const { return m_index + Ahead(); }
     // Elements of the view examined so far (the cost of the steps; tests look at it).
-    long long GetExamined() const { return m_examined; }
+    long long GetExamined() const { return m_examined + Ahead(); }
     static constexpr long long kMarkStep = 64;
-    bool HasElement() const { return m_position >= 0 && m_current != 0; }
+    bool HasElement() const { return GetPosition() >= 0 && GetCurrent() != 0; }
     // The collection's key and the position of the current element (-1 before the first).
     StoreKey GetCollectionKey() const { return m_key; }
-    long long GetPosition() const { return m_position; }
-    StoreKey GetCurrent() const { return m_current; }
+    long long GetPosition() const { return m_position + Ahead(); }
+    StoreKey GetCurrent() const { return Ahead() ? m_fast[-1] : m_current; }
 
 private:
     StoreCollectionCursor(StoreKey key, const StoreCollection* filter);
     bool Accept(StoreKey element) const;
     StoreKey NextRead(); // the next step, reading slots or the view
+    // Steps taken in the run since m_position, m_index, m_examined and m_current were last brought
+    // up to date.
+    long long Ahead() const { return m_fast - m_fastStart; }
+    void Settle(); // brings them up to date and ends the run's steps
+    void ArmSteps();
     StoreKey m_key = 0;
     const StoreCollection* m_filter = nullptr;
     long long m_position = -1;
     long long m_count = 0;
     StoreKey m_current = 0;
-    std::shared_ptr<void> m_view;                     // the view being stepped over (one statement or position)
-    static constexpr std::uint64_t kCursorRun = 8192; // element slots read at a time (64 KB)
-    std::vector<StoreKey> m_run;                      // a run of element slots from m_runStart
+    std::shared_ptr<void> m_view;                      // the view being stepped over (one statement or position)
+    static constexpr std::uint64_t kCursorRun = 65536; // element slots of an array read at a time (512 KB)
+    static constexpr int kRunChunks = 8;               // chunks of a chunked collection read at a time
+    // A run of element slots: positions [m_runStart, m_runEnd) and an empty slot behind them; of
+    // a chunked collection also an empty slot in place of the header of each following chunk.
+    std::vector<StoreKey> m_run;
     long long m_runStart = 0;
+    long long m_runEnd = 0;
+    bool m_runChunked = false;
+    void ReadRun(const void* view, long long p); // the run holding position p of the view
+    std::size_t RunSlot(long long p) const;      // the place of position p in m_run
+    // The slots the next steps yield one by one, from m_fast to the next empty one in m_run (or
+    // kNoSteps: none); m_fastStart: where they began.
+    static constexpr StoreKey kNoSteps = 0;
+    const StoreKey* m_fastStart = &kNoSteps;
+    const StoreKey* m_fast = &kNoSteps;
     long long m_index = -1;         // index of the current element among the yielded ones
     std::vector<long long> m_marks; // m_marks[k]: view position of yielded element k * kMarkStep
     long long m_markedCount = -1;   // the view's size when the marks were taken

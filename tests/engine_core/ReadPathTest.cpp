@@ -115,8 +115,8 @@ TEST_F(ReadPathTest, StreamingReadsMatchCachedReadsAndLeaveTheCache)
         H().DropCaches();
         Body(5);
     }
-    std::vector<unsigned char> buffer(70000);
-    ExpectStoreError(kErrTooLarge, [&] { H().ReadStreaming(first, buffer.data(), 65537); });
+    std::vector<unsigned char> buffer(engine::Heap::kMaxStreamBytes + 1);
+    ExpectStoreError(kErrTooLarge, [&] { H().ReadStreaming(first, buffer.data(), buffer.size()); });
     ExpectStoreError(kErrReadFault, [&] { H().ReadStreaming(MakeKey(one, 40000), buffer.data(), 400); });
     ExpectStoreError(kErrReadFault, [&] { H().ReadStreaming(MakeKey(99, 0), buffer.data(), 8); });
     BreakChecksum(*db, one, 20);

@@ -7,6 +7,7 @@
 #include <engine/heap/Invariants.h>
 #include <engine/values/StoreCollection.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -140,6 +141,65 @@ TEST_F(ChunkedCollectionTest, SetsSkipDuplicatesInEveryChunk)
     c.SetDefinitionValue(objects.back());
     EXPECT_EQ(StoreCollection::GetCount(set), kChunk + 100);
     EXPECT_EQ(StoreCollection::GetAt(set, kChunk + 99), objects.back());
+}
+
+// A walk reads several chunks at a time and steps through their slots without bookkeeping per
+// element: the place, index and cost it reports, the marks a later jump uses and the empty slots
+// it steps over stay what a step-by-step walk gives, at the chunk borders and the run's ends.
+TEST_F(ChunkedCollectionTest, AWalkReportsEveryPlaceAcrossChunksAndEmptySlots)
+{
+    const std::uint64_t n = 10 * kChunk + 5; // more than one run of chunks
+    const StoreKey list = engine::StoredCollections::Create(Db(), 1, ListType());
+    auto all = Run(0, n);
+    engine::StoredCollections::AppendAll(Db(), list, all.data(), all.size());
+    // empty slots at the first place, around a mark step, at both sides of chunk borders (one
+    // of them the border between two runs) and at the end
+    const std::uint64_t empty[] = {0, 63, 64, 65, kChunk - 1, kChunk, 3 * kChunk + 1, 8 * kChunk, n - 1};
+    StoreKey directory = 0;
+    engine::Heap::Of(Db()).Read(list + engine::kBlockHeaderBytes, &directory, 8);
+    for (std::uint64_t at : empty) {
+        StoreKey chunk = 0;
+        engine::Heap::Of(Db()).Read(directory + at / kChunk * 8, &chunk, 8);
+        const StoreKey zero = 0;
+        engine::Heap::Of(Db()).Write(chunk + at % kChunk * 8, &zero, 8);
+    }
+    std::vector<std::uint64_t> places; // the position of each element the walk is to yield
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (std::find(std::begin(empty), std::end(empty), i) == std::end(empty))
+            places.push_back(i);
+
+    std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(list));
+    std::size_t k = 0;
+    for (StoreKey e = FirstCursorEntry(c.get()); e; e = NextCursorEntry(c.get()), ++k) {
+        ASSERT_LT(k, places.size());
+        const auto at = static_cast<long long>(places[k]);
+        if (e != Expected(places[k]) || c->GetPosition() != at || c->GetIndex() != static_cast<long long>(k) ||
+            c->GetCurrent() != e || !c->HasElement() || c->GetExamined() != at + 1) {
+            ADD_FAILURE() << "element " << k << " at " << at << ": position " << c->GetPosition() << ", index "
+                          << c->GetIndex() << ", examined " << c->GetExamined();
+            return;
+        }
+    }
+    EXPECT_EQ(k, places.size());
+    EXPECT_FALSE(c->HasElement());
+    EXPECT_EQ(PreviousCursorEntry(c.get()), Expected(places.back()));
+
+    // jumps back to places the walk passed cost at most one mark step (plus the empty slots)
+    const std::size_t targets[] = {0, 1, 62, 63, kChunk - 3, kChunk + 1, 8 * kChunk - 2, places.size() - 1};
+    for (std::size_t t : targets) {
+        const long long before = c->GetExamined();
+        EXPECT_EQ(c->Seek(static_cast<long long>(t)), Expected(places[t])) << t;
+        EXPECT_EQ(c->GetPosition(), static_cast<long long>(places[t])) << t;
+        EXPECT_LE(c->GetExamined() - before, StoreCollectionCursor::kMarkStep + 4) << t;
+    }
+    // a walk on from a jump, and a step back inside a run
+    c->Seek(static_cast<long long>(kChunk - 3));
+    for (int i = 0; i < 5; ++i)
+        NextCursorEntry(c.get());
+    EXPECT_EQ(c->GetIndex(), static_cast<long long>(kChunk + 2));
+    EXPECT_EQ(c->GetCurrent(), Expected(places[kChunk + 2]));
+    EXPECT_EQ(PreviousCursorEntry(c.get()), Expected(places[kChunk + 1]));
+    EXPECT_EQ(c->GetIndex(), static_cast<long long>(kChunk + 1));
 }
 
 // The body of a stored collection: the key of its slots, count, capacity.
