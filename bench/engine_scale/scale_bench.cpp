@@ -288,6 +288,8 @@ BENCHMARK(BM_GetAtRandom)
     ->Args({1000000, 0})
     ->Args({10000000, 0})
     ->Args({10000000, 32})
+    ->Args({10000000, 64})
+    ->Args({10000000, 96})
     ->Args({10000000, 128})
     ->Unit(benchmark::kMillisecond);
 

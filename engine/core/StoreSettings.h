@@ -20,7 +20,7 @@ public:
     static int& g_entryTypeOptionA;
     static int g_generalOption; // 1: every store is checked when its open phase ends
     static int g_pageCacheKB;   // kDefaultPageCacheKB: the page cache of each new connection, in KB
-    static constexpr int kDefaultPageCacheKB = 65536;
+    static constexpr int kDefaultPageCacheKB = 98304; // 96 MB
 
     // g_pageCacheKB as a byte count, kept within 64 KB .. 4 GB.
     static std::size_t GetPageCacheBytes();

@@ -77,7 +77,7 @@ TEST_F(AppSettingsTest, AnEmptyProfileGivesTheDefaults)
         {"small height", a.m_nSmallFontHeight},
         {"margin", a.m_nFontMargin},
     };
-    const int expected[] = {0, 1, 1, 0, 0, 1024, 1, 0, 0, 1, 1, 100, 18, 100, 1, 1, 32, 768, 0, 1, 65536, 12, 10, 0};
+    const int expected[] = {0, 1, 1, 0, 0, 1024, 1, 0, 0, 1, 1, 100, 18, 100, 1, 1, 32, 768, 0, 1, 98304, 12, 10, 0};
     static_assert(std::size(ints) == std::size(expected));
     for (size_t i = 0; i < std::size(ints); ++i)
         EXPECT_EQ(ints[i].second, expected[i]) << ints[i].first;

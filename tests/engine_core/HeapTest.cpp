@@ -621,7 +621,7 @@ TEST_F(StoreTest, ThePageCacheIsSizedFromTheSetting)
         EXPECT_EQ(engine::Heap::Of(*other).PageCacheBytes(), c.bytes);
     }
     StoreSettings::ResetDefaults();
-    EXPECT_EQ(StoreSettings::g_pageCacheKB, 65536); // 64 MB
+    EXPECT_EQ(StoreSettings::g_pageCacheKB, 98304); // 96 MB
     H().SetPageCacheBytes(1);
     EXPECT_EQ(H().PageCacheBytes(), 2u * db->PageSize());
 }
