@@ -39,6 +39,8 @@
 #define IDS_HIER_PREFIX_1 24106
 #define IDS_HIER_PREFIX_2 24107
 #define IDS_HIER_PREFIX_3 24108
-#define IDS_HIER_TOP_LEVEL_NAME 24109 // the fixed name passed with the top-level listing
-#define IDS_HIER_MARK_REFUSED 24111   // a mark that the dictionary refuses
-#define IDS_HIER_SAMPLE_TEXT 24112    // measures the tree's line height
+#define IDS_HIER_TOP_LEVEL_NAME 24109    // the fixed name passed with the top-level listing
+#define IDS_HIER_MARK_REFUSED 24111      // a mark that the dictionary refuses
+#define IDS_HIER_SAMPLE_TEXT 24112       // measures the tree's line height
+#define IDS_HIER_EXPAND_PROGRESS 24113   // Format: %1 the item's name: the first line of the '*' progress
+#define IDS_HIER_EXPAND_PROGRESS_2 24114 // Format: %1 the items opened so far: the second line

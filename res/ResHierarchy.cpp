@@ -49,6 +49,8 @@ void RegisterResources_Hierarchy()
         {IDS_HIER_TOP_LEVEL_NAME, u"top"},
         {IDS_HIER_MARK_REFUSED, u"These two items cannot be marked as related."},
         {IDS_HIER_SAMPLE_TEXT, u"Xg"},
+        {IDS_HIER_EXPAND_PROGRESS, u"Opening everything below %1"},
+        {IDS_HIER_EXPAND_PROGRESS_2, u"%1 items opened"},
     });
     PLATFORM_MENU(IDR_HIER_MEMBER_MENU,
                   POPUP(u"Member", ::platform::res::MenuItem(u"&Go to the Other End", ID_HIER_JUMP_OTHER_END)));

@@ -4,6 +4,7 @@
 #include <diagrams/hierarchy/HierarchyDiagram.h>
 
 #include <entrylists/AppServices.h>
+#include <entrylists/SheetServices.h>
 #include <engine/core/StoreException.h>
 #include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
@@ -11,6 +12,8 @@
 #include <res/IdsHierarchy.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <res/Text.h>
 #include <vector>
 
@@ -23,6 +26,8 @@ BEGIN_MESSAGE_MAP(CHierarchyTree, CTreeCtrl)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONDOWN()
     ON_COMMAND(ID_HIER_JUMP_OTHER_END, OnJumpToOtherEnd)
+    ON_WM_KEYDOWN()
+    ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -470,6 +475,78 @@ void CHierarchyTree::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
     RefreshChildren(hItem);
     scope.Complete();
     SetItemState(hItem, TVIS_EXPANDEDONCE, TVIS_EXPANDEDONCE);
+}
+
+long long (*CHierarchyTree::s_pfnClockMs)() = &CHierarchyTree::SteadyClockMs;
+
+long long CHierarchyTree::SteadyClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void CHierarchyTree::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    m_bStarKeyDown = nChar == VK_MULTIPLY;
+    if (nChar == VK_MULTIPLY) {
+        ExpandAllBelow(GetSelectedItem());
+        return;
+    }
+    CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CHierarchyTree::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    const BOOL bSameKey = m_bStarKeyDown;
+    m_bStarKeyDown = FALSE;
+    if (nChar == '*') {
+        if (!bSameKey)
+            ExpandAllBelow(GetSelectedItem());
+        return;
+    }
+    CTreeCtrl::OnChar(nChar, nRepCnt, nFlags);
+}
+
+BOOL CHierarchyTree::ExpandAllBelow(HTREEITEM hItem)
+{
+    if (!hItem)
+        return TRUE;
+    CWaitCursor wait;
+    const HWND hWnd = m_hWnd;
+    const CString strName = GetItemText(hItem);
+    const long long nStartMs = s_pfnClockMs();
+    CSheetServices* pServices = CSheetServices::Get();
+    std::unique_ptr<CSheetProgress> pProgress;
+    int nOpened = 0;
+    // depth first, each item's children in their order: the order the items show in
+    std::vector<HTREEITEM> todo{hItem};
+    std::vector<HTREEITEM> kids;
+    while (!todo.empty()) {
+        HTREEITEM h = todo.back();
+        todo.pop_back();
+        if (GetItemData(h) == kMemberItem)
+            continue; // members have nothing below them
+        Expand(h, TVE_EXPAND);
+        if (!::IsWindow(hWnd))
+            return FALSE; // the filling closed the view
+        ++nOpened;
+        kids.clear();
+        for (HTREEITEM c = GetChildItem(h); c; c = GetNextSiblingItem(c))
+            kids.push_back(c);
+        todo.insert(todo.end(), kids.rbegin(), kids.rend());
+        if (!pProgress && pServices && s_pfnClockMs() - nStartMs >= kProgressDelayMs)
+            pProgress.reset(pServices->StartProgress(CatalogueText(IDS_HIER_EXPAND_PROGRESS, strName), CString()));
+        if (pProgress) {
+            CString strCount;
+            strCount.Format(u"%d", nOpened);
+            pProgress->SetTexts(CatalogueText(IDS_HIER_EXPAND_PROGRESS, strName),
+                                CatalogueText(IDS_HIER_EXPAND_PROGRESS_2, strCount));
+            pProgress->Step();
+            if (!pProgress->IsContinuing() || !::IsWindow(hWnd))
+                return FALSE; // stopped between two items: every item opened so far is whole
+        }
+    }
+    return TRUE;
 }
 
 void CHierarchyTree::ActivateHostFrame()

@@ -65,6 +65,19 @@ public:
     // The text of a member item: label, separator, member name.
     static CString MemberItemText(const CString& strLabel, const CString& strMember);
 
+    // '*' on an item: the item and everything below it opened, top to bottom, under the wait
+    // cursor. Each first opening fills the item from the dictionary, which over a large
+    // dictionary takes a while: once the opening has run for kProgressDelayMs a progress display
+    // shows how many items are open, and its Cancel stops the opening between two items (those
+    // opened so far stay open). FALSE when it was stopped.
+    BOOL ExpandAllBelow(HTREEITEM hItem);
+    enum {
+        kProgressDelayMs = 500
+    };
+    // The clock the progress delay reads (milliseconds; a test puts its own in place).
+    static long long (*s_pfnClockMs)();
+    static long long SteadyClockMs();
+
 protected:
     afx_msg void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
@@ -72,9 +85,13 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnJumpToOtherEnd();
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The '*' of the keypad comes as its key and then as its character: one opening for both.
+    BOOL m_bStarKeyDown = FALSE;
     void ActivateHostFrame();
     int PictureImage(const CString& strName);
     // The base image of a member and whether it is shown.

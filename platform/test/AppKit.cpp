@@ -348,12 +348,23 @@ void Key(HWND hWnd, UINT vk, UINT keys)
         text = QString(QChar(8));
     else if (vk == VK_TAB)
         text = QStringLiteral("\t");
-    QKeyEvent press(QEvent::KeyPress, key, Mods(keys), text);
+    Qt::KeyboardModifiers mods = Mods(keys);
+    // the keypad's operators come with the keypad's mark and their character, as the keypad sends them
+    const struct {
+        UINT vk;
+        char16_t ch;
+    } keypad[] = {{VK_MULTIPLY, u'*'}, {VK_ADD, u'+'}, {VK_SUBTRACT, u'-'}, {VK_DECIMAL, u'.'}, {VK_DIVIDE, u'/'}};
+    for (const auto& k : keypad)
+        if (vk == k.vk) {
+            mods |= Qt::KeypadModifier;
+            text = QChar(k.ch);
+        }
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QSpontaneKeyEvent::setSpontaneous(&press);
     QApplication::sendEvent(w, &press);
     if (!::IsWindow(hWnd))
         return;
-    QKeyEvent release(QEvent::KeyRelease, key, Mods(keys), text);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
     QSpontaneKeyEvent::setSpontaneous(&release);
     QApplication::sendEvent(w, &release);
 }

@@ -148,6 +148,7 @@ void PumpUntilIdle();
 void Click(HWND hWnd, POINT pt, UINT keys = 0, bool right = false);
 void DoubleClick(HWND hWnd, POINT pt, UINT keys = 0);
 void Drag(HWND hWnd, POINT from, POINT to, UINT keys = 0);
+// Key: the keypad's operators (VK_MULTIPLY, VK_ADD, ...) come as the keypad sends them.
 void Key(HWND hWnd, UINT vk, UINT keys = 0);
 void Type(HWND hWnd, const QString& text);
 // Real Qt mouse input at a screen position, delivered through the top-level window under it as

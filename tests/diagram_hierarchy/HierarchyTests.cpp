@@ -18,12 +18,16 @@
 #include <engine/db/Db.h>
 #include <engine/dict/StoreDictionary.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -638,3 +642,121 @@ TEST_F(HierarchyTest, SecondaryEntriesAreListedButNotShownAndTheOrderSurvivesARe
 }
 
 } // namespace
+
+namespace {
+
+// The clock the tree's progress delay reads: each reading is a fixed step later (the time one
+// item's filling takes on a dictionary of that size).
+class SteppingTreeClock {
+public:
+    explicit SteppingTreeClock(long long nStepMs)
+    {
+        s_nNow = 0;
+        s_nStep = nStepMs;
+        CHierarchyTree::s_pfnClockMs = &Now;
+    }
+    ~SteppingTreeClock() { CHierarchyTree::s_pfnClockMs = &CHierarchyTree::SteadyClockMs; }
+    SteppingTreeClock(const SteppingTreeClock&) = delete;
+    SteppingTreeClock& operator=(const SteppingTreeClock&) = delete;
+
+private:
+    static long long Now() { return s_nNow += s_nStep; }
+    static inline long long s_nNow = 0;
+    static inline long long s_nStep = 0;
+};
+
+// The Cancel button of a progress display on the screen, if one shows.
+QPushButton* ShownCancel()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QPushButton* b : top->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// '*' on an item opens it and everything below it, whether it comes from the keypad (its key,
+// then its character) or as a typed character; a long opening shows its progress once the
+// delay has passed, and its Cancel stops it between two items, leaving what was opened open.
+TEST_F(HierarchyTest, StarOpensEverythingBelowTheItemAndALongOpeningCanBeStopped)
+{
+    struct Case {
+        const char* what;
+        bool keypad;       // the keypad's key (else the typed character)
+        long long nStepMs; // what one item's filling takes on the clock
+        bool cancel;       // the user presses Cancel as soon as the progress shows
+    } cases[] = {
+        {"typed, quick", false, 0, false},
+        {"keypad, quick", true, 0, false},
+        {"typed, slow, left to finish", false, 200, false},
+        {"keypad, slow, stopped", true, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClosePrimary();
+        ASSERT_NE(OpenDemo(), nullptr);
+        ASSERT_NE(Model(), nullptr);
+        HTREEITEM hPerson = Item("Person");
+        ASSERT_NE(hPerson, nullptr);
+        CRect rect;
+        ASSERT_TRUE(Tree()->GetItemRect(hPerson, &rect, TRUE));
+        platform::test::Click(Tree()->GetSafeHwnd(), rect.CenterPoint());
+        platform::test::PumpUntilIdle();
+        ASSERT_EQ(Tree()->GetSelectedItem(), hPerson);
+
+        SteppingTreeClock clock(c.nStepMs);
+        // watches the screen while the opening runs (the timer goes with this case)
+        int nShown = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QPushButton* b = ShownCancel();
+            if (!b)
+                return;
+            ++nShown;
+            if (c.cancel) {
+                watch.stop();
+                const QPoint at = b->mapToGlobal(b->rect().center());
+                platform::test::ClickAt(POINT{at.x(), at.y()});
+            }
+        });
+        watch.start(1);
+        if (c.keypad)
+            platform::test::Key(Tree()->GetSafeHwnd(), VK_MULTIPLY);
+        else
+            platform::test::Type(Tree()->GetSafeHwnd(), QStringLiteral("*"));
+        platform::test::PumpUntilIdle();
+        EXPECT_EQ(ShownCancel(), nullptr) << "the progress outlived the opening";
+        EXPECT_EQ(nShown > 0, c.nStepMs > 0) << "a progress shows only past the delay";
+
+        // what the user sees: the node items below Person opened, each once (no item twice)
+        int nNodes = 0, nOpen = 0;
+        std::function<void(HTREEITEM)> count = [&](HTREEITEM h) {
+            for (HTREEITEM k = Tree()->GetChildItem(h); k; k = Tree()->GetNextSiblingItem(k)) {
+                if (Tree()->GetItemData(k) != CHierarchyTree::kNodeItem)
+                    continue;
+                ++nNodes;
+                if (Tree()->GetItemState(k, TVIS_EXPANDED) & TVIS_EXPANDED) {
+                    ++nOpen;
+                    count(k);
+                }
+            }
+        };
+        EXPECT_TRUE(Tree()->GetItemState(hPerson, TVIS_EXPANDED) & TVIS_EXPANDED) << "the item itself opens first";
+        count(hPerson);
+        const auto below = Children(hPerson);
+        EXPECT_TRUE(Has(below, "Employee") && Has(below, "alice"));
+        ASSERT_GT(nNodes, 2);
+        if (c.cancel) {
+            EXPECT_LT(nOpen, nNodes) << "Cancel did not stop the opening";
+        } else {
+            EXPECT_EQ(nOpen, nNodes) << "an item below was left closed";
+            const auto employee = Children(Item("Employee", hPerson));
+            EXPECT_FALSE(employee.empty()) << "the items below were not filled";
+        }
+    }
+}
