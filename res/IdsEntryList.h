@@ -36,6 +36,11 @@
 #define IDS_ENTRYLIST_FORMAT_CLASS 26416    // the class text handed to the value formatting
 #define IDS_ENTRYLIST_FORMAT_ENTRY 26417    // the entry text handed to the value formatting
 #define IDS_ENTRYLIST_ANY_TYPE 26418        // the element type that asks for no substitution
+#define IDS_ENTRYLIST_COUNTING 26419        // Format: %1 the entries counted so far (status bar)
+#define IDS_ENTRYLIST_TIP_COUNTING 26420    // Format: %1 the thumb's entry, %2 the entries counted so far
+#define IDS_ENTRYLIST_COUNT_WAIT 26421      // the progress display's first line while End waits
+#define IDS_ENTRYLIST_COUNT_SO_FAR 26422    // Format: %1 the entries counted so far (progress)
+#define IDS_ENTRYLIST_COUNT_STOPPED 26423   // Format: %1 the entries counted before a failure
 
 // ---- bound views
 #define IDS_BOUND_HEADER_SOURCE 26430     // Format: %1 the source name, %2 the count
