@@ -1469,8 +1469,10 @@ void CEntryListBox::StartCount(StoreKey key)
     // enough for the first rows, and at least one slice: a short list is counted whole here
     while (!CountStep(s_nCountSlice) && m_nCount < UINT(kMaxRows)) {
     }
-    if (m_bCounting && ::IsWindow(m_hWnd))
+    if (m_bCounting && ::IsWindow(m_hWnd)) {
         SetTimer(kCountTimer, 1);
+        ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(m_nCount)));
+    }
 }
 
 void CEntryListBox::StopCount()
