@@ -746,6 +746,140 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     PumpUntilIdle();
 }
 
+// The member tree as the pick dialog shows it: the class's members, then the classes its links
+// lead to; a link item expands into the linked class's members, a double click on it picks
+// nothing, and a member below it filters the list by the member path through the link.
+TEST_F(ObjectDocTest, TheMemberTreeLeadsThroughALinkAndTheListFiltersByThatPath)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    const CString strOut = CatalogueText(IDS_ITEMTREE_OUT_SEPARATOR);
+    const CString strLink = T("Company") + strOut + T("employer");
+    auto clickAt = [](CStoreItemTree* pTree, HTREEITEM h, bool twice) {
+        pTree->EnsureVisible(h);
+        PumpUntilIdle();
+        CRect rc;
+        pTree->GetItemRect(h, &rc, TRUE);
+        POINT pt{rc.left + 4, rc.top + rc.Height() / 2};
+        ::ClientToScreen(pTree->GetSafeHwnd(), &pt);
+        if (twice)
+            platform::test::DoubleClickAt(pt);
+        else
+            platform::test::ClickAt(pt);
+        PumpUntilIdle();
+    };
+    auto child = [](CStoreItemTree* pTree, HTREEITEM hParent, const CString& strText) -> HTREEITEM {
+        for (HTREEITEM h = pTree->GetChildItem(hParent); h; h = pTree->GetNextSiblingItem(h))
+            if (pTree->GetItemText(h) == strText)
+                return h;
+        return nullptr;
+    };
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [&](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hRoot = pTree->GetRootItem();
+            // the members come first, in layout order, then the link items
+            std::vector<CString> texts;
+            std::vector<DWORD_PTR> kinds;
+            for (HTREEITEM h = pTree->GetChildItem(hRoot); h; h = pTree->GetNextSiblingItem(h)) {
+                texts.push_back(pTree->GetItemText(h));
+                kinds.push_back(pTree->GetItemData(h));
+            }
+            ASSERT_GE(texts.size(), 3u);
+            EXPECT_EQ(texts[0], T("first"));
+            EXPECT_EQ(texts[1], T("last"));
+            EXPECT_TRUE(std::is_partitioned(kinds.begin(), kinds.end(),
+                                            [](DWORD_PTR k) { return k == CStoreItemTree::kChildItem; }));
+            HTREEITEM hLink = child(pTree, hRoot, strLink);
+            ASSERT_NE(hLink, nullptr) << "no link item for the employer";
+            EXPECT_EQ(pTree->GetItemData(hLink), DWORD_PTR(CStoreItemTree::kLinkItem));
+            EXPECT_EQ(CStoreItemTree::LinkName(strLink), T("Company"));
+            EXPECT_EQ(CStoreItemTree::LinkMember(strLink), T("employer"));
+            // a member's image comes from the tree, the link item's from the dictionary
+            int nImage = -1, nSelected = -1;
+            pTree->GetItemImage(pTree->GetChildItem(hRoot), nImage, nSelected);
+            EXPECT_EQ(nImage, int(CStoreItemTree::kImageMember));
+            pTree->GetItemImage(hLink, nImage, nSelected);
+            EXPECT_EQ(nImage, int(CStoreItemTree::kImagePlain));
+            // a double click on the link item picks nothing: the dialog stays
+            clickAt(pTree, hLink, true);
+            ASSERT_TRUE(::IsWindow(d->GetSafeHwnd())) << "the link item was taken for a member";
+            // the kinds of the members the user can select
+            struct Kind {
+                const char* member;
+                int kind;
+            };
+            for (const Kind& k :
+                 {Kind{"height", CStoreItemTree::kKindObject}, Kind{"first", CStoreItemTree::kKindPlain},
+                  Kind{"employer", CStoreItemTree::kKindPlain}}) {
+                SCOPED_TRACE(k.member);
+                HTREEITEM h = child(pTree, hRoot, T(k.member));
+                ASSERT_NE(h, nullptr);
+                clickAt(pTree, h, false);
+                CStringList path;
+                CString strOwner, strName, strType;
+                EXPECT_EQ(pTree->GetSelectedKind(path, strOwner, strName, strType), k.kind);
+                EXPECT_EQ(strOwner, T("Person"));
+                EXPECT_EQ(strName, T(k.member));
+            }
+            // the linked class's members below the link item
+            pTree->Expand(hLink, TVE_EXPAND);
+            PumpUntilIdle();
+            HTREEITEM hName = child(pTree, hLink, T("name"));
+            ASSERT_NE(hName, nullptr) << "the link item shows no members of the company";
+            clickAt(pTree, hName, false);
+            CStringList path;
+            CString strOwner, strName, strType;
+            pTree->GetSelectedKind(path, strOwner, strName, strType);
+            EXPECT_EQ(strOwner, T("Company"));
+            ASSERT_EQ(path.GetCount(), 2);
+            EXPECT_EQ(path.GetHead(), strLink);
+            clickAt(pTree, hName, true);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+    }
+    ASSERT_EQ(pDoc->m_lstMembers.GetCount(), 1);
+    EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer.name"));
+    // the list holds the people whose employer has a name, as a plain walk finds them
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Person"), T("exists(employer.name)")));
+    unsigned nKept = 0;
+    {
+        std::unique_ptr<StoreCollectionCursor> walk(
+            StoreCollectionCursor::OpenFiltered(pDoc->GetShownObject()->GetKey(), filter.get()));
+        for (StoreKey k = FirstCursorEntry(walk.get()); k; k = NextCursorEntry(walk.get()))
+            ++nKept;
+    }
+    ASSERT_GT(nKept, 0u);
+    ASSERT_LT(nKept, ClassCount("Person"));
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), nKept);
+    // the dialog opens again on the chosen member
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [&](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hSel = pTree->GetSelectedItem();
+            ASSERT_NE(hSel, nullptr);
+            EXPECT_EQ(pTree->GetItemText(hSel), T("name"));
+            EXPECT_EQ(pTree->GetItemText(pTree->GetParentItem(hSel)), strLink);
+            d->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+    }
+    EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer.name"));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
 TEST_F(ObjectDocTest, TheEntryFrameHasItsBarAndIcon)
 {
     ASSERT_NE(OpenStore(), nullptr);
