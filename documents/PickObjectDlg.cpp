@@ -23,25 +23,36 @@ BOOL CPickObjectDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_tree.Init(m_strRoot, FALSE);
     if (m_pPath && !m_pPath->IsEmpty()) {
-        // the last name of the path is the member; the ones before it lead to it
+        // the chosen member path: the members before its last lead through the link items
         CStringList lead;
-        lead.AddTail(m_pPath);
-        const CString strName = lead.RemoveTail();
-        m_tree.SelectItemNamed(lead, strName);
+        const CString strPath = m_pPath->GetTail();
+        int nStart = 0;
+        for (int nDot = strPath.Find(u'.'); nDot >= 0; nDot = strPath.Find(u'.', nStart)) {
+            lead.AddTail(strPath.Mid(nStart, nDot - nStart));
+            nStart = nDot + 1;
+        }
+        m_tree.SelectItemNamed(lead, strPath.Mid(nStart));
     }
     return TRUE;
 }
 
 void CPickObjectDlg::OnOK()
 {
-    CStringList path;
-    CString strName, strDefinition;
     // a selection that is no member leaves the dialog open
-    if (!m_tree.GetSelectedLink(path, strName, strDefinition))
+    CStringList path;
+    if (!m_tree.GetSelectedMemberPath(path))
         return;
+    // the member as the condition language reads it: the members that lead to it through the
+    // links, joined by dots
+    CString strPath;
+    for (POSITION pos = path.GetHeadPosition(); pos;) {
+        if (!strPath.IsEmpty())
+            strPath += u'.';
+        strPath += path.GetNext(pos);
+    }
     if (m_pPath) {
         m_pPath->RemoveAll();
-        m_pPath->AddTail(&path);
+        m_pPath->AddTail(strPath);
     }
     EndDialog(IDOK);
 }

@@ -12,7 +12,8 @@ public:
     enum {
         IDD = 320
     };
-    // pPath: on entry the path to preselect, after OK the path to the picked member.
+    // pPath: on entry the member to preselect, after OK the picked member, each as one member
+    // path of the condition language (the members through the links joined by dots).
     CPickObjectDlg(const CString& strRoot, CStringList* pPath, CWnd* pParent = nullptr);
 
     CStringList* m_pPath;

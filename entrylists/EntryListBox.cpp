@@ -1,6 +1,7 @@
 #include <entrylists/EntryListBox.h>
 
 #include <entrylists/AppServices.h>
+#include <entrylists/SheetServices.h>
 #include <entrylists/ValueTip.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
@@ -27,6 +28,12 @@ std::string Utf8(const CString& s)
 }
 
 } // namespace
+
+// The walk of a filtered list's count, and the collection's size for the progress display.
+struct CEntryCount {
+    StoreCollectionCursor::CountWalk walk;
+    long long nViewSize = 0;
+};
 
 // ================================================================ CEntryItem
 
@@ -180,7 +187,12 @@ void CListScrollBar::ShowPositionTip(int nPos)
     int nMin = 0, nMax = 0;
     GetScrollRange(&nMin, &nMax);
     const int y = TipY(r.top, r.Height(), nMin, nMax, nPos);
-    m_pPosTip->SetValue(nPos, r.right + 2, y, r.Width(), m_nScreenWidth);
+    if (m_pOwnerList && m_pOwnerList->m_bCounting)
+        m_pPosTip->ShowTextBeside(CatalogueText(IDS_ENTRYLIST_TIP_COUNTING, CValueTip::FormatValue(nPos, 0),
+                                                StoreConnection::FormatNumber(m_pOwnerList->m_nCount)),
+                                  r.right + 2, y, r.Width(), m_nScreenWidth);
+    else
+        m_pPosTip->SetValue(nPos, r.right + 2, y, r.Width(), m_nScreenWidth);
     if (!m_bPosTipShown) {
         m_pPosTip->ShowWindow(SW_SHOWNOACTIVATE);
         m_bPosTipShown = TRUE;
@@ -248,6 +260,7 @@ BEGIN_MESSAGE_MAP(CEntryListBox, CListBox)
     ON_WM_MOVE()
     ON_WM_WINDOWPOSCHANGING()
     ON_WM_SHOWWINDOW()
+    ON_WM_TIMER()
     ON_COMMAND(ID_ENTRY_OPEN_SELECTED, OnOpenSelected)
     ON_UPDATE_COMMAND_UI(ID_ENTRY_OPEN_SELECTED, OnUpdateNeedsSelection)
     ON_COMMAND(ID_ENTRY_EDIT_DEFINITION, OnEditDefinition)
@@ -270,6 +283,7 @@ CEntryListBox::CEntryListBox()
 CEntryListBox::~CEntryListBox()
 {
     CloseRowTip();
+    StopCount();
     delete m_pRowCursor;
     m_pRowCursor = nullptr;
     // the rows go with the window; the interface part gives an owned object back
@@ -298,6 +312,7 @@ void CEntryListBox::ResetOwnState()
         m_scrollBar.Hide();
     }
     CloseRowTip();
+    StopCount();
     delete m_pRowCursor;
     m_pRowCursor = nullptr;
 }
@@ -689,14 +704,8 @@ void CEntryListBox::FillRowsBody(UINT nFrom, UINT nTo, BOOL bAppend)
                         m_pQuery =
                             StoreServerPath::OpenDatabase(m_strCommonClass + CatalogueText(IDS_ENTRYLIST_FILTER_SUFFIX),
                                                           m_strFilter, g_session->GetDatabase(0));
-                    // counted by the row cursor itself, which marks its places on the way
-                    delete m_pRowCursor;
-                    m_pRowCursor = StoreCollectionCursor::OpenFiltered(key, m_pQuery, 0);
-                    UINT n = 0;
-                    for (FirstCursorEntry(m_pRowCursor); CursorHasElement(m_pRowCursor); NextCursorEntry(m_pRowCursor))
-                        ++n;
-                    m_nCount = n;
-                    m_nCursorPos = n;
+                    // counted far enough for the first screen; the rest when idle
+                    StartCount(key);
                 }
                 m_bCountValid = TRUE;
                 m_bPositional = FALSE;
@@ -884,6 +893,8 @@ int CEntryListBox::PageForward()
 {
     CloseRowTip();
     int nTop = GetTopIndex();
+    if (!m_bFirstFill && m_bCounting)
+        CountAtLeast(m_nWindowBase + 2 * kBlock);
     if (!m_bFirstFill && m_nWindowBase + kBlock >= m_nCount)
         return nTop;
     m_bRefilling = TRUE;
@@ -936,6 +947,8 @@ UINT CEntryListBox::ReloadAround(UINT nEntry)
     if (m_nCount == 0)
         return 0;
     nEntry = std::min(nEntry, m_nCount - 1);
+    if (m_bCounting)
+        CountAtLeast(UINT(std::min<std::uint64_t>((std::uint64_t(nEntry) + 25) / kBlock * kBlock + kBlock, UINT_MAX)));
     m_bRefilling = TRUE;
     ResetContent();
     m_nWindowBase = UINT((std::uint64_t(nEntry) + 25) / kBlock * kBlock);
@@ -1043,8 +1056,10 @@ void CEntryListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             PageBackward();
             return;
         }
-        if (((m_nWindowBase == 0 && nRow > kBlock - 2) || (m_nWindowBase > 0 && nRow > kMaxRows - 2)) &&
-            m_nWindowBase + kBlock < m_nCount) {
+        const BOOL bNearEnd = (m_nWindowBase == 0 && nRow > kBlock - 2) || (m_nWindowBase > 0 && nRow > kMaxRows - 2);
+        if (bNearEnd && m_bCounting)
+            CountAtLeast(m_nWindowBase + kBlock + 1);
+        if (bNearEnd && m_nWindowBase + kBlock < m_nCount) {
             PageForward();
             return;
         }
@@ -1285,6 +1300,9 @@ void CEntryListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         // nothing to go to on an empty list
         if (m_nCount == 0 || GetCount() == 0)
             break;
+        // the last entry is known once the count has ended; Cancel leaves the list as it was
+        if (m_bCounting && !CountToEnd())
+            break;
         SetCurSel(-1);
         ScrollToEntry(m_nCount - 1);
         if (bBar)
@@ -1434,4 +1452,147 @@ void CEntryListBox::OnApplyCommandText()
 void CEntryListBox::OnUpdateApplyCommandText(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pObject != nullptr);
+}
+
+// ---------------------------------------------------------------- the filtered count
+
+void CEntryListBox::StartCount(StoreKey key)
+{
+    StopCount();
+    delete m_pRowCursor;
+    m_pRowCursor = StoreCollectionCursor::OpenFiltered(key, m_pQuery, 0);
+    m_nCursorPos = 0;
+    m_pCount = new CEntryCount;
+    m_pCount->nViewSize = static_cast<long long>(StoreCollection::GetCount(key));
+    m_nCount = 0;
+    m_bCounting = TRUE;
+    // enough for the first rows, and at least one slice: a short list is counted whole here
+    while (!CountStep(s_nCountSlice) && m_nCount < UINT(kMaxRows)) {
+    }
+    if (m_bCounting && ::IsWindow(m_hWnd)) {
+        SetTimer(kCountTimer, 1);
+        ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(m_nCount)));
+    }
+}
+
+void CEntryListBox::StopCount()
+{
+    if (m_bCounting && ::IsWindow(m_hWnd))
+        KillTimer(kCountTimer);
+    m_bCounting = FALSE;
+    delete m_pCount;
+    m_pCount = nullptr;
+}
+
+BOOL CEntryListBox::CountStep(long long nBudget)
+{
+    if (!m_bCounting || !m_pCount || !m_pRowCursor)
+        return TRUE;
+    const bool bDone = m_pRowCursor->CountOn(m_pCount->walk, nBudget);
+    m_nCount = UINT(std::min<long long>(m_pCount->walk.counted, UINT_MAX));
+    if (bDone) {
+        if (::IsWindow(m_hWnd))
+            KillTimer(kCountTimer);
+        m_bCounting = FALSE;
+        delete m_pCount;
+        m_pCount = nullptr;
+    }
+    return bDone ? TRUE : FALSE;
+}
+
+BOOL CEntryListBox::CountSlice()
+{
+    if (!m_bCounting)
+        return TRUE;
+    if (!g_session) {
+        StopCount();
+        return TRUE;
+    }
+    BOOL bDone = FALSE;
+    const BOOL bRead = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        StoreAccessScope scope(kAccessReadWrite);
+        bDone = CountStep(s_nCountSlice);
+        scope.Complete();
+    });
+    if (!bRead) {
+        // what was counted stays, and every row of it is there; the rest is not offered
+        StopCount();
+        CountAdvanced();
+        ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNT_STOPPED, StoreConnection::FormatNumber(m_nCount)));
+        return TRUE;
+    }
+    CountAdvanced();
+    return bDone;
+}
+
+void CEntryListBox::CountAtLeast(UINT nAtLeast)
+{
+    while (m_bCounting && m_nCount < nAtLeast)
+        CountSlice();
+}
+
+BOOL CEntryListBox::CountToEnd()
+{
+    if (!m_bCounting)
+        return TRUE;
+    CWaitCursor wait;
+    for (UINT k = 0; k < kCountSlicesBeforeProgress && m_bCounting; ++k)
+        CountSlice();
+    if (!m_bCounting)
+        return TRUE;
+    const CString strLine1 = CatalogueText(IDS_ENTRYLIST_COUNT_WAIT);
+    auto soFar = [&] { return CatalogueText(IDS_ENTRYLIST_COUNT_SO_FAR, StoreConnection::FormatNumber(m_nCount)); };
+    CSheetServices* pServices = CSheetServices::Get();
+    std::unique_ptr<CSheetProgress> progress(pServices ? pServices->StartProgress(strLine1, soFar()) : nullptr);
+    int nTenths = 0; // the bar steps by a tenth of the collection examined
+    while (m_bCounting) {
+        CountSlice();
+        if (!progress)
+            continue;
+        const long long nSize = std::max<long long>(1, m_pCount ? m_pCount->nViewSize : 1);
+        const int nNow = m_pCount ? int(std::min<long long>(10, m_pCount->walk.examined * 10 / nSize)) : 10;
+        for (; nTenths < nNow; ++nTenths)
+            progress->Step();
+        progress->SetTexts(strLine1, soFar());
+        if (m_bCounting && !progress->IsContinuing())
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CEntryListBox::CountAdvanced()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    if (::IsWindow(m_scrollBar.m_hWnd)) {
+        // the range only: a tip beside a dragged thumb stays
+        m_scrollBar.SetScrollRange(0, m_nCount > 0 ? int(m_nCount - 1) : 0, TRUE);
+        if (!m_bScrollBarShown && m_nCount > m_nRowsThatFit)
+            PlaceScrollBar();
+    }
+    if (m_bCounting)
+        ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(m_nCount)));
+    else if (CWnd* pMain = AfxGetMainWnd())
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(pMain))
+            pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CEntryListBox::ShowCountStatus(const CString& strText)
+{
+    if (CWnd* pMain = AfxGetMainWnd())
+        if (auto* pFrame = dynamic_cast<CFrameWnd*>(pMain))
+            pFrame->SetMessageText(strText);
+}
+
+void CEntryListBox::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kCountTimer) {
+        CListBox::OnTimer(nIDEvent);
+        return;
+    }
+    if (!m_bCounting) {
+        KillTimer(kCountTimer);
+        return;
+    }
+    CountSlice();
 }

@@ -14,6 +14,7 @@
 
 class CEntryListBox;
 class CValueTip;
+struct CEntryCount;
 
 // One row of the list, kept as the row's item data: made by the list, deleted with its row.
 class CEntryItem {
@@ -183,7 +184,39 @@ public:
     int m_nMaxWidth = 0;
     BOOL m_bShowPictures = FALSE;
 
+    // ---- the count of a filtered list
+    // A filtered list counts what its filter lets through by walking the collection, which for
+    // a long collection takes a while. The list counts enough for its first screen when it is
+    // bound and goes on counting in slices while the program is idle: m_nCount is what has been
+    // counted so far, and the scroll range grows with it, so no row is ever offered that is not
+    // there. Paging past the counted rows counts on as far as the rows need; End waits for the
+    // whole count, with a progress display and Cancel once it takes long.
+    BOOL m_bCounting = FALSE;        // the count goes on; m_nCount is what it has counted
+    CEntryCount* m_pCount = nullptr; // owned: the walk of the count
+    enum : UINT {
+        kCountTimer = 0x4E43,
+        kCountSlicesBeforeProgress = 24 // End counts this many slices before it shows a progress display
+    };
+    // The elements of the collection one slice examines.
+    static inline long long s_nCountSlice = 4096;
+    // One slice of the count, in a read scope of its own; TRUE when the count has ended. A store
+    // failure ends the count with what it has counted and says so in the status bar.
+    BOOL CountSlice();
+    // Counts on until at least nAtLeast elements are counted or the count has ended.
+    void CountAtLeast(UINT nAtLeast);
+    // Counts to the end: FALSE when the user cancelled (the count then goes on when idle).
+    BOOL CountToEnd();
+
 protected:
+    // The count's step inside the caller's transaction; TRUE when it has ended.
+    BOOL CountStep(long long nBudget);
+    void StartCount(StoreKey key);
+    void StopCount();
+    // The scroll range, the bar and the status bar follow the count.
+    void CountAdvanced();
+    void ShowCountStatus(const CString& strText);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+
     // Adds the rows of elements from <= i < to: at the end in increasing order (bAppend), else
     // before row 0 in decreasing order. One transaction.
     void FillRows(UINT nFrom, UINT nTo, BOOL bAppend);

@@ -36,6 +36,11 @@
 #define IDS_ENTRYLIST_FORMAT_CLASS 26416    // the class text handed to the value formatting
 #define IDS_ENTRYLIST_FORMAT_ENTRY 26417    // the entry text handed to the value formatting
 #define IDS_ENTRYLIST_ANY_TYPE 26418        // the element type that asks for no substitution
+#define IDS_ENTRYLIST_COUNTING 26419        // Format: %1 the entries counted so far (status bar)
+#define IDS_ENTRYLIST_TIP_COUNTING 26420    // Format: %1 the thumb's entry, %2 the entries counted so far
+#define IDS_ENTRYLIST_COUNT_WAIT 26421      // the progress display's first line while End waits
+#define IDS_ENTRYLIST_COUNT_SO_FAR 26422    // Format: %1 the entries counted so far (progress)
+#define IDS_ENTRYLIST_COUNT_STOPPED 26423   // Format: %1 the entries counted before a failure
 
 // ---- bound views
 #define IDS_BOUND_HEADER_SOURCE 26430     // Format: %1 the source name, %2 the count
@@ -88,6 +93,14 @@
 #define IDW_ENTRYFRAME_TOOLBAR 104             // the control id of the entry frame's bar
 #define IDD_PICK_OBJECT 320                    // the dialog that picks a member of a class
 #define IDC_PICK_OBJECT_TREE 1064              // its tree of members
+// The member tree of a class (its link items and images).
+#define IDS_ITEMTREE_OUT_SEPARATOR 26488 // between a linked class and the member that leads to it
+#define IDS_ITEMTREE_IN_SEPARATOR 26489  // the same for a link that points back at the class
+#define IDS_ITEMTREE_REL_SEPARATOR 26490 // the same for a one-way relation
+#define IDS_ITEMTREE_LINK_DETAIL 26491   // the detail of the links shown when not all are shown
+#define IDS_ITEMTREE_LOOKUP_SCOPE 26492  // the scope text of a member's definition lookup
+#define IDI_ITEMTREE_MEMBER_D 289        // the fourth image of the tree's list
+#define IDI_ITEMTREE_OBJECT 925          // a root or link item that names a stored object
 // Help of the object document's questions.
 #define HID_OBJECTDOC_REPLACE 850
 #define HID_OBJECTDOC_STORE_CONFIRM 851

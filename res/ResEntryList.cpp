@@ -35,6 +35,8 @@ void RegisterImages_EntryFrame()
     PLATFORM_TOOLBAR(IDB_ENTRYFRAME_TOOLBAR, 16, 15, std::vector<UINT>(g_entryFrameButtons, g_entryFrameButtons + 13),
                      u":/entryframe/buttons/");
     PLATFORM_ICON(IDI_ENTRYFRAME, u":/entryframe/frame.svg");
+    PLATFORM_ICON(IDI_ITEMTREE_MEMBER_D, u":/hierarchy/272.svg");
+    PLATFORM_ICON(IDI_ITEMTREE_OBJECT, u":/hierarchy/916.svg");
 }
 } // namespace
 
@@ -87,6 +89,16 @@ void RegisterResources_EntryList()
         {IDS_ENTRYLIST_FORMAT_CLASS, u""},
         {IDS_ENTRYLIST_FORMAT_ENTRY, u""},
         {IDS_ENTRYLIST_ANY_TYPE, u"?"},
+        {IDS_ITEMTREE_OUT_SEPARATOR, u" \u2190 "},
+        {IDS_ITEMTREE_IN_SEPARATOR, u" \u21D0 "},
+        {IDS_ITEMTREE_REL_SEPARATOR, u" \u25C2 "},
+        {IDS_ITEMTREE_LINK_DETAIL, u"one"},
+        {IDS_ITEMTREE_LOOKUP_SCOPE, u"member"},
+        {IDS_ENTRYLIST_COUNTING, u"Counting the entries: %1 so far\u2026"},
+        {IDS_ENTRYLIST_TIP_COUNTING, u"%1 (counting: %2 so far)"},
+        {IDS_ENTRYLIST_COUNT_WAIT, u"Counting the entries to find the last one"},
+        {IDS_ENTRYLIST_COUNT_SO_FAR, u"%1 counted so far"},
+        {IDS_ENTRYLIST_COUNT_STOPPED, u"The entries could not all be counted: %1 are shown."},
         {IDS_BOUND_HEADER_SOURCE, u"%1: %2 element"},
         {IDS_BOUND_HEADER_ITEM, u"%1: %2 value"},
         {IDS_BOUND_HEADER_LINK, u"%1: %2 link"},

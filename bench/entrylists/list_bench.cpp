@@ -6,7 +6,11 @@
 //   PageDown      one Page Down and the drawing it causes (p50 and p99 of the steps)
 //   EndHome       End, drawn, then Home, drawn
 //   Walk          thumb jumps from top to bottom in 1000 steps, drawn; the heap's growth
+//   Count         the whole count of the filtered list in the slices the list takes while the
+//                 program is idle, beside the table's count of its filtered rows
 //
+// A filtered list counts in slices after its first screen: EndHome and Walk take the whole count
+// first (the first End of a filtered list waits for it: that is the Count figure).
 // Each runs plain and filtered ("flags < 5" keeps 5 in 16 readings, about every third). The
 // "ratio" counter of a list figure is list time / table time of the same figure, and is set on
 // the list's row once both have run.
@@ -163,6 +167,11 @@ struct ListWindow {
     }
     QWidget* Widget() { return platform::detail::WidgetOf(list.GetSafeHwnd()); }
     long Entries() { return long(list.GetEntryCount()); }
+    void CountWhole()
+    {
+        while (list.m_bCounting)
+            list.CountSlice();
+    }
     void Draw(QImage& image) { Widget()->render(&image); }
     ~ListWindow() { owner.DestroyWindow(); }
 };
@@ -294,6 +303,7 @@ void BM_TableEndHome(benchmark::State& state)
 void BM_ListEndHome(benchmark::State& state)
 {
     ListWindow w(state.range(0) != 0);
+    w.CountWhole();
     w.list.SetCurSel(0);
     bool end = true;
     Steps(
@@ -336,6 +346,7 @@ void BM_TableWalk(benchmark::State& state)
 void BM_ListWalk(benchmark::State& state)
 {
     ListWindow w(state.range(0) != 0);
+    w.CountWhole();
     const UINT n = w.list.GetEntryCount();
     Walk(
         state, w,
@@ -344,6 +355,41 @@ void BM_ListWalk(benchmark::State& state)
 }
 BENCHMARK(BM_TableWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The whole count of the filtered set: the list's slices, the table's own count.
+void BM_TableCount(benchmark::State& state)
+{
+    TableWindow w(true);
+    double total = 0;
+    long n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        QSqlQuery q(QStringLiteral("SELECT count(*) FROM reading WHERE flags < 5"), w.db);
+        n = q.next() ? q.value(0).toLongLong() : -1;
+        total += Ms(t0, Clock::now());
+    }
+    state.counters["entries"] = double(n);
+    g_tableFigures["count"] = total / double(state.iterations());
+}
+void BM_ListCount(benchmark::State& state)
+{
+    ListWindow w(true);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Bind(true);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        w.CountWhole();
+        total += Ms(t0, Clock::now());
+    }
+    state.counters["entries"] = double(w.Entries());
+    const double ms = total / double(state.iterations());
+    if (auto it = g_tableFigures.find("count"); it != g_tableFigures.end() && it->second > 0)
+        state.counters["ratio"] = ms / it->second;
+}
+BENCHMARK(BM_TableCount)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCount)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

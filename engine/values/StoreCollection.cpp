@@ -835,6 +835,37 @@ StoreKey StoreCollectionCursor::Previous()
     return 0;
 }
 
+bool StoreCollectionCursor::CountOn(CountWalk& walk, long long nBudget)
+{
+    if (walk.done)
+        return true;
+    const bool first = !walk.steps;
+    if (first)
+        walk.steps.reset(new StoreCollectionCursor(m_key, nullptr));
+    StoreCollectionCursor& steps = *walk.steps;
+    for (long long n = 0; n < std::max<long long>(nBudget, 1); ++n) {
+        const StoreKey e = (first && n == 0) ? steps.First() : steps.Next();
+        if (!e) {
+            walk.done = true;
+            return true;
+        }
+        ++walk.examined;
+        if (m_filter && !m_filter->Accepts(e))
+            continue;
+        if (walk.counted % kMarkStep == 0) {
+            // the marks belong to the view's size; a cursor that has not stepped yet takes it
+            if (m_markedCount != steps.m_count) {
+                m_marks.clear();
+                m_markedCount = steps.m_count;
+            }
+            if (static_cast<long long>(m_marks.size()) == walk.counted / kMarkStep)
+                m_marks.push_back(steps.m_position);
+        }
+        ++walk.counted;
+    }
+    return false;
+}
+
 StoreKey FirstCursorEntry(StoreCollectionCursor* c)
 {
     return c ? c->First() : 0;

@@ -120,6 +120,20 @@ public:
     long long GetPosition() const { return m_position + Ahead(); }
     StoreKey GetCurrent() const { return Ahead() ? m_fast[-1] : m_current; }
 
+    // Counting what the cursor yields in slices, so a long filtered count can go on between
+    // the user's steps. The walk steps over the same view as the cursor, examining each element
+    // once; it counts those the cursor would yield and gives the cursor the place of every
+    // kMarkStep-th of them, so the cursor's later jumps find them marked.
+    struct CountWalk {
+        std::unique_ptr<StoreCollectionCursor> steps; // unfiltered, over the cursor's view
+        long long counted = 0;                        // elements counted so far
+        long long examined = 0;                       // elements of the view examined so far
+        bool done = false;                            // the walk reached the end of the view
+    };
+    // One slice: examines at most nBudget further elements of the view (at least one).
+    // TRUE when the walk has reached the end, and walk.counted is then the whole count.
+    bool CountOn(CountWalk& walk, long long nBudget);
+
 private:
     StoreCollectionCursor(StoreKey key, const StoreCollection* filter);
     bool Accept(StoreKey element) const;

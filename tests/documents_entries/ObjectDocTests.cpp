@@ -16,6 +16,7 @@
 #include <entrylists/EntryListBox.h>
 #include <entrylists/GridCellEditors.h>
 #include <entrylists/StoreItemTree.h>
+#include <entrylists/ValueTip.h>
 #include <controls/GridCtrl.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsEntryList.h>
@@ -26,11 +27,14 @@
 #include <engine/Engine.h>
 
 #include <platform/test/DialogDriver.h>
+#include <platform/wnd/TimerClock.h>
 
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -625,6 +629,253 @@ TEST_F(ObjectDocTest, AChosenMemberFiltersTheListWhoseEndsAndPagesStayExact)
     EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), ClassCount("Person"));
     ClickButton(pFrame, ID_OBJECTDOC_USE_FILTER);
     EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), UINT(kept.size()));
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+// A filtered list as the user meets it: the first screen at once, the count going on while the
+// program is idle (the status bar and the thumb's tip say so), End waiting for the count with a
+// progress display whose Cancel leaves the list where it was, and End again at the last reading.
+TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCancel)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    g_session->WriteNamedEntry(T("All readings"), 2, 0, 0, T("Dictionary"), T("Reading"), CString());
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 2; // the demo's readings counted in many slices
+    struct Restore {
+        long long n;
+        ~Restore() { CEntryListBox::s_nCountSlice = n; }
+    } restore{nSlice};
+    CEntryChildFrame* pFrame = OpenByName("All readings");
+    ASSERT_NE(pFrame, nullptr);
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hMember = nullptr;
+            for (HTREEITEM h = pTree->GetChildItem(pTree->GetRootItem()); h; h = pTree->GetNextSiblingItem(h))
+                if (pTree->GetItemText(h) == T("quality"))
+                    hMember = h;
+            ASSERT_NE(hMember, nullptr);
+            pTree->EnsureVisible(hMember);
+            PumpUntilIdle();
+            CRect rc;
+            pTree->GetItemRect(hMember, &rc, TRUE);
+            POINT pt{rc.left + 4, rc.top + rc.Height() / 2};
+            ::ClientToScreen(pTree->GetSafeHwnd(), &pt);
+            platform::test::DoubleClickAt(pt);
+            PumpUntilIdle();
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+    }
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    ASSERT_FALSE(pList->m_strFilter.IsEmpty());
+    const UINT nAll = ClassCount("Reading");
+    // the first screen is there while the count goes on
+    ASSERT_TRUE(pList->m_bCounting) << "counted whole at once";
+    EXPECT_GE(pList->GetCount(), int(CEntryListBox::kBlock));
+    EXPECT_LT(pList->GetEntryCount(), nAll);
+    const CString strStatus = MainFrame()->m_wndStatusBar.GetPaneText(0);
+    EXPECT_EQ(strStatus, CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(pList->GetEntryCount())));
+    int nMin = -1, nMax = -1;
+    pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(nMax, int(pList->GetEntryCount()) - 1) << "the range runs past the counted rows";
+    // idle time counts on
+    const UINT nBefore = pList->GetEntryCount();
+    for (int k = 0; k < 5; ++k) {
+        platform::TimerClock::Advance(2);
+        PumpUntilIdle();
+    }
+    EXPECT_GT(pList->GetEntryCount(), nBefore);
+    // the thumb's tip says that the count goes on
+    pList->m_scrollBar.VScroll(SB_THUMBTRACK, 10);
+    ASSERT_NE(pList->m_scrollBar.m_pPosTip, nullptr);
+    EXPECT_EQ(pList->m_scrollBar.m_pPosTip->m_strText,
+              CatalogueText(IDS_ENTRYLIST_TIP_COUNTING, CValueTip::FormatValue(10, 0),
+                            StoreConnection::FormatNumber(pList->GetEntryCount())));
+    pList->m_scrollBar.VScroll(SB_ENDSCROLL, 0);
+
+    // the first row clicked, then End: the progress shows and the user cancels it
+    CRect rcRow;
+    pList->GetItemRect(0, &rcRow);
+    POINT pt{rcRow.left + 40, rcRow.top + rcRow.Height() / 2};
+    ::ClientToScreen(pList->GetSafeHwnd(), &pt);
+    platform::test::ClickAt(pt);
+    PumpUntilIdle();
+    ASSERT_EQ(pList->GetCurSel(), 0);
+    int nCancelClicks = 0;
+    std::function<void()> watch = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                    const QPoint at = b->mapToGlobal(b->rect().center());
+                    ++nCancelClicks;
+                    platform::test::ClickAt(POINT{at.x(), at.y()});
+                    return;
+                }
+        }
+        QTimer::singleShot(1, watch);
+    };
+    QTimer::singleShot(0, watch);
+    platform::test::Key(pList->GetSafeHwnd(), VK_END);
+    PumpUntilIdle();
+    EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
+    EXPECT_TRUE(pList->m_bCounting) << "the count did not stop at Cancel";
+    EXPECT_EQ(pList->GetCurSel(), 0) << "Cancel moved the list";
+    EXPECT_EQ(pList->EntryOfRow(0), 0u);
+
+    // End again, left to finish: the last reading, and the count is the whole
+    CEntryListBox::s_nCountSlice = 64;
+    platform::test::Key(pList->GetSafeHwnd(), VK_END);
+    PumpUntilIdle();
+    EXPECT_FALSE(pList->m_bCounting);
+    EXPECT_EQ(pList->GetEntryCount(), nAll);
+    const int nSel = pList->GetCurSel();
+    ASSERT_GE(nSel, 0);
+    EXPECT_EQ(pList->EntryOfRow(nSel), nAll - 1);
+    EXPECT_EQ(pList->EntryOfRow(pList->GetCount() - 1), nAll - 1) << "rows after the last reading";
+    pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(nMax, int(nAll) - 1);
+    EXPECT_NE(MainFrame()->m_wndStatusBar.GetPaneText(0), strStatus) << "the status still says it counts";
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+}
+
+// The member tree as the pick dialog shows it: the class's members, then the classes its links
+// lead to; a link item expands into the linked class's members, a double click on it picks
+// nothing, and a member below it filters the list by the member path through the link.
+TEST_F(ObjectDocTest, TheMemberTreeLeadsThroughALinkAndTheListFiltersByThatPath)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    const CString strOut = CatalogueText(IDS_ITEMTREE_OUT_SEPARATOR);
+    const CString strLink = T("Company") + strOut + T("employer");
+    auto clickAt = [](CStoreItemTree* pTree, HTREEITEM h, bool twice) {
+        pTree->EnsureVisible(h);
+        PumpUntilIdle();
+        CRect rc;
+        pTree->GetItemRect(h, &rc, TRUE);
+        POINT pt{rc.left + 4, rc.top + rc.Height() / 2};
+        ::ClientToScreen(pTree->GetSafeHwnd(), &pt);
+        if (twice)
+            platform::test::DoubleClickAt(pt);
+        else
+            platform::test::ClickAt(pt);
+        PumpUntilIdle();
+    };
+    auto child = [](CStoreItemTree* pTree, HTREEITEM hParent, const CString& strText) -> HTREEITEM {
+        for (HTREEITEM h = pTree->GetChildItem(hParent); h; h = pTree->GetNextSiblingItem(h))
+            if (pTree->GetItemText(h) == strText)
+                return h;
+        return nullptr;
+    };
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [&](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hRoot = pTree->GetRootItem();
+            // the members come first, in layout order, then the link items
+            std::vector<CString> texts;
+            std::vector<DWORD_PTR> kinds;
+            for (HTREEITEM h = pTree->GetChildItem(hRoot); h; h = pTree->GetNextSiblingItem(h)) {
+                texts.push_back(pTree->GetItemText(h));
+                kinds.push_back(pTree->GetItemData(h));
+            }
+            ASSERT_GE(texts.size(), 3u);
+            EXPECT_EQ(texts[0], T("first"));
+            EXPECT_EQ(texts[1], T("last"));
+            EXPECT_TRUE(std::is_partitioned(kinds.begin(), kinds.end(),
+                                            [](DWORD_PTR k) { return k == CStoreItemTree::kChildItem; }));
+            HTREEITEM hLink = child(pTree, hRoot, strLink);
+            ASSERT_NE(hLink, nullptr) << "no link item for the employer";
+            EXPECT_EQ(pTree->GetItemData(hLink), DWORD_PTR(CStoreItemTree::kLinkItem));
+            EXPECT_EQ(CStoreItemTree::LinkName(strLink), T("Company"));
+            EXPECT_EQ(CStoreItemTree::LinkMember(strLink), T("employer"));
+            // a member's image comes from the tree, the link item's from the dictionary
+            int nImage = -1, nSelected = -1;
+            pTree->GetItemImage(pTree->GetChildItem(hRoot), nImage, nSelected);
+            EXPECT_EQ(nImage, int(CStoreItemTree::kImageMember));
+            pTree->GetItemImage(hLink, nImage, nSelected);
+            EXPECT_EQ(nImage, int(CStoreItemTree::kImagePlain));
+            // a double click on the link item picks nothing: the dialog stays
+            clickAt(pTree, hLink, true);
+            ASSERT_TRUE(::IsWindow(d->GetSafeHwnd())) << "the link item was taken for a member";
+            // the kinds of the members the user can select
+            struct Kind {
+                const char* member;
+                int kind;
+            };
+            for (const Kind& k :
+                 {Kind{"height", CStoreItemTree::kKindObject}, Kind{"first", CStoreItemTree::kKindPlain},
+                  Kind{"employer", CStoreItemTree::kKindPlain}}) {
+                SCOPED_TRACE(k.member);
+                HTREEITEM h = child(pTree, hRoot, T(k.member));
+                ASSERT_NE(h, nullptr);
+                clickAt(pTree, h, false);
+                CStringList path;
+                CString strOwner, strName, strType;
+                EXPECT_EQ(pTree->GetSelectedKind(path, strOwner, strName, strType), k.kind);
+                EXPECT_EQ(strOwner, T("Person"));
+                EXPECT_EQ(strName, T(k.member));
+            }
+            // the linked class's members below the link item
+            pTree->Expand(hLink, TVE_EXPAND);
+            PumpUntilIdle();
+            HTREEITEM hName = child(pTree, hLink, T("name"));
+            ASSERT_NE(hName, nullptr) << "the link item shows no members of the company";
+            clickAt(pTree, hName, false);
+            CStringList path;
+            CString strOwner, strName, strType;
+            pTree->GetSelectedKind(path, strOwner, strName, strType);
+            EXPECT_EQ(strOwner, T("Company"));
+            ASSERT_EQ(path.GetCount(), 2);
+            EXPECT_EQ(path.GetHead(), strLink);
+            clickAt(pTree, hName, true);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+    }
+    ASSERT_EQ(pDoc->m_lstMembers.GetCount(), 1);
+    EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer.name"));
+    // the list holds the people whose employer has a name, as a plain walk finds them
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Person"), T("exists(employer.name)")));
+    unsigned nKept = 0;
+    {
+        std::unique_ptr<StoreCollectionCursor> walk(
+            StoreCollectionCursor::OpenFiltered(pDoc->GetShownObject()->GetKey(), filter.get()));
+        for (StoreKey k = FirstCursorEntry(walk.get()); k; k = NextCursorEntry(walk.get()))
+            ++nKept;
+    }
+    ASSERT_GT(nKept, 0u);
+    ASSERT_LT(nKept, ClassCount("Person"));
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), nKept);
+    // the dialog opens again on the chosen member
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(kPickObjectDlg, [&](CWnd* d) {
+            auto* pTree = dynamic_cast<CStoreItemTree*>(d->GetDlgItem(IDC_PICK_OBJECT_TREE));
+            ASSERT_NE(pTree, nullptr);
+            HTREEITEM hSel = pTree->GetSelectedItem();
+            ASSERT_NE(hSel, nullptr);
+            EXPECT_EQ(pTree->GetItemText(hSel), T("name"));
+            EXPECT_EQ(pTree->GetItemText(pTree->GetParentItem(hSel)), strLink);
+            d->SendMessage(WM_COMMAND, IDCANCEL);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_PICK_MEMBERS);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+    }
+    EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer.name"));
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }

@@ -64,6 +64,18 @@ protected:
         m_queries.push_back(q);
         return new StoreValueRef(q);
     }
+    // A new collection of the given elements, in order; the list owns the reference.
+    StoreValueRef* Collection(const std::vector<StoreKey>& keys)
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        engine::Db& db = g_session->GetDb();
+        const StoreKey q = engine::QueryCollections::Create(db, "Reading");
+        for (StoreKey k : keys)
+            engine::QueryCollections::Append(db, q, k);
+        scope.Complete();
+        m_queries.push_back(q);
+        return new StoreValueRef(q);
+    }
     void Bind(unsigned n, const char* filter = nullptr)
     {
         m_pList->Reset();
@@ -262,6 +274,111 @@ TEST_F(EntryListTest, AFilteredListCountsWhatTheFilterLetsThrough)
     EXPECT_EQ(pLast->m_pValue->GetKey(), kept.back());
     Key(VK_HOME);
     EXPECT_EQ(m_pList->GetItem(0)->m_pValue->GetKey(), kept.front());
+}
+
+// A filtered list counts in slices: the count, the scroll range while it grows, the marks the
+// count leaves for jumps, End after the whole count, and the rows at the end.
+TEST_F(EntryListTest, AFilteredCountInSlicesEndsAtTheExactCountAndLeavesItsMarks)
+{
+    const char* condition = "quality >= 97";
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), T(condition)));
+    // one reading the filter keeps and one it drops
+    StoreKey kept = 0, dropped = 0;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        for (unsigned i = 0; i < 200 && (!kept || !dropped); ++i)
+            (filter->Accepts(Reading(i)) ? kept : dropped) = Reading(i);
+        scope.Complete();
+    }
+    ASSERT_NE(kept, 0u);
+    ASSERT_NE(dropped, 0u);
+    struct Case {
+        const char* what;
+        unsigned n;
+        bool (*keeps)(unsigned i);
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"none", 200, [](unsigned) { return false; }, 0},
+        {"one", 200, [](unsigned i) { return i == 150; }, 1},
+        {"64", 1000, [](unsigned i) { return i % 15 == 4 && i < 64 * 15; }, 64},
+        {"65", 1000, [](unsigned i) { return i % 15 == 4 && i < 65 * 15; }, 65},
+        {"every third", 1000, [](unsigned i) { return i % 3 == 0; }, 334},
+    };
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<StoreKey> keys;
+        for (unsigned i = 0; i < c.n; ++i)
+            keys.push_back(c.keeps(i) ? kept : dropped);
+        m_pList->Reset();
+        m_pList->SetFilter(T(condition));
+        m_pList->OpenTyped(Collection(keys), TRUE, T(""), T("Reading"), nullptr);
+        // the first screen is there at once; the count goes on while the range follows it
+        const UINT nFirst = m_pList->GetEntryCount();
+        EXPECT_LE(nFirst, c.expected);
+        EXPECT_EQ(UINT(m_pList->GetCount()), std::min(nFirst, UINT(CEntryListBox::kBlock)));
+        int nSlices = 0;
+        while (m_pList->m_bCounting) {
+            int nMin = -1, nMax = -1;
+            m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+            ASSERT_EQ(nMax, int(m_pList->m_nCount) - 1) << "the range runs past the counted rows";
+            const UINT nBefore = m_pList->m_nCount;
+            m_pList->CountSlice();
+            ASSERT_GE(m_pList->m_nCount, nBefore);
+            ASSERT_LT(++nSlices, 1000);
+        }
+        EXPECT_EQ(m_pList->GetEntryCount(), c.expected);
+        int nMin = -1, nMax = -1;
+        m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+        EXPECT_EQ(nMax, c.expected > 0 ? int(c.expected - 1) : 0);
+        if (c.expected == 0) {
+            EXPECT_EQ(m_pList->GetCount(), 0);
+            continue;
+        }
+        // a jump far from where the rows were read costs about one page: the count marked it
+        StoreCollectionCursor* pCursor = m_pList->m_pRowCursor;
+        ASSERT_NE(pCursor, nullptr);
+        const long long nExamined = pCursor->GetExamined();
+        m_pList->ScrollToEntry(c.expected - 1);
+        const unsigned nStride = c.n / std::max(1u, c.expected);
+        EXPECT_LE(pCursor->GetExamined() - nExamined,
+                  (StoreCollectionCursor::kMarkStep + CEntryListBox::kMaxRows) * (long long)(nStride + 1));
+        // End lands on the last kept element and no row stands after it
+        Key(VK_HOME);
+        Key(VK_END);
+        EXPECT_EQ(SelectedEntry(), c.expected - 1);
+        EXPECT_EQ(m_pList->EntryOfRow(m_pList->GetCount() - 1), c.expected - 1);
+        for (int r = 0; r < m_pList->GetCount(); ++r)
+            ASSERT_EQ(RowKeys()[size_t(r)], kept) << "row " << r;
+    }
+    CEntryListBox::s_nCountSlice = nSlice;
+}
+
+// End while the count goes on waits for it; the paging on the way counts as far as it needs.
+TEST_F(EntryListTest, PagingPastTheCountedRowsCountsOnAndEndWaitsForTheWholeCount)
+{
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 4;
+    Bind(1000, "quality >= 0");
+    ASSERT_TRUE(m_pList->m_bCounting);
+    EXPECT_LT(m_pList->GetEntryCount(), 1000u);
+    // Page Down after Page Down: never stops at a false end
+    UINT nLast = 0;
+    for (int k = 0; k < 30; ++k) {
+        Key(VK_NEXT);
+        ASSERT_GT(SelectedEntry(), nLast) << "Page Down " << k << " stopped at " << nLast;
+        nLast = SelectedEntry();
+        ASSERT_LT(nLast, m_pList->GetEntryCount());
+    }
+    ASSERT_TRUE(m_pList->m_bCounting);
+    Key(VK_END);
+    EXPECT_FALSE(m_pList->m_bCounting);
+    EXPECT_EQ(m_pList->GetEntryCount(), 1000u);
+    EXPECT_EQ(SelectedEntry(), 999u);
+    EXPECT_EQ(m_pList->GetItem(m_pList->GetCurSel())->m_pValue->GetKey(), Reading(999));
+    CEntryListBox::s_nCountSlice = nSlice;
 }
 
 TEST_F(EntryListTest, AReadOutsideTheStoredBlocksShowsTheFixedErrorRow)
