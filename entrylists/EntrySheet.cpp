@@ -1320,17 +1320,41 @@ HGLOBAL CEntrySheet::Detach(CString& strSettingKey)
     return hBlock;
 }
 
-void CEntrySheet::OnObjectChanged(const CString*, const CString*)
+void CEntrySheet::OnObjectChanged(const CString* pObjectName, const CString* pSettingName)
 {
     if (!m_pObject && !m_pSingleValue)
         return;
-    ClearSheets(TRUE);
-    if (m_pObject) {
-        Reload();
-    } else {
-        StoreValueRef* pValue = new StoreValueRef(*m_pSingleValue);
-        ShowValue(pValue);
+    CSheetServices* pServices = CSheetServices::Get();
+    const BOOL bRefresh = pServices && pServices->InDefinitionRefresh();
+    if (!bRefresh && (pObjectName || pSettingName)) {
+        // only a change of the class (while no setting is current) or of the current setting
+        // concerns the sheet
+        const BOOL bClass =
+            pObjectName && m_strSettingKey.IsEmpty() && *pObjectName == m_strCommonClass && !pSettingName;
+        const BOOL bSetting = pSettingName && !m_strSettingKey.IsEmpty() && *pSettingName == m_strSettingKey;
+        if (!bClass && !bSetting)
+            return;
+        // the entry columns fitted to the new definition on every sheet; the rest of the
+        // workbook (formats, drawings, further sheets) stays
+        if (::IsWindow(m_hWnd)) {
+            const long nOld = GetEntryColumnCount();
+            BuildColumns();
+            const long nNew = GetEntryColumnCount();
+            const long nCurrent = GetCurrentSheet();
+            for (long s = GetSheetCount(); s >= 1 && nNew != nOld; --s) {
+                SetCurrentSheet(s);
+                if (nNew > nOld)
+                    InsertRange(-1, nOld + 1, 1, nNew, 4);
+                else
+                    DeleteRange(-1, nNew + 1, 1, nOld, 4);
+            }
+            SetCurrentSheet(nCurrent);
+        }
     }
+    m_nFirstDataRow = ShowPictures() + 1;
+    ClearSheets(TRUE);
+    Reload();
+    m_bLayoutChanged = TRUE;
 }
 
 LRESULT CEntrySheet::OnPostedReset(WPARAM, LPARAM)
