@@ -21,6 +21,8 @@
 
 #include <engine/Engine.h>
 #include <engine/db/Db.h>
+#include <engine/heap/Heap.h>
+#include <engine/values/StoreValueModel.h>
 
 #include <tests/fixtures/FixtureStores.h>
 #include <store/TransactionScope.h>
@@ -753,6 +755,39 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
+    // The readings of the first sensor, grown past one chunk of element slots, with the store
+    // file damaged where the collection's directory names its second chunk: the library fails
+    // on the first element of that chunk. 0 when that could not be made.
+    StoreKey DamagedReadings()
+    {
+        std::unique_ptr<StoreValueRef> sensors(g_session->QueryObjects(T(""), T("Sensor")));
+        if (!sensors)
+            return 0;
+        const StoreKey sensor = StoreCollection::GetAt(sensors->GetKey(), 0);
+        const unsigned nChunk = engine::StoredCollections::kChunkElements;
+        StoreKey list = 0;
+        TransactionScope damage(u"DamageReadings", kAccessReadWrite, "readings not damaged (error %d)");
+        damage.Run([&](StoreTransaction&) {
+            StoreHandle h = 0;
+            if (!g_session->GetObjectAccess().OpenMemberObject(sensor, T("Sensor"), T("readings"), CString(), CString(),
+                                                               CString(), FALSE, h))
+                return;
+            list = StoreKey(h);
+            const unsigned n = StoreCollection::GetCount(list);
+            std::vector<StoreKey> more;
+            while (n > 0 && n + more.size() < nChunk + 100)
+                more.push_back(StoreCollection::GetAt(list, unsigned(more.size()) % n));
+            engine::Db& db = g_session->GetDb();
+            engine::StoredCollections::AppendAll(db, list, more.data(), more.size());
+            const StoreKey directory = engine::ReadU64(db, list + engine::kBlockHeaderBytes);
+            const std::uint64_t none = 0;
+            if (directory)
+                engine::Heap::Of(db).Write(directory + 8, &none, 8);
+            else
+                list = 0;
+        });
+        return damage.Succeeded() ? list : 0;
+    }
     std::string m_dir, m_path;
     std::unique_ptr<CEntrySheet> m_pSheet;
 };
@@ -797,6 +832,74 @@ TEST_F(SheetOwnStoreTest, ANestedCollectionLargerThanASheetResetsTheSheetAfterTh
     EXPECT_EQ(m_pSheet->GetCellText(3, 1), CatalogueText(IDS_SHEET_TOO_LARGE_2));
     EXPECT_EQ(m_pSheet->GetSheetCount(), 1);
     EXPECT_EQ(m_pSheet->m_rows.GetListCount(), 0);
+}
+
+TEST_F(SheetOwnStoreTest, ALibraryFailureEndsThePassAndTheRowsWrittenBeforeItStay)
+{
+    const unsigned nChunk = engine::StoredCollections::kChunkElements;
+    const StoreKey list = DamagedReadings();
+    ASSERT_NE(list, StoreKey(0));
+    StoreRuntime::g_errorStream.Clear();
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDOK);
+    m_pSheet->OpenTyped(new StoreValueRef(list), TRUE, T(""), T("Reading"), nullptr);
+    ASSERT_EQ(m_pSheet->m_nTaken, 80);
+    ASSERT_EQ(boxes.Count(), 0u);
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    // the user is told the library's message, once, with the error icon
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONHAND));
+    EXPECT_NE(boxes.Boxes()[0].text.Find(u"damaged"), -1) << boxes.Boxes()[0].text.ToQString().toStdString();
+    // the rows of the first chunk stay, the first pass's and the failed pass's alike, and map
+    // to their elements; nothing was written below them
+    EXPECT_EQ(m_pSheet->m_nTaken, int(nChunk));
+    EXPECT_EQ(m_pSheet->m_nNextRow, int(nChunk) + 1);
+    EXPECT_FALSE(m_pSheet->m_bAllLoaded);
+    for (long r : {1L, 80L, 81L, long(nChunk)}) {
+        EXPECT_FALSE(m_pSheet->GetCellText(r, 1).IsEmpty()) << "row " << r;
+        m_pSheet->SetSelection(r, 1, r, 1);
+        EXPECT_EQ(m_pSheet->GetCurrentElementNumber(), int(r));
+    }
+    EXPECT_TRUE(m_pSheet->GetCellText(long(nChunk) + 1, 1).IsEmpty());
+    // the pass's transaction was committed: the bracket reported no attempt that gave up
+    for (const CString& line : StoreRuntime::g_errorStream.Lines())
+        EXPECT_EQ(line.Find(u"sheet rows not loaded"), -1) << line.ToQString().toStdString();
+}
+
+TEST_F(SheetOwnStoreTest, AFailureInsideANestedCollectionLeavesItsRestEmptyAndThePassGoesOn)
+{
+    {
+        StoreDictionary dict;
+        CStringList name, value;
+        name.AddTail(T("name"));
+        value.AddTail(T("readings"));
+        value.AddTail(T("value"));
+        dict.AddDefinitionEntry(T("Sensor"), name, 0);
+        dict.AddDefinitionEntry(T("Sensor"), value, 0);
+    }
+    const StoreKey list = DamagedReadings();
+    ASSERT_NE(list, StoreKey(0));
+    const unsigned nChunk = engine::StoredCollections::kChunkElements;
+    std::unique_ptr<StoreValueRef> sensors(g_session->QueryObjects(T(""), T("Sensor")));
+    ASSERT_NE(sensors, nullptr);
+    platform::test::MessageBoxScript boxes;
+    m_pSheet->OpenTyped(new StoreValueRef(sensors->GetKey()), TRUE, T(""), T("Sensor"), nullptr);
+    EXPECT_EQ(boxes.Count(), 0u) << "a failure inside a nested collection ended the pass";
+    EXPECT_EQ(m_pSheet->m_nTaken, int(StoreCollection::GetCount(sensors->GetKey())));
+    // the first sensor's block holds the readings of the first chunk; the next sensor starts below
+    EXPECT_FALSE(m_pSheet->GetCellText(long(nChunk), 2).IsEmpty());
+    m_pSheet->SetSelection(long(nChunk), 2, long(nChunk), 2);
+    EXPECT_EQ(m_pSheet->GetCurrentElementNumber(), 1);
+    m_pSheet->SetSelection(long(nChunk) + 1, 1, long(nChunk) + 1, 1);
+    EXPECT_EQ(m_pSheet->GetCurrentElementNumber(), 2);
+    EXPECT_EQ(m_pSheet->GetCellText(long(nChunk) + 1, 1), [&] {
+        CString s;
+        StoreAccessScope scope(kAccessReadWrite);
+        g_session->GetObjectAccess().ReadEntryText(StoreCollection::GetAt(sensors->GetKey(), 1), T("Sensor"), T("name"),
+                                                   CString(), CString(), s);
+        scope.Complete();
+        return s;
+    }());
 }
 
 // ---- the road through the main frame
