@@ -187,3 +187,8 @@ BOOL CAppSheetServices::IsSheetSettingInUse(CString& strKey)
 {
     return m_app.IsSheetSettingInUse(strKey);
 }
+
+BOOL CAppSheetServices::InDefinitionRefresh()
+{
+    return m_app.InDefinitionRefresh();
+}

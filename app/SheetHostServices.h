@@ -27,6 +27,7 @@ public:
     void BroadcastSheetSettingListChanged(CString& strKey) override;
     BOOL IsSheetSettingInUse(CString& strKey) override;
     CComboBox* SettingComboFor(CWnd* pSheet) override;
+    BOOL InDefinitionRefresh() override;
 
     // The bar of named settings across the top of an entry frame, handed to its sheet; it
     // goes with the frame.

@@ -29,6 +29,7 @@ CString Number(int n)
 // Help ids of the boxes of the bound views.
 constexpr UINT kHelpQueryEmpty = 546;
 constexpr UINT kHelpListOnly = 858;
+constexpr UINT kHelpLinkSource = 862;
 
 } // namespace
 
@@ -505,6 +506,13 @@ void CBoundView::ShowSource()
         temporary.reset();
         dict.SetBrowseByPair(m_strSourceName, strFound);
         dict.Finish();
+        // the user may link the source to the class, so that the store lists it with the class
+        if (AfxMessageBox(CatalogueText(IDS_BOUND_COMMON_TYPE_ASK, m_strSourceName, strFound),
+                          MB_YESNO | MB_ICONQUESTION, kHelpLinkSource) == IDYES)
+            if (CDocumentServices* pServices = CDocumentServices::Get()) {
+                CString strMember = strFound;
+                pServices->StoreObjectLink(CatalogueText(IDS_BOUND_LINK_TEXT), strMember, m_strSourceName, FALSE);
+            }
         m_bTyped = 1;
         m_strElementName = strFound;
         m_pPresenter->Reset();

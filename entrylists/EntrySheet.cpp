@@ -558,15 +558,19 @@ int CEntrySheet::LoadRows(int r0)
         return 0;
     CWaitCursor wait;
     int nWritten = 0;
+    BOOL bFirstAttempt = TRUE;
     TransactionScope scope(u"SheetPass", kAccessReadWrite, "sheet rows not loaded (error %d)");
     scope.Run([&](StoreTransaction&) {
-        nWritten = 0;
+        // an attempt the bracket runs again goes on below the rows the last one wrote: they
+        // stay, and the cursor stands after their elements
+        const int r = bFirstAttempt || m_pSingleValue ? r0 : std::max(m_nNextRow, m_nFirstDataRow);
+        bFirstAttempt = FALSE;
         const BOOL bDone = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
             if (!m_pColumns)
                 BuildColumnList();
             SetCurrentSheet(m_nLoadSheet);
             if (m_pObject) {
-                nWritten = FillFromCursor(m_pColumns, r0, m_pObject->GetKey(), m_strCommonClass);
+                nWritten += FillFromCursor(m_pColumns, r, m_pObject->GetKey(), m_strCommonClass);
             } else {
                 // one collection of the single value, the sheet's own for this pass
                 std::unique_ptr<StoreCollection> one(
@@ -752,7 +756,9 @@ int CEntrySheet::WriteElement(CSheetColumnList* pColumns, int r, StoreKey e, con
                                                        d->m_strEntryText, d->m_strLinkName, d->m_bLinkFound, nested);
             });
             if (bOpened && nested)
-                rows = std::max(rows, WriteElement(d->m_pNested, r, StoreKey(nested), d->m_strTargetClass));
+                Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+                    rows = std::max(rows, WriteElement(d->m_pNested, r, StoreKey(nested), d->m_strTargetClass));
+                });
         } else if (d->m_strNestedKind.IsEmpty()) {
             // a compound value: its parts are entries of the same element
             WriteCompound(d->m_pNested, r, e, strClass, d->m_strEntryName + u".");
@@ -765,17 +771,21 @@ int CEntrySheet::WriteElement(CSheetColumnList* pColumns, int r, StoreKey e, con
 
 int CEntrySheet::WriteNestedCollection(CSheetColumnList* pColumns, int r, StoreKey collection, const CString& strClass)
 {
-    if (StoreCollection::GetCount(collection) > unsigned(kRowLimit))
-        throw new CSheetLoadException(CSheetLoadException::kNestedTooLarge);
     const int r0 = r;
-    std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(collection, 0));
-    int n = 0;
-    for (StoreKey e = FirstCursorEntry(cursor.get()); e; e = NextCursorEntry(cursor.get())) {
-        if (m_pProgress && ++n % 20 == 0 && !ProgressContinues())
-            throw new CSheetLoadException(CSheetLoadException::kCancelled);
-        const int rows = std::max(1, WriteElement(pColumns, r, e, strClass));
-        r += rows;
-    }
+    // a failure of the library while the collection is written leaves the rest of it empty;
+    // the rows written so far stay the element's
+    Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+        if (StoreCollection::GetCount(collection) > unsigned(kRowLimit))
+            throw new CSheetLoadException(CSheetLoadException::kNestedTooLarge);
+        std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(collection, 0));
+        int n = 0;
+        for (StoreKey e = FirstCursorEntry(cursor.get()); e; e = NextCursorEntry(cursor.get())) {
+            if (m_pProgress && ++n % 20 == 0 && !ProgressContinues())
+                throw new CSheetLoadException(CSheetLoadException::kCancelled);
+            const int rows = std::max(1, WriteElement(pColumns, r, e, strClass));
+            r += rows;
+        }
+    });
     return r - r0;
 }
 
@@ -1320,17 +1330,41 @@ HGLOBAL CEntrySheet::Detach(CString& strSettingKey)
     return hBlock;
 }
 
-void CEntrySheet::OnObjectChanged(const CString*, const CString*)
+void CEntrySheet::OnObjectChanged(const CString* pObjectName, const CString* pSettingName)
 {
     if (!m_pObject && !m_pSingleValue)
         return;
-    ClearSheets(TRUE);
-    if (m_pObject) {
-        Reload();
-    } else {
-        StoreValueRef* pValue = new StoreValueRef(*m_pSingleValue);
-        ShowValue(pValue);
+    CSheetServices* pServices = CSheetServices::Get();
+    const BOOL bRefresh = pServices && pServices->InDefinitionRefresh();
+    if (!bRefresh && (pObjectName || pSettingName)) {
+        // only a change of the class (while no setting is current) or of the current setting
+        // concerns the sheet
+        const BOOL bClass =
+            pObjectName && m_strSettingKey.IsEmpty() && *pObjectName == m_strCommonClass && !pSettingName;
+        const BOOL bSetting = pSettingName && !m_strSettingKey.IsEmpty() && *pSettingName == m_strSettingKey;
+        if (!bClass && !bSetting)
+            return;
+        // the entry columns fitted to the new definition on every sheet; the rest of the
+        // workbook (formats, drawings, further sheets) stays
+        if (::IsWindow(m_hWnd)) {
+            const long nOld = GetEntryColumnCount();
+            BuildColumns();
+            const long nNew = GetEntryColumnCount();
+            const long nCurrent = GetCurrentSheet();
+            for (long s = GetSheetCount(); s >= 1 && nNew != nOld; --s) {
+                SetCurrentSheet(s);
+                if (nNew > nOld)
+                    InsertRange(-1, nOld + 1, 1, nNew, 4);
+                else
+                    DeleteRange(-1, nNew + 1, 1, nOld, 4);
+            }
+            SetCurrentSheet(nCurrent);
+        }
     }
+    m_nFirstDataRow = ShowPictures() + 1;
+    ClearSheets(TRUE);
+    Reload();
+    m_bLayoutChanged = TRUE;
 }
 
 LRESULT CEntrySheet::OnPostedReset(WPARAM, LPARAM)

@@ -58,6 +58,10 @@ public:
     // TRUE when an open sheet uses the setting.
     virtual BOOL IsSheetSettingInUse(CString& strKey) = 0;
 
+    // TRUE while the application refreshes its documents after a definition changed: a sheet
+    // then reloads under the layout it has, without fitting its entry columns.
+    virtual BOOL InDefinitionRefresh() { return FALSE; }
+
     // ---- the definition properties of a setting
     virtual BOOL CanShowDefinitionProperties() { return FALSE; }
     virtual void ShowDefinitionProperties(const CString& strClass, const CString& strKey)

@@ -109,7 +109,7 @@ void RegisterResources_EntryList()
         {IDS_BOUND_DEFAULT_ITEM, u""},
         {IDS_BOUND_PLAIN_MARKER, u"(plain)"},
         {IDS_BOUND_SOURCE_FAILED, u"The stored name cannot be shown: %1"},
-        {IDS_BOUND_COMMON_TYPE_ASK, u"Every entry of \"%1\" is a %2. Link \"%1\" to the class %2?"},
+        {IDS_BOUND_COMMON_TYPE_ASK, u"All entries of \"%1\" are of the class %2. Link \"%1\" to the class %2?"},
         {IDS_BOUND_LINK_TEXT, u"source"},
         {IDS_OBJECTDOC_TITLE_COUNT, u"%1 (%2)"},
         {IDS_OBJECTDOC_DEFAULT_NAME, u"Entries"},

@@ -523,11 +523,14 @@ TEST_F(EntriesPaneTest, TheSettingChoosesTheSheetOrTheListForThePaneAndAFirstPas
     ASSERT_NE(staff, nullptr);
     const unsigned nStaff = StoreCollection::GetCount(staff->GetKey());
     ASSERT_GT(nStaff, 0u);
+    // the class found in common: the user is asked whether to link the source to it (No)
+    m_boxes->Answer(CatalogueText(IDS_BOUND_COMMON_TYPE_ASK, T("Staff of Acme"), T("Person")).ToQString(), IDNO);
     const size_t nBoxes = m_boxes->Count();
     platform::test::ClickAt(NameRow(T("Staff of Acme")));
     PumpUntilIdle();
     ASSERT_EQ(dynamic_cast<CEntrySheet*>(pPane->GetPresenter()), pSheet) << "a set of one class left the sheet";
-    EXPECT_EQ(m_boxes->Count(), nBoxes);
+    ASSERT_EQ(m_boxes->Count(), nBoxes + 1);
+    EXPECT_EQ(m_boxes->Boxes().back().helpId, 862u);
     EXPECT_FALSE(pPane->GetElementName().IsEmpty()) << "no common class found";
     EXPECT_EQ(UINT(pSheet->m_nTaken), std::min(nStaff, 80u));
     EXPECT_FALSE(pSheet->GetCellText(2, 1).IsEmpty());
@@ -544,7 +547,7 @@ TEST_F(EntriesPaneTest, TheSettingChoosesTheSheetOrTheListForThePaneAndAFirstPas
     m_boxes->Answer(QString(), IDOK);
     platform::test::ClickAt(NameRow(T("Catalog")));
     PumpUntilIdle();
-    ASSERT_EQ(m_boxes->Count(), nBoxes + 1) << "the user was not told";
+    ASSERT_EQ(m_boxes->Count(), nBoxes + 2) << "the user was not told";
     EXPECT_EQ(m_boxes->Boxes().back().helpId, 858u);
     EXPECT_NE(m_boxes->Boxes().back().text.Find(T("Catalog")), -1);
     CEntryListBox* pList = PaneList();

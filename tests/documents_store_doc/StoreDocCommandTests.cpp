@@ -666,6 +666,7 @@ TEST_F(StoreDocCommandTest, StoreBindingAsStoresTheEntriesBindingAndLeavesItToTh
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
     CBoundViewBase* pEntries = pDoc->GetEntriesView();
+    m_boxes->Answer(QStringLiteral("Link \"kids\""), IDNO); // the rows have a class in common
     pDoc->BindEntriesToName(CString(u"kids"));
     StoreValueRef* pContext = nullptr;
     StoreValueRef* pBinding = pEntries->GetBinding(&pContext);
@@ -975,7 +976,11 @@ TEST_F(StoreDocCommandTest, EntriesOfAStoredNameOpenInAWindowOfTheirOwn)
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
     EXPECT_FALSE(Offered(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT_DOC)) << "no entries shown";
+    // the rows have a class in common: the link question is answered No
+    platform::test::MessageBoxScript link;
+    link.Answer(QStringLiteral("Link \"kids\""), IDNO);
     pDoc->BindEntriesToName(CString(u"kids"));
+    EXPECT_EQ(link.Count(), 1u);
     CBoundViewBase* pEntries = pDoc->GetEntriesView();
     if (!pEntries->HasSeveralEntries())
         GTEST_SKIP() << "the stored name shows fewer than two entries";

@@ -21,6 +21,11 @@
 
 #include <engine/Engine.h>
 #include <engine/db/Db.h>
+#include <engine/heap/Heap.h>
+#include <engine/values/StoreValueModel.h>
+
+#include <tests/fixtures/FixtureStores.h>
+#include <store/TransactionScope.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +37,8 @@
 #include <cmath>
 #include <functional>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -565,6 +572,334 @@ TEST_F(SheetHostTest, FindWalksRightThenDownIgnoringCaseAndEmptyCells)
     m_pSheet->GetSelection(0, &r1, &c1, &r2, &c2);
     EXPECT_EQ(r1, 7);
     EXPECT_EQ(c1, 1);
+}
+
+TEST_F(SheetHostTest, EmptyPositionsAreSkippedAndTheElementsAfterThemOpen)
+{
+    // a collection with empty slots between its elements
+    StoreKey q = 0;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        engine::Db& db = g_session->GetDb();
+        q = engine::QueryCollections::Create(db, "Reading");
+        for (StoreKey e : {Element("Reading", 0), StoreKey(0), Element("Reading", 1), StoreKey(0), StoreKey(0),
+                           Element("Reading", 2)})
+            engine::QueryCollections::Append(db, q, e);
+        scope.Complete();
+    }
+    m_queries.push_back(q);
+    m_pSheet->Reset();
+    m_pSheet->OpenTyped(new StoreValueRef(q), TRUE, T(""), T("Reading"), nullptr);
+    EXPECT_TRUE(m_pSheet->m_bAllLoaded);
+    EXPECT_EQ(m_pSheet->m_nNextRow, 4) << "an empty position took a row";
+    for (unsigned i = 0; i < 3; ++i) {
+        EXPECT_EQ(OpenedAt(long(i) + 1, 1), Element("Reading", i)) << "row " << i + 1;
+        EXPECT_EQ(m_pSheet->GetCellText(long(i) + 1, 1), ReadText(Element("Reading", i), "Reading", "time"));
+    }
+    EXPECT_EQ(OpenedAt(4, 1), StoreKey(0));
+}
+
+TEST_F(SheetHostTest, LoadingEverythingWithFewElementsLeftAndTwoResets)
+{
+    // (elements bound, elements loaded by the first pass): load-all takes the rest, the few
+    // left after a pass included
+    const struct {
+        unsigned n;
+        int nFirst;
+    } cases[] = {{85, 80}, {81, 80}, {80, 80}, {3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        Bind("Reading", c.n);
+        EXPECT_EQ(m_pSheet->m_nTaken, c.nFirst);
+        m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+        EXPECT_TRUE(m_pSheet->m_bAllLoaded);
+        EXPECT_EQ(m_pSheet->m_nTaken, int(c.n));
+        EXPECT_EQ(OpenedAt(long(c.n), 1), Element("Reading", c.n - 1));
+    }
+    // two resets in a row leave one empty sheet, an empty row table and nothing bound
+    m_pSheet->InsertSheets(1, 1);
+    m_pSheet->Reset();
+    m_pSheet->Reset();
+    EXPECT_EQ(m_pSheet->GetSheetCount(), 1);
+    EXPECT_EQ(m_pSheet->m_rows.GetListCount(), 0);
+    EXPECT_FALSE(m_pSheet->IsBound());
+    EXPECT_EQ(m_pSheet->GetLastRow(), 0);
+}
+
+TEST_F(SheetHostTest, DetachHandsOverTheLayoutWithoutTheRowsAndAnEmptyKey)
+{
+    Bind("Reading", 100);
+    m_pSheet->Method226(1, 1, 3900, 0); // the user's wider first column
+    long left = 0, top = 0, wide = 0, height = 0, zoom = 0;
+    m_pSheet->GetRangeRect(1, 1, 1, 1, &left, &top, &wide, &height, &zoom);
+    CString strKey = T("stale");
+    HGLOBAL hBlock = m_pSheet->Detach(strKey);
+    ASSERT_NE(hBlock, nullptr);
+    EXPECT_TRUE(strKey.IsEmpty()) << "no setting was current";
+    EXPECT_FALSE(m_pSheet->IsBound());
+
+    // a new sheet opened with the block: the layout, and the rows loaded again
+    auto next = std::make_unique<CEntrySheet>();
+    ASSERT_TRUE(next->Create(CRect(0, 0, 600, 400), MainFrame(), 4107));
+    int nFound = 0;
+    CString strType = T("Reading");
+    ASSERT_TRUE(
+        next->OpenWithSetting(Elements("Reading", 100), TRUE, 0, T(""), &nFound, strType, nullptr, strKey, hBlock));
+    long w = 0;
+    next->GetRangeRect(1, 1, 1, 1, &left, &top, &w, &height, &zoom);
+    EXPECT_EQ(w, wide) << "the layout was lost on the way";
+    EXPECT_EQ(next->m_nTaken, 80);
+    EXPECT_EQ(next->GetCellText(2, 1), ReadText(Element("Reading", 1), "Reading", "time"));
+    EXPECT_TRUE(next->m_strSettingKey.IsEmpty());
+}
+
+TEST_F(SheetHostTest, AChangeBroadcastRebuildsOnlyTheSheetItConcerns)
+{
+    // the layout of a class or a setting: its entries in order
+    auto layout = [](const CString& strLayout, std::initializer_list<const char*> entries, bool bAdd) {
+        StoreDictionary dict;
+        for (const char* e : entries) {
+            CStringList path;
+            path.AddTail(T(e));
+            if (bAdd)
+                dict.AddDefinitionEntry(strLayout, path, 0);
+            else
+                dict.RemoveDefinitionEntry(strLayout, path);
+        }
+    };
+    layout(T("Department"), {"name"}, true);
+    const CString cls = T("Department"), other = T("Person");
+    const CString key = CEntrySheet::MakeSettingKey(cls, T("some")),
+                  otherKey = CEntrySheet::MakeSettingKey(cls, T("x"));
+    // (class named, setting named, a setting current, during a definition refresh,
+    //  the sheet reloads, entry columns inserted)
+    struct Case {
+        const CString* pObject;
+        const CString* pSetting;
+        bool bSettingCurrent, bRefresh, bReloads, bInserts;
+    } cases[] = {
+        {&other, nullptr, false, false, false, false},   // another class
+        {nullptr, &otherKey, true, false, false, false}, // another setting
+        {&cls, nullptr, true, false, false, false},      // the class, while a setting is current
+        {&cls, nullptr, false, true, true, false},       // the class, during a definition refresh
+        {nullptr, nullptr, false, false, true, false},   // everything
+        {nullptr, &key, true, false, true, true},        // the current setting
+        {&cls, nullptr, false, false, true, true},       // the class, no setting current
+    };
+    const int nEntries = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.pObject ? c.pObject->ToQString().toStdString() : "-") << " / "
+                                        << (c.pSetting ? c.pSetting->ToQString().toStdString() : "-"));
+        Bind("Department", 3);
+        ASSERT_EQ(m_pSheet->GetEntryColumnCount(), nEntries);
+        m_pSheet->m_strSettingKey = c.bSettingCurrent ? key : CString();
+        // the user's note right of the entry columns, on both sheets, and a mark in an element's cell
+        m_pSheet->InsertSheets(1, 1);
+        for (long s = 1; s <= 2; ++s) {
+            m_pSheet->SetCurrentSheet(s);
+            m_pSheet->SetCellText(1, nEntries + 1, u"note");
+        }
+        m_pSheet->SetCurrentSheet(2);
+        m_pSheet->SetCellText(1, 1, u"mark");
+        m_pSheet->m_bLayoutChanged = FALSE;
+        // the layout of the class (or of the current setting) lists two more entries now
+        const CString strLayout = c.bSettingCurrent ? key : cls;
+        if (c.bSettingCurrent)
+            layout(key, {"name"}, true);
+        layout(strLayout, {"budget", "company"}, true);
+        App().SetInDefinitionRefresh(c.bRefresh);
+        m_pSheet->OnObjectChanged(c.pObject, c.pSetting);
+        App().SetInDefinitionRefresh(FALSE);
+        m_pSheet->SetCurrentSheet(2);
+        EXPECT_EQ(m_pSheet->GetCellText(1, 1) == u"mark", !c.bReloads) << "reloaded";
+        EXPECT_EQ(bool(m_pSheet->m_bLayoutChanged), c.bReloads);
+        // a reload reads the layout again: the two new entries have their columns
+        EXPECT_EQ(m_pSheet->GetEntryColumnCount(), c.bReloads ? nEntries + 2 : nEntries);
+        // inserted columns move the notes on both sheets; without, a reload writes the new
+        // entries over the note of the loading sheet (sheet 2) and leaves sheet 1's
+        for (long s = 1; s <= 2; ++s) {
+            if (s == 2 && c.bReloads && !c.bInserts)
+                continue;
+            m_pSheet->SetCurrentSheet(s);
+            const long nNote = c.bInserts ? nEntries + 3 : nEntries + 1;
+            EXPECT_EQ(m_pSheet->GetCellText(1, nNote), T("note")) << "sheet " << s;
+        }
+        // back to the layout of one entry for the next case
+        m_pSheet->m_strSettingKey.Empty();
+        layout(strLayout, {"name", "budget", "company"}, false);
+        layout(cls, {"name"}, true);
+    }
+}
+
+// A sheet over a copy of the demo store of its own, which the test may change.
+class SheetOwnStoreTest : public StoreDocFixture {
+protected:
+    void SetUp() override
+    {
+        StoreDocFixture::SetUp();
+        const char* base = std::getenv("TMPDIR");
+        m_dir = std::string(base && *base ? base : "/tmp") + "/sheet-own-XXXXXX";
+        ASSERT_NE(mkdtemp(m_dir.data()), nullptr);
+        m_path = m_dir + "/demo.store";
+        std::filesystem::copy_file(FixtureStores::Get().Demo(), m_path);
+        ASSERT_NE(OpenPrimary(m_path), nullptr);
+        ASSERT_NE(g_session, nullptr);
+        AfxEnableControlContainer();
+        m_pSheet = std::make_unique<CEntrySheet>();
+        ASSERT_TRUE(m_pSheet->Create(CRect(0, 0, 600, 400), MainFrame(), 4108));
+    }
+    void TearDown() override
+    {
+        m_pSheet.reset();
+        StoreDocFixture::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    // The readings of the first sensor, grown past one chunk of element slots, with the store
+    // file damaged where the collection's directory names its second chunk: the library fails
+    // on the first element of that chunk. 0 when that could not be made.
+    StoreKey DamagedReadings()
+    {
+        std::unique_ptr<StoreValueRef> sensors(g_session->QueryObjects(T(""), T("Sensor")));
+        if (!sensors)
+            return 0;
+        const StoreKey sensor = StoreCollection::GetAt(sensors->GetKey(), 0);
+        const unsigned nChunk = engine::StoredCollections::kChunkElements;
+        StoreKey list = 0;
+        TransactionScope damage(u"DamageReadings", kAccessReadWrite, "readings not damaged (error %d)");
+        damage.Run([&](StoreTransaction&) {
+            StoreHandle h = 0;
+            if (!g_session->GetObjectAccess().OpenMemberObject(sensor, T("Sensor"), T("readings"), CString(), CString(),
+                                                               CString(), FALSE, h))
+                return;
+            list = StoreKey(h);
+            const unsigned n = StoreCollection::GetCount(list);
+            std::vector<StoreKey> more;
+            while (n > 0 && n + more.size() < nChunk + 100)
+                more.push_back(StoreCollection::GetAt(list, unsigned(more.size()) % n));
+            engine::Db& db = g_session->GetDb();
+            engine::StoredCollections::AppendAll(db, list, more.data(), more.size());
+            const StoreKey directory = engine::ReadU64(db, list + engine::kBlockHeaderBytes);
+            const std::uint64_t none = 0;
+            if (directory)
+                engine::Heap::Of(db).Write(directory + 8, &none, 8);
+            else
+                list = 0;
+        });
+        return damage.Succeeded() ? list : 0;
+    }
+    std::string m_dir, m_path;
+    std::unique_ptr<CEntrySheet> m_pSheet;
+};
+
+TEST_F(SheetOwnStoreTest, ANestedCollectionLargerThanASheetResetsTheSheetAfterThePass)
+{
+    {
+        StoreDictionary dict;
+        CStringList name, value;
+        name.AddTail(T("name"));
+        value.AddTail(T("readings"));
+        value.AddTail(T("value"));
+        dict.AddDefinitionEntry(T("Sensor"), name, 0);
+        dict.AddDefinitionEntry(T("Sensor"), value, 0);
+    }
+    std::unique_ptr<StoreValueRef> sensors(g_session->QueryObjects(T(""), T("Sensor")));
+    ASSERT_NE(sensors, nullptr);
+    // the first sensor's readings grow past the rows of a sheet
+    const StoreKey first = StoreCollection::GetAt(sensors->GetKey(), 0);
+    TransactionScope grow(u"GrowReadings", kAccessReadWrite, "readings not grown (error %d)");
+    grow.Run([&](StoreTransaction&) {
+        StoreHandle list = 0;
+        ASSERT_TRUE(g_session->GetObjectAccess().OpenMemberObject(first, T("Sensor"), T("readings"), CString(),
+                                                                  CString(), CString(), FALSE, list));
+        const StoreKey key = StoreKey(list);
+        const unsigned n = StoreCollection::GetCount(key);
+        ASSERT_GT(n, 0u);
+        std::vector<StoreKey> more;
+        while (n + more.size() <= unsigned(CEntrySheet::kRowLimit))
+            more.push_back(StoreCollection::GetAt(key, unsigned(more.size()) % n));
+        engine::StoredCollections::AppendAll(g_session->GetDb(), key, more.data(), more.size());
+    });
+    ASSERT_TRUE(grow.Succeeded());
+
+    m_boxes->Answer(QString(), IDOK);
+    m_pSheet->OpenTyped(new StoreValueRef(sensors->GetKey()), TRUE, T(""), T("Sensor"), nullptr);
+    // the pass ended; the reset comes after it
+    EXPECT_TRUE(m_pSheet->IsBound());
+    PumpUntilIdle();
+    EXPECT_FALSE(m_pSheet->IsBound()) << "the sheet was not reset";
+    EXPECT_EQ(m_pSheet->GetCellText(2, 1), CatalogueText(IDS_SHEET_TOO_LARGE_1));
+    EXPECT_EQ(m_pSheet->GetCellText(3, 1), CatalogueText(IDS_SHEET_TOO_LARGE_2));
+    EXPECT_EQ(m_pSheet->GetSheetCount(), 1);
+    EXPECT_EQ(m_pSheet->m_rows.GetListCount(), 0);
+}
+
+TEST_F(SheetOwnStoreTest, ALibraryFailureEndsThePassAndTheRowsWrittenBeforeItStay)
+{
+    const unsigned nChunk = engine::StoredCollections::kChunkElements;
+    const StoreKey list = DamagedReadings();
+    ASSERT_NE(list, StoreKey(0));
+    StoreRuntime::g_errorStream.Clear();
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDOK);
+    m_pSheet->OpenTyped(new StoreValueRef(list), TRUE, T(""), T("Reading"), nullptr);
+    ASSERT_EQ(m_pSheet->m_nTaken, 80);
+    ASSERT_EQ(boxes.Count(), 0u);
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    // the user is told the library's message, once, with the error icon
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].type & MB_ICONMASK, UINT(MB_ICONHAND));
+    EXPECT_NE(boxes.Boxes()[0].text.Find(u"damaged"), -1) << boxes.Boxes()[0].text.ToQString().toStdString();
+    // the rows of the first chunk stay, the first pass's and the failed pass's alike, and map
+    // to their elements; nothing was written below them
+    EXPECT_EQ(m_pSheet->m_nTaken, int(nChunk));
+    EXPECT_EQ(m_pSheet->m_nNextRow, int(nChunk) + 1);
+    EXPECT_FALSE(m_pSheet->m_bAllLoaded);
+    for (long r : {1L, 80L, 81L, long(nChunk)}) {
+        EXPECT_FALSE(m_pSheet->GetCellText(r, 1).IsEmpty()) << "row " << r;
+        m_pSheet->SetSelection(r, 1, r, 1);
+        EXPECT_EQ(m_pSheet->GetCurrentElementNumber(), int(r));
+    }
+    EXPECT_TRUE(m_pSheet->GetCellText(long(nChunk) + 1, 1).IsEmpty());
+    // the pass's transaction was committed: the bracket reported no attempt that gave up
+    for (const CString& line : StoreRuntime::g_errorStream.Lines())
+        EXPECT_EQ(line.Find(u"sheet rows not loaded"), -1) << line.ToQString().toStdString();
+}
+
+TEST_F(SheetOwnStoreTest, AFailureInsideANestedCollectionLeavesItsRestEmptyAndThePassGoesOn)
+{
+    {
+        StoreDictionary dict;
+        CStringList name, value;
+        name.AddTail(T("name"));
+        value.AddTail(T("readings"));
+        value.AddTail(T("value"));
+        dict.AddDefinitionEntry(T("Sensor"), name, 0);
+        dict.AddDefinitionEntry(T("Sensor"), value, 0);
+    }
+    const StoreKey list = DamagedReadings();
+    ASSERT_NE(list, StoreKey(0));
+    const unsigned nChunk = engine::StoredCollections::kChunkElements;
+    std::unique_ptr<StoreValueRef> sensors(g_session->QueryObjects(T(""), T("Sensor")));
+    ASSERT_NE(sensors, nullptr);
+    platform::test::MessageBoxScript boxes;
+    m_pSheet->OpenTyped(new StoreValueRef(sensors->GetKey()), TRUE, T(""), T("Sensor"), nullptr);
+    EXPECT_EQ(boxes.Count(), 0u) << "a failure inside a nested collection ended the pass";
+    EXPECT_EQ(m_pSheet->m_nTaken, int(StoreCollection::GetCount(sensors->GetKey())));
+    // the first sensor's block holds the readings of the first chunk; the next sensor starts below
+    EXPECT_FALSE(m_pSheet->GetCellText(long(nChunk), 2).IsEmpty());
+    m_pSheet->SetSelection(long(nChunk), 2, long(nChunk), 2);
+    EXPECT_EQ(m_pSheet->GetCurrentElementNumber(), 1);
+    m_pSheet->SetSelection(long(nChunk) + 1, 1, long(nChunk) + 1, 1);
+    EXPECT_EQ(m_pSheet->GetCurrentElementNumber(), 2);
+    EXPECT_EQ(m_pSheet->GetCellText(long(nChunk) + 1, 1), [&] {
+        CString s;
+        StoreAccessScope scope(kAccessReadWrite);
+        g_session->GetObjectAccess().ReadEntryText(StoreCollection::GetAt(sensors->GetKey(), 1), T("Sensor"), T("name"),
+                                                   CString(), CString(), s);
+        scope.Complete();
+        return s;
+    }());
 }
 
 // ---- the road through the main frame
