@@ -5,6 +5,7 @@
 #include <res/IdsFormPanels.h>
 #include <res/Text.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,30 +48,97 @@ int CaretOf(const CEdit& edit)
     return s;
 }
 
+BOOL IsBreakAt(const TCHAR* t, int i)
+{
+    return t[i] == u'\r' && t[i + 1] == u'\n';
+}
+
 } // namespace
+
+// A pane shows a new text by replacing only its lines from the first that differs to the last
+// that differs from what it shows, so that an edit costs the lines it changes (an insertion or
+// a removal changes every line after it, a digit or an overwrite only its own). A pane whose
+// text was set from outside is given the new text whole. The view stays where it was; the
+// caller puts the caret and brings it into view.
+void ShowChangedLines(CEdit& edit, CString& shown, const CString& text)
+{
+    const int oldLength = shown.GetLength();
+    const int newLength = text.GetLength();
+    if (edit.GetWindowTextLength() != oldLength) {
+        edit.SetWindowText(text);
+        shown = text;
+        return;
+    }
+    const TCHAR* o = shown.GetString();
+    const TCHAR* n = text.GetString();
+    const int common = std::min(oldLength, newLength);
+    int p = 0;
+    while (p < common && o[p] == n[p])
+        ++p;
+    if (p == oldLength && p == newLength)
+        return;
+    int q = 0;
+    while (q < common - p && o[oldLength - 1 - q] == n[newLength - 1 - q])
+        ++q;
+    // Whole lines: from the start of the line of the first difference, to the start of the first
+    // line of the common end (or the end of the text).
+    int start = p;
+    while (start >= 2 && !IsBreakAt(o, start - 2))
+        --start;
+    if (start < 2)
+        start = 0;
+    int keep = 0;
+    for (int k = oldLength - q; k + 1 < oldLength; ++k) {
+        if (IsBreakAt(o, k)) {
+            keep = oldLength - (k + 2);
+            break;
+        }
+    }
+    const int firstLine = edit.GetFirstVisibleLine();
+    edit.SetSel(start, oldLength - keep, TRUE);
+    edit.ReplaceSel(text.Mid(start, newLength - keep - start));
+    edit.EmptyUndoBuffer();
+    const int d = firstLine - edit.GetFirstVisibleLine();
+    if (d != 0)
+        edit.LineScroll(d);
+    shown = text;
+}
 
 namespace ByteLayout {
 
 CString CharText(const unsigned char* data, std::size_t size)
 {
     CString s;
+    const int n = static_cast<int>(size + 2 * (size / 8));
+    LPTSTR out = s.GetBufferSetLength(n);
     for (std::size_t i = 0; i < size; ++i) {
         // One character a byte: bytes from 128 as their Latin-1 characters.
-        s += data[i] < 32 ? u'.' : static_cast<TCHAR>(data[i]);
-        if ((i + 1) % 8 == 0)
-            s += u"\r\n";
+        *out++ = data[i] < 32 ? u'.' : static_cast<TCHAR>(data[i]);
+        if ((i + 1) % 8 == 0) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        }
     }
+    s.ReleaseBuffer(n);
     return s;
 }
 
 CString HexText(const unsigned char* data, std::size_t size)
 {
     CString s;
+    const int n = static_cast<int>(2 * size + 9 * (size / 8) + size % 8);
+    LPTSTR out = s.GetBufferSetLength(n);
     for (std::size_t i = 0; i < size; ++i) {
-        s += kHexDigits[data[i] >> 4];
-        s += kHexDigits[data[i] & 15];
-        s += (i + 1) % 8 == 0 ? u"\r\n" : u" ";
+        *out++ = kHexDigits[data[i] >> 4];
+        *out++ = kHexDigits[data[i] & 15];
+        if ((i + 1) % 8 == 0) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = u' ';
+        }
     }
+    s.ReleaseBuffer(n);
     return s;
 }
 
@@ -82,6 +150,7 @@ CString HexText(const unsigned char* data, std::size_t size)
 IMPLEMENT_DYNAMIC(CByteTextEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CByteTextEdit, CEdit)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -99,6 +168,14 @@ LRESULT CByteTextEdit::OnBlocked(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CByteTextEdit::OnSetText(WPARAM, LPARAM lParam)
+{
+    // A text set whole, by the pane or from outside, is the text it shows.
+    const auto* pText = reinterpret_cast<LPCTSTR>(lParam);
+    m_strShown = pText != nullptr ? CString(pText) : CString();
+    return Default();
+}
+
 void CByteTextEdit::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     (void)pWnd;
@@ -109,7 +186,7 @@ void CByteTextEdit::ShowBytes()
 {
     if (m_pPartner == nullptr || GetSafeHwnd() == nullptr)
         return;
-    SetWindowText(ByteLayout::CharText(m_pPartner->GetData(), m_pPartner->GetSize()));
+    ShowChangedLines(*this, m_strShown, ByteLayout::CharText(m_pPartner->GetData(), m_pPartner->GetSize()));
 }
 
 int CByteTextEdit::ApplyFontGetWidth()
@@ -271,6 +348,7 @@ void CByteTextEdit::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 IMPLEMENT_DYNAMIC(CByteHexEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CByteHexEdit, CEdit)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -408,6 +486,14 @@ LRESULT CByteHexEdit::OnBlocked(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CByteHexEdit::OnSetText(WPARAM, LPARAM lParam)
+{
+    // A text set whole, by the pane or from outside, is the text it shows.
+    const auto* pText = reinterpret_cast<LPCTSTR>(lParam);
+    m_strShown = pText != nullptr ? CString(pText) : CString();
+    return Default();
+}
+
 void CByteHexEdit::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     (void)pWnd;
@@ -465,7 +551,7 @@ void CByteHexEdit::GrowByOne()
 void CByteHexEdit::ShowBytes()
 {
     if (GetSafeHwnd() != nullptr)
-        SetWindowText(ByteLayout::HexText(m_pData, m_nSize));
+        ShowChangedLines(*this, m_strShown, ByteLayout::HexText(m_pData, m_nSize));
 }
 
 int CByteHexEdit::ApplyFontGetWidth()

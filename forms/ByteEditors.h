@@ -18,6 +18,10 @@
 
 class CByteHexEdit;
 
+// Shows text in an edit that shows `shown` by replacing only the lines that differ; `shown`
+// becomes text.
+void ShowChangedLines(CEdit& edit, CString& shown, const CString& text);
+
 // The text layouts and the position maps of the two panes.
 namespace ByteLayout {
 // The character text: 8 bytes a line, each line ended by CR LF once full; bytes below 32 as '.'.
@@ -73,10 +77,12 @@ public:
     BOOL m_bReadOnly = TRUE;
 
 protected:
+    CString m_strShown; // the text the pane shows
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnBlocked(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetText(WPARAM, LPARAM lParam);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -138,10 +144,12 @@ public:
     BOOL m_bReadOnly = TRUE;
 
 protected:
+    CString m_strShown; // the text the pane shows
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnBlocked(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetText(WPARAM, LPARAM lParam);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
