@@ -2,8 +2,9 @@
 //   - a 4000 x 3000 bitmap file of 24 bits and one of 8 bits with its 256-colour palette, read
 //     and validated by CDibBitmap and drawn shrunk to a panel of 1200 x 900; beside QImage
 //     reading the same bytes and QPainter drawing them into the same size;
-//   - the byte editors over 64 KB: one keystroke in the character pane, which rebuilds both
-//     panes; beside two stock QPlainTextEdit widgets given the same two texts.
+//   - the byte editors over 64 KB: one keystroke in the character pane at the start, the middle
+//     and the end, until both panes show it in view and until they show every line; beside two
+//     stock QPlainTextEdit widgets given the same two texts.
 
 #include <forms/ByteEditors.h>
 #include <forms/PicturePanels.h>
@@ -158,37 +159,78 @@ std::vector<unsigned char> EditorBytes()
     return bytes;
 }
 
-// One keystroke in the middle of the character pane: a byte in, both panes shown again.
-void BM_ByteEditorKeystroke64K(benchmark::State& state)
-{
+// The two panes over 64 KB in a plain window.
+struct BytePanes {
     CWnd host;
-    host.CreateEx(0, AfxRegisterWndClass(0), u"Bytes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 400, nullptr,
-                  nullptr);
     CByteTextEdit text;
     CByteHexEdit hex;
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL;
-    text.Create(style, CRect(0, 0, 200, 380), &host, 1100);
-    hex.Create(style, CRect(210, 0, 680, 380), &host, 1099);
-    text.SetPartner(&hex);
-    hex.SetPartner(&text);
-    text.SetReadOnlyFlag(FALSE);
-    hex.SetReadOnlyFlag(FALSE);
-    const std::vector<unsigned char> bytes = EditorBytes();
-    hex.AllocBuffer(bytes.size());
-    std::memcpy(hex.GetData(), bytes.data(), bytes.size());
-    hex.ShowBytes();
-    text.ShowBytes();
-    const int middle = static_cast<int>(kEditorBytes / 8 / 2) * 10;
-    for (auto _ : state) {
-        text.SetSel(middle, middle);
-        text.SendMessage(WM_CHAR, 'A', 0);
+    BytePanes()
+    {
+        host.CreateEx(0, AfxRegisterWndClass(0), u"Bytes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 400, nullptr,
+                      nullptr);
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL;
+        text.Create(style, CRect(0, 0, 200, 380), &host, 1100);
+        hex.Create(style, CRect(210, 0, 680, 380), &host, 1099);
+        text.SetPartner(&hex);
+        hex.SetPartner(&text);
+        text.SetReadOnlyFlag(FALSE);
+        hex.SetReadOnlyFlag(FALSE);
+        const std::vector<unsigned char> bytes = EditorBytes();
+        hex.AllocBuffer(bytes.size());
+        std::memcpy(hex.GetData(), bytes.data(), bytes.size());
+        hex.ShowBytes();
+        text.ShowBytes();
     }
-    state.counters["bytes"] = static_cast<double>(hex.GetSize());
-    text.DestroyWindow();
-    hex.DestroyWindow();
-    host.DestroyWindow();
+    ~BytePanes()
+    {
+        text.DestroyWindow();
+        hex.DestroyWindow();
+        host.DestroyWindow();
+    }
+    // The caret's position in the character pane for the argument: the start, the middle or
+    // the end of the text.
+    static int Position(int where)
+    {
+        const int lines = static_cast<int>(kEditorBytes / 8);
+        return where == 0 ? 0 : where == 1 ? lines / 2 * 10 : lines * 10;
+    }
+    void Finish()
+    {
+        while (text.HasLinesToShow() || hex.HasLinesToShow())
+            QCoreApplication::processEvents();
+    }
+};
+
+// One keystroke in the character pane: a byte in, both panes show it in view (the lines further
+// down follow when the program next waits for input).
+void BM_ByteEditorKeystroke64K(benchmark::State& state)
+{
+    BytePanes panes;
+    const int at = BytePanes::Position(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        panes.Finish();
+        panes.text.SetSel(at, at);
+        state.ResumeTiming();
+        panes.text.SendMessage(WM_CHAR, 'A', 0);
+    }
+    state.counters["bytes"] = static_cast<double>(panes.hex.GetSize());
 }
-BENCHMARK(BM_ByteEditorKeystroke64K)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ByteEditorKeystroke64K)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same keystroke until both panes show every line.
+void BM_ByteEditorKeystrokeAllLines64K(benchmark::State& state)
+{
+    BytePanes panes;
+    const int at = BytePanes::Position(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        panes.text.SetSel(at, at);
+        panes.text.SendMessage(WM_CHAR, 'A', 0);
+        panes.Finish();
+    }
+    state.counters["bytes"] = static_cast<double>(panes.hex.GetSize());
+}
+BENCHMARK(BM_ByteEditorKeystrokeAllLines64K)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same two texts given to two stock plain-text widgets.
 void BM_QtTwoTextsRebuilt64K(benchmark::State& state)

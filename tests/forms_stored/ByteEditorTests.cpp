@@ -470,21 +470,47 @@ TEST_F(ByteEditorTest, EditsShowTheSameTextAsAFullRebuild)
 
 TEST_F(ByteEditorTest, TheViewStaysWhereItWasWhileTyping)
 {
-    // 64 lines: both panes scrolled to line 20, a character typed on a line in view; neither
-    // pane's view moves, and the caret's line shows the new byte.
-    Load(std::vector<unsigned char>(512, 'a'));
+    // 512 lines: both panes scrolled to line 20, a character typed on a line in view. Neither
+    // pane's view moves and the lines in view show the new bytes at once; the lines further
+    // down follow while the program waits for input.
+    Load(std::vector<unsigned char>(4096, 'a'));
     m_text.LineScroll(20);
     m_hex.LineScroll(20);
     ASSERT_EQ(m_text.GetFirstVisibleLine(), 20);
     ASSERT_EQ(m_hex.GetFirstVisibleLine(), 20);
     const int pos = 10 * 22 + 3;
-    TypeAt(m_text, pos, QStringLiteral("Z"));
+    m_text.SetFocus();
+    m_text.SetSel(pos, pos);
+    platform::test::Type(m_text.GetSafeHwnd(), QStringLiteral("Z"));
     EXPECT_EQ(m_text.GetFirstVisibleLine(), 20);
     EXPECT_EQ(m_hex.GetFirstVisibleLine(), 20);
     EXPECT_EQ(Caret(m_text), pos + 1);
-    TCHAR line[16] = {15};
-    const int n = m_text.GetLine(22, line, 15);
-    EXPECT_EQ(CString(line, n), CString(u"aaaZaaaa"));
-    const int hexLine = m_hex.LineFromChar(Caret(m_hex));
-    EXPECT_EQ(hexLine, 22);
+    EXPECT_EQ(m_hex.LineFromChar(Caret(m_hex)), 22);
+    auto lineOf = [](const CEdit& e, int l) {
+        TCHAR buffer[32] = {31};
+        const int n = e.GetLine(l, buffer, 31);
+        return CString(buffer, n);
+    };
+    EXPECT_EQ(lineOf(m_text, 22), CString(u"aaaZaaaa"));
+    EXPECT_EQ(lineOf(m_text, 23), CString(u"aaaaaaaa"));
+    EXPECT_EQ(lineOf(m_hex, 22), CString(u"61 61 61 5A 61 61 61 61"));
+    EXPECT_EQ(lineOf(m_hex, 23), CString(u"61 61 61 61 61 61 61 61"));
+    EXPECT_TRUE(m_text.HasLinesToShow() || m_hex.HasLinesToShow());
+    PumpUntilIdle();
+    EXPECT_FALSE(m_text.HasLinesToShow());
+    EXPECT_FALSE(m_hex.HasLinesToShow());
+    EXPECT_EQ(TextOf(m_text), ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(TextOf(m_hex), ByteLayout::HexText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(lineOf(m_text, 512), CString(u"a"));
+    EXPECT_EQ(m_text.GetFirstVisibleLine(), 20);
+    EXPECT_EQ(m_hex.GetFirstVisibleLine(), 20);
+
+    // A second keystroke before the rest is shown: the rest still ends as the bytes are.
+    m_text.SetSel(pos, pos);
+    platform::test::Type(m_text.GetSafeHwnd(), QStringLiteral("Y"));
+    platform::test::Key(m_text.GetSafeHwnd(), VK_DELETE);
+    PumpUntilIdle();
+    EXPECT_EQ(TextOf(m_text), ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(TextOf(m_hex), ByteLayout::HexText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(lineOf(m_text, 22), CString(u"aaaYaaaa"));
 }
