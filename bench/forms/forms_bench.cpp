@@ -1,7 +1,8 @@
 // The form's heavy displays beside the same work done by stock Qt, in one run:
 //   - a 4000 x 3000 bitmap file of 24 bits and one of 8 bits with its 256-colour palette, read
 //     and validated by CDibBitmap and drawn shrunk to a panel of 1200 x 900; beside QImage
-//     reading the same bytes and QPainter drawing them into the same size;
+//     reading the same bytes and QPainter drawing them into the same size; and a paint of the
+//     picture already loaded, beside QPainter drawing the image it read;
 //   - the byte editors over 64 KB: one keystroke in the character pane at the start, the middle
 //     and the end, until both panes show it in view and until they show every line; beside two
 //     stock QPlainTextEdit widgets given the same two texts.
@@ -150,6 +151,71 @@ void BM_QtPicture8(benchmark::State& state)
     QtLoadAndDraw(state, 8);
 }
 BENCHMARK(BM_QtPicture8)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A paint of a picture already loaded: drawn shrunk again, as every paint of the panel does.
+void DibRepaint(benchmark::State& state, int bits)
+{
+    const std::vector<unsigned char>& file = BitmapFile(bits);
+    CDibBitmap dib;
+    if (!dib.LoadFromBytes(file.data(), file.size())) {
+        state.SkipWithError("the bitmap was refused");
+        return;
+    }
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap target;
+    target.CreateCompatibleBitmap(&screen, kShownWidth, kShownHeight);
+    CBitmap* pOld = mem.SelectObject(&target);
+    for (auto _ : state) {
+        dib.Draw(&mem, CRect(0, 0, kShownWidth, kShownHeight));
+        benchmark::DoNotOptimize(mem.GetPixel(kShownWidth / 2, kShownHeight / 2));
+    }
+    mem.SelectObject(pOld);
+    ::ReleaseDC(nullptr, screen.Detach());
+}
+
+void QtRepaint(benchmark::State& state, int bits)
+{
+    const std::vector<unsigned char>& file = BitmapFile(bits);
+    QImage image;
+    if (!image.loadFromData(file.data(), static_cast<int>(file.size()), "BMP")) {
+        state.SkipWithError("Qt refused the bitmap");
+        return;
+    }
+    QImage target(kShownWidth, kShownHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(QRect(0, 0, kShownWidth, kShownHeight), image);
+        painter.end();
+        benchmark::DoNotOptimize(target.pixel(kShownWidth / 2, kShownHeight / 2));
+    }
+}
+
+void BM_DibRepaint8(benchmark::State& state)
+{
+    DibRepaint(state, 8);
+}
+BENCHMARK(BM_DibRepaint8)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_QtRepaint8(benchmark::State& state)
+{
+    QtRepaint(state, 8);
+}
+BENCHMARK(BM_QtRepaint8)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DibRepaint24(benchmark::State& state)
+{
+    DibRepaint(state, 24);
+}
+BENCHMARK(BM_DibRepaint24)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_QtRepaint24(benchmark::State& state)
+{
+    QtRepaint(state, 24);
+}
+BENCHMARK(BM_QtRepaint24)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 std::vector<unsigned char> EditorBytes()
 {
