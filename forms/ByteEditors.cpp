@@ -5,6 +5,7 @@
 #include <res/IdsFormPanels.h>
 #include <res/Text.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,30 +48,172 @@ int CaretOf(const CEdit& edit)
     return s;
 }
 
+BOOL IsBreakAt(const TCHAR* t, int i)
+{
+    return t[i] == u'\r' && t[i + 1] == u'\n';
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CShownText
+
+namespace {
+
+// The start of every line of a text (lines end with CR LF; the last one with the text).
+std::vector<int> LineStarts(const TCHAR* t, int length)
+{
+    std::vector<int> starts{0};
+    for (int i = 0; i + 1 < length; ++i) {
+        if (IsBreakAt(t, i)) {
+            starts.push_back(i + 2);
+            ++i;
+        }
+    }
+    return starts;
+}
+
+// The line holding a position (the last line whose start is at or before it).
+int LineOf(const std::vector<int>& starts, int pos)
+{
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+}
+
+// The lines a pane has in view: from the height of its client area and its font.
+int LinesInView(CEdit& edit)
+{
+    CRect rc;
+    edit.GetClientRect(&rc);
+    CClientDC dc(&edit);
+    CFont* pOld = nullptr;
+    if (CFont* pFont = edit.GetFont())
+        pOld = dc.SelectObject(pFont);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    if (pOld != nullptr)
+        dc.SelectObject(pOld);
+    const int h = std::max(1, static_cast<int>(tm.tmHeight + tm.tmExternalLeading));
+    return rc.Height() / h + 1;
+}
+
+} // namespace
+
+BOOL CShownText::Show(CEdit& edit, const CString& text, Lines eLines)
+{
+    m_bPending = FALSE;
+    if (edit.GetSafeHwnd() == nullptr)
+        return TRUE;
+    const int oldLength = m_strShown.GetLength();
+    const int newLength = text.GetLength();
+    if (edit.GetWindowTextLength() != oldLength) {
+        edit.SetWindowText(text);
+        m_strShown = text;
+        return TRUE;
+    }
+    const TCHAR* o = m_strShown.GetString();
+    const TCHAR* n = text.GetString();
+    const int common = std::min(oldLength, newLength);
+    int p = 0;
+    while (p < common && o[p] == n[p])
+        ++p;
+    if (p == oldLength && p == newLength)
+        return TRUE;
+    int q = 0;
+    while (q < common - p && o[oldLength - 1 - q] == n[newLength - 1 - q])
+        ++q;
+
+    // The lines that differ: from the line of the first difference, up to the first line that
+    // starts inside the common end (or the end of the text), in each text.
+    const std::vector<int> oldStarts = LineStarts(o, oldLength);
+    const std::vector<int> newStarts = LineStarts(n, newLength);
+    const int first = LineOf(oldStarts, p);
+    const int oldLines = static_cast<int>(oldStarts.size());
+    const int newLines = static_cast<int>(newStarts.size());
+    const int kept = oldLines - static_cast<int>(std::lower_bound(oldStarts.begin(), oldStarts.end(),
+                                                                  std::max(oldLength - q + 2, oldStarts[first] + 1)) -
+                                                 oldStarts.begin());
+    const int oldCount = oldLines - kept - first;
+    const int newCount = newLines - kept - first;
+
+    // Now: the lines up to the bottom of the view and the caret's line (with a margin for the
+    // caret's step); the rest a slice at a time.
+    int room = eLines == kAllLines ? std::max(oldCount, newCount) : kSliceLines;
+    if (eLines == kLinesInView) {
+        int s = 0;
+        int e = 0;
+        edit.GetSel(s, e);
+        const int bottom = std::max(edit.GetFirstVisibleLine() + LinesInView(edit), LineOf(oldStarts, s) + 1);
+        room = std::max(0, bottom + kViewMargin - first);
+    }
+    const int oldTaken = std::min(oldCount, room);
+    const int newTaken = std::min(newCount, room);
+    const BOOL whole = oldTaken == oldCount && newTaken == newCount;
+    if (oldTaken == 0 && newTaken == 0) {
+        m_bPending = !whole;
+        return whole;
+    }
+
+    const int from = oldStarts[first];
+    const BOOL oldFollows = first + oldTaken < oldLines;
+    const int to = oldFollows ? oldStarts[first + oldTaken] : oldLength;
+    const BOOL newFollows = first + newTaken < newLines;
+    CString part = text.Mid(from, (newFollows ? newStarts[first + newTaken] : newLength) - from);
+    if (oldFollows && !newFollows)
+        part += u"\r\n"; // the old lines after it keep their own line
+
+    int selStart = 0;
+    int selEnd = 0;
+    edit.GetSel(selStart, selEnd);
+    const int firstVisible = edit.GetFirstVisibleLine();
+    edit.SetSel(from, to, TRUE);
+    edit.ReplaceSel(part);
+    edit.EmptyUndoBuffer();
+    m_strShown = m_strShown.Left(from) + part + m_strShown.Mid(to);
+    // The caret and the view stay where they were.
+    edit.SetSel(selStart, selEnd, TRUE);
+    const int d = firstVisible - edit.GetFirstVisibleLine();
+    if (d != 0)
+        edit.LineScroll(d);
+    if (!whole)
+        m_bPending = TRUE;
+    return whole;
+}
 
 namespace ByteLayout {
 
 CString CharText(const unsigned char* data, std::size_t size)
 {
     CString s;
+    const int n = static_cast<int>(size + 2 * (size / 8));
+    LPTSTR out = s.GetBufferSetLength(n);
     for (std::size_t i = 0; i < size; ++i) {
         // One character a byte: bytes from 128 as their Latin-1 characters.
-        s += data[i] < 32 ? u'.' : static_cast<TCHAR>(data[i]);
-        if ((i + 1) % 8 == 0)
-            s += u"\r\n";
+        *out++ = data[i] < 32 ? u'.' : static_cast<TCHAR>(data[i]);
+        if ((i + 1) % 8 == 0) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        }
     }
+    s.ReleaseBuffer(n);
     return s;
 }
 
 CString HexText(const unsigned char* data, std::size_t size)
 {
     CString s;
+    const int n = static_cast<int>(2 * size + 9 * (size / 8) + size % 8);
+    LPTSTR out = s.GetBufferSetLength(n);
     for (std::size_t i = 0; i < size; ++i) {
-        s += kHexDigits[data[i] >> 4];
-        s += kHexDigits[data[i] & 15];
-        s += (i + 1) % 8 == 0 ? u"\r\n" : u" ";
+        *out++ = kHexDigits[data[i] >> 4];
+        *out++ = kHexDigits[data[i] & 15];
+        if ((i + 1) % 8 == 0) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = u' ';
+        }
     }
+    s.ReleaseBuffer(n);
     return s;
 }
 
@@ -82,6 +225,8 @@ CString HexText(const unsigned char* data, std::size_t size)
 IMPLEMENT_DYNAMIC(CByteTextEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CByteTextEdit, CEdit)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(WM_BYTES_SHOW_REST, OnShowRest)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -99,6 +244,14 @@ LRESULT CByteTextEdit::OnBlocked(WPARAM, LPARAM)
     return 0;
 }
 
+LRESULT CByteTextEdit::OnSetText(WPARAM, LPARAM lParam)
+{
+    // A text set whole, by the pane or from outside, is the text it shows.
+    const auto* pText = reinterpret_cast<LPCTSTR>(lParam);
+    m_shown.Reset(pText != nullptr ? CString(pText) : CString());
+    return Default();
+}
+
 void CByteTextEdit::OnContextMenu(CWnd* pWnd, CPoint point)
 {
     (void)pWnd;
@@ -107,9 +260,29 @@ void CByteTextEdit::OnContextMenu(CWnd* pWnd, CPoint point)
 
 void CByteTextEdit::ShowBytes()
 {
+    ShowText(CShownText::kAllLines);
+}
+
+void CByteTextEdit::ShowEditedBytes()
+{
+    ShowText(CShownText::kLinesInView);
+}
+
+void CByteTextEdit::ShowText(CShownText::Lines eLines)
+{
     if (m_pPartner == nullptr || GetSafeHwnd() == nullptr)
         return;
-    SetWindowText(ByteLayout::CharText(m_pPartner->GetData(), m_pPartner->GetSize()));
+    if (!m_shown.Show(*this, ByteLayout::CharText(m_pPartner->GetData(), m_pPartner->GetSize()), eLines) &&
+        !m_bRestPosted)
+        m_bRestPosted = PostMessage(WM_BYTES_SHOW_REST);
+}
+
+LRESULT CByteTextEdit::OnShowRest(WPARAM, LPARAM)
+{
+    m_bRestPosted = FALSE;
+    if (m_shown.IsPending())
+        ShowText(CShownText::kSlice);
+    return 0;
 }
 
 int CByteTextEdit::ApplyFontGetWidth()
@@ -203,8 +376,8 @@ void CByteTextEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         if (!removed)
             return;
         const int caret = nChar == VK_DELETE ? s : (s % 10 == 0 ? s - 3 : s - 1);
-        ShowBytes();
-        m_pPartner->ShowBytes();
+        ShowEditedBytes();
+        m_pPartner->ShowEditedBytes();
         SetSel(caret, caret);
         m_pPartner->SetCaretFromText(caret);
         NotifyOwner();
@@ -252,8 +425,8 @@ void CByteTextEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (!InsertByte(PosToIndex(s), static_cast<unsigned char>(nChar)))
         return;
     const int caret = (s >= 8 && (s - 8) % 10 == 0) ? s + 3 : s + 1;
-    ShowBytes();
-    m_pPartner->ShowBytes();
+    ShowEditedBytes();
+    m_pPartner->ShowEditedBytes();
     SetSel(caret, caret);
     m_pPartner->SetCaretFromText(caret);
     NotifyOwner();
@@ -271,6 +444,8 @@ void CByteTextEdit::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 IMPLEMENT_DYNAMIC(CByteHexEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CByteHexEdit, CEdit)
+    ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(WM_BYTES_SHOW_REST, OnShowRest)
     ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
@@ -397,15 +572,23 @@ void CByteHexEdit::TakeDroppedFile(HDROP hDrop, std::size_t i, BOOL bFixedSize)
         AfxMessageBox(CatalogueText(IDS_BYTES_DROP_NO_ROOM, shown, sizeText), MB_ICONHAND);
         return;
     }
-    ShowBytes();
+    ShowEditedBytes();
     if (m_pPartner != nullptr)
-        m_pPartner->ShowBytes();
+        m_pPartner->ShowEditedBytes();
     NotifyOwner();
 }
 
 LRESULT CByteHexEdit::OnBlocked(WPARAM, LPARAM)
 {
     return 0;
+}
+
+LRESULT CByteHexEdit::OnSetText(WPARAM, LPARAM lParam)
+{
+    // A text set whole, by the pane or from outside, is the text it shows.
+    const auto* pText = reinterpret_cast<LPCTSTR>(lParam);
+    m_shown.Reset(pText != nullptr ? CString(pText) : CString());
+    return Default();
 }
 
 void CByteHexEdit::OnContextMenu(CWnd* pWnd, CPoint point)
@@ -464,8 +647,28 @@ void CByteHexEdit::GrowByOne()
 
 void CByteHexEdit::ShowBytes()
 {
-    if (GetSafeHwnd() != nullptr)
-        SetWindowText(ByteLayout::HexText(m_pData, m_nSize));
+    ShowText(CShownText::kAllLines);
+}
+
+void CByteHexEdit::ShowEditedBytes()
+{
+    ShowText(CShownText::kLinesInView);
+}
+
+void CByteHexEdit::ShowText(CShownText::Lines eLines)
+{
+    if (GetSafeHwnd() == nullptr)
+        return;
+    if (!m_shown.Show(*this, ByteLayout::HexText(m_pData, m_nSize), eLines) && !m_bRestPosted)
+        m_bRestPosted = PostMessage(WM_BYTES_SHOW_REST);
+}
+
+LRESULT CByteHexEdit::OnShowRest(WPARAM, LPARAM)
+{
+    m_bRestPosted = FALSE;
+    if (m_shown.IsPending())
+        ShowText(CShownText::kSlice);
+    return 0;
 }
 
 int CByteHexEdit::ApplyFontGetWidth()
@@ -511,9 +714,9 @@ BOOL CByteHexEdit::SetDigitAt(int q, TCHAR digit)
     if (v < 0 || i < 0 || static_cast<std::size_t>(i) >= m_nSize)
         return FALSE;
     m_pData[i] = static_cast<unsigned char>(v);
-    ShowBytes();
+    ShowEditedBytes();
     if (m_pPartner != nullptr)
-        m_pPartner->ShowBytes();
+        m_pPartner->ShowEditedBytes();
     SetSel(q + 1, q + 1);
     if (m_pPartner != nullptr)
         m_pPartner->SetCaretFromHex(q + 1);

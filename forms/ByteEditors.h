@@ -16,7 +16,44 @@
 
 #define WM_BYTES_CHANGED 0x15BA
 
+// A pane tells itself to show the lines an edit left to show later.
+#define WM_BYTES_SHOW_REST (WM_APP + 0x15B)
+
 class CByteHexEdit;
+
+// The text a pane shows, and the showing of a new one: only the lines that differ from the
+// first difference to the last are replaced, so that an edit costs the lines it changes (an
+// insertion or a removal changes every line after it, a digit or an overwrite only its own).
+// The lines down to the bottom of the view and the caret's line are replaced at once; lines
+// further down may be left for later, a slice at a time, so that a keystroke near the start of
+// a long text does not wait for the lines out of view. The caret and the view stay where they
+// were. A text set whole (from outside too) is taken as shown.
+class CShownText {
+public:
+    enum {
+        kSliceLines = 2048, // lines out of view replaced at a time
+        kViewMargin = 4    // lines below the view replaced with it
+    };
+    enum Lines {
+        kAllLines,    // every line that differs
+        kLinesInView, // the lines down to the bottom of the view and the caret's line
+        kSlice        // kSliceLines lines
+    };
+    // TRUE when the edit shows the whole new text; FALSE when lines are left for later (another
+    // Show finishes them).
+    BOOL Show(CEdit& edit, const CString& text, Lines eLines);
+    void Reset(const CString& text)
+    {
+        m_strShown = text;
+        m_bPending = FALSE;
+    }
+    BOOL IsPending() const { return m_bPending; }
+    const CString& GetText() const { return m_strShown; }
+
+private:
+    CString m_strShown;
+    BOOL m_bPending = FALSE;
+};
 
 // The text layouts and the position maps of the two panes.
 namespace ByteLayout {
@@ -51,7 +88,12 @@ class CByteTextEdit : public CEdit {
 public:
     CByteTextEdit() = default;
 
+    // Shows the bytes (every line that differs from what the pane shows). An edit in the pane
+    // shows its lines in view at once and leaves any others to the message loop.
     void ShowBytes();
+    void ShowEditedBytes();
+    // TRUE while lines wait to be shown.
+    BOOL HasLinesToShow() const { return m_shown.IsPending(); }
     // The application's byte font; the width of a line of the pane (+32).
     int ApplyFontGetWidth();
     void SetFixedSize(BOOL bFixed) { m_bFixedSize = bFixed; }
@@ -73,10 +115,15 @@ public:
     BOOL m_bReadOnly = TRUE;
 
 protected:
+    CShownText m_shown;
+    BOOL m_bRestPosted = FALSE;
+    void ShowText(CShownText::Lines eLines);
+    afx_msg LRESULT OnShowRest(WPARAM, LPARAM);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnBlocked(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetText(WPARAM, LPARAM lParam);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
@@ -111,7 +158,12 @@ public:
     // Grows the buffer to hold one more byte; intermediate blocks are freed, a lent block is not.
     void GrowByOne();
 
+    // Shows the bytes (every line that differs from what the pane shows). An edit in the pane
+    // shows its lines in view at once and leaves any others to the message loop.
     void ShowBytes();
+    void ShowEditedBytes();
+    // TRUE while lines wait to be shown.
+    BOOL HasLinesToShow() const { return m_shown.IsPending(); }
     int ApplyFontGetWidth();
     void SetPartner(CByteTextEdit* pPartner) { m_pPartner = pPartner; }
     // Also whether the pane takes dropped files.
@@ -138,10 +190,15 @@ public:
     BOOL m_bReadOnly = TRUE;
 
 protected:
+    CShownText m_shown;
+    BOOL m_bRestPosted = FALSE;
+    void ShowText(CShownText::Lines eLines);
+    afx_msg LRESULT OnShowRest(WPARAM, LPARAM);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     afx_msg LRESULT OnBlocked(WPARAM, LPARAM);
+    afx_msg LRESULT OnSetText(WPARAM, LPARAM lParam);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     afx_msg LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

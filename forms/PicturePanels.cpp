@@ -45,6 +45,11 @@ void CDibBitmap::Free()
         m_hDrawDib = nullptr;
     }
     m_palette.DeleteObject();
+    m_drawn.DeleteObject();
+    m_colors.clear();
+    m_info.clear();
+    m_pixels.clear();
+    m_nTableOffset = 0;
     DeleteObject();
     m_bm = BITMAP{};
 }
@@ -120,39 +125,80 @@ BOOL CDibBitmap::LoadFromBytes(const unsigned char* pData, std::size_t nSize)
     const unsigned char* block = pData + sizeof(BITMAPFILEHEADER);
     const std::size_t offset = pixels - sizeof(BITMAPFILEHEADER);
 
-    // The section's header: the file's header and table, with the pixel size computed.
-    std::vector<unsigned char> header(block, block + info.headerBytes);
+    // The picture's own header (the file's header, masks and table, with the pixel size
+    // computed) and pixels; they are converted once into the bitmap that is drawn.
+    m_info.assign(block, block + info.headerBytes);
     BITMAPINFOHEADER h;
-    std::memcpy(&h, header.data(), sizeof h);
+    std::memcpy(&h, m_info.data(), sizeof h);
     h.biSizeImage = static_cast<DWORD>(info.imageBytes);
-    std::memcpy(header.data(), &h, sizeof h);
-    // The section reads at most a header, its masks and a full table: the rest is zeros.
-    header.resize(std::max<std::size_t>(header.size(), sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD)));
+    std::memcpy(m_info.data(), &h, sizeof h);
+    m_nTableOffset = info.headerBytes - 4 * info.colors.size();
+    // The conversion reads at most a header, its masks and a full table: the rest is zeros.
+    m_info.resize(std::max<std::size_t>(m_info.size(), sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD)));
+    m_pixels.assign(block + offset, block + offset + info.imageBytes);
+    for (std::uint32_t c : info.colors) // 0xAARRGGBB
+        m_colors.push_back(RGBQUAD{static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                                   static_cast<BYTE>((c >> 16) & 0xFF), 0});
+    if (!ConvertOwnPixels())
+        return Refuse(IDS_DIB_BAD_HEADER);
+    m_bm = BITMAP{};
+    m_bm.bmWidth = info.width;
+    m_bm.bmHeight = info.height;
+    m_bm.bmWidthBytes = static_cast<LONG>(info.stride);
+    m_bm.bmPlanes = 1;
+    m_bm.bmBitsPixel = static_cast<WORD>(info.bitCount);
+    m_bm.bmBits = m_pixels.data();
+    CreatePaletteFromColorTable();
+    return TRUE;
+}
 
-    void* pBits = nullptr;
+BOOL CDibBitmap::ConvertOwnPixels()
+{
     CDC screen;
     screen.Attach(::GetDC(nullptr));
-    HBITMAP hbm = ::CreateDIBSection(screen.GetSafeHdc(), reinterpret_cast<const BITMAPINFO*>(header.data()),
-                                     DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HBITMAP hDrawn =
+        ::CreateDIBitmap(screen.GetSafeHdc(), reinterpret_cast<const BITMAPINFOHEADER*>(m_info.data()), CBM_INIT,
+                         m_pixels.data(), reinterpret_cast<const BITMAPINFO*>(m_info.data()), DIB_RGB_COLORS);
     ::ReleaseDC(nullptr, screen.Detach());
-    if (hbm == nullptr || pBits == nullptr) {
-        if (hbm != nullptr)
-            ::DeleteObject(hbm);
-        return Refuse(IDS_DIB_BAD_HEADER);
-    }
-    std::memcpy(pBits, block + offset, info.imageBytes);
-    return Attach(hbm);
+    if (hDrawn == nullptr)
+        return FALSE;
+    if (m_hObject != nullptr)
+        DeleteObject();
+    return CBitmap::Attach(hDrawn);
 }
 
 BOOL CDibBitmap::Attach(HBITMAP hBitmap)
 {
     if (hBitmap == nullptr)
         return FALSE;
+    // The section's colour table, read through a memory device context once.
+    std::vector<RGBQUAD> colors(256);
+    UINT n = 0;
+    CDC mem;
+    if (mem.CreateCompatibleDC(nullptr)) {
+        HGDIOBJ hOld = ::SelectObject(mem.GetSafeHdc(), hBitmap);
+        n = ::GetDIBColorTable(mem.GetSafeHdc(), 0, 256, colors.data());
+        ::SelectObject(mem.GetSafeHdc(), hOld);
+    }
+    colors.resize(n);
+    return AttachWithTable(hBitmap, std::move(colors));
+}
+
+BOOL CDibBitmap::AttachWithTable(HBITMAP hBitmap, std::vector<RGBQUAD> colors)
+{
+    if (hBitmap == nullptr)
+        return FALSE;
     if (m_hObject != nullptr)
         DeleteObject();
+    m_drawn.DeleteObject();
+    m_info.clear();
+    m_pixels.clear();
     if (!CBitmap::Attach(hBitmap))
         return FALSE;
     GetBitmap(&m_bm);
+    m_colors = std::move(colors);
+    if (m_colors.size() > 256)
+        m_colors.resize(256);
     CreatePaletteFromColorTable();
     return TRUE;
 }
@@ -161,13 +207,75 @@ UINT CDibBitmap::GetColorTable(RGBQUAD* pEntries, UINT nMax) const
 {
     if (m_hObject == nullptr || pEntries == nullptr)
         return 0;
+    const UINT n = std::min<UINT>(std::min<UINT>(nMax, 256), static_cast<UINT>(m_colors.size()));
+    std::copy_n(m_colors.begin(), n, pEntries);
+    return n;
+}
+
+UINT CDibBitmap::SetColorTable(UINT nFirst, UINT nCount, const RGBQUAD* pEntries)
+{
+    if (m_hObject == nullptr || pEntries == nullptr || nFirst >= m_colors.size())
+        return 0;
+    const UINT n = std::min<UINT>(nCount, static_cast<UINT>(m_colors.size()) - nFirst);
+    if (!m_info.empty()) {
+        // The picture's own table, and its pixels converted again with it.
+        std::copy_n(pEntries, n, m_colors.begin() + nFirst);
+        std::memcpy(m_info.data() + m_nTableOffset + 4 * nFirst, pEntries, 4 * n);
+        CreatePaletteFromColorTable();
+        ConvertOwnPixels();
+        return n;
+    }
     CDC mem;
     if (!mem.CreateCompatibleDC(nullptr))
         return 0;
     HGDIOBJ hOld = ::SelectObject(mem.GetSafeHdc(), m_hObject);
-    const UINT n = ::GetDIBColorTable(mem.GetSafeHdc(), 0, std::min<UINT>(nMax, 256), pEntries);
+    const UINT set = ::SetDIBColorTable(mem.GetSafeHdc(), nFirst, n, pEntries);
     ::SelectObject(mem.GetSafeHdc(), hOld);
-    return n;
+    std::copy_n(pEntries, set, m_colors.begin() + nFirst);
+    CreatePaletteFromColorTable();
+    // The picture is drawn with its new colours.
+    m_drawn.DeleteObject();
+    return set;
+}
+
+void CDibBitmap::PixelsChanged()
+{
+    if (!m_info.empty())
+        ConvertOwnPixels();
+    else
+        m_drawn.DeleteObject();
+}
+
+BOOL CDibBitmap::MakeDrawnImage()
+{
+    if (!m_info.empty())
+        return FALSE; // the picture's own pixels are drawn converted already
+    if (m_drawn.GetSafeHandle() != nullptr)
+        return TRUE;
+    DIBSECTION ds{};
+    if (::GetObject(m_hObject, sizeof ds, &ds) != static_cast<int>(sizeof ds) || ds.dsBm.bmBits == nullptr)
+        return FALSE; // not a section: drawn as it is
+    // The section's header, masks and colour table, then its pixels converted once.
+    std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 12 + 256 * sizeof(RGBQUAD), 0);
+    BITMAPINFOHEADER h = ds.dsBmih;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    std::size_t at = sizeof(BITMAPINFOHEADER);
+    if (h.biCompression == BI_BITFIELDS) {
+        std::memcpy(info.data() + at, ds.dsBitfields, 12);
+        at += 12;
+    }
+    if (h.biBitCount <= 8) {
+        h.biClrUsed = static_cast<DWORD>(m_colors.size());
+        if (!m_colors.empty())
+            std::memcpy(info.data() + at, m_colors.data(), m_colors.size() * sizeof(RGBQUAD));
+    }
+    std::memcpy(info.data(), &h, sizeof h);
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    HBITMAP hDrawn = ::CreateDIBitmap(screen.GetSafeHdc(), &h, CBM_INIT, ds.dsBm.bmBits,
+                                      reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS);
+    ::ReleaseDC(nullptr, screen.Detach());
+    return hDrawn != nullptr && m_drawn.Attach(hDrawn);
 }
 
 void CDibBitmap::CreatePaletteFromColorTable()
@@ -211,10 +319,13 @@ BOOL CDibBitmap::Draw(CDC* pDC, const CRect& dst, const CRect* pSrc, BOOL bUseDr
     CRect src = pSrc != nullptr ? *pSrc : CRect(0, 0, -1, -1);
     const int sw = src.right < 0 ? m_bm.bmWidth : src.Width();
     const int sh = src.bottom < 0 ? m_bm.bmHeight : src.Height();
+    // The converted picture is drawn: made at the first draw and kept until the picture or its
+    // colour table changes, so that a paint converts nothing.
+    CBitmap* pSource = MakeDrawnImage() ? static_cast<CBitmap*>(&m_drawn) : this;
     CDC mem;
     BOOL ok = FALSE;
     if (mem.CreateCompatibleDC(pDC)) {
-        CBitmap* pOld = mem.SelectObject(this);
+        CBitmap* pOld = mem.SelectObject(pSource);
         if (dst.Width() == sw && dst.Height() == sh) {
             ok = pDC->BitBlt(dst.left, dst.top, sw, sh, &mem, src.left, src.top, SRCCOPY);
         } else {

@@ -1,6 +1,8 @@
 // The picture panel: the abstract entry panel that shows a stored picture decoded into a
 // temporary bitmap file (the decoding panels supply the load), and the bitmap it draws: a
-// device-independent section read from a bitmap file, with a palette from its colour table.
+// device-independent picture read from a bitmap file (or a section taken over), with a palette
+// from its colour table. The picture is converted for drawing once, and again only when its
+// colour table or its pixels change, so that a paint converts nothing.
 // A bitmap file is outside input: it is checked before any pixel is allocated and a damaged one
 // is refused with a reason.
 #pragma once
@@ -53,6 +55,11 @@ public:
     static unsigned PaletteSize(const BITMAPINFOHEADER& h);
     // The colour table of the attached bitmap (at most nMax entries); the count.
     UINT GetColorTable(RGBQUAD* pEntries, UINT nMax) const;
+    // Changes nCount colours of the table from nFirst (and the palette made from it); the next
+    // draw shows them. The count changed.
+    UINT SetColorTable(UINT nFirst, UINT nCount, const RGBQUAD* pEntries);
+    // The pixels were written through m_bm.bmBits: they are converted again for drawing.
+    void PixelsChanged();
 
     BITMAP m_bm{};
     CPalette m_palette;
@@ -60,8 +67,20 @@ public:
 
 private:
     BOOL Refuse(UINT nReason);
+    BOOL AttachWithTable(HBITMAP hBitmap, std::vector<RGBQUAD> colors);
     void CreatePaletteFromColorTable();
+    // The section converted for drawing, once: kept until the picture or its colour table
+    // changes. FALSE when the attached bitmap is no section (it is drawn as it is).
+    BOOL MakeDrawnImage();
     CString m_strError;
+    BOOL ConvertOwnPixels();
+    CBitmap m_drawn;
+    std::vector<RGBQUAD> m_colors; // the colour table
+    // A picture read from a file: its header with masks and table, and its pixels; the bitmap
+    // attached is their conversion.
+    std::vector<unsigned char> m_info;
+    std::vector<unsigned char> m_pixels;
+    std::size_t m_nTableOffset = 0;
 };
 
 class CPictureEntryPanel : public CEntryPanel {

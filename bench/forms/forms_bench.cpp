@@ -1,9 +1,11 @@
 // The form's heavy displays beside the same work done by stock Qt, in one run:
 //   - a 4000 x 3000 bitmap file of 24 bits and one of 8 bits with its 256-colour palette, read
 //     and validated by CDibBitmap and drawn shrunk to a panel of 1200 x 900; beside QImage
-//     reading the same bytes and QPainter drawing them into the same size;
-//   - the byte editors over 64 KB: one keystroke in the character pane, which rebuilds both
-//     panes; beside two stock QPlainTextEdit widgets given the same two texts.
+//     reading the same bytes and QPainter drawing them into the same size; and a paint of the
+//     picture already loaded, beside QPainter drawing the image it read;
+//   - the byte editors over 64 KB: one keystroke in the character pane at the start, the middle
+//     and the end, until both panes show it in view and until they show every line; beside two
+//     stock QPlainTextEdit widgets given the same two texts.
 
 #include <forms/ByteEditors.h>
 #include <forms/PicturePanels.h>
@@ -150,6 +152,71 @@ void BM_QtPicture8(benchmark::State& state)
 }
 BENCHMARK(BM_QtPicture8)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A paint of a picture already loaded: drawn shrunk again, as every paint of the panel does.
+void DibRepaint(benchmark::State& state, int bits)
+{
+    const std::vector<unsigned char>& file = BitmapFile(bits);
+    CDibBitmap dib;
+    if (!dib.LoadFromBytes(file.data(), file.size())) {
+        state.SkipWithError("the bitmap was refused");
+        return;
+    }
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap target;
+    target.CreateCompatibleBitmap(&screen, kShownWidth, kShownHeight);
+    CBitmap* pOld = mem.SelectObject(&target);
+    for (auto _ : state) {
+        dib.Draw(&mem, CRect(0, 0, kShownWidth, kShownHeight));
+        benchmark::DoNotOptimize(mem.GetPixel(kShownWidth / 2, kShownHeight / 2));
+    }
+    mem.SelectObject(pOld);
+    ::ReleaseDC(nullptr, screen.Detach());
+}
+
+void QtRepaint(benchmark::State& state, int bits)
+{
+    const std::vector<unsigned char>& file = BitmapFile(bits);
+    QImage image;
+    if (!image.loadFromData(file.data(), static_cast<int>(file.size()), "BMP")) {
+        state.SkipWithError("Qt refused the bitmap");
+        return;
+    }
+    QImage target(kShownWidth, kShownHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.drawImage(QRect(0, 0, kShownWidth, kShownHeight), image);
+        painter.end();
+        benchmark::DoNotOptimize(target.pixel(kShownWidth / 2, kShownHeight / 2));
+    }
+}
+
+void BM_DibRepaint8(benchmark::State& state)
+{
+    DibRepaint(state, 8);
+}
+BENCHMARK(BM_DibRepaint8)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_QtRepaint8(benchmark::State& state)
+{
+    QtRepaint(state, 8);
+}
+BENCHMARK(BM_QtRepaint8)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_DibRepaint24(benchmark::State& state)
+{
+    DibRepaint(state, 24);
+}
+BENCHMARK(BM_DibRepaint24)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_QtRepaint24(benchmark::State& state)
+{
+    QtRepaint(state, 24);
+}
+BENCHMARK(BM_QtRepaint24)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 std::vector<unsigned char> EditorBytes()
 {
     std::vector<unsigned char> bytes(kEditorBytes);
@@ -158,37 +225,78 @@ std::vector<unsigned char> EditorBytes()
     return bytes;
 }
 
-// One keystroke in the middle of the character pane: a byte in, both panes shown again.
-void BM_ByteEditorKeystroke64K(benchmark::State& state)
-{
+// The two panes over 64 KB in a plain window.
+struct BytePanes {
     CWnd host;
-    host.CreateEx(0, AfxRegisterWndClass(0), u"Bytes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 400, nullptr,
-                  nullptr);
     CByteTextEdit text;
     CByteHexEdit hex;
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL;
-    text.Create(style, CRect(0, 0, 200, 380), &host, 1100);
-    hex.Create(style, CRect(210, 0, 680, 380), &host, 1099);
-    text.SetPartner(&hex);
-    hex.SetPartner(&text);
-    text.SetReadOnlyFlag(FALSE);
-    hex.SetReadOnlyFlag(FALSE);
-    const std::vector<unsigned char> bytes = EditorBytes();
-    hex.AllocBuffer(bytes.size());
-    std::memcpy(hex.GetData(), bytes.data(), bytes.size());
-    hex.ShowBytes();
-    text.ShowBytes();
-    const int middle = static_cast<int>(kEditorBytes / 8 / 2) * 10;
-    for (auto _ : state) {
-        text.SetSel(middle, middle);
-        text.SendMessage(WM_CHAR, 'A', 0);
+    BytePanes()
+    {
+        host.CreateEx(0, AfxRegisterWndClass(0), u"Bytes", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 400, nullptr,
+                      nullptr);
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL;
+        text.Create(style, CRect(0, 0, 200, 380), &host, 1100);
+        hex.Create(style, CRect(210, 0, 680, 380), &host, 1099);
+        text.SetPartner(&hex);
+        hex.SetPartner(&text);
+        text.SetReadOnlyFlag(FALSE);
+        hex.SetReadOnlyFlag(FALSE);
+        const std::vector<unsigned char> bytes = EditorBytes();
+        hex.AllocBuffer(bytes.size());
+        std::memcpy(hex.GetData(), bytes.data(), bytes.size());
+        hex.ShowBytes();
+        text.ShowBytes();
     }
-    state.counters["bytes"] = static_cast<double>(hex.GetSize());
-    text.DestroyWindow();
-    hex.DestroyWindow();
-    host.DestroyWindow();
+    ~BytePanes()
+    {
+        text.DestroyWindow();
+        hex.DestroyWindow();
+        host.DestroyWindow();
+    }
+    // The caret's position in the character pane for the argument: the start, the middle or
+    // the end of the text.
+    static int Position(int where)
+    {
+        const int lines = static_cast<int>(kEditorBytes / 8);
+        return where == 0 ? 0 : where == 1 ? lines / 2 * 10 : lines * 10;
+    }
+    void Finish()
+    {
+        while (text.HasLinesToShow() || hex.HasLinesToShow())
+            QCoreApplication::processEvents();
+    }
+};
+
+// One keystroke in the character pane: a byte in, both panes show it in view (the lines further
+// down follow when the program next waits for input).
+void BM_ByteEditorKeystroke64K(benchmark::State& state)
+{
+    BytePanes panes;
+    const int at = BytePanes::Position(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        panes.Finish();
+        panes.text.SetSel(at, at);
+        state.ResumeTiming();
+        panes.text.SendMessage(WM_CHAR, 'A', 0);
+    }
+    state.counters["bytes"] = static_cast<double>(panes.hex.GetSize());
 }
-BENCHMARK(BM_ByteEditorKeystroke64K)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ByteEditorKeystroke64K)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same keystroke until both panes show every line.
+void BM_ByteEditorKeystrokeAllLines64K(benchmark::State& state)
+{
+    BytePanes panes;
+    const int at = BytePanes::Position(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        panes.text.SetSel(at, at);
+        panes.text.SendMessage(WM_CHAR, 'A', 0);
+        panes.Finish();
+    }
+    state.counters["bytes"] = static_cast<double>(panes.hex.GetSize());
+}
+BENCHMARK(BM_ByteEditorKeystrokeAllLines64K)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same two texts given to two stock plain-text widgets.
 void BM_QtTwoTextsRebuilt64K(benchmark::State& state)

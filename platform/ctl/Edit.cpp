@@ -112,6 +112,38 @@ EditLineMap MapOf(const QPlainTextEdit* w)
     return EditLineMap(std::move(lengths));
 }
 
+// The same positions from the document's blocks, without walking them: line L starts at its
+// block's position plus L (each earlier break is one unit in the document and two here).
+int LineStartOf(const QTextBlock& b)
+{
+    return b.position() + b.blockNumber();
+}
+
+int TextLengthOf(const QPlainTextEdit* w)
+{
+    const QTextDocument* d = w->document();
+    return d->characterCount() + d->blockCount() - 2;
+}
+
+// As EditLineMap::FromPosition: a position inside a CR LF pair or past a line's text clamps to
+// that line's end, one past the whole text to the end of the last line.
+EditPosition PositionOf(const QPlainTextEdit* w, int pos)
+{
+    const QTextDocument* d = w->document();
+    pos = std::max(pos, 0);
+    int lo = 0;
+    int hi = d->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (LineStartOf(d->findBlockByNumber(mid)) <= pos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock b = d->findBlockByNumber(lo);
+    return EditPosition{lo, std::min(pos - LineStartOf(b), b.length() - 1)};
+}
+
 QString TextOf(const QPlainTextEdit* w)
 {
     QStringList parts;
@@ -131,7 +163,7 @@ QString ToDocumentText(const QString& text)
 
 int DocPosition(const QPlainTextEdit* w, int winPos)
 {
-    const EditPosition p = MapOf(w).FromPosition(winPos);
+    const EditPosition p = PositionOf(w, winPos);
     const QTextBlock b = w->document()->findBlockByNumber(p.line);
     return b.position() + p.column;
 }
@@ -140,8 +172,8 @@ int WinPosition(const QPlainTextEdit* w, int docPos)
 {
     const QTextBlock b = w->document()->findBlock(docPos);
     if (!b.isValid())
-        return MapOf(w).TextLength();
-    return MapOf(w).ToPosition(EditPosition{b.blockNumber(), docPos - b.position()});
+        return TextLengthOf(w);
+    return docPos + b.blockNumber();
 }
 
 // ---- creation ----------------------------------------------------------------------------------
@@ -189,7 +221,7 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
         QObject::connect(w, &QPlainTextEdit::textChanged, w, [w, h] {
             if (w->st.quiet || !::IsWindow(h))
                 return;
-            if (w->st.limit > 0 && MapOf(w).TextLength() > w->st.limit) {
+            if (w->st.limit > 0 && TextLengthOf(w) > w->st.limit) {
                 // past the limit: the edit is refused
                 w->st.quiet = true;
                 QTextCursor c = w->textCursor();
@@ -202,7 +234,8 @@ QWidget* CreateEdit(HWND h, const CREATESTRUCT& cs, QWidget* parent)
                 NotifyParent(h, EN_MAXTEXT, true);
                 return;
             }
-            w->lastText = w->toPlainText();
+            if (w->st.limit > 0)
+                w->lastText = w->toPlainText(); // kept only while there is a limit
             NotifyParent(h, EN_UPDATE, true);
             if (::IsWindow(h))
                 NotifyParent(h, EN_CHANGE, true);
@@ -362,12 +395,12 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         w->st.quiet = true;
         w->setPlainText(ToDocumentText(TextArg(lParam)));
         w->st.quiet = false;
-        w->lastText = w->toPlainText();
+        w->lastText = w->st.limit > 0 ? w->toPlainText() : QString();
         w->document()->setModified(false);
         *result = TRUE;
         return TRUE;
     case WM_GETTEXT: *result = CopyText(TextOf(w), wParam, lParam); return TRUE;
-    case WM_GETTEXTLENGTH: *result = MapOf(w).TextLength(); return TRUE;
+    case WM_GETTEXTLENGTH: *result = TextLengthOf(w); return TRUE;
     case EM_GETSEL: {
         const QTextCursor c = w->textCursor();
         const int start = WinPosition(w, c.selectionStart());
@@ -386,7 +419,7 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
         if (start == -1) {
             c.clearSelection();
         } else {
-            const int len = MapOf(w).TextLength();
+            const int len = TextLengthOf(w);
             if (end < 0 || end > len)
                 end = len;
             c.setPosition(DocPosition(w, start));
@@ -405,6 +438,7 @@ BOOL TextProc(HWND h, TextEditWidget* w, UINT message, WPARAM wParam, LPARAM lPa
     }
     case EM_LIMITTEXT:
         w->st.limit = wParam == 0 ? 0 : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFF));
+        w->lastText = w->st.limit > 0 ? w->toPlainText() : QString();
         *result = 0;
         return TRUE;
     case EM_GETLIMITTEXT: *result = w->st.limit == 0 ? 0x7FFFFFFE : w->st.limit; return TRUE;

@@ -384,3 +384,133 @@ TEST_F(ByteEditorTest, AFileDroppedOnAPanePutsItsBytesInAtTheCaret)
     PumpUntilIdle();
     EXPECT_EQ(Bytes(), start);
 }
+
+TEST_F(ByteEditorTest, EditsShowTheSameTextAsAFullRebuild)
+{
+    // Each pane replaces only the lines an edit changes; what it shows afterwards is the text
+    // made whole from the bytes, line for line, wherever the edit is.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString block = WriteFile(dir, "block.bin", {'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z'});
+    enum Kind {
+        kType,
+        kBack,
+        kDelete,
+        kHexDigit,
+        kDrop
+    };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int pos; // in the pane's text
+        BOOL fixed;
+        std::size_t size; // the size afterwards
+    };
+    // 40 bytes: five full lines, the text ending in a line break.
+    const Case cases[] = {
+        {"typed at the start", kType, 0, FALSE, 41},
+        {"typed in the middle", kType, 23, FALSE, 41},
+        {"typed at the end", kType, 50, FALSE, 41},
+        {"typed over, fixed size", kType, 23, TRUE, 40},
+        {"Backspace at a line start", kBack, 30, FALSE, 39},
+        {"Delete at the first byte", kDelete, 0, FALSE, 39},
+        {"Delete at the last byte", kDelete, 47, FALSE, 39},
+        {"a hex digit in the middle", kHexDigit, 53, FALSE, 40},
+        {"a hex digit at the end", kHexDigit, 121, FALSE, 40},
+        {"a block dropped in the middle", kDrop, 23, FALSE, 51},
+        {"a block dropped at the start", kDrop, 0, FALSE, 51},
+        {"a block dropped over, fixed size", kDrop, 12, TRUE, 40},
+    };
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | WS_VSCROLL;
+    CEdit whole;
+    ASSERT_TRUE(whole.Create(style, CRect(470, 0, 630, 250), &m_host, 1200));
+    auto sameAsWhole = [&](const CEdit& pane, const CString& text) {
+        EXPECT_EQ(TextOf(pane), text);
+        whole.SetWindowText(text);
+        ASSERT_EQ(pane.GetLineCount(), whole.GetLineCount());
+        for (int l = 0; l < whole.GetLineCount(); ++l) {
+            EXPECT_EQ(pane.LineIndex(l), whole.LineIndex(l)) << "line " << l;
+            EXPECT_EQ(pane.LineLength(pane.LineIndex(l)), whole.LineLength(whole.LineIndex(l))) << "line " << l;
+        }
+    };
+    std::vector<unsigned char> start(40);
+    for (std::size_t i = 0; i < start.size(); ++i)
+        start[i] = static_cast<unsigned char>('a' + i % 26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_text.SetFixedSize(c.fixed);
+        Load(start);
+        const int before = m_host.changes;
+        switch (c.kind) {
+        case kType: TypeAt(m_text, c.pos, QStringLiteral("#")); break;
+        case kBack: KeyAt(m_text, c.pos, VK_BACK); break;
+        case kDelete: KeyAt(m_text, c.pos, VK_DELETE); break;
+        case kHexDigit: TypeAt(m_hex, c.pos, QStringLiteral("0")); break;
+        case kDrop:
+            m_text.SetFocus();
+            m_text.SetSel(c.pos, c.pos);
+            EXPECT_TRUE(platform::test::DropFilesAt(platform::test::ScreenCentre(m_text.GetSafeHwnd()), {block}));
+            PumpUntilIdle();
+            break;
+        }
+        EXPECT_EQ(m_host.changes, before + 1);
+        ASSERT_EQ(m_hex.GetSize(), c.size);
+        sameAsWhole(m_text, ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+        sameAsWhole(m_hex, ByteLayout::HexText(m_hex.GetData(), m_hex.GetSize()));
+    }
+    m_text.SetFixedSize(FALSE);
+
+    // A text set from outside is what the pane then edits from.
+    Load(start);
+    m_text.SetWindowText(u"zz");
+    TypeAt(m_text, 0, QStringLiteral("#"));
+    sameAsWhole(m_text, ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+    whole.DestroyWindow();
+}
+
+TEST_F(ByteEditorTest, TheViewStaysWhereItWasWhileTyping)
+{
+    // 512 lines: both panes scrolled to line 20, a character typed on a line in view. Neither
+    // pane's view moves and the lines in view show the new bytes at once; the lines further
+    // down follow while the program waits for input.
+    Load(std::vector<unsigned char>(4096, 'a'));
+    m_text.LineScroll(20);
+    m_hex.LineScroll(20);
+    ASSERT_EQ(m_text.GetFirstVisibleLine(), 20);
+    ASSERT_EQ(m_hex.GetFirstVisibleLine(), 20);
+    const int pos = 10 * 22 + 3;
+    m_text.SetFocus();
+    m_text.SetSel(pos, pos);
+    platform::test::Type(m_text.GetSafeHwnd(), QStringLiteral("Z"));
+    EXPECT_EQ(m_text.GetFirstVisibleLine(), 20);
+    EXPECT_EQ(m_hex.GetFirstVisibleLine(), 20);
+    EXPECT_EQ(Caret(m_text), pos + 1);
+    EXPECT_EQ(m_hex.LineFromChar(Caret(m_hex)), 22);
+    auto lineOf = [](const CEdit& e, int l) {
+        TCHAR buffer[32] = {31};
+        const int n = e.GetLine(l, buffer, 31);
+        return CString(buffer, n);
+    };
+    EXPECT_EQ(lineOf(m_text, 22), CString(u"aaaZaaaa"));
+    EXPECT_EQ(lineOf(m_text, 23), CString(u"aaaaaaaa"));
+    EXPECT_EQ(lineOf(m_hex, 22), CString(u"61 61 61 5A 61 61 61 61"));
+    EXPECT_EQ(lineOf(m_hex, 23), CString(u"61 61 61 61 61 61 61 61"));
+    EXPECT_TRUE(m_text.HasLinesToShow() || m_hex.HasLinesToShow());
+    PumpUntilIdle();
+    EXPECT_FALSE(m_text.HasLinesToShow());
+    EXPECT_FALSE(m_hex.HasLinesToShow());
+    EXPECT_EQ(TextOf(m_text), ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(TextOf(m_hex), ByteLayout::HexText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(lineOf(m_text, 512), CString(u"a"));
+    EXPECT_EQ(m_text.GetFirstVisibleLine(), 20);
+    EXPECT_EQ(m_hex.GetFirstVisibleLine(), 20);
+
+    // A second keystroke before the rest is shown: the rest still ends as the bytes are.
+    m_text.SetSel(pos, pos);
+    platform::test::Type(m_text.GetSafeHwnd(), QStringLiteral("Y"));
+    platform::test::Key(m_text.GetSafeHwnd(), VK_DELETE);
+    PumpUntilIdle();
+    EXPECT_EQ(TextOf(m_text), ByteLayout::CharText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(TextOf(m_hex), ByteLayout::HexText(m_hex.GetData(), m_hex.GetSize()));
+    EXPECT_EQ(lineOf(m_text, 22), CString(u"aaaYaaaa"));
+}

@@ -148,6 +148,57 @@ TEST(DibBitmap, EveryDepthBothRowOrdersWithAndWithoutAGap)
             }
 }
 
+TEST(DibBitmap, ThePictureIsConvertedOnceAndFollowsItsColourTable)
+{
+    // An 8-bit picture drawn twice is the same picture; a changed colour table shows at the next
+    // draw, as do pixels written and announced, and a picture loaded in its place.
+    const std::vector<unsigned char> file = MakeBmp(8, 11, 5, false, 0);
+    CDibBitmap bmp;
+    ASSERT_TRUE(bmp.LoadFromBytes(file.data(), file.size()));
+    const std::vector<COLORREF> first = DrawnPixels(bmp);
+    EXPECT_EQ(DrawnPixels(bmp), first);
+    EXPECT_EQ(first[0], Expected(0, 0, 8));
+
+    // Colours 0 and 2 (black and red) become green and grey.
+    const RGBQUAD changed[3] = {{0, 255, 0, 0}, {255, 255, 255, 0}, {128, 128, 128, 0}};
+    EXPECT_EQ(bmp.SetColorTable(0, 3, changed), 3u);
+    RGBQUAD table[256];
+    ASSERT_EQ(bmp.GetColorTable(table, 256), 256u);
+    EXPECT_EQ(table[2].rgbRed, 128);
+    const std::vector<COLORREF> recoloured = DrawnPixels(bmp);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 11; ++x) {
+            const COLORREF was = Expected(x, y, 8);
+            const COLORREF now = was == RGB(0, 0, 0)     ? RGB(0, 255, 0)
+                                 : was == RGB(255, 0, 0) ? RGB(128, 128, 128)
+                                                         : was;
+            ASSERT_EQ(recoloured[static_cast<std::size_t>(y * 11 + x)], now) << "at " << x << "," << y;
+        }
+    // The palette follows the table.
+    PALETTEENTRY e{};
+    ASSERT_EQ(bmp.GetPalette().GetPaletteEntries(2, 1, &e), 1u);
+    EXPECT_EQ(e.peRed, 128);
+    EXPECT_EQ(bmp.SetColorTable(256, 1, changed), 0u); // past the table
+    EXPECT_EQ(bmp.SetColorTable(255, 3, changed), 1u); // cut at its end
+
+    // Pixels written through the section: index 3 (blue) at the top-left pixel (bottom-up: the
+    // last row in memory).
+    auto* bits = static_cast<unsigned char*>(bmp.m_bm.bmBits);
+    ASSERT_NE(bits, nullptr);
+    bits[static_cast<std::size_t>(bmp.m_bm.bmWidthBytes) * 4] = 3;
+    bmp.PixelsChanged();
+    EXPECT_EQ(DrawnPixels(bmp)[0], RGB(0, 0, 255));
+
+    // Another picture in its place.
+    const std::vector<unsigned char> other = MakeBmp(24, 3, 2, true, 0);
+    ASSERT_TRUE(bmp.LoadFromBytes(other.data(), other.size()));
+    const std::vector<COLORREF> px = DrawnPixels(bmp);
+    ASSERT_EQ(px.size(), 6u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(px[static_cast<std::size_t>(y * 3 + x)], Expected(x, y, 24));
+}
+
 TEST(DibBitmap, DamagedFilesAreRefusedWithAReason)
 {
     struct Case {

@@ -123,6 +123,26 @@ TEST_F(MultiLineEdit, MessagesCountCrLfAndTextRoundTrips)
     EXPECT_EQ(back, CString(u"a\nb"));
 }
 
+TEST_F(MultiLineEdit, EveryPositionOfTheControlFollowsTheLineMap)
+{
+    // Lines of every kind (empty ones, a last line ended by a break, lone CR and LF inside a
+    // line): each position set as a selection reads back, and measures, as the map says.
+    const CString text(u"\r\nabc\r\n\r\nx\ry\nz\r\nlonger line\r\n");
+    edit->SetWindowText(text);
+    const EditLineMap map = EditLineMap::FromText(text);
+    ASSERT_EQ(edit->GetWindowTextLength(), map.TextLength());
+    ASSERT_EQ(edit->GetLineCount(), map.LineCount());
+    for (int pos = 0; pos <= map.TextLength() + 2; ++pos) {
+        edit->SetSel(pos, pos);
+        int s = -1, e = -1;
+        edit->GetSel(s, e);
+        EXPECT_EQ(s, map.ToPosition(map.FromPosition(pos))) << "pos " << pos;
+        EXPECT_EQ(edit->LineFromChar(pos), map.LineFromChar(pos)) << "pos " << pos;
+    }
+    for (int line = 0; line < map.LineCount(); ++line)
+        EXPECT_EQ(edit->LineIndex(line), map.LineIndex(line)) << "line " << line;
+}
+
 TEST_F(MultiLineEdit, LineScrollMovesTheFirstVisibleLine)
 {
     CString text;
