@@ -42,11 +42,19 @@ int WidthOf(CDC* pDC, const CString& text)
     return text.IsEmpty() ? 0 : pDC->GetTextExtent(text, text.GetLength()).cx;
 }
 
+const CMemberLineTexts& MemberLineTexts()
+{
+    static const CMemberLineTexts texts{IDS_CLOUD_SUFFIX_1, IDS_CLOUD_PREFIX_1, IDS_CLOUD_PREFIX_2, IDS_CLOUD_PREFIX_3,
+                                        IDS_CLOUD_SUFFIX_2};
+    return texts;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the node
 
-CCloudNode::CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNodeList* pNodes)
+CCloudNode::CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNodeList* pNodes,
+                       const CItemMarks* pMarks)
     : CDiagramShape(std::move(strOwner)), m_pNodes(pNodes), m_sizeLabelOffset(kLabelOffsetX, kLabelOffsetY),
       m_ptPos(x, y), m_size(0, 0)
 {
@@ -56,35 +64,9 @@ CCloudNode::CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNo
     m_bActive = FALSE;
     if (m_strName.IsEmpty())
         return; // an empty name would enumerate instead of test
-    {
-        StoreDictionary dict(m_strOwner);
-        const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
-        CString member;
-        std::unordered_set<CString> listed; // the members listed so far (each once)
-        while (dict.FindDiagramByPairC(m_strName, member)) {
-            if (!listed.insert(member).second)
-                continue;
-            const StoreMemberEntry* e = EntryOf(*entries, member);
-            CString text = e ? e->typeText : CString();
-            if (e && e->marked)
-                text += CatalogueText(IDS_CLOUD_SUFFIX_1);
-            if (e && e->indexNo != 0)
-                text = CatalogueText(IDS_CLOUD_PREFIX_1) + text;
-            if (e && e->hidden)
-                text = CatalogueText(IDS_CLOUD_PREFIX_2) + text;
-            if (e && e->required != 0)
-                text = CatalogueText(IDS_CLOUD_PREFIX_3) + text;
-            m_members.AddTail(member);
-            m_memberTexts.AddTail(text);
-        }
-    }
+    classnode::ReadOwnMembers(m_strOwner, m_strName, MemberLineTexts(), m_members, m_memberTexts);
     AddInheritedMembers();
-    StoreDictionary dict(m_strOwner);
-    CString name = m_strName;
-    m_bChosen = dict.IsClassB(name);
-    name = m_strName;
-    m_bRegistered = dict.IsClassA(name);
-    m_bFlagged = dict.TestDiagramByNameA(m_strName);
+    classnode::ReadMarks(*this, pMarks);
     if (IsPlaced())
         PlaceOutline();
 }
@@ -95,30 +77,9 @@ CCloudNode::~CCloudNode()
     delete m_pRegion;
 }
 
-const StoreMemberEntry* CCloudNode::EntryOf(const StoreMemberEntries& entries, const CString& strMember)
-{
-    const auto it = entries.find(strMember);
-    return it == entries.end() ? nullptr : &it->second;
-}
-
 void CCloudNode::AddInheritedMembers()
 {
-    StoreDictionary dict(m_strOwner);
-    const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
-    CString member;
-    std::unordered_set<CString> listed; // the members listed so far (each once)
-    for (POSITION pos = m_members.GetHeadPosition(); pos;)
-        listed.insert(m_members.GetNext(pos));
-    while (dict.FindDiagramByPairD(m_strName, member)) {
-        if (!listed.insert(member).second)
-            continue;
-        const StoreMemberEntry* e = EntryOf(*entries, member);
-        CString text = e ? e->typeText : CString();
-        if (e && e->marked)
-            text += CatalogueText(IDS_CLOUD_SUFFIX_2);
-        m_members.AddTail(member);
-        m_memberTexts.AddTail(text);
-    }
+    classnode::ReadInheritedMembers(m_strOwner, m_strName, MemberLineTexts(), m_members, m_memberTexts);
     m_size.cx = 0; // measured again at the next drawing
 }
 
@@ -273,25 +234,9 @@ int CCloudNode::GetMemberRow(const CString& strMember, int* pBottom, int* pTop)
 void CCloudNode::Measure(CDC* pDC, CViewFonts* pFonts)
 {
     m_size.cy = LabelHeight(int(m_members.GetCount()));
-    int cx = 0;
-    const CString sepName = CatalogueText(IDS_CLOUD_SEP_NAME), sepText = CatalogueText(IDS_CLOUD_SEP_TEXT);
-    POSITION posText = m_memberTexts.GetHeadPosition();
-    for (POSITION pos = m_members.GetHeadPosition(); pos;) {
-        const CString& member = m_members.GetNext(pos);
-        const CString& text = m_memberTexts.GetNext(posText);
-        CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
-        const int a = WidthOf(pDC, member + sepName.Left(1));
-        RestoreFont(pDC, pOld);
-        pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
-        const int b = WidthOf(pDC, text + sepText.Left(2));
-        RestoreFont(pDC, pOld);
-        cx = std::max(cx, a + b + 5);
-    }
-    CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
-    cx = std::max(cx, WidthOf(pDC, m_strName) + 20);
-    RestoreFont(pDC, pOld);
     // kept in the node; the next layout save writes it
-    m_size.cx = cx;
+    m_size.cx = classnode::MeasureLines(pDC, pFonts, m_strName, m_members, m_memberTexts,
+                                        CatalogueText(IDS_CLOUD_SEP_NAME), CatalogueText(IDS_CLOUD_SEP_TEXT), 5);
     PlaceOutline();
 }
 
@@ -433,6 +378,9 @@ void CCloudNode::DropNode(CCloudNodeList* pNodes, CCloudLinkList* pLinks)
 
 CCloudNodeList::CCloudNodeList(CString strName) : m_strName(std::move(strName)), m_sizeExtent(0, 0)
 {
+    // the item's marks once for all nodes (not two questions per node)
+    const CItemMarks marks = CItemMarks::Read(m_strName);
+    m_pLoadMarks = &marks;
     try {
         std::vector<CString> items;
         {
@@ -446,9 +394,11 @@ CCloudNodeList::CCloudNodeList(CString strName) : m_strName(std::move(strName)),
             if (!FindByName(item))
                 AddStoredNode(item);
     } catch (...) {
+        m_pLoadMarks = nullptr;
         m_nodes.DeleteAll();
         throw;
     }
+    m_pLoadMarks = nullptr;
 }
 
 CCloudNodeList::~CCloudNodeList()
@@ -465,7 +415,7 @@ CCloudNode* CCloudNodeList::AddStoredNode(const CString& strItem)
         if (!dict.GetStoredPosition(g_strKindKeys[2], name, x, y) || x == kNotSet)
             x = y = kNotSet;
     }
-    auto* pNode = new CCloudNode(m_strName, strItem, x, y, this);
+    auto* pNode = new CCloudNode(m_strName, strItem, x, y, this, m_pLoadMarks);
     if (x == kNotSet && !pNode->m_bChosen && !pNode->m_bRegistered)
         m_bLayoutPending = TRUE;
     m_nodes.AddTail(pNode);

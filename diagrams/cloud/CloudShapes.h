@@ -12,6 +12,7 @@
 // size, links their four control points, under the cloud kind's layout key.
 #pragma once
 
+#include <diagrams/framework/ClassNode.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/framework/RouteLinkShape.h>
 
@@ -49,7 +50,9 @@ class CCloudNode : public CDiagramShape {
 public:
     // A node for the item of the owner at (x, y) (kNotSet: not placed); its member lines and
     // flags are read from the dictionary.
-    CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNodeList* pNodes);
+    // The chosen and registered marks come from pMarks when given.
+    CCloudNode(CString strOwner, CString strName, int x, int y, CCloudNodeList* pNodes,
+               const CItemMarks* pMarks = nullptr);
     ~CCloudNode() override;
     CCloudNode(const CCloudNode&) = delete;
     CCloudNode& operator=(const CCloudNode&) = delete;
@@ -106,8 +109,6 @@ public:
     BOOL IsPlaced() const { return m_ptPos.x != kNotSet; }
 
 private:
-    // The member's entry among the class's members (NULL for a member of no class here).
-    static const StoreMemberEntry* EntryOf(const StoreMemberEntries& entries, const CString& strMember);
     void DrawName(CDC* pDC, CViewFonts* pFonts);
 };
 
@@ -122,6 +123,7 @@ public:
 
     CString m_strName;
     CTypedShapeList<CCloudNode> m_nodes; // owned
+    CTypedShapeList<CCloudNode>& Shapes() { return m_nodes; }
     CSize m_sizeExtent;
     BOOL m_bLayoutPending = FALSE;
 
@@ -153,6 +155,9 @@ public:
     void RemoveRelated2(CCloudNode* pNode);
     void RemoveRelated3(CCloudNode* pNode, CCloudLinkList* pLinks);
     BOOL ContainsName(const CString& strName) const { return m_nodes.ContainsName(strName); }
+
+private:
+    const CItemMarks* m_pLoadMarks = nullptr; // while the collection loads: the item's marks, read once
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -303,6 +308,7 @@ public:
     CString m_strName;
     BOOL m_bFewNodes = FALSE;
     CTypedShapeList<CCloudLink> m_links; // owned
+    CTypedShapeList<CCloudLink>& Shapes() { return m_links; }
     CCloudDiagram* m_pContent;
 
     CCloudLinkB* AddParentLink(const CString& strChild, const CString& strParent, CCloudNodeList* pNodes);

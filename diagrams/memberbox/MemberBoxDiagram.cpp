@@ -9,41 +9,18 @@ IMPLEMENT_DYNAMIC(CMemberBoxDiagram, CDiagramContent)
 
 namespace {
 
-CMemberBox* AsBox(CDiagramShape* pShape)
-{
-    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CMemberBox)) ? static_cast<CMemberBox*>(pShape) : nullptr;
-}
-
-CMemberBoxLink* AsLink(CDiagramShape* pShape)
-{
-    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CMemberBoxLink)) ? static_cast<CMemberBoxLink*>(pShape) : nullptr;
-}
-
 CRoutedLink* AsRouted(CDiagramShape* pShape)
 {
     return pShape && pShape->IsKindOf(RUNTIME_CLASS(CRoutedLink)) ? static_cast<CRoutedLink*>(pShape) : nullptr;
 }
 
-int QueryNodeStateOf(const CString& strContent, const CString& strNode)
-{
-    CDiagramServices* pApp = CDiagramServices::Get();
-    return pApp ? pApp->QueryNodeState(strContent, strNode) : 0;
-}
-
 } // namespace
 
-CMemberBoxDiagram::CMemberBoxDiagram(CString strName, int nKind) : CDiagramContent(std::move(strName))
+CMemberBoxDiagram::CMemberBoxDiagram(CString strName, int nKind)
+    : CListDiagram(std::move(strName), RUNTIME_CLASS(CMemberBox), RUNTIME_CLASS(CMemberBoxLink))
 {
     m_nKind = nKind == 4 ? 4 : 3;
     Rebuild();
-}
-
-CMemberBoxDiagram::~CMemberBoxDiagram()
-{
-    delete m_pLinks;
-    m_pLinks = nullptr;
-    delete m_pBoxes;
-    m_pBoxes = nullptr;
 }
 
 // ---------------------------------------------------------------- building
@@ -74,26 +51,9 @@ void CMemberBoxDiagram::Rebuild()
 
 // ---------------------------------------------------------------- elements
 
-void CMemberBoxDiagram::RegisterShape(CDiagramShape* pShape)
-{
-    if (AsBox(pShape))
-        RegisterNodeInStore(pShape);
-}
-
-void CMemberBoxDiagram::RefreshShapeState(CString strName)
-{
-    if (CMemberBox* pBox = m_pBoxes->FindByName(strName))
-        pBox->m_bActive = QueryNodeStateOf(m_strName, strName) != 0;
-}
-
-BOOL CMemberBoxDiagram::ContainsName(CString strName)
-{
-    return m_pBoxes->ContainsName(strName) || m_pLinks->ContainsName(strName);
-}
-
 CDiagramShape* CMemberBoxDiagram::AddNode(CDiagramShape* pNear, CString strName)
 {
-    CMemberBox* pBox = AsBox(pNear);
+    CMemberBox* pBox = AsNode(pNear);
     if (!pBox)
         return nullptr;
     CMemberBox* pNew = m_pBoxes->AddBoxNear(pBox, strName, m_pLinks);
@@ -102,19 +62,9 @@ CDiagramShape* CMemberBoxDiagram::AddNode(CDiagramShape* pNear, CString strName)
     return pNew;
 }
 
-CDiagramShape* CMemberBoxDiagram::SelectShape(CDiagramShape* pShape)
-{
-    return AsBox(pShape) ? SelectNode(pShape) : nullptr;
-}
-
-void CMemberBoxDiagram::ClearSelection()
-{
-    ClearSelectionIn(m_pBoxes->m_list, m_pLinks->m_list);
-}
-
 void CMemberBoxDiagram::RemoveShape(CDiagramShape* pShape)
 {
-    CMemberBox* pBox = AsBox(pShape);
+    CMemberBox* pBox = AsNode(pShape);
     if (!pBox)
         return;
     m_pLinks->RemoveLinksOf(pBox);
@@ -125,31 +75,39 @@ void CMemberBoxDiagram::RemoveShape(CDiagramShape* pShape)
     DropStaleSelection();
 }
 
-void CMemberBoxDiagram::ApplyStoreMark(CDiagramShape* pShape)
-{
-    if (AsBox(pShape))
-        ApplyStoreMarkIn(m_pBoxes->m_list, m_pLinks->m_list, pShape);
-}
-
-void CMemberBoxDiagram::RemoveStoreMark(CDiagramShape* pShape)
-{
-    if (AsBox(pShape))
-        RemoveStoreMarkIn(m_pBoxes->m_list, m_pLinks->m_list, pShape);
-}
-
-void CMemberBoxDiagram::RemoveAllStoreMarks(CString strName)
-{
-    RemoveAllStoreMarksIn(m_pBoxes->m_list, m_pLinks->m_list, strName);
-}
-
 void CMemberBoxDiagram::ReportPickedLinks(CDiagramShapeList&)
 {
     m_pLinks->ReportPickedLinks();
 }
 
+void CMemberBoxDiagram::RaiseLinkMarksFor(const CString& strSelected)
+{
+    m_pLinks->RaiseMarksFor(strSelected);
+}
+
+void CMemberBoxDiagram::DragNode(CMemberBox* pBox, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+{
+    pBox->DrawDragOutline(pDC, pFonts, &pt);
+}
+
+void CMemberBoxDiagram::DragLink(CMemberBoxLink* pLink, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+{
+    pLink->DragRoutePoint(m_pBoxes, m_pLinks, pDC, pFonts, pt);
+}
+
+void CMemberBoxDiagram::DropNode(CMemberBox* pBox)
+{
+    pBox->Drop(m_pBoxes, m_pLinks);
+}
+
+void CMemberBoxDiagram::DropLink(CMemberBoxLink* pLink, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+{
+    pLink->EndDrag(m_pBoxes, m_pLinks, pDC, pFonts, pt);
+}
+
 CDiagramShape* CMemberBoxDiagram::FindCounterpart(CDiagramShape* pShape)
 {
-    if (CMemberBox* pBox = AsBox(pShape))
+    if (CMemberBox* pBox = AsNode(pShape))
         return m_pBoxes->FindByName(pBox->m_strName);
     if (CRoutedLink* pLink = AsRouted(pShape))
         return m_pLinks->FindRoutedLink(pLink->m_strName, pLink->FromName(), pLink->ToName());
@@ -174,7 +132,7 @@ BOOL CMemberBoxDiagram::DeleteLinkInStore(CDiagramShape* pShape)
 
 BOOL CMemberBoxDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
 {
-    CMemberBox* pBox = AsBox(pShape);
+    CMemberBox* pBox = AsNode(pShape);
     if (!pBox)
         return FALSE;
     SaveLayout();
@@ -186,7 +144,7 @@ BOOL CMemberBoxDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
 
 BOOL CMemberBoxDiagram::RemoveRelatedNodes2(CDiagramShape* pShape)
 {
-    CMemberBox* pBox = AsBox(pShape);
+    CMemberBox* pBox = AsNode(pShape);
     if (!pBox)
         return FALSE;
     SaveLayout();
@@ -198,7 +156,7 @@ BOOL CMemberBoxDiagram::RemoveRelatedNodes2(CDiagramShape* pShape)
 
 BOOL CMemberBoxDiagram::RemoveRelatedNodes3(CDiagramShape* pShape)
 {
-    CMemberBox* pBox = AsBox(pShape);
+    CMemberBox* pBox = AsNode(pShape);
     if (!pBox)
         return FALSE;
     SaveLayout();
@@ -223,102 +181,9 @@ CDiagramShape* CMemberBoxDiagram::GetSelectedNode()
     return m_pBoxes->GetCurrentPick();
 }
 
-void CMemberBoxDiagram::CollectNodeNames(CStringList* pOut)
-{
-    m_pBoxes->m_list.CollectNames(pOut);
-}
-
-void CMemberBoxDiagram::RefreshAllShapeStates()
-{
-    for (POSITION pos = m_pBoxes->m_list.GetHeadPosition(); pos;) {
-        CMemberBox* pBox = m_pBoxes->m_list.GetNext(pos);
-        pBox->m_bActive = QueryNodeStateOf(m_strName, pBox->m_strName) != 0;
-    }
-}
-
 // ---------------------------------------------------------------- gestures and picks
 
-CDiagramShape* CMemberBoxDiagram::HitTest(const POINT& pt)
-{
-    if (CMemberBoxLink* pLink = m_pLinks->HitTest(pt))
-        return pLink;
-    return m_pBoxes->HitTest(pt);
-}
-
-void CMemberBoxDiagram::DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
-{
-    if (CMemberBoxLink* pLink = AsLink(pShape))
-        pLink->DragRoutePoint(m_pBoxes, m_pLinks, pDC, pFonts, pt);
-    else if (CMemberBox* pBox = AsBox(pShape))
-        pBox->DrawDragOutline(pDC, pFonts, &pt);
-}
-
-void CMemberBoxDiagram::DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
-{
-    if (CMemberBoxLink* pLink = AsLink(pShape))
-        pLink->EndDrag(m_pBoxes, m_pLinks, pDC, pFonts, pt);
-    else if (CMemberBox* pBox = AsBox(pShape))
-        pBox->Drop(m_pBoxes, m_pLinks);
-    m_pBoxes->ComputeExtent();
-    m_sizeExtent = m_pBoxes->m_sizeExtent;
-}
-
-BOOL CMemberBoxDiagram::SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
-{
-    if (!pShape)
-        return FALSE;
-    pShape->Pick(pDC, pFonts);
-    if (m_bSelected)
-        return FALSE;
-    pShape->SetSelected();
-    m_bSelected = TRUE;
-    m_pSelected = pShape;
-    m_pBoxes->QueryMarks(pShape->m_strName);
-    m_pLinks->RaiseMarksFor(pShape->m_strName);
-    return TRUE;
-}
-
-BOOL CMemberBoxDiagram::UnpickAll(CDC* pDC, CViewFonts* pFonts)
-{
-    m_pBoxes->UnpickAll(pDC, pFonts);
-    m_pLinks->UnpickAll(pDC, pFonts);
-    return FALSE;
-}
-
-BOOL CMemberBoxDiagram::UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
-{
-    if (AsLink(pShape))
-        m_pLinks->UnpickAll(pDC, pFonts);
-    else
-        m_pBoxes->UnpickAll(pDC, pFonts);
-    return FALSE;
-}
-
-void CMemberBoxDiagram::ClearLinkPicks()
-{
-    m_pLinks->ClearPicks();
-}
-
 // ---------------------------------------------------------------- drawing and layout
-
-void CMemberBoxDiagram::Draw(CDC* pDC, CViewFonts* pFonts)
-{
-    // The first drawing measures and places every box: one read snapshot for all of it.
-    StoreAccessScope scope(kAccessReadWrite);
-    DrawPlaced(*this, pDC, pFonts);
-    scope.Complete();
-    m_sizeExtent = m_pBoxes->m_sizeExtent;
-}
-
-BOOL CMemberBoxDiagram::DrawNodes(CDC* pDC, CViewFonts* pFonts)
-{
-    return m_pBoxes->DrawAll(pDC, pFonts);
-}
-
-BOOL CMemberBoxDiagram::IsLayoutPending()
-{
-    return m_pBoxes->m_bLayoutPending;
-}
 
 void CMemberBoxDiagram::ClearLayoutPending()
 {
@@ -343,53 +208,10 @@ void CMemberBoxDiagram::RecomputeRoutes()
     m_pLinks->ReanchorGroups();
 }
 
-void CMemberBoxDiagram::DrawLinks(CDC* pDC, CViewFonts* pFonts)
-{
-    m_pLinks->DrawAll(pDC, pFonts);
-}
-
-CSize CMemberBoxDiagram::ComputeNodesExtent()
-{
-    m_pBoxes->ComputeExtent();
-    return m_pBoxes->m_sizeExtent;
-}
-
-CSize CMemberBoxDiagram::GetNodesExtent()
-{
-    return m_pBoxes->m_sizeExtent;
-}
-
-CSize* CMemberBoxDiagram::ComputeExtent(CSize* pOut)
-{
-    m_sizeExtent = m_pBoxes->m_sizeExtent;
-    *pOut = m_sizeExtent;
-    return pOut;
-}
-
-void CMemberBoxDiagram::SaveLayout()
-{
-    // Every route, position and size in one transaction (each write keeps its own savepoint, and
-    // the layout unit its own all-or-nothing commit).
-    StoreAccessScope scope(kAccessReadWrite);
-    SaveLayoutOf(m_pBoxes->m_list, m_pLinks->m_list, g_strKindKeys[m_nKind]);
-    scope.Complete();
-}
-
 void CMemberBoxDiagram::Relayout()
 {
     m_pBoxes->RestorePositions();
     m_pLinks->ReloadRoutes();
     m_pBoxes->ComputeExtent();
     m_sizeExtent = m_pBoxes->m_sizeExtent;
-}
-
-void CMemberBoxDiagram::SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2)
-{
-    if (!pNames)
-        return;
-    for (POSITION pos = pNames->GetHeadPosition(); pos;)
-        if (CMemberBox* pBox = m_pBoxes->FindByName(pNames->GetNext(pos))) {
-            pOut1->AddTail(pBox);
-            pOut2->AddTail(static_cast<CDiagramShape*>(nullptr));
-        }
 }

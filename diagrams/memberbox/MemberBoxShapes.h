@@ -8,6 +8,7 @@
 // under the kind's layout key, links their four route points.
 #pragma once
 
+#include <diagrams/framework/ClassNode.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/framework/RouteLinkShape.h>
 
@@ -48,8 +49,9 @@ class CMemberBox : public CDiagramShape {
     DECLARE_DYNAMIC(CMemberBox)
 public:
     // A box for a class of the owner item at (x, y) (kNotSet: not placed); its members and
-    // flags are read from the dictionary.
-    CMemberBox(CString strOwner, int nKind, const CString& strClass, CPoint pos, CMemberBoxList* pOwner);
+    // flags are read from the dictionary (the chosen and registered marks from pMarks when given).
+    CMemberBox(CString strOwner, int nKind, const CString& strClass, CPoint pos, CMemberBoxList* pOwner,
+               const CItemMarks* pMarks = nullptr);
     ~CMemberBox() override;
     CMemberBox(const CMemberBox&) = delete;
     CMemberBox& operator=(const CMemberBox&) = delete;
@@ -93,8 +95,6 @@ public:
     CRect BoxRect() const { return CRect(m_ptPos, m_size); }
 
 private:
-    // The member's entry among the class's members (NULL for a member of no class here).
-    static const StoreMemberEntry* EntryOf(const StoreMemberEntries& entries, const CString& strMember);
     void DrawName(CDC* pDC, CViewFonts* pFonts);
 };
 
@@ -110,6 +110,7 @@ public:
     CString m_strName;
     int m_nKind;
     CTypedShapeList<CMemberBox> m_list; // owned
+    CTypedShapeList<CMemberBox>& Shapes() { return m_list; }
     CSize m_sizeExtent;
     BOOL m_bLayoutPending = FALSE;
 
@@ -137,6 +138,9 @@ public:
     void RemoveRelated(CMemberBox* pBox);
     void RemoveWithRelated(CMemberBox* pBox);
     void DissolveBox(CMemberBox* pBox, CMemberLinkList* pLinks);
+
+private:
+    const CItemMarks* m_pLoadMarks = nullptr; // while the collection loads: the item's marks, read once
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -323,6 +327,7 @@ public:
     int m_nKind;
     CMemberBoxDiagram* m_pModel;
     CTypedShapeList<CMemberBoxLink> m_list; // owned
+    CTypedShapeList<CMemberBoxLink>& Shapes() { return m_list; }
 
     // The picked routed link while exactly one routed link is picked (groups take no part).
     CMemberBoxLink* GetCurrentPick() const;

@@ -35,11 +35,19 @@ int WidthOf(CDC* pDC, const CString& text, int nCount)
     return nCount > 0 ? pDC->GetTextExtent(text, nCount).cx : 0;
 }
 
+const CMemberLineTexts& MemberLineTexts()
+{
+    static const CMemberLineTexts texts{IDS_MBOX_SUFFIX_1, IDS_MBOX_PREFIX_1, IDS_MBOX_PREFIX_2, IDS_MBOX_PREFIX_3,
+                                        IDS_MBOX_SUFFIX_2};
+    return texts;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- the box
 
-CMemberBox::CMemberBox(CString strOwner, int nKind, const CString& strClass, CPoint pos, CMemberBoxList* pOwner)
+CMemberBox::CMemberBox(CString strOwner, int nKind, const CString& strClass, CPoint pos, CMemberBoxList* pOwner,
+                       const CItemMarks* pMarks)
     : CDiagramShape(std::move(strOwner)), m_pOwner(pOwner), m_nKind(nKind), m_ptPos(pos), m_size(0, 0)
 {
     m_strName = strClass;
@@ -48,35 +56,9 @@ CMemberBox::CMemberBox(CString strOwner, int nKind, const CString& strClass, CPo
     m_bActive = FALSE;
     if (strClass.IsEmpty())
         return; // an empty name would enumerate instead of test
-    {
-        StoreDictionary dict(m_strOwner);
-        const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
-        CString member;
-        std::unordered_set<CString> listed; // the members listed so far (each once)
-        while (dict.FindDiagramByPairC(m_strName, member)) {
-            if (listed.insert(member).second) {
-                const StoreMemberEntry* e = EntryOf(*entries, member);
-                CString type = e ? e->typeText : CString();
-                if (e && e->marked)
-                    type += CatalogueText(IDS_MBOX_SUFFIX_1);
-                if (e && e->indexNo != 0)
-                    type = CatalogueText(IDS_MBOX_PREFIX_1) + type;
-                if (e && e->hidden)
-                    type = CatalogueText(IDS_MBOX_PREFIX_2) + type;
-                if (e && e->required != 0)
-                    type = CatalogueText(IDS_MBOX_PREFIX_3) + type;
-                m_members.AddTail(member);
-                m_types.AddTail(type);
-            }
-        }
-    }
+    classnode::ReadOwnMembers(m_strOwner, m_strName, MemberLineTexts(), m_members, m_types);
     ReadSecondMemberList();
-    StoreDictionary dict(m_strOwner);
-    CString name = m_strName;
-    m_bChosen = dict.IsClassB(name);
-    name = m_strName;
-    m_bRegistered = dict.IsClassA(name);
-    m_bFlagged = dict.TestDiagramByNameA(m_strName);
+    classnode::ReadMarks(*this, pMarks);
 }
 
 CMemberBox::~CMemberBox()
@@ -84,31 +66,10 @@ CMemberBox::~CMemberBox()
     delete m_pDragRect;
 }
 
-const StoreMemberEntry* CMemberBox::EntryOf(const StoreMemberEntries& entries, const CString& strMember)
-{
-    const auto it = entries.find(strMember);
-    return it == entries.end() ? nullptr : &it->second;
-}
-
 void CMemberBox::ReadSecondMemberList()
 {
-    StoreDictionary dict(m_strOwner);
-    const std::shared_ptr<const StoreMemberEntries> entries = dict.MemberEntries(m_strName);
-    CString member;
-    std::unordered_set<CString> listed; // the members listed so far (each once)
-    for (POSITION pos = m_members.GetHeadPosition(); pos;)
-        listed.insert(m_members.GetNext(pos));
-    while (dict.FindDiagramByPairD(m_strName, member)) {
-        if (listed.insert(member).second) {
-            const StoreMemberEntry* e = EntryOf(*entries, member);
-            CString type = e ? e->typeText : CString();
-            if (e && e->marked)
-                type += CatalogueText(IDS_MBOX_SUFFIX_2);
-            m_members.AddTail(member);
-            m_types.AddTail(type);
-            m_size.cx = 0; // measured again at the next drawing
-        }
-    }
+    if (classnode::ReadInheritedMembers(m_strOwner, m_strName, MemberLineTexts(), m_members, m_types))
+        m_size.cx = 0; // measured again at the next drawing
 }
 
 void CMemberBox::SaveGeometry()
@@ -236,25 +197,9 @@ BOOL CMemberBox::HitTest(POINT pt) const
 void CMemberBox::Measure(CDC* pDC, CViewFonts* pFonts)
 {
     m_size.cy = BoxHeight(int(m_members.GetCount()));
-    int cx = 0;
-    const CString sep1 = CatalogueText(IDS_MBOX_SEP_1), sep2 = CatalogueText(IDS_MBOX_SEP_2);
-    POSITION posType = m_types.GetHeadPosition();
-    for (POSITION pos = m_members.GetHeadPosition(); pos;) {
-        const CString& member = m_members.GetNext(pos);
-        const CString& type = m_types.GetNext(posType);
-        CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
-        const int w1 = WidthOf(pDC, member + sep1, member.GetLength() + 1);
-        RestoreFont(pDC, pOld);
-        pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
-        const int w2 = WidthOf(pDC, type + sep2, type.GetLength() + 2);
-        RestoreFont(pDC, pOld);
-        cx = std::max(cx, w1 + w2 + 35);
-    }
-    CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
-    cx = std::max(cx, WidthOf(pDC, m_strName, m_strName.GetLength()) + 20);
-    RestoreFont(pDC, pOld);
     // kept in the box; the next layout save writes it
-    m_size.cx = cx;
+    m_size.cx = classnode::MeasureLines(pDC, pFonts, m_strName, m_members, m_types, CatalogueText(IDS_MBOX_SEP_1),
+                                        CatalogueText(IDS_MBOX_SEP_2), 35);
 }
 
 void CMemberBox::DrawName(CDC* pDC, CViewFonts* pFonts)
@@ -372,6 +317,9 @@ BOOL CMemberBox::Draw(CDC* pDC, CViewFonts* pFonts, CBrush* pSelected, CBrush* p
 CMemberBoxList::CMemberBoxList(CString strName, int nKind)
     : m_strName(std::move(strName)), m_nKind(nKind), m_sizeExtent(0, 0)
 {
+    // the item's marks once for all boxes (not two questions per box)
+    const CItemMarks marks = CItemMarks::Read(m_strName);
+    m_pLoadMarks = &marks;
     try {
         StoreDictionary dict(m_strName);
         CString name;
@@ -381,9 +329,11 @@ CMemberBoxList::CMemberBoxList(CString strName, int nKind)
                 LoadBox(current);
         }
     } catch (...) {
+        m_pLoadMarks = nullptr;
         m_list.DeleteAll();
         throw;
     }
+    m_pLoadMarks = nullptr;
 }
 
 CMemberBoxList::~CMemberBoxList()
@@ -401,7 +351,7 @@ CMemberBox* CMemberBoxList::LoadBox(const CString& strName)
         if (dict.GetStoredPosition(g_strKindKeys[m_nKind], name, x, y))
             pos = CPoint(x, y);
     }
-    auto* pBox = new CMemberBox(m_strName, m_nKind, strName, pos, this);
+    auto* pBox = new CMemberBox(m_strName, m_nKind, strName, pos, this, m_pLoadMarks);
     if (pos.x == kNotSet && !pBox->m_bChosen && !pBox->m_bRegistered)
         m_bLayoutPending = TRUE;
     m_list.AddTail(pBox);

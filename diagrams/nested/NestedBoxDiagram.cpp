@@ -7,38 +7,11 @@
 
 IMPLEMENT_DYNAMIC(CNestedBoxDiagram, CDiagramContent)
 
-namespace {
-
-CNestedBox* AsBox(CDiagramShape* pShape)
-{
-    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CNestedBox)) ? static_cast<CNestedBox*>(pShape) : nullptr;
-}
-
-CNestedLink* AsLink(CDiagramShape* pShape)
-{
-    return pShape && pShape->IsKindOf(RUNTIME_CLASS(CNestedLink)) ? static_cast<CNestedLink*>(pShape) : nullptr;
-}
-
-int QueryNodeStateOf(const CString& strContent, const CString& strNode)
-{
-    CDiagramServices* pApp = CDiagramServices::Get();
-    return pApp ? pApp->QueryNodeState(strContent, strNode) : 0;
-}
-
-} // namespace
-
-CNestedBoxDiagram::CNestedBoxDiagram(CString strName) : CDiagramContent(std::move(strName))
+CNestedBoxDiagram::CNestedBoxDiagram(CString strName)
+    : CListDiagram(std::move(strName), RUNTIME_CLASS(CNestedBox), RUNTIME_CLASS(CNestedLink))
 {
     m_nKind = 5;
     Rebuild();
-}
-
-CNestedBoxDiagram::~CNestedBoxDiagram()
-{
-    delete m_pLinks;
-    m_pLinks = nullptr;
-    delete m_pNodes;
-    m_pNodes = nullptr;
 }
 
 void CNestedBoxDiagram::TakeExtent()
@@ -87,26 +60,9 @@ void CNestedBoxDiagram::Rebuild()
 
 // ---------------------------------------------------------------- elements
 
-void CNestedBoxDiagram::RegisterShape(CDiagramShape* pShape)
-{
-    if (AsBox(pShape))
-        RegisterNodeInStore(pShape);
-}
-
-void CNestedBoxDiagram::RefreshShapeState(CString strName)
-{
-    if (CNestedBox* pBox = m_pNodes->FindBox(strName))
-        pBox->m_bActive = QueryNodeStateOf(m_strName, strName) != 0;
-}
-
-BOOL CNestedBoxDiagram::ContainsName(CString strName)
-{
-    return m_pNodes->ContainsName(strName) || m_pLinks->ContainsName(strName);
-}
-
 CDiagramShape* CNestedBoxDiagram::AddNode(CDiagramShape* pNear, CString strName)
 {
-    CNestedBox* pBox = AsBox(pNear);
+    CNestedBox* pBox = AsNode(pNear);
     if (!pBox)
         return nullptr;
     CNestedBox* pNew = m_pNodes->InsertBox(pBox, strName, m_pLinks);
@@ -117,19 +73,9 @@ CDiagramShape* CNestedBoxDiagram::AddNode(CDiagramShape* pNear, CString strName)
     return pNew;
 }
 
-CDiagramShape* CNestedBoxDiagram::SelectShape(CDiagramShape* pShape)
-{
-    return AsBox(pShape) ? SelectNode(pShape) : nullptr;
-}
-
-void CNestedBoxDiagram::ClearSelection()
-{
-    ClearSelectionIn(m_pNodes->m_boxes, m_pLinks->m_links);
-}
-
 void CNestedBoxDiagram::RemoveShape(CDiagramShape* pShape)
 {
-    CNestedBox* pBox = AsBox(pShape);
+    CNestedBox* pBox = AsNode(pShape);
     if (!pBox)
         return;
     // the selection and every mark that names the box go first; the box itself stays, hidden,
@@ -153,22 +99,11 @@ void CNestedBoxDiagram::RemoveShape(CDiagramShape* pShape)
 
 void CNestedBoxDiagram::ApplyStoreMark(CDiagramShape* pShape)
 {
-    if (!AsBox(pShape))
+    if (!AsNode(pShape))
         return;
     if (CanWriteStore())
         StoreDictionary(m_strName).ResetDiagram();
-    ApplyStoreMarkIn(m_pNodes->m_boxes, m_pLinks->m_links, pShape);
-}
-
-void CNestedBoxDiagram::RemoveStoreMark(CDiagramShape* pShape)
-{
-    if (AsBox(pShape))
-        RemoveStoreMarkIn(m_pNodes->m_boxes, m_pLinks->m_links, pShape);
-}
-
-void CNestedBoxDiagram::RemoveAllStoreMarks(CString strName)
-{
-    RemoveAllStoreMarksIn(m_pNodes->m_boxes, m_pLinks->m_links, strName);
+    CListDiagram::ApplyStoreMark(pShape);
 }
 
 void CNestedBoxDiagram::ReportPickedLinks(CDiagramShapeList&)
@@ -176,9 +111,35 @@ void CNestedBoxDiagram::ReportPickedLinks(CDiagramShapeList&)
     m_pLinks->StorePicks();
 }
 
+void CNestedBoxDiagram::DragNode(CNestedBox* pBox, CDC* pDC, CViewFonts*, const POINT& pt)
+{
+    pBox->DrawDragOutline(m_pNodes, pDC, pt);
+}
+
+void CNestedBoxDiagram::DragLink(CNestedLink* pLink, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
+{
+    pLink->TrackHandle(pDC, pFonts, pt);
+}
+
+void CNestedBoxDiagram::DropNode(CNestedBox* pBox)
+{
+    pBox->DropAt(m_pNodes, m_pLinks);
+}
+
+void CNestedBoxDiagram::DropLink(CNestedLink* pLink, CDC*, CViewFonts*, const POINT&)
+{
+    pLink->EndHandleDrag();
+}
+
+BOOL CNestedBoxDiagram::TakesPartInSplit(CDiagramShape* pShape)
+{
+    CNestedBox* pBox = AsNode(pShape);
+    return pBox && pBox->m_bTopLevel;
+}
+
 CDiagramShape* CNestedBoxDiagram::FindCounterpart(CDiagramShape* pShape)
 {
-    if (CNestedBox* pBox = AsBox(pShape))
+    if (CNestedBox* pBox = AsNode(pShape))
         return m_pNodes->FindBox(pBox->m_strName);
     if (CNestedLink* pLink = AsLink(pShape))
         return m_pLinks->FindLinkByEnds(pLink->m_strName, pLink->m_pFrom->m_strName, pLink->m_pTo->m_strName);
@@ -203,7 +164,7 @@ BOOL CNestedBoxDiagram::DeleteLinkInStore(CDiagramShape* pShape)
 
 BOOL CNestedBoxDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
 {
-    CNestedBox* pBox = AsBox(pShape);
+    CNestedBox* pBox = AsNode(pShape);
     if (!pBox)
         return FALSE;
     SaveLayout();
@@ -215,7 +176,7 @@ BOOL CNestedBoxDiagram::RemoveRelatedNodes1(CDiagramShape* pShape)
 
 BOOL CNestedBoxDiagram::RemoveRelatedNodes2(CDiagramShape* pShape)
 {
-    CNestedBox* pBox = AsBox(pShape);
+    CNestedBox* pBox = AsNode(pShape);
     if (!pBox)
         return FALSE;
     SaveLayout();
@@ -227,7 +188,7 @@ BOOL CNestedBoxDiagram::RemoveRelatedNodes2(CDiagramShape* pShape)
 
 BOOL CNestedBoxDiagram::RemoveRelatedNodes3(CDiagramShape* pShape)
 {
-    CNestedBox* pBox = AsBox(pShape);
+    CNestedBox* pBox = AsNode(pShape);
     if (!pBox)
         return FALSE;
     SaveLayout();
@@ -252,95 +213,9 @@ CDiagramShape* CNestedBoxDiagram::GetSelectedNode()
     return m_pNodes->GetPick();
 }
 
-void CNestedBoxDiagram::CollectNodeNames(CStringList* pOut)
-{
-    m_pNodes->m_boxes.CollectNames(pOut);
-}
-
-void CNestedBoxDiagram::RefreshAllShapeStates()
-{
-    for (POSITION pos = m_pNodes->m_boxes.GetHeadPosition(); pos;) {
-        CNestedBox* pBox = m_pNodes->m_boxes.GetNext(pos);
-        pBox->m_bActive = QueryNodeStateOf(m_strName, pBox->m_strName) != 0;
-    }
-}
-
 // ---------------------------------------------------------------- gestures and picks
 
-CDiagramShape* CNestedBoxDiagram::HitTest(const POINT& pt)
-{
-    if (CNestedLink* pLink = m_pLinks->HitTest(pt))
-        return pLink;
-    return m_pNodes->HitTest(pt);
-}
-
-void CNestedBoxDiagram::DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt)
-{
-    if (CNestedLink* pLink = AsLink(pShape))
-        pLink->TrackHandle(pDC, pFonts, pt);
-    else if (CNestedBox* pBox = AsBox(pShape))
-        pBox->DrawDragOutline(m_pNodes, pDC, pt);
-}
-
-void CNestedBoxDiagram::DropShape(CDiagramShape* pShape, CDC*, CViewFonts*, const POINT&)
-{
-    if (CNestedLink* pLink = AsLink(pShape))
-        pLink->EndHandleDrag();
-    else if (CNestedBox* pBox = AsBox(pShape))
-        pBox->DropAt(m_pNodes, m_pLinks);
-    m_pNodes->ComputeExtent();
-    TakeExtent();
-}
-
-BOOL CNestedBoxDiagram::SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
-{
-    return SelectAndPickIn(m_pNodes->m_boxes, m_pLinks->m_links, pShape, pDC, pFonts);
-}
-
-BOOL CNestedBoxDiagram::UnpickAll(CDC* pDC, CViewFonts* pFonts)
-{
-    m_pNodes->UnpickAll(pDC, pFonts);
-    m_pLinks->UnpickAll(pDC, pFonts);
-    return FALSE;
-}
-
-BOOL CNestedBoxDiagram::UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts)
-{
-    if (AsLink(pShape))
-        m_pLinks->UnpickAll(pDC, pFonts);
-    else
-        m_pNodes->UnpickAll(pDC, pFonts);
-    return FALSE;
-}
-
-void CNestedBoxDiagram::ClearLinkPicks()
-{
-    m_pLinks->ClearPicks();
-}
-
 // ---------------------------------------------------------------- drawing and layout
-
-void CNestedBoxDiagram::Draw(CDC* pDC, CViewFonts* pFonts)
-{
-    m_pNodes->Draw(pDC, pFonts);
-    m_pLinks->Draw(pDC, pFonts);
-}
-
-CSize* CNestedBoxDiagram::ComputeExtent(CSize* pOut)
-{
-    TakeExtent();
-    *pOut = m_sizeExtent;
-    return pOut;
-}
-
-void CNestedBoxDiagram::SaveLayout()
-{
-    // the routes, then BeginLayout and every box's position, then the kind, one unit in the store,
-    // all in one transaction
-    StoreAccessScope scope(kAccessReadWrite);
-    SaveLayoutOf(m_pNodes->m_boxes, m_pLinks->m_links, nested::LayoutKey());
-    scope.Complete();
-}
 
 void CNestedBoxDiagram::Relayout()
 {
@@ -348,16 +223,4 @@ void CNestedBoxDiagram::Relayout()
     m_pLinks->FetchRoutes();
     m_pNodes->ComputeExtent();
     TakeExtent();
-}
-
-void CNestedBoxDiagram::SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2)
-{
-    if (!pNames)
-        return;
-    for (POSITION pos = pNames->GetHeadPosition(); pos;)
-        // top-level boxes only: a nested box keeps its place in its container
-        if (CNestedBox* pBox = m_pNodes->FindBox(pNames->GetNext(pos)); pBox && pBox->m_bTopLevel) {
-            pOut1->AddTail(pBox);
-            pOut2->AddTail(static_cast<CDiagramShape*>(nullptr));
-        }
 }

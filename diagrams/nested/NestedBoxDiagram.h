@@ -4,33 +4,22 @@
 // are curves with labels (and, for one class, an arrowhead).
 #pragma once
 
+#include <diagrams/framework/ListDiagram.h>
 #include <diagrams/nested/NestedShapes.h>
 
-class CNestedBoxDiagram : public CDiagramContent {
+class CNestedBoxDiagram : public CListDiagram<CNestedBox, CNestedBoxList, CNestedLink, CNestedLinkList> {
     DECLARE_DYNAMIC(CNestedBoxDiagram)
 public:
     // An exception while the boxes load (a nesting the dictionary cannot count) passes out.
     explicit CNestedBoxDiagram(CString strName);
-    ~CNestedBoxDiagram() override;
-    CNestedBoxDiagram(const CNestedBoxDiagram&) = delete;
-    CNestedBoxDiagram& operator=(const CNestedBoxDiagram&) = delete;
 
-    CSize m_sizeExtent;
-    CNestedBoxList* m_pNodes = nullptr;
-    CNestedLinkList* m_pLinks = nullptr;
     BOOL m_bAutoPlaced = FALSE; // the last rebuild ran the automatic placement
 
-    BOOL IsConcreteKind() override { return TRUE; }
-    void RegisterShape(CDiagramShape* pShape) override;
-    void RefreshShapeState(CString strName) override;
-    BOOL ContainsName(CString strName) override;
+    // ---- content-model operations of the kind
     CDiagramShape* AddNode(CDiagramShape* pNear, CString strName) override;
-    CDiagramShape* SelectShape(CDiagramShape* pShape) override;
-    void ClearSelection() override;
     void RemoveShape(CDiagramShape* pShape) override;
+    // The dictionary's marks are reset first (while the store may be changed).
     void ApplyStoreMark(CDiagramShape* pShape) override;
-    void RemoveStoreMark(CDiagramShape* pShape) override;
-    void RemoveAllStoreMarks(CString strName) override;
     CDiagramShape* FindCounterpart(CDiagramShape* pShape) override;
     CDiagramShape* FindNodeByName(CString strName) override;
     BOOL DeleteLinkInStore(CDiagramShape* pShape) override;
@@ -40,24 +29,17 @@ public:
     void AddLink(CString strName, CString strFrom, CString strTo) override;
     CDiagramShape* GetSelectedLink() override;
     CDiagramShape* GetSelectedNode() override;
-    void CollectNodeNames(CStringList* pOut) override;
-    CDiagramShape* HitTest(const POINT& pt) override;
-    void RefreshAllShapeStates() override;
-    void DrawDragFeedback(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) override;
-    void DropShape(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts, const POINT& pt) override;
-    BOOL SelectAndPick(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override;
-    BOOL UnpickAll(CDC* pDC, CViewFonts* pFonts) override;
-    BOOL UnpickAllOfClass(CDiagramShape* pShape, CDC* pDC, CViewFonts* pFonts) override;
-    void ClearLinkPicks() override;
-    void Draw(CDC* pDC, CViewFonts* pFonts) override;
-    CSize* ComputeExtent(CSize* pOut) override;
     void Rebuild() override;
-    void SaveLayout() override;
     void Relayout() override;
-    void SplitByNames(CStringList* pNames, CNodeGroup* pOut1, CNodeGroup* pOut2) override;
 
 protected:
     void ReportPickedLinks(CDiagramShapeList& links) override;
+    void DragNode(CNestedBox* pBox, CDC* pDC, CViewFonts* pFonts, const POINT& pt) override;
+    void DragLink(CNestedLink* pLink, CDC* pDC, CViewFonts* pFonts, const POINT& pt) override;
+    void DropNode(CNestedBox* pBox) override;
+    void DropLink(CNestedLink* pLink, CDC* pDC, CViewFonts* pFonts, const POINT& pt) override;
+    // Top-level boxes only: a nested box keeps its place in its container.
+    BOOL TakesPartInSplit(CDiagramShape* pShape) override;
 
 private:
     void TakeExtent();

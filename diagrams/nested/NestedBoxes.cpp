@@ -116,7 +116,7 @@ BOOL CNestingSource::ParentName(const CString& strItem, const CString& strName, 
 // ---------------------------------------------------------------- the box
 
 CNestedBox::CNestedBox(CString strOwner, CString strName, int x, int y, int w, int h, BOOL bTopLevel,
-                       CNestedBoxList* pList)
+                       CNestedBoxList* pList, const CItemMarks* pMarks)
     : CDiagramShape(std::move(strOwner)), m_pList(pList), m_nX(x), m_nY(y), m_nWidth(w), m_nHeight(h),
       m_bTopLevel(bTopLevel)
 {
@@ -126,12 +126,7 @@ CNestedBox::CNestedBox(CString strOwner, CString strName, int x, int y, int w, i
     m_bActive = FALSE;
     if (m_strName.IsEmpty())
         return; // an empty name would enumerate instead of test
-    StoreDictionary dict(m_strOwner);
-    CString name = m_strName;
-    m_bChosen = dict.IsClassB(name);
-    name = m_strName;
-    m_bRegistered = dict.IsClassA(name);
-    m_bFlagged = dict.TestDiagramByNameA(m_strName);
+    classnode::ReadMarks(*this, pMarks);
 }
 
 CNestedBox::~CNestedBox()
@@ -387,15 +382,20 @@ void CNestedBox::DropAt(CNestedBoxList* pNodes, CNestedLinkList* pLinks)
 
 CNestedBoxList::CNestedBoxList(CString strName, BOOL* pUnplaced) : m_strName(std::move(strName))
 {
+    // the item's marks once for all boxes (not two questions per box)
+    const CItemMarks marks = CItemMarks::Read(m_strName);
+    m_pLoadMarks = &marks;
     try {
         CStringList names;
         CNestingSource::Get().TopLevelNames(m_strName, names);
         for (POSITION pos = names.GetHeadPosition(); pos;)
             LoadTopLevelBox(names.GetNext(pos));
     } catch (...) {
+        m_pLoadMarks = nullptr;
         m_boxes.DeleteAll();
         throw;
     }
+    m_pLoadMarks = nullptr;
     if (pUnplaced)
         *pUnplaced = m_bUnplaced;
 }
@@ -477,7 +477,7 @@ CNestedBox* CNestedBoxList::PlaceBox(const CString& strName, int x, int y, int w
         pBox->m_bTopLevel = bTopLevel;
         return pBox;
     }
-    auto* pBox = new CNestedBox(m_strName, strName, x, y, w, h, bTopLevel, this);
+    auto* pBox = new CNestedBox(m_strName, strName, x, y, w, h, bTopLevel, this, m_pLoadMarks);
     m_boxes.AddTail(pBox);
     m_byName[Key(strName)] = pBox;
     return pBox;

@@ -12,6 +12,7 @@
 // read.
 #pragma once
 
+#include <diagrams/framework/ClassNode.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <diagrams/framework/RouteLinkShape.h>
 
@@ -71,7 +72,9 @@ public:
 class CNestedBox : public CDiagramShape {
     DECLARE_DYNAMIC(CNestedBox)
 public:
-    CNestedBox(CString strOwner, CString strName, int x, int y, int w, int h, BOOL bTopLevel, CNestedBoxList* pList);
+    // The chosen and registered marks come from pMarks when given, else from the dictionary.
+    CNestedBox(CString strOwner, CString strName, int x, int y, int w, int h, BOOL bTopLevel, CNestedBoxList* pList,
+               const CItemMarks* pMarks = nullptr);
     ~CNestedBox() override;
     CNestedBox(const CNestedBox&) = delete;
     CNestedBox& operator=(const CNestedBox&) = delete;
@@ -125,6 +128,7 @@ public:
     BOOL m_bUnplaced = FALSE;
     CString m_strName;
     CTypedShapeList<CNestedBox> m_boxes; // owned; a container precedes the boxes nested in it
+    CTypedShapeList<CNestedBox>& Shapes() { return m_boxes; }
     int m_cxExtent = 0, m_cyExtent = 0;
 
     void LoadTopLevelBox(const CString& strName);
@@ -161,6 +165,7 @@ public:
 
 private:
     std::map<std::string, CNestedBox*> m_byName;
+    const CItemMarks* m_pLoadMarks = nullptr; // while the collection loads: the item's marks, read once
     void RelatedNames(CNestedBox* pBox, CStringList& out);
 };
 
@@ -290,7 +295,8 @@ public:
     BOOL m_bSmallDiagram = FALSE;
     CNestedBoxDiagram* m_pModel;
     CTypedShapeList<CNestedLink> m_links; // owned, in load order
-    int m_nSkipped = 0;                   // links left out at loading
+    CTypedShapeList<CNestedLink>& Shapes() { return m_links; }
+    int m_nSkipped = 0; // links left out at loading
 
     CNestedLink* FindLinkByEnds(const CString& strName, const CString& strFrom, const CString& strTo) const;
     BOOL ContainsName(const CString& strName) const { return m_links.ContainsName(strName); }

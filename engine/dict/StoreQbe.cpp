@@ -89,6 +89,56 @@ void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open)
     }
 }
 
+StoreQbeArgs::Held StoreQbeArgs::Hold() const
+{
+    Held held;
+    for (const Slot& s : m_slots) {
+        switch (s.kind) {
+        case kText: held.texts.push_back(*static_cast<const CString*>(s.target)); break;
+        case kInt: held.numbers.push_back(*static_cast<const int*>(s.target)); break;
+        case kHandle:
+            held.numbers.push_back(static_cast<long long>(*static_cast<const std::uint64_t*>(s.target)));
+            break;
+        case kGivenText: held.given.push_back(s.given); break;
+        case kGivenInt: held.numbers.push_back(s.number); break;
+        case kList: break; // an output list is open in every call
+        }
+    }
+    return held;
+}
+
+bool StoreQbeArgs::Holds(const Held& held) const
+{
+    std::size_t nText = 0, nGiven = 0, nNumber = 0;
+    for (const Slot& s : m_slots) {
+        switch (s.kind) {
+        case kText:
+            if (nText >= held.texts.size() || *static_cast<const CString*>(s.target) != held.texts[nText++])
+                return false;
+            break;
+        case kInt:
+            if (nNumber >= held.numbers.size() || *static_cast<const int*>(s.target) != held.numbers[nNumber++])
+                return false;
+            break;
+        case kHandle:
+            if (nNumber >= held.numbers.size() ||
+                static_cast<long long>(*static_cast<const std::uint64_t*>(s.target)) != held.numbers[nNumber++])
+                return false;
+            break;
+        case kGivenText:
+            if (nGiven >= held.given.size() || s.given != held.given[nGiven++])
+                return false;
+            break;
+        case kGivenInt:
+            if (nNumber >= held.numbers.size() || s.number != held.numbers[nNumber++])
+                return false;
+            break;
+        case kList: break;
+        }
+    }
+    return nText == held.texts.size() && nGiven == held.given.size() && nNumber == held.numbers.size();
+}
+
 bool StoreQbeCursors::Matches(const StoreQbeRow& row, const StoreQbeFilters& filters)
 {
     for (std::size_t i = 0; i < filters.size(); ++i) {
@@ -113,14 +163,14 @@ bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& re
     // Rule 4: a continuation holds exactly what the cursor wrote.
     auto it = m_cursors.find(op);
     if (it != m_cursors.end()) {
-        if (args.Current() == it->second.written) {
-            Cursor& c = it->second;
+        Cursor& c = it->second;
+        if (args.Holds(c.written)) {
             if (c.next >= c.rows.size()) {
                 m_cursors.erase(it);
                 return false;
             }
             args.Write(c.rows[c.next++], c.open);
-            c.written = args.Current();
+            c.written = args.Hold();
             return true;
         }
         m_cursors.erase(it);
@@ -151,7 +201,7 @@ bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& re
     args.Write(rows.front(), c.open);
     c.rows = std::move(rows);
     c.next = 1;
-    c.written = args.Current();
+    c.written = args.Hold();
     m_cursors[op] = std::move(c);
     return true;
 }

@@ -84,6 +84,16 @@ public:
     // Writes row into the writable arguments marked open (lists are always replaced).
     void Write(const StoreQbeRow& row, const std::vector<bool>& open);
 
+    // What the text and number arguments hold, as the caller's own values (no text conversion):
+    // a cursor keeps what it wrote and a continuation compares against it.
+    struct Held {
+        std::vector<CString> texts;     // the in/out texts, in order
+        std::vector<std::string> given; // the given texts, in order
+        std::vector<long long> numbers; // the ints, handles and given numbers, in order
+    };
+    Held Hold() const;
+    bool Holds(const Held& held) const;
+
 private:
     enum Kind : unsigned char {
         kText,
@@ -119,7 +129,7 @@ private:
     struct Cursor {
         std::vector<StoreQbeRow> rows;
         std::size_t next = 0;
-        StoreQbeRow written;
+        StoreQbeArgs::Held written;
         std::vector<bool> open; // the arguments that were open when the cursor was made
     };
     std::map<int, Cursor> m_cursors;
