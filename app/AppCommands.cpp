@@ -111,6 +111,25 @@ BOOL CStoreApp::IsObjectTypeName(const CString& strText)
     return StoreConnection::IsKnownAddress(strText, 0);
 }
 
+namespace {
+// The data formats with a picture of their own, in the order they are compared, and the
+// characters that end a format in a type name.
+const char16_t* const kKnownExtensions[10] = {u"BMP", u"DIB", u"GIF", u"JPG", u"JPEG",
+                                              u"PNG", u"ICO", u"WAV", u"AVI", u"TXT"};
+const char16_t kExtensionEnd[] = u"[ ;";
+} // namespace
+
+BOOL CStoreApp::IsKnownExtension(const CString& strText)
+{
+    CString strUpper = strText;
+    strUpper.MakeUpper();
+    const CString strCut = strUpper.SpanExcluding(kExtensionEnd);
+    for (const char16_t* known : kKnownExtensions)
+        if (strCut == known)
+            return TRUE;
+    return FALSE;
+}
+
 void CStoreApp::GetPrintPageGrid(CSize* pSize)
 {
     if (!pSize)

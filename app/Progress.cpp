@@ -78,14 +78,15 @@ CProgressThread::~CProgressThread()
 CProgressThread* CProgressThread::StartProgress(LPCTSTR lpszLine1, LPCTSTR lpszLine2, CWnd* pOwner)
 {
     auto* pThread = new CProgressThread;
-    if (!pThread->Start(pOwner)) {
-        delete pThread;
-        return nullptr;
-    }
+    // the texts are handed over first, so the display shows them when it is first painted
     if (lpszLine2)
         pThread->SetTwoLineText(lpszLine1, lpszLine2);
     else
         pThread->SetSingleText(lpszLine1);
+    if (!pThread->Start(pOwner)) {
+        delete pThread;
+        return nullptr;
+    }
     return pThread;
 }
 

@@ -373,6 +373,13 @@ public:
                          const CPoint* pPoint = nullptr) override;
     void TrackFormMenu(const CString& strName) override;
     BOOL IsObjectTypeName(const CString& strText) override;
+    // TRUE when the type name, made upper case and cut before its first '[', ' ' or ';', is one
+    // of the data formats the program shows with a picture of its own (a counted type such as
+    // "PNG[4]" is its format).
+    static BOOL IsKnownExtension(const CString& strText);
+    // The hosted controls are built into the program: there is nothing to load or register, so
+    // this succeeds at once (the entry views call it once before they create the sheet again).
+    static BOOL RegisterControlFiles() { return TRUE; }
     void GetPrintPageGrid(CSize* pSize) override;
     int ChooseKindForLargeStore(const CString& strKindName, int nKind, int* pAsked) override;
     BOOL ConfirmKindForLargeStore(const CString& strKindName, int nKind) override;

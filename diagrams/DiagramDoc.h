@@ -20,6 +20,11 @@ class CChildFrame : public CMDIChildWnd {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     CChildFrame() = default;
+
+protected:
+    // Window > New Window stays disabled: a diagram has only one window.
+    afx_msg void OnUpdateWindowNew(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
 };
 
 class CDiagramView : public CView {

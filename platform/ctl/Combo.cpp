@@ -127,7 +127,16 @@ BOOL ComboProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
             *result = CB_ERR;
             return TRUE;
         }
+        // a new row never changes the selection: the first row put into a combo box without
+        // one is not chosen, and its edit keeps what it shows
+        const bool bNoSelection = w->currentIndex() < 0;
+        const QString shown = w->isEditable() ? w->currentText() : QString();
         w->insertItem(at, text, QVariant::fromValue<qulonglong>(0));
+        if (bNoSelection && w->currentIndex() >= 0) {
+            w->setCurrentIndex(-1);
+            if (w->isEditable())
+                w->setEditText(shown);
+        }
         *result = at;
         return TRUE;
     }

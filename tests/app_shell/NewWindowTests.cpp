@@ -1,13 +1,17 @@
 // Window > New Window on the program's real main frame: a store window gets a further store
-// window on its item, an entry window opened on a stored name a second entry window on it (for
-// a form the command stays disabled: see the shell's Window menu test).
+// window on its item, an entry window opened on a stored name a second entry window on it; a
+// form and an object diagram keep one window each, and their frames disable the command.
 #include <tests/fixtures/MenuClicks.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
+#include <diagrams/DiagramDoc.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
+#include <documents/StoreListView.h>
+#include <entrylists/StoreListBox.h>
+#include <forms/ObjectFormDlg.h>
 
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,6 +19,19 @@
 namespace {
 
 using platform::test::PumpUntilIdle;
+
+// Records what an update handler decided.
+class CProbeCmdUI : public CCmdUI {
+public:
+    BOOL m_bEnabled = TRUE;
+    BOOL m_bAsked = FALSE;
+    void Enable(BOOL bOn = TRUE) override
+    {
+        m_bEnabled = bOn;
+        m_bAsked = TRUE;
+        m_bEnableChanged = TRUE;
+    }
+};
 
 class NewWindowTest : public StoreDocFixture {
 protected:
@@ -40,6 +57,22 @@ protected:
         PumpUntilIdle();
     }
     size_t Children() { return MainFrame()->GetChildFrames().size(); }
+    void DoubleClickRow(const char* name)
+    {
+        CStoreListBox* pList = Primary()->GetStoreListView() ? &Primary()->GetStoreListView()->m_wndNames : nullptr;
+        ASSERT_NE(pList, nullptr);
+        for (int i = 0; i < pList->GetCount(); ++i)
+            if (pList->GetItem(i)->m_strName == CString::FromUtf8(name)) {
+                pList->SetTopIndex(i);
+                PumpUntilIdle();
+                CRect rc;
+                pList->GetItemRect(i, &rc);
+                platform::test::DoubleClick(pList->GetSafeHwnd(), CPoint(rc.left + 30, rc.top + rc.Height() / 2));
+                PumpUntilIdle();
+                return;
+            }
+        FAIL() << "no row " << name;
+    }
     CDocument* ActiveDocument()
     {
         CMDIChildWnd* pChild = MainFrame()->MDIGetActive();
@@ -80,6 +113,31 @@ TEST_F(NewWindowTest, AnEntryWindowOnAStoredNameGetsASecondOne)
     ASSERT_NE(pSecond, nullptr);
     EXPECT_NE(pSecond, pFirst);
     EXPECT_EQ(pSecond->GetTitle(), pFirst->GetTitle());
+}
+
+TEST_F(NewWindowTest, AFormAndAnObjectDiagramKeepOneWindowEach)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    DoubleClickRow("alice");
+    ASSERT_EQ(App().m_objectForms.GetCount(), 1);
+    ASSERT_NE(dynamic_cast<CFormChildFrame*>(MainFrame()->MDIGetActive()), nullptr) << "the form is active";
+    EXPECT_FALSE(Offered()) << "a form";
+
+    // an object diagram in its own frame, as its document template makes it
+    CDocument* pDiagram = App().m_pTemplates[1]->OpenDocumentFile(nullptr);
+    PumpUntilIdle();
+    ASSERT_NE(dynamic_cast<CDiagramDoc*>(pDiagram), nullptr);
+    ASSERT_NE(dynamic_cast<CChildFrame*>(MainFrame()->MDIGetActive()), nullptr) << "the diagram is active";
+    EXPECT_FALSE(Offered()) << "an object diagram";
+    CProbeCmdUI ui;
+    ui.m_nID = ID_WINDOW_NEW;
+    ui.DoUpdate(MainFrame()->MDIGetActive(), FALSE);
+    EXPECT_TRUE(ui.m_bAsked) << "the diagram's frame decides itself";
+    EXPECT_FALSE(ui.m_bEnabled);
+    const size_t nBefore = Children();
+    MainFrame()->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    PumpUntilIdle();
+    EXPECT_EQ(Children(), nBefore) << "no second window, even when the command comes";
 }
 
 } // namespace

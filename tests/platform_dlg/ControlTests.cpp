@@ -117,6 +117,7 @@ TEST_F(Controls, ComboSortsFindsAndNotifiesOnlyUserChanges)
     auto* combo = static_cast<CComboBox*>(sink.GetDlgItem(IDC_CHOICE));
     for (const char16_t* s : {u"pear", u"Apple", u"banana", u"apricot"})
         combo->AddString(s);
+    EXPECT_EQ(combo->GetCurSel(), CB_ERR); // rows put in choose none
     CString first;
     combo->GetLBText(0, first);
     EXPECT_EQ(first, CString(u"Apple")); // CBS_SORT, case-insensitive
