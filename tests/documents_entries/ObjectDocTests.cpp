@@ -880,6 +880,41 @@ TEST_F(ObjectDocTest, TheMemberTreeLeadsThroughALinkAndTheListFiltersByThatPath)
     PumpUntilIdle();
 }
 
+// An icon change rebuilds an entry window's rows when it concerns the window's class: the class
+// itself, a class paired with it below or above, or no name at all; any other name leaves the
+// rows as they are.
+// A document without a view answers every broadcast with its neutral value.
+TEST_F(ObjectDocTest, AnIconChangeRebuildsTheRowsOnlyWhenItConcernsTheShownClass)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_EQ(pFrame->GetObjectDoc()->m_strType, T("Person"));
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    struct Case {
+        const char* name;
+        bool rebuilt;
+    };
+    for (const Case& c : {Case{"Person", true}, Case{"Employee", true}, Case{"Company", false}, Case{"", true}}) {
+        SCOPED_TRACE(c.name);
+        const int nGeneration = pList->m_nTextGeneration;
+        App().OnIconChanged(T(c.name), FALSE);
+        PumpUntilIdle();
+        EXPECT_EQ(pList->m_nTextGeneration, nGeneration + (c.rebuilt ? 1 : 0));
+    }
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+
+    CObjectDoc doc;
+    ASSERT_EQ(doc.GetEntryView(), nullptr);
+    doc.NotifyIconChanged(T("Person"));
+    doc.NotifySheetSettingStored(T("Person->x"));
+    doc.NotifySheetSettingSaved(T("Person->x"));
+    doc.NotifySheetSettingListChanged(T("Person->x"));
+    EXPECT_FALSE(doc.UsesSheetSetting(T("Person->x")));
+}
+
 TEST_F(ObjectDocTest, TheEntryFrameHasItsBarAndIcon)
 {
     ASSERT_NE(OpenStore(), nullptr);
