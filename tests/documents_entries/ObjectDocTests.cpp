@@ -375,6 +375,53 @@ TEST_F(ObjectDocTest, TheNamedValuesAreGivenInTheirGridAndNarrowTheQuery)
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(pList->GetEntryCount(), nExpected);
     EXPECT_LT(nExpected, ClassCount("Employee")) << "the values chosen narrow nothing";
+
+    // applied again: the cells start with the values given last time; OK keeps the new ones for
+    // the next time, Cancel keeps nothing
+    auto again = [&](const char* salaryShown, const char* salaryTyped, UINT nEnd) {
+        platform::test::DialogDriver driver;
+        CString strDepartment, strSalary;
+        driver.OnModal(IDD_ATTR_GRID, [&](CWnd* d) {
+            auto* pGrid = static_cast<CGridCtrl*>(d->GetDlgItem(1642));
+            ASSERT_NE(pGrid, nullptr);
+            pGrid->SetRow(1);
+            pGrid->SetCol(1);
+            strDepartment = pGrid->GetText();
+            pGrid->SetRow(2);
+            strSalary = pGrid->GetText();
+            QTimer::singleShot(0, [&] {
+                CWnd* pEditor = pGrid->GetDlgItem(CGridCellEditors::kEditorId);
+                ASSERT_NE(pEditor, nullptr);
+                platform::test::Key(pEditor->GetSafeHwnd(), 'A', MK_CONTROL);
+                platform::test::Type(pEditor->GetSafeHwnd(), QString::fromLatin1(salaryTyped));
+                platform::test::Key(pEditor->GetSafeHwnd(), VK_RETURN);
+            });
+            const CRect rc = CGridCellEditors::PlaceEditor(*pGrid, 1, 2, 0);
+            POINT pt{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
+            ::ClientToScreen(pGrid->GetSafeHwnd(), &pt);
+            platform::test::ClickAt(pt);
+            PumpUntilIdle();
+            CRect rcButton;
+            d->GetDlgItem(int(nEnd))->GetWindowRect(&rcButton);
+            platform::test::ClickAt(POINT{rcButton.CenterPoint().x, rcButton.CenterPoint().y});
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_REAPPLY);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+        EXPECT_EQ(strDepartment, strPicked);
+        EXPECT_EQ(strSalary, T(salaryShown));
+    };
+    {
+        SCOPED_TRACE("OK with a new value");
+        again("50000", "60000", IDOK);
+    }
+    {
+        SCOPED_TRACE("Cancel");
+        again("60000", "1", IDCANCEL);
+    }
+    {
+        SCOPED_TRACE("after Cancel");
+        again("60000", "1", IDCANCEL);
+    }
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }
