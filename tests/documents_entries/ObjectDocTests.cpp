@@ -730,6 +730,7 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     int nMin = -1, nMax = -1;
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(pList->GetEntryCount()) - 1) << "the range runs past the counted rows";
+    SaveShot(platform::test::Grab(MainFrame()), "object-document-counting.png");
     // idle time counts on
     const UINT nBefore = pList->GetEntryCount();
     for (int k = 0; k < 5; ++k) {
