@@ -97,9 +97,27 @@ BOOL CAttrGridDlg::OnInitDialog()
     m_grid.SetColWidth(1, units.cx / 3);
     SetCellText(0, 0, CatalogueText(IDS_DLG_ATTR_NAME_HEADING));
     SetCellText(0, 1, CatalogueText(IDS_DLG_ATTR_VALUE_HEADING));
+    // each row shows its label and the value it was last given
+    const long nRowHeight = m_grid.GetRowHeight(0);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const StoreNamedValue& v = *m_rows[i]->pValue;
-        SetCellText(short(i + 1), 0, v.m_strLabel.IsEmpty() ? v.m_strName : v.m_strLabel);
+        Row& row = *m_rows[i];
+        const StoreNamedValue& v = *row.pValue;
+        const auto r = short(i + 1);
+        SetCellText(r, 0, v.m_strLabel.IsEmpty() ? v.m_strName : v.m_strLabel);
+        if (r < m_nFirstNumberRow && v.m_bMulti) {
+            CString strShown;
+            row.pEdited = std::make_unique<CStringList>(10);
+            for (const CString& s : v.m_values) {
+                if (!strShown.IsEmpty() || row.pEdited->GetCount() > 0)
+                    strShown += CatalogueText(IDS_DLG_ATTR_VALUES_SEPARATOR);
+                strShown += s;
+                row.pEdited->AddTail(s);
+            }
+            SetCellText(r, 1, strShown);
+            m_grid.SetRowHeight(r, (nRowHeight - 1) * long(std::max<std::size_t>(v.m_values.size(), 1)));
+        } else {
+            SetCellText(r, 1, v.m_strValue);
+        }
     }
     m_grid.SetProperty25Bool(FALSE);
     m_grid.SetBackColor(0xFFFF80);
@@ -179,24 +197,51 @@ double CAttrGridDlg::NumberOfText(const CString& strText)
     return negative ? -value : value;
 }
 
+void CAttrGridDlg::Remember(const std::function<void(StoreDictionary&)>& write)
+{
+    // the values are kept beside the definition where the store may be changed; a store that
+    // refuses the write still has the values applied
+    if (!g_session || g_session->IsReadOnly())
+        return;
+    try {
+        StoreDictionary dict;
+        write(dict);
+        dict.Finish();
+    } catch (StoreException* e) {
+        e->Delete();
+    }
+}
+
 void CAttrGridDlg::OnOK()
 {
     m_grid.SetCol(1);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         Row& row = *m_rows[i];
         const auto r = short(i + 1);
+        const StoreNamedValue& v = *row.pValue;
         if (r >= m_nFirstNumberRow) {
+            const CString strText = CellText(r, 1);
             delete m_numbers[row.strKey];
-            m_numbers[row.strKey] = new double(NumberOfText(CellText(r, 1)));
-        } else if (row.pValue->m_bMulti) {
+            m_numbers[row.strKey] = new double(NumberOfText(strText));
+            Remember([&](StoreDictionary& dict) {
+                dict.SetTextAttribute(v.m_strOwner, v.m_nNode, StoreNamedValue::kNumberValueAttribute, strText);
+            });
+        } else if (v.m_bMulti) {
             auto* pList = new CStringList(10);
             if (row.pEdited)
                 pList->AddTail(row.pEdited.get());
             delete m_lists[row.strKey];
             m_lists[row.strKey] = pList;
+            Remember([&](StoreDictionary& dict) {
+                dict.SetListAttribute(v.m_strOwner, v.m_nNode, StoreNamedValue::kListValueAttribute, *pList);
+            });
         } else {
+            const CString strText = CellText(r, 1);
             delete m_texts[row.strKey];
-            m_texts[row.strKey] = new CString(CellText(r, 1));
+            m_texts[row.strKey] = new CString(strText);
+            Remember([&](StoreDictionary& dict) {
+                dict.SetTextAttribute(v.m_strOwner, v.m_nNode, StoreNamedValue::kTextValueAttribute, strText);
+            });
         }
     }
     EndDialog(IDOK);

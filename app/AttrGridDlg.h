@@ -2,8 +2,10 @@
 // gives each named value its value in a grid (the label on the left, the value on the right).
 // A click on a value opens the editor that fits it: a plain edit (number values and free
 // texts), a drop-down choice or a list of several choices; the choices are the named value's
-// own or the distinct values of its choice source among the base object's elements. OK hands
-// the values to the caller in the three maps the engine binds them with; Cancel writes nothing.
+// own or the distinct values of its choice source among the base object's elements. Each cell
+// starts with the value the named value was last given. OK hands the values to the caller in the
+// three maps the engine binds them with and keeps them beside the definition for the next time
+// (the condition text is never touched: it names its values only); Cancel writes nothing.
 #pragma once
 
 #include <platform/framework.h>
@@ -11,6 +13,7 @@
 #include <controls/GridCtrl.h>
 #include <engine/Engine.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +54,8 @@ private:
     CString CellText(short nRow, short nCol);
     void SetCellText(short nRow, short nCol, const CString& strText);
     void LoadChoices(Row& row);
+    // A write of a row's value beside the definition, on one dictionary object.
+    void Remember(const std::function<void(StoreDictionary&)>& write);
 
     CString m_strDictName;
     const StoreDefinitionRecord* m_pDef;

@@ -131,31 +131,16 @@ CEntryListBase* CStoreApp::EntryPresenterOf(CEntryChildFrame* pFrame)
     return pView ? pView->GetPresenter() : nullptr;
 }
 
-BOOL CStoreApp::ReachEntryPresenter(CEntryListBase* pPresenter, const CBroadcast& b)
-{
-    if (!pPresenter || !b.m_pName)
-        return FALSE;
-    const CString& strKey = *b.m_pName;
-    switch (b.m_nCode) {
-    case kBroadcastSheetSettingStored: pPresenter->OnSettingStored(strKey); break;
-    case kBroadcastSheetSettingSaved: pPresenter->OnSettingSaved(strKey); break;
-    case kBroadcastSheetSettingListChanged: pPresenter->OnSettingListChanged(strKey); break;
-    case kBroadcastSheetSettingInUse: return pPresenter->UsesSetting(strKey);
-    default: break;
-    }
-    return FALSE;
-}
-
 BOOL CStoreApp::ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b)
 {
-    // schema and icon changes rebuild the rows' texts; the sheet settings reach the presenter
+    // each reaches the frame's document, which hands it to its presenter
     switch (b.m_nCode) {
-    case kBroadcastSchemaChanged:
-    case kBroadcastIconChanged: pFrame->OnSchemaChanged(b.m_pName); break;
-    case kBroadcastSheetSettingStored:
-    case kBroadcastSheetSettingSaved:
-    case kBroadcastSheetSettingListChanged:
-    case kBroadcastSheetSettingInUse: return ReachEntryPresenter(EntryPresenterOf(pFrame), b);
+    case kBroadcastSchemaChanged: pFrame->OnSchemaChanged(b.m_pName); break;
+    case kBroadcastIconChanged: pFrame->OnIconChanged(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingStored: pFrame->OnSheetSettingStored(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingSaved: pFrame->OnSheetSettingSaved(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingListChanged: pFrame->OnSheetSettingListChanged(OrEmpty(b.m_pName)); break;
+    case kBroadcastSheetSettingInUse: return pFrame->UsesSheetSetting(OrEmpty(b.m_pName));
     default: break;
     }
     return FALSE;

@@ -542,8 +542,6 @@ protected:
     virtual BOOL ReachStoreDoc(CStoreDoc* pDoc, const CBroadcast& b);
     virtual BOOL ReachFormFrame(CFormChildFrame* pFrame, const CBroadcast& b);
     virtual BOOL ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b);
-    // A sheet-setting broadcast reaching an entries presenter.
-    static BOOL ReachEntryPresenter(CEntryListBase* pPresenter, const CBroadcast& b);
     virtual void ReachBrowseFrame(CBrowseFrame* pFrame, const CBroadcast& b);
     // An object-diagram frame (bReadOnly FALSE) or a read-only one; its active document.
     virtual void ReachDiagramFrame(CFrameWnd* pFrame, BOOL bReadOnly, const CBroadcast& b);

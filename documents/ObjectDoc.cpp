@@ -344,6 +344,58 @@ void CObjectDoc::NotifySchemaChanged(const CString* pName)
         m_pEntryView->GetPresenter()->OnObjectChanged(pName, nullptr);
 }
 
+void CObjectDoc::NotifyIconChanged(const CString& strName)
+{
+    CEntryListBase* pPresenter = m_pEntryView ? m_pEntryView->GetPresenter() : nullptr;
+    if (!pPresenter)
+        return;
+    // a change that names nothing may concern every class
+    BOOL bConcerned = strName.IsEmpty() || strName == m_strType || m_pEntryView->m_bSheet;
+    if (!bConcerned && g_session) {
+        try {
+            StoreDictionary first(m_strObjectName);
+            StoreDictionary second(m_strObjectName);
+            CString strType = m_strType, strAsked = strName;
+            bConcerned = first.TestNamePair(strType, strAsked);
+            if (!bConcerned) {
+                strType = m_strType, strAsked = strName;
+                bConcerned = second.TestNamePair(strAsked, strType);
+            }
+            first.Finish();
+            second.Finish();
+        } catch (StoreException* e) {
+            // a question the dictionary cannot answer changes nothing
+            e->Delete();
+            bConcerned = FALSE;
+        }
+    }
+    if (bConcerned)
+        pPresenter->OnObjectChanged(&strName, nullptr);
+}
+
+void CObjectDoc::NotifySheetSettingStored(const CString& strName)
+{
+    if (m_pEntryView && m_pEntryView->GetPresenter())
+        m_pEntryView->GetPresenter()->OnSettingStored(strName);
+}
+
+void CObjectDoc::NotifySheetSettingSaved(const CString& strName)
+{
+    if (m_pEntryView && m_pEntryView->GetPresenter())
+        m_pEntryView->GetPresenter()->OnSettingSaved(strName);
+}
+
+void CObjectDoc::NotifySheetSettingListChanged(const CString& strName)
+{
+    if (m_pEntryView && m_pEntryView->GetPresenter())
+        m_pEntryView->GetPresenter()->OnSettingListChanged(strName);
+}
+
+BOOL CObjectDoc::UsesSheetSetting(const CString& strName)
+{
+    return m_pEntryView && m_pEntryView->GetPresenter() ? m_pEntryView->GetPresenter()->UsesSetting(strName) : FALSE;
+}
+
 void CObjectDoc::Serialize(CArchive&) {}
 
 BOOL CObjectDoc::OnNewDocument()
@@ -717,6 +769,36 @@ void CEntryChildFrame::OnSchemaChanged(const CString* pName)
 {
     if (CObjectDoc* pDoc = GetObjectDoc())
         pDoc->NotifySchemaChanged(pName);
+}
+
+void CEntryChildFrame::OnIconChanged(const CString& strName)
+{
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        pDoc->NotifyIconChanged(strName);
+}
+
+void CEntryChildFrame::OnSheetSettingStored(const CString& strName)
+{
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        pDoc->NotifySheetSettingStored(strName);
+}
+
+void CEntryChildFrame::OnSheetSettingSaved(const CString& strName)
+{
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        pDoc->NotifySheetSettingSaved(strName);
+}
+
+void CEntryChildFrame::OnSheetSettingListChanged(const CString& strName)
+{
+    if (CObjectDoc* pDoc = GetObjectDoc())
+        pDoc->NotifySheetSettingListChanged(strName);
+}
+
+BOOL CEntryChildFrame::UsesSheetSetting(const CString& strName)
+{
+    CObjectDoc* pDoc = GetObjectDoc();
+    return pDoc ? pDoc->UsesSheetSetting(strName) : FALSE;
 }
 
 void CEntryChildFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)

@@ -43,8 +43,16 @@ public:
     const CString& GetOpenName() const { return m_strOpenName; }
 
     // ---- broadcasts handed on to the presenter
+    // Each does nothing (answers FALSE) without a view or while the view has no presenter.
     void NotifyFontsChanged();
     void NotifySchemaChanged(const CString* pName);
+    // The rows are rebuilt when the name is empty or the document's type, the view shows the
+    // sheet, or the dictionary pairs the name with the type (either way round).
+    void NotifyIconChanged(const CString& strName);
+    void NotifySheetSettingStored(const CString& strName);
+    void NotifySheetSettingSaved(const CString& strName);
+    void NotifySheetSettingListChanged(const CString& strName);
+    BOOL UsesSheetSetting(const CString& strName);
 
     // ---- the framework's document operations
     void Serialize(CArchive& ar) override;
@@ -132,8 +140,14 @@ public:
     // TRUE when the document was opened by that name.
     BOOL ShowsObjectNamed(const CString& strName);
     CString GetDocumentName();
+    // The broadcasts, handed to the document (nothing, FALSE, without one).
     void ApplyDisplaySettings();
     void OnSchemaChanged(const CString* pName);
+    void OnIconChanged(const CString& strName);
+    void OnSheetSettingStored(const CString& strName);
+    void OnSheetSettingSaved(const CString& strName);
+    void OnSheetSettingListChanged(const CString& strName);
+    BOOL UsesSheetSetting(const CString& strName);
 
     // The frame's bar of the document's and the view's commands.
     CToolBar m_wndToolBar;

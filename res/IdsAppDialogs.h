@@ -92,9 +92,10 @@
 #define IDS_DLG_SETTING_NO_NAME 20248 // the sheet-setting dialog's OK without a name
 #define IDS_DLG_TWO_PART_JOINED 20249 // %1 first class, %2 second class: the ends of a new reference
 
-#define IDS_DLG_ATTR_NAME_HEADING 20250  // column 0 of the named-value grid
-#define IDS_DLG_ATTR_VALUE_HEADING 20251 // column 1 of the named-value grid
-#define IDS_DLG_ATTR_NO_CHOICES 20252    // %1 the store's message: the choices of a value could not be listed
+#define IDS_DLG_ATTR_NAME_HEADING 20250     // column 0 of the named-value grid
+#define IDS_DLG_ATTR_VALUE_HEADING 20251    // column 1 of the named-value grid
+#define IDS_DLG_ATTR_NO_CHOICES 20252       // %1 the store's message: the choices of a value could not be listed
+#define IDS_DLG_ATTR_VALUES_SEPARATOR 20253 // before every further value of a multi-valued row
 
 #define HID_DLG_NAME_IN_USE 873
 #define HID_DLG_NO_MATCH 874

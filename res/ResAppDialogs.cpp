@@ -291,6 +291,7 @@ void RegisterResources_AppDialogs()
         {IDS_DLG_ATTR_NAME_HEADING, u"Value"},
         {IDS_DLG_ATTR_VALUE_HEADING, u"Given"},
         {IDS_DLG_ATTR_NO_CHOICES, u"The choices of this value could not be listed:\n%1"},
+        {IDS_DLG_ATTR_VALUES_SEPARATOR, u"\n"},
         {IDS_DLG_SETTING_CHOOSE, u"Choose a Sheet Setting"},
         {IDS_DLG_SETTING_SAVE_AS, u"Save the Sheet Setting As"},
         {IDS_DLG_SETTING_DELETE, u"Delete a Sheet Setting"},

@@ -24,7 +24,8 @@ bool StoreNamedValue::operator==(const StoreNamedValue& o) const
     return m_nNode == o.m_nNode && m_strName == o.m_strName && m_strLabel == o.m_strLabel && m_bMulti == o.m_bMulti &&
            m_bSorted == o.m_bSorted && m_bFree == o.m_bFree && m_bFixed == o.m_bFixed && m_bRequired == o.m_bRequired &&
            m_nChoiceKind == o.m_nChoiceKind && m_nKind == o.m_nKind && m_choices == o.m_choices &&
-           m_strQuery == o.m_strQuery;
+           m_strQuery == o.m_strQuery && m_strOwner == o.m_strOwner && m_strValue == o.m_strValue &&
+           m_values == o.m_values;
 }
 
 bool StoreDefinitionRecord::operator==(const StoreDefinitionRecord& o) const
@@ -176,6 +177,8 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, cons
         StoreNamedValue v;
         v.m_nNode = nodes.Int(0);
         v.m_strName = nodes.String(1);
+        v.m_strOwner = FromUtf8(owner);
+        CString strTextValue, strNumberValue;
         auto a = m_db->Query("SELECT name, kind, value FROM attribute WHERE owner = ? AND node = ?", owner,
                              static_cast<std::int64_t>(v.m_nNode));
         while (a.Step()) {
@@ -201,7 +204,20 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, cons
                 v.m_nKind = number;
             else if (attr == "query")
                 v.m_strQuery = FromUtf8(value);
-            else if (attr == "choices") {
+            else if (attr == ToUtf8(CString(StoreNamedValue::kTextValueAttribute)))
+                strTextValue = FromUtf8(value);
+            else if (attr == ToUtf8(CString(StoreNamedValue::kNumberValueAttribute)))
+                strNumberValue = FromUtf8(value);
+            else if (attr == ToUtf8(CString(StoreNamedValue::kListValueAttribute))) {
+                for (std::size_t from = 0; !value.empty() && from <= value.size();) {
+                    const std::size_t sep = value.find('\x1F', from);
+                    v.m_values.push_back(
+                        FromUtf8(value.substr(from, sep == std::string::npos ? std::string::npos : sep - from)));
+                    if (sep == std::string::npos)
+                        break;
+                    from = sep + 1;
+                }
+            } else if (attr == "choices") {
                 std::size_t from = 0;
                 while (from <= value.size() && !value.empty()) {
                     const std::size_t sep = value.find('\x1F', from);
@@ -215,6 +231,7 @@ const StoreDefinitionRecord* StoreConnection::GetDefinition(const CString&, cons
         }
         if (v.m_strName.IsEmpty())
             continue;
+        v.m_strValue = v.m_nKind == 2 ? strNumberValue : strTextValue;
         (v.m_nKind == 2 ? record->m_numberValues : record->m_textValues)[v.m_strName] = v;
     }
 

@@ -21,6 +21,16 @@ struct StoreNamedValue {
     int m_nKind = 1; // 1 text-valued, 2 number-valued
     std::vector<CString> m_choices;
     CString m_strQuery; // the choice query
+    // The value the named value was last given, kept beside the definition (never in its
+    // condition text, which names the value only): a single text or number as text, or the
+    // values of a multi-valued one. Written with the dictionary's attribute operations on
+    // m_strOwner and m_nNode under the attribute names below.
+    CString m_strOwner;
+    CString m_strValue;
+    std::vector<CString> m_values;
+    static constexpr const char16_t kTextValueAttribute[] = u"value";
+    static constexpr const char16_t kListValueAttribute[] = u"values";
+    static constexpr const char16_t kNumberValueAttribute[] = u"number";
     bool operator==(const StoreNamedValue& o) const;
 };
 

@@ -614,6 +614,8 @@ TEST_F(EntriesPaneTest, TheForwardersAnswerTheirNeutralValuesWithoutAPresenter)
     view.ApplyDisplaySettings();
     view.OnObjectChanged(nullptr, nullptr);
     view.OnSettingStored(T("x"));
+    view.OnSettingSaved(T("x"));
+    view.OnSettingListChanged(T("x"));
     view.Refresh();
     EXPECT_FALSE(view.IsSheet());
 }

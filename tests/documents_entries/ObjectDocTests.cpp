@@ -375,6 +375,53 @@ TEST_F(ObjectDocTest, TheNamedValuesAreGivenInTheirGridAndNarrowTheQuery)
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(pList->GetEntryCount(), nExpected);
     EXPECT_LT(nExpected, ClassCount("Employee")) << "the values chosen narrow nothing";
+
+    // applied again: the cells start with the values given last time; OK keeps the new ones for
+    // the next time, Cancel keeps nothing
+    auto again = [&](const char* salaryShown, const char* salaryTyped, UINT nEnd) {
+        platform::test::DialogDriver driver;
+        CString strDepartment, strSalary;
+        driver.OnModal(IDD_ATTR_GRID, [&](CWnd* d) {
+            auto* pGrid = static_cast<CGridCtrl*>(d->GetDlgItem(1642));
+            ASSERT_NE(pGrid, nullptr);
+            pGrid->SetRow(1);
+            pGrid->SetCol(1);
+            strDepartment = pGrid->GetText();
+            pGrid->SetRow(2);
+            strSalary = pGrid->GetText();
+            QTimer::singleShot(0, [&] {
+                CWnd* pEditor = pGrid->GetDlgItem(CGridCellEditors::kEditorId);
+                ASSERT_NE(pEditor, nullptr);
+                platform::test::Key(pEditor->GetSafeHwnd(), 'A', MK_CONTROL);
+                platform::test::Type(pEditor->GetSafeHwnd(), QString::fromLatin1(salaryTyped));
+                platform::test::Key(pEditor->GetSafeHwnd(), VK_RETURN);
+            });
+            const CRect rc = CGridCellEditors::PlaceEditor(*pGrid, 1, 2, 0);
+            POINT pt{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
+            ::ClientToScreen(pGrid->GetSafeHwnd(), &pt);
+            platform::test::ClickAt(pt);
+            PumpUntilIdle();
+            CRect rcButton;
+            d->GetDlgItem(int(nEnd))->GetWindowRect(&rcButton);
+            platform::test::ClickAt(POINT{rcButton.CenterPoint().x, rcButton.CenterPoint().y});
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_REAPPLY);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+        EXPECT_EQ(strDepartment, strPicked);
+        EXPECT_EQ(strSalary, T(salaryShown));
+    };
+    {
+        SCOPED_TRACE("OK with a new value");
+        again("50000", "60000", IDOK);
+    }
+    {
+        SCOPED_TRACE("Cancel");
+        again("60000", "1", IDCANCEL);
+    }
+    {
+        SCOPED_TRACE("after Cancel");
+        again("60000", "1", IDCANCEL);
+    }
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }
@@ -683,6 +730,7 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     int nMin = -1, nMax = -1;
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(pList->GetEntryCount()) - 1) << "the range runs past the counted rows";
+    SaveShot(platform::test::Grab(MainFrame()), "object-document-counting.png");
     // idle time counts on
     const UINT nBefore = pList->GetEntryCount();
     for (int k = 0; k < 5; ++k) {
@@ -878,6 +926,41 @@ TEST_F(ObjectDocTest, TheMemberTreeLeadsThroughALinkAndTheListFiltersByThatPath)
     EXPECT_EQ(pDoc->m_lstMembers.GetHead(), T("employer.name"));
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
+}
+
+// An icon change rebuilds an entry window's rows when it concerns the window's class: the class
+// itself, a class paired with it below or above, or no name at all; any other name leaves the
+// rows as they are.
+// A document without a view answers every broadcast with its neutral value.
+TEST_F(ObjectDocTest, AnIconChangeRebuildsTheRowsOnlyWhenItConcernsTheShownClass)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    ASSERT_EQ(pFrame->GetObjectDoc()->m_strType, T("Person"));
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr);
+    struct Case {
+        const char* name;
+        bool rebuilt;
+    };
+    for (const Case& c : {Case{"Person", true}, Case{"Employee", true}, Case{"Company", false}, Case{"", true}}) {
+        SCOPED_TRACE(c.name);
+        const int nGeneration = pList->m_nTextGeneration;
+        App().OnIconChanged(T(c.name), FALSE);
+        PumpUntilIdle();
+        EXPECT_EQ(pList->m_nTextGeneration, nGeneration + (c.rebuilt ? 1 : 0));
+    }
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+
+    CObjectDoc doc;
+    ASSERT_EQ(doc.GetEntryView(), nullptr);
+    doc.NotifyIconChanged(T("Person"));
+    doc.NotifySheetSettingStored(T("Person->x"));
+    doc.NotifySheetSettingSaved(T("Person->x"));
+    doc.NotifySheetSettingListChanged(T("Person->x"));
+    EXPECT_FALSE(doc.UsesSheetSetting(T("Person->x")));
 }
 
 TEST_F(ObjectDocTest, TheEntryFrameHasItsBarAndIcon)

@@ -84,6 +84,51 @@ TEST_F(CursorSeekTest, AJumpToAPassedPlaceCostsOneMarkStepNotThePrefix)
     }
 }
 
+// A count in slices: each slice examines at most its budget, the count ends at what the filtered
+// cursor yields, and a cursor that never stepped finds every place the count passed marked.
+TEST_F(CursorSeekTest, ACountInSlicesGivesTheYieldedCountAndMarksItsPlaces)
+{
+    struct Case {
+        const char* what;
+        bool filtered;
+        long long budget;
+    };
+    for (const Case& c : {Case{"filtered, small slices", true, 7}, Case{"filtered, one slice", true, 1 << 20},
+                          Case{"plain", false, 100}}) {
+        SCOPED_TRACE(c.what);
+        const std::vector<StoreKey>& want = c.filtered ? m_kept : m_readings;
+        std::unique_ptr<StoreCollectionCursor> cur(c.filtered
+                                                       ? StoreCollectionCursor::OpenFiltered(m_list, m_filter.get())
+                                                       : StoreCollectionCursor::Open(m_list));
+        StoreCollectionCursor::CountWalk walk;
+        long long slices = 0, examined = 0;
+        while (!cur->CountOn(walk, c.budget)) {
+            ASSERT_LE(walk.examined - examined, c.budget);
+            ASSERT_LE(walk.counted, static_cast<long long>(want.size()));
+            examined = walk.examined;
+            ASSERT_LT(++slices, 100000);
+        }
+        EXPECT_EQ(walk.counted, static_cast<long long>(want.size()));
+        EXPECT_EQ(walk.examined, kReadings);
+        EXPECT_TRUE(cur->CountOn(walk, c.budget)) << "a count that ended stays ended";
+        EXPECT_EQ(walk.counted, static_cast<long long>(want.size()));
+        // the count's marks: jumps anywhere cost one mark step of the view
+        const long long n = walk.counted;
+        const long long kMostPerJump = 3 * StoreCollectionCursor::kMarkStep + 3;
+        for (long long i : {n - 1, n / 2, 64LL, 63LL, 0LL, n - 65}) {
+            const long long before = cur->GetExamined();
+            EXPECT_EQ(cur->Seek(i), want[static_cast<std::size_t>(i)]) << i;
+            EXPECT_LE(cur->GetExamined() - before, kMostPerJump) << "the jump to " << i << " walked the prefix";
+        }
+    }
+    // an empty collection ends at once with nothing counted
+    const StoreKey empty = Collection("list<Reading>", {});
+    std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::OpenFiltered(empty, m_filter.get()));
+    StoreCollectionCursor::CountWalk walk;
+    EXPECT_TRUE(cur->CountOn(walk, 10));
+    EXPECT_EQ(walk.counted, 0);
+}
+
 TEST_F(CursorSeekTest, ACollectionThatChangedSizeIsWalkedAgain)
 {
     std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::Open(m_list));
