@@ -373,13 +373,16 @@ void Heap::LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, 
     if (from > last)
         return;
     const bool sums = m_db.HasPageChecksums();
+    // open-ended, stepped only as far as needed (as ReadStreaming does)
     Statement s = m_db.Query(
-        sums ? "SELECT pageno, first_block, bytes, checksum FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?"
-             : "SELECT pageno, first_block, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?",
-        seg, from, last);
+        sums ? "SELECT pageno, first_block, bytes, checksum FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno"
+             : "SELECT pageno, first_block, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno",
+        seg, from);
     m_hot = nullptr;
     while (s.Step()) {
         const auto pageno = static_cast<std::uint32_t>(s.Int64(0));
+        if (pageno > last)
+            break;
         if (m_pages.count({seg, pageno}))
             continue;
         const bool whole = static_cast<unsigned>(s.Bytes(2)) == m_pageSize;
@@ -428,10 +431,12 @@ void Heap::ReadStreaming(StoreKey address, void* out, std::size_t n)
         while (to < last && !m_pages.count({seg, to + 1}))
             ++to;
         const bool sums = m_db.HasPageChecksums();
+        // open-ended, stepped only as far as needed: an upper bound would cost a comparison of
+        // every row's whole key record, which SQLite reads with the page's bytes
         Statement s =
-            m_db.Query(sums ? "SELECT pageno, bytes, checksum FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?"
-                            : "SELECT pageno, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?",
-                       seg, p, to);
+            m_db.Query(sums ? "SELECT pageno, bytes, checksum FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno"
+                            : "SELECT pageno, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno",
+                       seg, p);
         for (; p <= to; ++p) {
             if (!s.Step() || static_cast<std::uint32_t>(s.Int64(0)) != p ||
                 static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
