@@ -791,7 +791,14 @@ void StoreCollectionCursor::ReadRun(const void* view, long long p)
         n = std::min<std::uint64_t>(kChunk - at % kChunk, v.count - at);
         bytes = n * 8;
         for (int chunks = 1; walk && chunks < kRunChunks && at + n < v.count; ++chunks) {
-            const StoreKey next = SlotAddress(db, v.key, v.body, at + n);
+            // a chunk that is damaged ends the run: the walk meets the damage when it gets there
+            StoreKey next = 0;
+            try {
+                next = SlotAddress(db, v.key, v.body, at + n);
+            } catch (StoreException* e) {
+                e->Delete();
+                break;
+            }
             if (next != from + bytes + engine::kBlockHeaderBytes)
                 break;
             const std::uint64_t more = std::min<std::uint64_t>(kChunk, v.count - at - n);
