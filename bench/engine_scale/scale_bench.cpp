@@ -8,7 +8,8 @@
 //   GetAtRandom        list elements at 65,536 random positions, against point lookups of the
 //                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
-//                      page rows
+//                      page rows (first_ratio: the first walk of the connection, which also sums
+//                      the pages, against the first scan)
 //   Open               opening the store, against opening it with SQLite and reading its meta row
 //
 // The "ratio" counter is engine time / reference time.
@@ -325,6 +326,13 @@ void BM_WalkList(benchmark::State& state)
         benchmark::DoNotOptimize(bytes);
         rawTime += Seconds(t0, Clock::now());
     };
+    // The first walk of a connection also sums each page it reads (a page found whole is not
+    // summed again until the caches drop): measured on its own, against a first scan, before the
+    // walks that the ratio compares.
+    walk();
+    scan();
+    const double firstEngine = engineTime, firstRaw = rawTime;
+    engineTime = rawTime = 0;
     // The two take turns at going first: neither gains from file pages the other brought in.
     bool walkFirst = true;
     for (auto _ : state) {
@@ -340,8 +348,9 @@ void BM_WalkList(benchmark::State& state)
     state.counters["elements"] = static_cast<double>(n);
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
+    state.counters["first_ratio"] = firstRaw > 0 ? firstEngine / firstRaw : 0;
 }
-BENCHMARK(BM_WalkList)->ArgName("readings")->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkList)->ArgName("readings")->Arg(1000000)->Arg(10000000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State& state)
 {

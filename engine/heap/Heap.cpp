@@ -90,7 +90,7 @@ void Heap::Touch()
 void Heap::DropCaches()
 {
     LayoutChanged();
-    m_hot = nullptr;
+    ForgetRecent();
     m_pages.clear();
     m_lru.clear();
     m_lastMiss = {0, 0};
@@ -160,7 +160,7 @@ void Heap::SetPageCacheBytes(std::size_t bytes)
 
 void Heap::EvictLast()
 {
-    m_hot = nullptr;
+    ForgetRecent();
     m_spare = m_pages.extract(m_lru.back());
     m_lru.pop_back();
 }
@@ -305,11 +305,20 @@ bool Heap::Describe(std::uint32_t typeId, std::uint32_t n, BlockInfo& b)
 const Heap::Page& Heap::LoadPageSlow(std::uint32_t seg, std::uint32_t pageno)
 {
     const PageId id{seg, pageno};
+    for (int i = 0; i < kRecentPages; ++i)
+        if (m_recent[i] && m_recentId[i] == id) {
+            Page* page = m_recent[i];
+            m_lru.splice(m_lru.begin(), m_lru, page->lru);
+            m_recent[i] = m_hot; // the two change places
+            m_recentId[i] = m_hotId;
+            m_hot = page;
+            m_hotId = id;
+            return *page;
+        }
     auto it = m_pages.find(id);
     if (it != m_pages.end()) {
         m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
-        m_hot = &it->second;
-        m_hotId = id;
+        Remember(id, &it->second);
         return it->second;
     }
     // A miss on the page after the one the last miss loaded is a reader going through the
@@ -326,8 +335,7 @@ const Heap::Page& Heap::LoadPageSlow(std::uint32_t seg, std::uint32_t pageno)
             m_lastMiss = {seg, last};
             it = m_pages.find(id);
             if (it != m_pages.end()) {
-                m_hot = &it->second;
-                m_hotId = id;
+                Remember(id, &it->second);
                 return it->second;
             }
         }
@@ -344,8 +352,7 @@ const Heap::Page& Heap::LoadPageSlow(std::uint32_t seg, std::uint32_t pageno)
         CheckRowSum(seg, pageno, s.Blob(1), s, 2, true);
     CachePage(seg, pageno, s.Blob(1), s.UInt64(0));
     Page& page = m_pages.find(id)->second;
-    m_hot = &page;
-    m_hotId = id;
+    Remember(id, &page);
     return page;
 }
 
@@ -373,13 +380,16 @@ void Heap::LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, 
     if (from > last)
         return;
     const bool sums = m_db.HasPageChecksums();
+    // open-ended, stepped only as far as needed (as ReadStreaming does)
     Statement s = m_db.Query(
-        sums ? "SELECT pageno, first_block, bytes, checksum FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?"
-             : "SELECT pageno, first_block, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?",
-        seg, from, last);
-    m_hot = nullptr;
+        sums ? "SELECT pageno, first_block, bytes, checksum FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno"
+             : "SELECT pageno, first_block, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno",
+        seg, from);
+    ForgetRecent();
     while (s.Step()) {
         const auto pageno = static_cast<std::uint32_t>(s.Int64(0));
+        if (pageno > last)
+            break;
         if (m_pages.count({seg, pageno}))
             continue;
         const bool whole = static_cast<unsigned>(s.Bytes(2)) == m_pageSize;
@@ -428,10 +438,12 @@ void Heap::ReadStreaming(StoreKey address, void* out, std::size_t n)
         while (to < last && !m_pages.count({seg, to + 1}))
             ++to;
         const bool sums = m_db.HasPageChecksums();
+        // open-ended, stepped only as far as needed: an upper bound would cost a comparison of
+        // every row's whole key record, which SQLite reads with the page's bytes
         Statement s =
-            m_db.Query(sums ? "SELECT pageno, bytes, checksum FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?"
-                            : "SELECT pageno, bytes FROM page WHERE seg = ? AND pageno BETWEEN ? AND ?",
-                       seg, p, to);
+            m_db.Query(sums ? "SELECT pageno, bytes, checksum FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno"
+                            : "SELECT pageno, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno",
+                       seg, p);
         for (; p <= to; ++p) {
             if (!s.Step() || static_cast<std::uint32_t>(s.Int64(0)) != p ||
                 static_cast<unsigned>(s.Bytes(1)) != m_pageSize)

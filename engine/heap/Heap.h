@@ -253,6 +253,29 @@ private:
     unsigned m_lastSize = 0;
     Page* m_hot = nullptr; // the page LoadPage gave last (null after any eviction)
     PageId m_hotId{0, 0};
+    // The pages LoadPage gave before it, looked at before the page table (a lookup of one
+    // element visits the same few pages every time: the collection's, its directory's); all
+    // null after any eviction, like m_hot.
+    static constexpr int kRecentPages = 4;
+    Page* m_recent[kRecentPages] = {};
+    PageId m_recentId[kRecentPages] = {};
+    int m_recentNext = 0;
+    void ForgetRecent()
+    {
+        m_hot = nullptr;
+        for (Page*& p : m_recent)
+            p = nullptr;
+    }
+    void Remember(const PageId& id, Page* page)
+    {
+        if (m_hot && m_hotId != id) {
+            m_recent[m_recentNext] = m_hot;
+            m_recentId[m_recentNext] = m_hotId;
+            m_recentNext = (m_recentNext + 1) % kRecentPages;
+        }
+        m_hot = page;
+        m_hotId = id;
+    }
     std::map<std::uint32_t, SegmentInfo> m_segments;
     bool m_segmentsLoaded = false;
     const SegmentInfo* m_lastSegment = nullptr; // the one Lookup gave last (null when reloaded)

@@ -632,6 +632,11 @@ void StoreCollectionCursor::Settle()
     m_index += k;
     m_examined += k;
     m_fastStart = m_fast = &kNoSteps;
+    // the marks taken ahead hold only up to the place reached (an empty slot before them moves
+    // the elements they name)
+    for (; m_marksAhead > 0 && !m_marks.empty() && m_marks.back() > m_position; --m_marksAhead)
+        m_marks.pop_back();
+    m_marksAhead = 0;
 }
 
 StoreKey StoreCollectionCursor::First()
@@ -741,25 +746,28 @@ StoreKey StoreCollectionCursor::NextRead()
 }
 
 // The next steps inside the run yield its slots one by one (Next), up to the next empty slot (at
-// the latest the one behind the chunk or the run); the places they are to mark are taken now.
+// the latest the one behind the chunk or the run). The places they are to mark are taken now, as
+// if no slot up to there were empty; Settle gives back those beyond the place the steps reached.
 // Not while the collection has shrunk below the run.
 void StoreCollectionCursor::ArmSteps()
 {
     if (m_count < m_runEnd)
         return;
-    const StoreKey* from = m_run.data() + RunSlot(m_position + 1);
-    const StoreKey* to = from;
-    while (*to)
-        ++to;
-    const long long steps = to - from;
-    if (steps == 0)
+    const long long p = m_position + 1;
+    long long end = m_runEnd;
+    if (m_runChunked) { // a run's chunks are apart by their headers
+        const auto chunk = static_cast<long long>(kChunk);
+        end = std::min(end, (p / chunk + 1) * chunk);
+    }
+    if (end <= p)
         return;
-    for (long long i = (m_index / kMarkStep + 1) * kMarkStep; i <= m_index + steps; i += kMarkStep) {
+    for (long long i = (m_index / kMarkStep + 1) * kMarkStep; i <= m_index + (end - p); i += kMarkStep) {
         if (static_cast<long long>(m_marks.size()) != i / kMarkStep)
             break;
         m_marks.push_back(m_position + (i - m_index));
+        ++m_marksAhead;
     }
-    m_fastStart = m_fast = from;
+    m_fastStart = m_fast = m_run.data() + RunSlot(p);
 }
 
 // Element slots are read a run at a time, straight from the pages, once (a walk leaves the page
@@ -783,7 +791,14 @@ void StoreCollectionCursor::ReadRun(const void* view, long long p)
         n = std::min<std::uint64_t>(kChunk - at % kChunk, v.count - at);
         bytes = n * 8;
         for (int chunks = 1; walk && chunks < kRunChunks && at + n < v.count; ++chunks) {
-            const StoreKey next = SlotAddress(db, v.key, v.body, at + n);
+            // a chunk that is damaged ends the run: the walk meets the damage when it gets there
+            StoreKey next = 0;
+            try {
+                next = SlotAddress(db, v.key, v.body, at + n);
+            } catch (StoreException* e) {
+                e->Delete();
+                break;
+            }
             if (next != from + bytes + engine::kBlockHeaderBytes)
                 break;
             const std::uint64_t more = std::min<std::uint64_t>(kChunk, v.count - at - n);

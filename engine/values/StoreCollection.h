@@ -164,6 +164,7 @@ private:
     static constexpr StoreKey kNoSteps = 0;
     const StoreKey* m_fastStart = &kNoSteps;
     const StoreKey* m_fast = &kNoSteps;
+    long long m_marksAhead = 0;     // marks taken for places the steps have not reached yet
     long long m_index = -1;         // index of the current element among the yielded ones
     std::vector<long long> m_marks; // m_marks[k]: view position of yielded element k * kMarkStep
     long long m_markedCount = -1;   // the view's size when the marks were taken

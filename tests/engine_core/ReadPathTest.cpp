@@ -132,6 +132,41 @@ TEST_F(ReadPathTest, StreamingReadsMatchCachedReadsAndLeaveTheCache)
     ExpectStoreError(kErrNotAStore, [&] { H().ReadStreaming(MakeKey(one, 14336), buffer.data(), 2048); });
 }
 
+// A page found whole is not summed again, but only while nothing else can have changed it: the
+// same bytes read again come without a fault, and bytes that another connection damaged (its
+// commit drops this connection's caches) are caught at the next read, whichever page it was.
+TEST_F(ReadPathTest, APageSummedOnceIsSummedAgainOnceAnotherConnectionWroteIt)
+{
+    std::vector<unsigned char> buffer(20000), again(20000); // pages 0 to 39
+    H().ReadStreaming(first, buffer.data(), buffer.size());
+    H().ReadStreaming(first, again.data(), again.size());
+    EXPECT_EQ(again, buffer);
+    for (const std::uint32_t pageno : {0u, 20u, 39u}) {
+        SCOPED_TRACE(pageno);
+        H().ReadStreaming(first, buffer.data(), buffer.size()); // every page summed (or known whole)
+        auto other = engine::Db::Open(dir.File("t.store"));
+        std::vector<unsigned char> original;
+        {
+            engine::Statement q = other->Query("SELECT bytes FROM page WHERE seg = ? AND pageno = ?", one, pageno);
+            ASSERT_TRUE(q.Step());
+            original.assign(q.Blob(0), q.Blob(0) + q.Bytes(0));
+        }
+        other->Run("UPDATE page SET bytes = zeroblob(512) WHERE seg = ? AND pageno = ?", one, pageno);
+        const std::string message =
+            ExpectStoreError(kErrReadFault, [&] { H().ReadStreaming(first, buffer.data(), buffer.size()); });
+        EXPECT_NE(message.find("Page " + std::to_string(one) + ":" + std::to_string(pageno) + " "), std::string::npos)
+            << message;
+        // its own bytes back: the page reads again
+        other->Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = ?")
+            .BindBlob(1, original.data(), original.size())
+            .Bind(2, one)
+            .Bind(3, pageno)
+            .Run();
+        H().ReadStreaming(first, again.data(), again.size());
+        EXPECT_EQ(again, buffer);
+    }
+}
+
 // The member a loop looks up again and again answers from the dictionary it came from: after a
 // change of the dictionary (and its undoing) the new layout, and never another store's.
 TEST_F(StoreTest, MemberLookupsFollowTheDictionaryOfTheirStore)

@@ -202,6 +202,34 @@ TEST_F(ChunkedCollectionTest, AWalkReportsEveryPlaceAcrossChunksAndEmptySlots)
     EXPECT_EQ(c->GetIndex(), static_cast<long long>(kChunk + 1));
 }
 
+// A walk that reads the chunks ahead of its place in one go meets a damaged chunk where it lies:
+// every element before it is yielded, then the walk stops at the damage.
+TEST_F(ChunkedCollectionTest, AWalkYieldsEveryElementBeforeADamagedChunk)
+{
+    for (const std::uint32_t damaged : {1u, 2u, 5u}) {
+        SCOPED_TRACE(damaged);
+        const StoreKey list = engine::StoredCollections::Create(Db(), 1, ListType());
+        auto all = Run(0, 6 * kChunk);
+        engine::StoredCollections::AppendAll(Db(), list, all.data(), all.size());
+        StoreKey directory = 0, good = 0;
+        engine::Heap::Of(Db()).Read(list + engine::kBlockHeaderBytes, &directory, 8);
+        engine::Heap::Of(Db()).Read(directory + damaged * 8, &good, 8);
+        const StoreKey text = engine::ValueWriter::NewText(Db(), 1, "not a chunk");
+        engine::Heap::Of(Db()).Write(directory + damaged * 8, &text, 8);
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(list));
+        std::uint64_t seen = 0;
+        EXPECT_EQ(CodeOf([&] {
+                      for (StoreKey k = FirstCursorEntry(c.get()); k && k == Expected(seen);
+                           k = NextCursorEntry(c.get()))
+                          ++seen;
+                  }),
+                  kErrNotAStore);
+        EXPECT_EQ(seen, std::uint64_t(damaged) * kChunk) << "the elements before the damaged chunk";
+        engine::Heap::Of(Db()).Write(directory + damaged * 8, &good, 8);
+        engine::StoredCollections::Destroy(Db(), list);
+    }
+}
+
 // The body of a stored collection: the key of its slots, count, capacity.
 void WriteBody(StoreKey collection, StoreKey elements, std::uint32_t count, std::uint32_t capacity)
 {
