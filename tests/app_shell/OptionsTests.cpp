@@ -354,6 +354,7 @@ TEST_F(OptionsTest, TheUserTurnsThePicturesOffOnTheGeneralPageWithClicks)
     QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
     std::string shownPage;
     bool checkedBefore = false, checkedAfter = true, allTabsShown = false;
+    size_t helpCalls = 0;
     platform::test::DialogDriver driver;
     driver.OnModal(IDD_OPTIONS_CONNECTION, [&](CWnd* d) {
         auto* pSheet = static_cast<CPropertySheet*>(d);
@@ -372,6 +373,9 @@ TEST_F(OptionsTest, TheUserTurnsThePicturesOffOnTheGeneralPageWithClicks)
         checkedBefore = pPage->IsDlgButtonChecked(1044) == BST_CHECKED;
         ClickControl(pPage, 1044);
         checkedAfter = pPage->IsDlgButtonChecked(1044) == BST_CHECKED;
+        // Help opens the sheet's page and leaves the sheet open
+        ClickControl(pSheet, ID_HELP);
+        helpCalls = m_help->Calls().size();
         ClickControl(pSheet, IDOK);
     });
     QMenu* view = menuclicks::Open(bar, QStringLiteral("&View"));
@@ -380,6 +384,8 @@ TEST_F(OptionsTest, TheUserTurnsThePicturesOffOnTheGeneralPageWithClicks)
     PumpUntilIdle();
     ASSERT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPTIONS_CONNECTION}));
     EXPECT_TRUE(allTabsShown) << "every page's tab shows without scrolling";
+    ASSERT_EQ(helpCalls, 1u);
+    EXPECT_EQ(m_help->Calls()[0].data, static_cast<DWORD_PTR>(HID_OPTIONS_SHEET));
     EXPECT_EQ(shownPage, "General");
     EXPECT_TRUE(checkedBefore);
     EXPECT_FALSE(checkedAfter);
