@@ -135,11 +135,13 @@ TEST_F(NameDialogsTest, TheNameListsTakeTheNameFromTheListExceptWhenANameIsGiven
         for (int nMode : {CNameListDlg::kModeChoose, CNameListDlg::kModeGive, CNameListDlg::kModeDelete}) {
             SCOPED_TRACE(std::string(c.dialog) + " mode " + std::to_string(nMode));
             platform::test::DialogDriver driver;
-            std::string picked, afterClick, afterTyping, okText;
+            std::string picked, afterClick, afterTyping, okText, note;
             std::vector<std::string> rows;
             UINT nHelp = 0;
             OnDialog(driver, c.nIDD, [&](CWnd* d) {
                 nHelp = static_cast<CDialog*>(d)->m_nIDHelp;
+                if (c.nIDD == COpenObjectDlg::IDD)
+                    note = U8(Text(d, 1617));
                 okText = U8(Text(d, IDOK));
                 auto* pList = static_cast<CListBox*>(d->GetDlgItem(c.nList));
                 rows = Rows(pList);
@@ -161,6 +163,8 @@ TEST_F(NameDialogsTest, TheNameListsTakeTheNameFromTheListExceptWhenANameIsGiven
             ASSERT_EQ(pDlg->DoModal(), IDOK);
             EXPECT_EQ(nHelp, c.helpIds[nMode - 1]);
             EXPECT_EQ(okText == "&Delete", nMode == CNameListDlg::kModeDelete) << okText;
+            if (c.nIDD == COpenObjectDlg::IDD)
+                EXPECT_EQ(note.empty(), nMode != CNameListDlg::kModeGive) << "a new name's note: " << note;
             EXPECT_EQ(afterClick, picked) << "a click on a row copies it into the name";
             if (nMode == CNameListDlg::kModeGive) {
                 EXPECT_EQ(afterTyping, picked + "zz") << "the name can be typed";
