@@ -252,6 +252,39 @@ TEST_F(NameDialogsTest, ANewObjectGetsAClassFromTheListAndANameTheDocumentDoesNo
     EXPECT_EQ(U8(dlg.m_strChosenClass), classes.front());
 }
 
+TEST_F(NameDialogsTest, ADefinedClassLetsTheUserTypeANameOfItsOwn)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    platform::test::DialogDriver driver;
+    std::string first, echo, classEcho;
+    bool editEnabled = false, echoesShown = false;
+    OnDialog(driver, CNameRefDlg::IDD, [&](CWnd* d) {
+        auto* pList = static_cast<CListBox*>(d->GetDlgItem(1027));
+        const std::vector<std::string> rows = Rows(pList);
+        ASSERT_FALSE(rows.empty());
+        first = rows.front();
+        ClickRow(pList, 0, false);
+        editEnabled = d->GetDlgItem(1028)->IsWindowEnabled() != FALSE;
+        ASSERT_TRUE(editEnabled);
+        platform::test::Key(d->GetDlgItem(1028)->GetSafeHwnd(), VK_END);
+        TypeInto(d->GetDlgItem(1028), "Card");
+        echoesShown = d->GetDlgItem(1033)->IsWindowVisible() && d->GetDlgItem(1032)->IsWindowVisible();
+        echo = U8(Text(d, 1030));
+        classEcho = U8(Text(d, 1031));
+        ClickButton(d, IDOK);
+    });
+    CNameRefDlg dlg(Primary()->m_strObjectName);
+    dlg.m_strInitialClass = u"Person";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(first, "Person");
+    EXPECT_TRUE(editEnabled) << "a defined class: its name can be changed";
+    EXPECT_TRUE(echoesShown);
+    EXPECT_NE(echo.find("Card"), std::string::npos) << echo;
+    EXPECT_EQ(classEcho, "Person");
+    EXPECT_EQ(U8(dlg.m_strName), echo);
+    EXPECT_EQ(U8(dlg.m_strChosenClass), "Person");
+}
+
 TEST_F(NameDialogsTest, ThePickNameOkFollowsTheTypedNameAndTheChosenEntry)
 {
     ASSERT_NE(OpenDemo(), nullptr);
