@@ -123,6 +123,16 @@ void ShowLinkFailure(CException* e)
     AfxMessageBox(CatalogueText(IDS_REG_LINK_FAILED, AfxTakeErrorText(e)), MB_ICONHAND, 0);
 }
 
+// TRUE when the transaction read the name of the object to link to; otherwise the user is told
+// and nothing is linked.
+BOOL TargetWasRead(const TransactionScope& scope, const CString& strTarget)
+{
+    if (scope.Succeeded() && !strTarget.IsEmpty())
+        return TRUE;
+    AfxMessageBox(CatalogueText(IDS_REG_LINK_TARGET_UNREAD), MB_ICONHAND, 0);
+    return FALSE;
+}
+
 } // namespace
 
 void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreValueRef* pObject)
@@ -139,8 +149,8 @@ void CStoreApp::LinkExistingObject(CString strOwner, CString& strMember, StoreVa
             strTarget.Empty();
             g_session->OpenInDatabase(strTarget, pObject->GetKey(), g_session->GetDatabase(0));
         });
-        // a target that could not be read is not linked (the bracket reported the failure)
-        if (!scope.Succeeded() || strTarget.IsEmpty())
+        // a target that could not be read is not linked
+        if (!TargetWasRead(scope, strTarget))
             return;
         if (owner.FindShellByPair(strMember, strTarget)) {
             AfxMessageBox(CatalogueText(IDS_REG_LINK_EXISTS, strMember), MB_ICONINFORMATION, HID_REG_LINK_EXISTS);
@@ -189,8 +199,8 @@ void CStoreApp::CreateLinkedObject(CString strDocName, CString& strMember, const
             strTarget.Empty();
             g_session->OpenInDatabase(strTarget, pObject->GetKey(), g_session->GetDatabase(0));
         });
-        // a target that could not be read is not linked (the bracket reported the failure)
-        if (scope.Succeeded() && !strTarget.IsEmpty()) {
+        // a target that could not be read is not linked; the new node is shown as it is
+        if (TargetWasRead(scope, strTarget)) {
             owner.FillShellByPair(strMember, strTarget);
             g_session->Open(strOwner, strMember, 0);
         }

@@ -1,6 +1,7 @@
 // Opening and closing store documents: the primary one by name, further ones bound to a
 // stored item, and the recent list's entries.
 #include <app/RegistryHelpers.h>
+#include <app/SmallDialogs.h>
 #include <app/StoreApp.h>
 
 #include <diagrams/framework/DiagramContent.h>
@@ -188,7 +189,16 @@ void CStoreApp::OnOpenStoreItem()
 {
     if (!CanModifyStore())
         return;
-    TellNotAvailable(IDS_REG_KIND_STORE_ITEM_DIALOG);
+    CStoreNameDlg dlg(CNameListDlg::kModeChoose);
+    if (dlg.DoModal() != IDOK || dlg.m_strName.IsEmpty())
+        return;
+    const CString strItem = dlg.m_strName;
+    if (IsStoreItemOpen(strItem)) {
+        AfxMessageBox(CatalogueText(IDS_REG_ITEM_ALREADY_OPEN, strItem), MB_ICONHAND, 0);
+        return;
+    }
+    if (CStoreDoc* pDoc = OpenStoreDoc(CStoreDoc::DefaultItemName(), strItem))
+        pDoc->RebuildNameList();
 }
 
 void CStoreApp::OnShowStoreDoc()

@@ -41,7 +41,8 @@ END_MESSAGE_MAP()
 
 COptionsSheet::COptionsSheet() : CPropertySheet(CatalogueText(IDS_OPTIONS_CAPTION), nullptr, 0)
 {
-    m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    // no Apply; Help opens the sheet's page of the help
+    m_psh.dwFlags |= PSH_NOAPPLYNOW | PSH_HASHELP;
 }
 
 int COptionsSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)

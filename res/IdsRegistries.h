@@ -58,6 +58,8 @@
 #define IDS_REG_LINK_EXISTS 20910           // the link exists already: %1 the member (help 878)
 #define IDS_REG_LINK_FAILED 20912           // %1: the failure's message
 #define IDS_REG_NO_OBJECT_NODE 20913        // %1 the new object, %2 its class: no diagram takes its node
+#define IDS_REG_ITEM_ALREADY_OPEN 20915     // %1 the item name: a further store window shows it already
+#define IDS_REG_LINK_TARGET_UNREAD 20914    // the object to link to was not read: nothing is linked
 
 // ---- help contexts of the open operations' messages
 #define HID_REG_KIND_LARGE 877

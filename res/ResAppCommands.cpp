@@ -80,7 +80,7 @@ void RegisterResources_AppCommands()
         {IDS_DEFPROPS_CAPTION_SECOND, u"Properties of \"%1\" in this window"},
     });
     const DWORD page = WS_CHILD | WS_CAPTION | DS_CONTROL;
-    PLATFORM_DIALOG(IDD_OPTIONS_BROWSE, u"Browser", page, 0, 0, 261, 144, kOptionsBrowse);
-    PLATFORM_DIALOG(IDD_OPTIONS_FONT, u"Font", page, 0, 0, 261, 144, kOptionsFont);
-    PLATFORM_DIALOG(IDD_OPTIONS_ENTRY_TYPE, u"Entry Types", page, 0, 0, 261, 144, kOptionsEntryType);
+    PLATFORM_DIALOG(IDD_OPTIONS_BROWSE, u"Browser", page, 0, 0, 368, 144, kOptionsBrowse);
+    PLATFORM_DIALOG(IDD_OPTIONS_FONT, u"Font", page, 0, 0, 368, 144, kOptionsFont);
+    PLATFORM_DIALOG(IDD_OPTIONS_ENTRY_TYPE, u"Entry Types", page, 0, 0, 368, 144, kOptionsEntryType);
 }

@@ -176,7 +176,7 @@ const DlgItem kOptionsConnection[] = {
     {Ctl::Button, 1052, u"&Default folders", 141, 19, 105, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
     {Ctl::Button, 1053, u"&Working folder", 141, 32, 105, 10, BS_AUTORADIOBUTTON},
     {Ctl::Button, 1054, u"This &store path:", 141, 45, 105, 10, BS_AUTORADIOBUTTON},
-    {Ctl::ComboBox, 1056, u"", 7, 94, 247, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP},
+    {Ctl::ComboBox, 1056, u"", 7, 94, 354, 60, CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP | WS_GROUP},
     {Ctl::Button, 1093, u"Open stores for &reading only", 7, 114, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
     {Ctl::Button, 1664, u"&Check every store when it is opened", 7, 127, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
 };
@@ -335,11 +335,11 @@ void RegisterResources_AppDialogs()
     PLATFORM_DIALOG(IDD_PRINT_PAGES, u"Pages of the Print", modal, 0, 0, 181, 45, kPrintPages);
     PLATFORM_DIALOG(IDD_SHEET_SETTING, u"Sheet Setting", modal, 0, 0, 211, 134, kSheetSetting);
     const DWORD page = WS_CHILD | WS_CAPTION | DS_CONTROL;
-    PLATFORM_DIALOG(IDD_OPTIONS_CONNECTION, u"Connection", page, 0, 0, 261, 144, kOptionsConnection);
-    PLATFORM_DIALOG(IDD_OPTIONS_GENERAL, u"General", page, 0, 0, 261, 144, kOptionsGeneral);
-    PLATFORM_DIALOG(IDD_OPTIONS_LAYOUT, u"Diagrams", page, 0, 0, 261, 144, kOptionsLayout);
-    PLATFORM_DIALOG(IDD_OPTIONS_STRINGS, u"Connection Strings", page, 0, 0, 261, 144, kOptionsStrings);
-    PLATFORM_DIALOG(IDD_OPTIONS_SHEET, u"Sheets", page, 0, 0, 261, 144, kOptionsSheet);
+    PLATFORM_DIALOG(IDD_OPTIONS_CONNECTION, u"Connection", page, 0, 0, 368, 144, kOptionsConnection);
+    PLATFORM_DIALOG(IDD_OPTIONS_GENERAL, u"General", page, 0, 0, 368, 144, kOptionsGeneral);
+    PLATFORM_DIALOG(IDD_OPTIONS_LAYOUT, u"Diagrams", page, 0, 0, 368, 144, kOptionsLayout);
+    PLATFORM_DIALOG(IDD_OPTIONS_STRINGS, u"Connection Strings", page, 0, 0, 368, 144, kOptionsStrings);
+    PLATFORM_DIALOG(IDD_OPTIONS_SHEET, u"Sheets", page, 0, 0, 368, 144, kOptionsSheet);
     static bool pictures = false;
     if (pictures)
         return;

@@ -63,6 +63,9 @@ void RegisterResources_Registries()
         {IDS_REG_LINK_EXISTS, u"\"%1\" refers to this object already."},
         {IDS_REG_LINK_FAILED, u"The link could not be written.\n%1"},
         {IDS_REG_NO_OBJECT_NODE, u"The object %1 was not stored: no store diagram shows the class %2."},
+        {IDS_REG_ITEM_ALREADY_OPEN, u"The stored item %1 is shown in a store window already."},
+        {IDS_REG_LINK_TARGET_UNREAD,
+         u"The link could not be written.\nThe object to link to could not be read from the store."},
     });
 
     // The context menus of stored objects (plain and alternative) and of forms; the

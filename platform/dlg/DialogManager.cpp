@@ -434,6 +434,10 @@ HWND CreateDialogFromTemplate(CWnd* pDialog, const res::DialogTemplate& t, CWnd*
         HWND h = tmp.Detach();
         if (hFont)
             ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+        // the control's id is its name, so that what drives the dialog finds it by id
+        if (item.id != IDC_STATIC)
+            if (QWidget* w = platform::detail::WidgetOf(h); w && w->objectName().isEmpty())
+                w->setObjectName(QString::number(item.id));
     }
 
     // the default button of the template

@@ -156,6 +156,13 @@ TEST_F(ShellDialogsTest, NameInputShowsCaptionAndPromptAndReturnsTheName)
         prompt = ItemText(d, 1029);
         focus = ::GetFocus();
         edit = d->GetDlgItem(1013)->GetSafeHwnd();
+        // Help opens the page of the dialog's help id
+        CWnd* pHelp = d->GetDlgItem(IDHELP);
+        ASSERT_NE(pHelp, nullptr);
+        CRect rc;
+        pHelp->GetClientRect(&rc);
+        platform::test::Click(pHelp->GetSafeHwnd(), rc.CenterPoint());
+        platform::test::PumpUntilIdle();
         d->SetDlgItemText(1013, u"new node");
         d->SendMessage(WM_COMMAND, IDOK);
     });
@@ -167,6 +174,8 @@ TEST_F(ShellDialogsTest, NameInputShowsCaptionAndPromptAndReturnsTheName)
     EXPECT_EQ(focus, edit);
     EXPECT_EQ(U8(dlg.m_strName), "new node");
     EXPECT_EQ(dlg.m_nIDHelp, 143u);
+    ASSERT_EQ(m_help->Calls().size(), 1u);
+    EXPECT_EQ(m_help->Calls()[0].data, static_cast<DWORD_PTR>(0x20000 + 143));
 }
 
 TEST_F(ShellDialogsTest, ListsThatNeedAConnectionSayWhyThereIsNoneAndRefuseAnEmptyName)

@@ -606,6 +606,43 @@ TEST_F(RegistriesTest, KindQuestionsAskOnlyForTheDefaultItemOfALargeStore)
     EXPECT_EQ(BoxesWithHelp(HID_REG_KIND_LARGE), 2);
 }
 
+TEST_F(RegistriesTest, KindQuestionCountsTheStoreListWhenTheConnectionCountsNoObjects)
+{
+    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().Empty());
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_EQ(g_session->GetObjectCount(), 0) << "the empty store reports no objects";
+    const CString strItem = CStoreDoc::DefaultItemName();
+    struct Case {
+        int names;
+        int kind;
+        bool asked;
+    };
+    const Case cases[] = {{250, 3, true}, {201, 2, true}, {200, 3, false}, {250, 1, false}, {0, 3, false}};
+    m_boxes->Answer(QString(), IDNO);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        CStringList* pNames = pDoc->GetNameList();
+        pNames->RemoveAll();
+        for (int i = 0; i < c.names; ++i) {
+            CString name;
+            name.Format(u"name%d", i);
+            pNames->AddTail(name);
+        }
+        const size_t before = m_boxes->Count();
+        int nAsked = 0;
+        EXPECT_EQ(A().ChooseKindForLargeStore(strItem, c.kind, &nAsked), c.kind) << "No keeps the kind";
+        EXPECT_EQ(nAsked != 0, c.asked);
+        ASSERT_EQ(m_boxes->Count(), before + (c.asked ? 1 : 0));
+        if (c.asked) {
+            EXPECT_EQ(m_boxes->Boxes().back().helpId, static_cast<UINT>(HID_REG_KIND_LARGE));
+            CString count;
+            count.Format(u"%d", c.names);
+            EXPECT_NE(m_boxes->Boxes().back().text.Find(count), -1) << "the question names the count";
+        }
+    }
+    pDoc->GetNameList()->RemoveAll();
+}
+
 TEST_F(RegistriesTest, ReadOnlyStoreDisablesEditingAndQueriesNoNodeState)
 {
     ASSERT_NE(OpenPrimary(FixtureStores::Get().ReadOnly()), nullptr);
@@ -651,6 +688,25 @@ TEST_F(RegistriesTest, LinksAreWrittenOnceAndMarkTheOwnersDocumentChanged)
     StoreDictionary owner(strOwner);
     EXPECT_TRUE(owner.FindShellByPair(strOther, u"alice"));
     pDoc->SetModifiedFlag(FALSE);
+}
+
+TEST_F(RegistriesTest, ALinkToAnObjectThatCannotBeReadIsRefusedAndWritesNothing)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetModifiedFlag(FALSE);
+    const CString strOwner = CStoreDoc::DefaultItemName();
+    // a reference to no stored object: its name cannot be read
+    StoreValueRef gone(StoreKey(0x7fff00000040ull));
+    CString strMember = u"registries lost link";
+    m_boxes->Answer(QStringLiteral("could not be written"), IDOK);
+    A().LinkExistingObject(strOwner, strMember, &gone);
+    ASSERT_EQ(m_boxes->Count(), 1u) << "the user is told";
+    EXPECT_EQ(m_boxes->Boxes().back().type & MB_ICONHAND, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_FALSE(pDoc->IsModified()) << "nothing was written";
+    StoreDictionary owner(strOwner);
+    EXPECT_FALSE(owner.FindShellByPair(strMember, CString())) << "no link to an empty name";
+    EXPECT_FALSE(owner.IsDefined(strMember));
 }
 
 TEST_F(RegistriesTest, IncrementalLoadOptionIsOffWhileALoadIsPending)

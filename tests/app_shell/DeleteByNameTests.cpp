@@ -2,6 +2,7 @@
 // through the Store menu's commands on the program's real main frame and a copy of the demo
 // store: the question, the refusal while a window shows the object, a read-only store.
 #include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/MenuClicks.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/MainFrame.h>
@@ -17,6 +18,8 @@
 
 #include <platform/test/DialogDriver.h>
 
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -114,6 +117,14 @@ protected:
                 return;
             }
         FAIL() << "no row " << name;
+    }
+    // Opens the Store menu with a click on its title and clicks the item.
+    void ChooseFromStoreMenu(UINT nID)
+    {
+        QMenu* menu = menuclicks::Open(MainFrame()->GetMainWindowWidget()->menuBar(), QStringLiteral("&Store"));
+        ASSERT_NE(menu, nullptr);
+        menuclicks::Choose(menu, nID, QStringLiteral("&Store"));
+        PumpUntilIdle();
     }
     QTemporaryDir m_dir;
     std::string m_copy;
@@ -239,6 +250,48 @@ TEST_F(DeleteByNameTest, OpenObjectByNameOffersTheNamedObjects)
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, names);
     EXPECT_EQ(U8(edit), "alice") << "a selection copies into the name";
+}
+
+TEST_F(DeleteByNameTest, OpenStoredItemOpensAFurtherStoreWindowOnTheChosenItemOnce)
+{
+    ASSERT_NE(OpenPrimary(m_copy), nullptr);
+    m_boxes->Answer(QStringLiteral("take long"), IDYES); // the demo store is a large one
+    const INT_PTR nFurther = App().m_storeDocs.GetCount();
+    const auto chooseFirst = [](std::string& chosen, std::string& caption) {
+        return [&chosen, &caption](CWnd* d) {
+            CString s;
+            d->GetWindowText(s);
+            caption = U8(s);
+            auto* pList = static_cast<CListBox*>(d->GetDlgItem(1018));
+            ASSERT_GT(pList->GetCount(), 0) << "the store lists its stored items";
+            pList->GetText(0, s);
+            chosen = U8(s);
+            CRect rc;
+            pList->GetItemRect(0, &rc);
+            platform::test::DoubleClick(pList->GetSafeHwnd(), CPoint(rc.left + 10, rc.top + rc.Height() / 2));
+            PumpUntilIdle();
+        };
+    };
+    std::string chosen, caption;
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_STORE_NAME, chooseFirst(chosen, caption));
+    ChooseFromStoreMenu(ID_STORE_OPEN_ITEM);
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(caption, "Open Stored Item");
+    ASSERT_EQ(App().m_storeDocs.GetCount(), nFurther + 1) << "a further store window";
+    EXPECT_EQ(U8(App().m_storeDocs.GetAt(nFurther)->GetObjectName()), chosen);
+
+    // the same item again: refused, nothing more opens
+    m_boxes->Answer(QStringLiteral("already"), IDOK);
+    const size_t nBoxes = m_boxes->Count();
+    std::string again;
+    driver.OnModal(IDD_STORE_NAME, chooseFirst(again, caption));
+    ChooseFromStoreMenu(ID_STORE_OPEN_ITEM);
+    EXPECT_EQ(again, chosen);
+    ASSERT_EQ(m_boxes->Count(), nBoxes + 1);
+    EXPECT_EQ(m_boxes->Boxes().back().type & MB_ICONHAND, static_cast<UINT>(MB_ICONHAND));
+    EXPECT_NE(m_boxes->Boxes().back().text.Find(CString::FromUtf8(chosen.c_str())), -1);
+    EXPECT_EQ(App().m_storeDocs.GetCount(), nFurther + 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // demo store: the three name-list dialogs in their three modes, the class-and-name dialog of a
 // new stored object, the named-entry dialog and the text editor. Rows are clicked and edits typed
 // into where the dialog shows them.
+#include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/SmallDialogs.h>
@@ -9,10 +10,15 @@
 #include <documents/StoreDoc.h>
 #include <res/IdsAppDialogs.h>
 
+#include <store/SessionConnection.h>
+
 #include <engine/dict/StoreDictionary.h>
 
 #include <platform/test/DialogDriver.h>
 
+#include <QTemporaryDir>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -129,11 +135,13 @@ TEST_F(NameDialogsTest, TheNameListsTakeTheNameFromTheListExceptWhenANameIsGiven
         for (int nMode : {CNameListDlg::kModeChoose, CNameListDlg::kModeGive, CNameListDlg::kModeDelete}) {
             SCOPED_TRACE(std::string(c.dialog) + " mode " + std::to_string(nMode));
             platform::test::DialogDriver driver;
-            std::string picked, afterClick, afterTyping, okText;
+            std::string picked, afterClick, afterTyping, okText, note;
             std::vector<std::string> rows;
             UINT nHelp = 0;
             OnDialog(driver, c.nIDD, [&](CWnd* d) {
                 nHelp = static_cast<CDialog*>(d)->m_nIDHelp;
+                if (c.nIDD == COpenObjectDlg::IDD)
+                    note = U8(Text(d, 1617));
                 okText = U8(Text(d, IDOK));
                 auto* pList = static_cast<CListBox*>(d->GetDlgItem(c.nList));
                 rows = Rows(pList);
@@ -155,6 +163,8 @@ TEST_F(NameDialogsTest, TheNameListsTakeTheNameFromTheListExceptWhenANameIsGiven
             ASSERT_EQ(pDlg->DoModal(), IDOK);
             EXPECT_EQ(nHelp, c.helpIds[nMode - 1]);
             EXPECT_EQ(okText == "&Delete", nMode == CNameListDlg::kModeDelete) << okText;
+            if (c.nIDD == COpenObjectDlg::IDD)
+                EXPECT_EQ(note.empty(), nMode != CNameListDlg::kModeGive) << "a new name's note: " << note;
             EXPECT_EQ(afterClick, picked) << "a click on a row copies it into the name";
             if (nMode == CNameListDlg::kModeGive) {
                 EXPECT_EQ(afterTyping, picked + "zz") << "the name can be typed";
@@ -242,6 +252,39 @@ TEST_F(NameDialogsTest, ANewObjectGetsAClassFromTheListAndANameTheDocumentDoesNo
     EXPECT_EQ(U8(dlg.m_strChosenClass), classes.front());
 }
 
+TEST_F(NameDialogsTest, ADefinedClassLetsTheUserTypeANameOfItsOwn)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    platform::test::DialogDriver driver;
+    std::string first, echo, classEcho;
+    bool editEnabled = false, echoesShown = false;
+    OnDialog(driver, CNameRefDlg::IDD, [&](CWnd* d) {
+        auto* pList = static_cast<CListBox*>(d->GetDlgItem(1027));
+        const std::vector<std::string> rows = Rows(pList);
+        ASSERT_FALSE(rows.empty());
+        first = rows.front();
+        ClickRow(pList, 0, false);
+        editEnabled = d->GetDlgItem(1028)->IsWindowEnabled() != FALSE;
+        ASSERT_TRUE(editEnabled);
+        platform::test::Key(d->GetDlgItem(1028)->GetSafeHwnd(), VK_END);
+        TypeInto(d->GetDlgItem(1028), "Card");
+        echoesShown = d->GetDlgItem(1033)->IsWindowVisible() && d->GetDlgItem(1032)->IsWindowVisible();
+        echo = U8(Text(d, 1030));
+        classEcho = U8(Text(d, 1031));
+        ClickButton(d, IDOK);
+    });
+    CNameRefDlg dlg(Primary()->m_strObjectName);
+    dlg.m_strInitialClass = u"Person";
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(first, "Person");
+    EXPECT_TRUE(editEnabled) << "a defined class: its name can be changed";
+    EXPECT_TRUE(echoesShown);
+    EXPECT_NE(echo.find("Card"), std::string::npos) << echo;
+    EXPECT_EQ(classEcho, "Person");
+    EXPECT_EQ(U8(dlg.m_strName), echo);
+    EXPECT_EQ(U8(dlg.m_strChosenClass), "Person");
+}
+
 TEST_F(NameDialogsTest, ThePickNameOkFollowsTheTypedNameAndTheChosenEntry)
 {
     ASSERT_NE(OpenDemo(), nullptr);
@@ -323,6 +366,61 @@ TEST_F(NameDialogsTest, TheTextEditorStartsInTheTextAndGivesBackWhatWasTyped)
     CTextEditDlg cancelled(u"Note", u"text", u"kept");
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_EQ(U8(cancelled.m_strText), "kept");
+}
+
+TEST_F(NameDialogsTest, ASheetSettingIsChosenFromTheSettingsOfItsClassOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string copy = dir.filePath(QStringLiteral("demo.store")).toStdString();
+    std::filesystem::copy_file(FixtureStores::Get().Demo(), copy);
+    ASSERT_NE(OpenPrimary(copy), nullptr);
+    const StoreBlock layout(16, 1);
+    g_session->StoreNamedBlock(layout, u"Person->Wide", u"Person", u"Wide");
+    g_session->StoreNamedBlock(layout, u"Company->Short", u"Company", u"Short");
+    struct Case {
+        const char16_t* cls;
+        int mode;
+    };
+    const Case cases[] = {{u"Person", CSheetSettingDlg::kModeChoose},
+                          {u"Person", CSheetSettingDlg::kModeDelete},
+                          {u"person", CSheetSettingDlg::kModeChoose}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(CString(c.cls).ToUtf8() + " mode " + std::to_string(c.mode));
+        platform::test::DialogDriver driver;
+        std::vector<std::string> rows;
+        bool okAtFirst = true, okAfterClick = false;
+        std::string afterTyping = "?", okText;
+        OnDialog(driver, CSheetSettingDlg::IDD, [&](CWnd* d) {
+            auto* pList = static_cast<CListBox*>(d->GetDlgItem(1161));
+            rows = Rows(pList);
+            okAtFirst = d->GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+            okText = U8(Text(d, IDOK));
+            TypeInto(d->GetDlgItem(1162), "zz");
+            afterTyping = U8(Text(d, 1162));
+            if (rows.empty()) {
+                d->SendMessage(WM_COMMAND, IDCANCEL);
+                return;
+            }
+            ClickRow(pList, 0, false);
+            okAfterClick = d->GetDlgItem(IDOK)->IsWindowEnabled() != FALSE;
+            ClickRow(pList, 0, true); // a double click confirms the row at once
+        });
+        CSheetSettingDlg dlg(c.cls, u"given", c.mode);
+        const INT_PTR nResult = dlg.DoModal();
+        EXPECT_FALSE(okAtFirst) << "nothing is chosen yet";
+        EXPECT_EQ(afterTyping, "") << "the name comes from the list only";
+        EXPECT_EQ(okText == "&Delete", c.mode == CSheetSettingDlg::kModeDelete) << okText;
+        if (CString(c.cls) == u"Person") {
+            EXPECT_EQ(rows, (std::vector<std::string>{"Wide"})) << "the settings of the class alone";
+            EXPECT_TRUE(okAfterClick);
+            EXPECT_EQ(nResult, IDOK);
+            EXPECT_EQ(U8(dlg.m_strName), rows.front());
+        } else {
+            EXPECT_TRUE(rows.empty()) << "classes are told apart by case";
+            EXPECT_EQ(nResult, IDCANCEL);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The options sheet through View > Options on the program's real main frame: pages never shown
 // write nothing, the ranges of the validated edits, the store path of the connection modes, the
 // connection strings, and a sheet confirmed unchanged that changes nothing.
+#include <tests/fixtures/MenuClicks.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/MainFrame.h>
@@ -8,11 +9,15 @@
 #include <app/StoreApp.h>
 #include <documents/StoreDoc.h>
 #include <res/IdsAppDialogs.h>
+#include <res/IdsStoreList.h>
 #include <store/SessionConnection.h>
 
 #include <engine/core/StoreSettings.h>
 
 #include <platform/test/DialogDriver.h>
+
+#include <QMainWindow>
+#include <QMenuBar>
 
 #include <string>
 #include <vector>
@@ -323,6 +328,77 @@ TEST_F(OptionsTest, TheFontPageChoosesAFamilyOrTheStandardFonts)
         s->SendMessage(WM_COMMAND, IDOK);
     });
     EXPECT_TRUE(App().m_strFontFace.IsEmpty());
+}
+
+// Clicks the window at the centre of the rectangle (client coordinates).
+void ClickIn(CWnd* pWnd, const CRect& rc)
+{
+    platform::test::Click(pWnd->GetSafeHwnd(), rc.CenterPoint());
+    PumpUntilIdle();
+}
+void ClickControl(CWnd* pParent, int nID)
+{
+    CWnd* pControl = pParent->GetDlgItem(nID);
+    ASSERT_NE(pControl, nullptr) << nID;
+    ASSERT_TRUE(pControl->IsWindowVisible() && pControl->IsWindowEnabled()) << nID;
+    CRect rc;
+    pControl->GetClientRect(&rc);
+    ClickIn(pControl, rc);
+}
+
+TEST_F(OptionsTest, TheUserTurnsThePicturesOffOnTheGeneralPageWithClicks)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    App().m_bShowPicturesAtStart = TRUE;
+    App().m_bShowPictures = TRUE;
+    QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+    std::string shownPage;
+    bool checkedBefore = false, checkedAfter = true, allTabsShown = false;
+    size_t helpCalls = 0;
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_OPTIONS_CONNECTION, [&](CWnd* d) {
+        auto* pSheet = static_cast<CPropertySheet*>(d);
+        CTabCtrl* pTab = pSheet->GetTabControl();
+        ASSERT_NE(pTab, nullptr);
+        CRect rcTabs, rcLast;
+        pTab->GetClientRect(&rcTabs);
+        pTab->GetItemRect(pSheet->GetPageCount() - 1, &rcLast);
+        allTabsShown = rcLast.right <= rcTabs.right && rcLast.Width() > 0;
+        CRect rc;
+        ASSERT_TRUE(pTab->GetItemRect(1, &rc));
+        ClickIn(pTab, rc);
+        CPropertyPage* pPage = pSheet->GetActivePage();
+        ASSERT_NE(pPage, nullptr);
+        shownPage = U8(pPage->GetCaption());
+        checkedBefore = pPage->IsDlgButtonChecked(1044) == BST_CHECKED;
+        ClickControl(pPage, 1044);
+        checkedAfter = pPage->IsDlgButtonChecked(1044) == BST_CHECKED;
+        // Help opens the sheet's page and leaves the sheet open
+        ClickControl(pSheet, ID_HELP);
+        helpCalls = m_help->Calls().size();
+        ClickControl(pSheet, IDOK);
+    });
+    QMenu* view = menuclicks::Open(bar, QStringLiteral("&View"));
+    ASSERT_NE(view, nullptr);
+    menuclicks::Choose(view, ID_VIEW_OPTIONS, QStringLiteral("&View"));
+    PumpUntilIdle();
+    ASSERT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPTIONS_CONNECTION}));
+    EXPECT_TRUE(allTabsShown) << "every page's tab shows without scrolling";
+    ASSERT_EQ(helpCalls, 1u);
+    EXPECT_EQ(m_help->Calls()[0].data, static_cast<DWORD_PTR>(HID_OPTIONS_SHEET));
+    EXPECT_EQ(shownPage, "General");
+    EXPECT_TRUE(checkedBefore);
+    EXPECT_FALSE(checkedAfter);
+    EXPECT_FALSE(App().m_bShowPicturesAtStart);
+    EXPECT_FALSE(App().m_bShowPictures) << "the pictures are off at once";
+
+    // the View menu says so
+    view = menuclicks::Open(bar, QStringLiteral("&View"));
+    ASSERT_NE(view, nullptr);
+    QAction* pictures = menuclicks::ItemOf(view, ID_VIEW_SHOW_PICTURES);
+    ASSERT_NE(pictures, nullptr);
+    EXPECT_FALSE(pictures->isChecked());
+    menuclicks::Close(view);
 }
 
 } // namespace

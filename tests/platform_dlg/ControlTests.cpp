@@ -144,6 +144,11 @@ TEST_F(Controls, ComboSortsFindsAndNotifiesOnlyUserChanges)
 
     auto* q = dynamic_cast<QComboBox*>(platform::detail::WidgetOf(combo->GetSafeHwnd()));
     ASSERT_NE(q, nullptr);
+    // a template's control is named by its id
+    EXPECT_EQ(q->objectName(), QString::number(IDC_CHOICE));
+    QWidget* dialog = platform::detail::WidgetOf(sink.GetSafeHwnd());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QComboBox*>(QString::number(IDC_CHOICE)), q);
     q->setFocus();
     QTest::keyClick(q, Qt::Key_Down); // the user moves the selection
     EXPECT_EQ(combo->GetCurSel(), 3);
