@@ -102,7 +102,7 @@ void CHexDumpList::SetData(StoreValueRef* pData, UINT nMenuId)
     unsigned size = 0;
     if (pData != nullptr) {
         const std::string report = Report(IDS_HEXDUMP_SIZE_REPORT);
-        TransactionScope scope(u"ReadDumpSize", kAccessReadWrite, report.c_str());
+        TransactionScope scope(u"ReadDumpSize", kAccessReadOnly, report.c_str());
         const TransactionScope::Status s = scope.Run([&](StoreTransaction&) {
             base = pData->GetKey();
             StoreKey start = 0;
@@ -154,10 +154,14 @@ void CHexDumpList::FormatLine(const unsigned char* pBytes, unsigned nOffset, uns
     line.strBytes.Empty();
     line.strChars.Empty();
     const CString byteFormat = CatalogueText(IDS_HEXDUMP_BYTE_FORMAT);
+    if (byteFormat != m_strByteFormat || m_byteTexts[0].IsEmpty()) {
+        // each byte value formatted once, not once a byte shown
+        m_strByteFormat = byteFormat;
+        for (unsigned v = 0; v < 256; ++v)
+            m_byteTexts[v].Format(byteFormat, v);
+    }
     for (unsigned i = 0; i < nCount; ++i) {
-        CString b;
-        b.Format(byteFormat, static_cast<unsigned>(pBytes[i]));
-        line.strBytes += b;
+        line.strBytes += m_byteTexts[pBytes[i]];
         line.strChars += CharOf(pBytes[i]);
     }
     Measure(line);
@@ -179,7 +183,7 @@ void CHexDumpList::Refill()
     } made;
     const int room = m_nRowsPerPage - m_nHeldRows;
     const std::string report = Report(IDS_HEXDUMP_FILL_REPORT);
-    TransactionScope scope(u"ReadDumpLines", kAccessReadWrite, report.c_str());
+    TransactionScope scope(u"ReadDumpLines", kAccessReadOnly, report.c_str());
     try {
         scope.Run([&](StoreTransaction&) {
             made = Made{};
@@ -306,7 +310,7 @@ CString CHexDumpList::GetPositionText(int nPos)
     unsigned a = 0;
     if (m_pData != nullptr) {
         const std::string report = Report(IDS_HEXDUMP_TIP_REPORT);
-        TransactionScope scope(u"ReadDumpPosition", kAccessReadWrite, report.c_str());
+        TransactionScope scope(u"ReadDumpPosition", kAccessReadOnly, report.c_str());
         if (scope.Run([&](StoreTransaction&) { a = AddressOffset(m_base + offset); }) != TransactionScope::Committed)
             a = 0;
     }

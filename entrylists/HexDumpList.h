@@ -78,6 +78,9 @@ protected:
     void Reposition();
     CFont* DumpFont() const;
     void Measure(const CHexDumpLine& line);
+    // The text of every byte value in the byte format, made once for the format.
+    CString m_strByteFormat;
+    CString m_byteTexts[256];
 
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnOffsetMode();

@@ -32,7 +32,7 @@ class CShownText {
 public:
     enum {
         kSliceLines = 2048, // lines out of view replaced at a time
-        kViewMargin = 4    // lines below the view replaced with it
+        kViewMargin = 4     // lines below the view replaced with it
     };
     enum Lines {
         kAllLines,    // every line that differs

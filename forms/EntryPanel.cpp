@@ -183,6 +183,25 @@ void CEntryPanel::OnRButtonDown(UINT nFlags, CPoint point)
         pForm->OnRButtonDown(nFlags, point);
 }
 
+BOOL CEntryPanel::FindLinkedClass(StoreDictionary& d, CString& strLinkedClass, LinkEndTest eTest)
+{
+    CString link;
+    CString otherEntry;
+    CString cls = m_strClassName;
+    CString entry = m_strEntryName;
+    if (d.FindLinkBothWays(link, cls, entry, strLinkedClass, otherEntry)) {
+        if (d.FindEntryText(link, cls, strLinkedClass))
+            m_bSecondary = TRUE;
+        return TRUE;
+    }
+    d.FindLinkBothWays(link, strLinkedClass, otherEntry, cls, entry);
+    const BOOL secondary = eTest == LinkEndTest::kEntryText ? d.FindEntryText(link, strLinkedClass, cls)
+                                                            : d.FindPanelByParts(link, strLinkedClass, cls);
+    if (secondary)
+        m_bSecondary = TRUE;
+    return FALSE;
+}
+
 BOOL CEntryPanel::ReadPanelValue(StoreValueRef*& pValue, int& nCount, CString& strText, BOOL* pbTarget)
 {
     StoreObjectAccess& access = g_session->GetObjectAccess();

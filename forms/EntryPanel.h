@@ -12,6 +12,7 @@
 
 class StoreValueRef;
 class StoreObjectAccess;
+class StoreDictionary;
 class CStoreConnection;
 class CObjectFormDlg;
 
@@ -96,6 +97,17 @@ protected:
     // class, else through the class's entry. FALSE with the reason in strText when it cannot be
     // read; *pbTarget (when given) says whether the entry itself handed back the value.
     BOOL ReadPanelValue(StoreValueRef*& pValue, int& nCount, CString& strText, BOOL* pbTarget = nullptr);
+
+    // How a kind that shows a link tells, from the link's other end, whether it is secondary.
+    enum class LinkEndTest {
+        kEntryText,   // the link names an entry text from the other class to this one
+        kPanelByParts // the dictionary keeps a panel for the link and the two classes
+    };
+    // The class at the other end of the entry's link, in d. Looked for from this end first (the
+    // panel is secondary when the link names an entry text from this class); else from the other
+    // end, where the kind's test decides. TRUE when found from this end; FALSE leaves the kind
+    // to fall back on the class its type names.
+    BOOL FindLinkedClass(StoreDictionary& d, CString& strLinkedClass, LinkEndTest eTest);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnPaint();

@@ -298,17 +298,7 @@ CObjectEntryPanel2::CObjectEntryPanel2(int bSecondary, CString objectName, CStri
     : CObjectPanelBase(bSecondary, objectName, className, entryName, typeText, valuePath, pObject, pForm)
 {
     StoreDictionary d(objectName);
-    CString a;
-    CString b;
-    CString cls = className;
-    CString entry = entryName;
-    if (d.FindLinkBothWays(a, cls, entry, m_strLinkedClass, b)) {
-        if (d.FindEntryText(a, cls, m_strLinkedClass))
-            m_bSecondary = TRUE;
-    } else {
-        d.FindLinkBothWays(a, m_strLinkedClass, b, cls, entry);
-        if (d.FindPanelByParts(a, m_strLinkedClass, cls))
-            m_bSecondary = TRUE;
+    if (!FindLinkedClass(d, m_strLinkedClass, LinkEndTest::kPanelByParts)) {
         // A one-way link is found from neither end; the class at its other end is then the
         // class the entry's type names (the element class of a collection), so that a row
         // opens its object as that class.

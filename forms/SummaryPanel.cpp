@@ -324,6 +324,12 @@ void CSummaryEntryPanel::ShowValueReference()
     scope.Complete();
 }
 
+int CSummaryEntryPanel::LineWidthFor(int nTextWidth)
+{
+    const long long w = static_cast<long long>(nTextWidth) + 10;
+    return w > kMaxControlWidth ? static_cast<int>(kMaxControlWidth) : static_cast<int>(w);
+}
+
 int CSummaryEntryPanel::GetControlWidth()
 {
     if (m_bDumpShown) {
@@ -333,8 +339,7 @@ int CSummaryEntryPanel::GetControlWidth()
         m_nControlWidth = m_nDumpWidth - 1;
     } else {
         m_nRowHeight = kLineHeight;
-        const int w = (m_wndLabel.GetSafeHwnd() != nullptr ? m_wndLabel.GetTextWidth() : 0) + 10;
-        m_nControlWidth = w > kMaxControlWidth ? static_cast<int>(kMaxControlWidth) : w;
+        m_nControlWidth = LineWidthFor(m_wndLabel.GetSafeHwnd() != nullptr ? m_wndLabel.GetTextWidth() : 0);
     }
     return m_nControlWidth;
 }

@@ -35,6 +35,8 @@ public:
     void LoadValue() override;
     void PanelHook() override {}
     int GetControlWidth() override;
+    // The width of the value's line for a text of that width: 10 more, 350 at most.
+    static int LineWidthFor(int nTextWidth);
     int Layout(int x, int top) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The fallback line: the value's reference (after a value the formatter refuses).

@@ -364,17 +364,7 @@ CTextEntryPanel2::CTextEntryPanel2(int bSecondary, CString objectName, CString c
     : CTextPanelBase(bSecondary, objectName, className, entryName, typeText, valuePath, pObject, pForm)
 {
     StoreDictionary d(objectName);
-    CString a;
-    CString b;
-    CString cls = className;
-    CString entry = entryName;
-    if (d.FindLinkBothWays(a, cls, entry, m_strLinkedClass, b)) {
-        if (d.FindEntryText(a, cls, m_strLinkedClass))
-            m_bSecondary = TRUE;
-    } else {
-        d.FindLinkBothWays(a, m_strLinkedClass, b, cls, entry);
-        if (d.FindEntryText(a, m_strLinkedClass, cls))
-            m_bSecondary = TRUE;
+    if (!FindLinkedClass(d, m_strLinkedClass, LinkEndTest::kEntryText)) {
         // A one-way link is not found from either end; the class at its other end is then the
         // class the entry's type refers to, so that the label opens its object as that class.
         CString target = typeText;

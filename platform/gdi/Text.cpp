@@ -134,16 +134,22 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
     const QFont f = d->DeviceFont();
     const QFontMetrics fm(f);
     const int extra = ExtraDevice(d);
+    const QPoint dp(d->ToDevice(ref).x, d->ToDevice(ref).y);
+    // The width places the text (centred, right-aligned, the current position) and bounds its
+    // opaque background. A transparent text at its left edge needs none: measuring it would lay
+    // it out twice, so its dirty box runs to the device's right edge instead.
+    const bool placed = (d->a.align & TA_CENTER) != TA_LEFT || updateCp || (d->a.bkMode == OPAQUE && !s.isEmpty());
     int width = 0;
     if (lpDx != nullptr) {
         double w = 0;
         for (qsizetype i = 0; i < s.size(); ++i)
             w += lpDx[i] * std::abs(d->ScaleX());
         width = static_cast<int>(std::lround(w));
-    } else {
+    } else if (placed) {
         width = Advance(fm, s, extra);
+    } else if (!s.isEmpty()) {
+        width = std::max(0, d->DeviceSize().width() - dp.x());
     }
-    const QPoint dp(d->ToDevice(ref).x, d->ToDevice(ref).y);
     int x0 = dp.x();
     switch (d->a.align & (TA_CENTER)) {
     case TA_CENTER: x0 -= width / 2; break;

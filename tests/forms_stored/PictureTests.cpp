@@ -14,6 +14,9 @@
 
 #include <QDir>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cstring>
 #include <vector>
 
@@ -366,6 +369,93 @@ TEST_F(StoredFormTest, APictureThatCannotBeDecodedShowsItsFailureAndLeavesNoFile
     }
     EXPECT_EQ(m_boxes->Count(), 1u);
     EXPECT_EQ(TempFileCount(), before);
+}
+
+namespace {
+
+// Files of the process may grow to a few bytes only while it lives, as on a full disk (the
+// signal of a write past the limit is ignored, so that the write fails instead).
+class CFullDisk {
+public:
+    CFullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~CFullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    CFullDisk(const CFullDisk&) = delete;
+    CFullDisk& operator=(const CFullDisk&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(StoredFormTest, ADecodingThatCannotBeWrittenOutFailsAndLeavesNoFile)
+{
+    // Each decoding panel on its demo object while the disk takes no more than a few bytes: the
+    // decoded file cannot be written whole; the panel shows its failure and no file is left.
+    struct Row {
+        const char16_t* cls;
+        bool picture;
+    };
+    const Row rows[] = {{u"Photo", true},  {u"Logo", true},       {u"Jingle", false},
+                        {u"Voice", false}, {u"Recording", false}, {u"Melody", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(engine::ToUtf8(CString(r.cls)));
+        CStoredFormFrame* pFrame = Open(ObjectKey(r.cls), r.cls);
+        ASSERT_NE(pFrame, nullptr);
+        PumpUntilIdle();
+        StoreValueRef* pObject = Form(pFrame)->m_pObjectRef;
+        const int before = TempFileCount();
+        m_boxes->Answer("", IDOK);
+        {
+            CFullDisk full;
+            if (r.picture) {
+                std::unique_ptr<CPictureEntryPanel> p;
+                if (CString(r.cls) == CString(u"Photo"))
+                    p = std::make_unique<CPicturePanelFmtA>(u"Dictionary", pObject, Form(pFrame));
+                else
+                    p = std::make_unique<CPicturePanelFmtB>(u"Dictionary", pObject, Form(pFrame));
+                p->LoadValue();
+                EXPECT_FALSE(p->m_bitmap.IsLoaded());
+                EXPECT_EQ(p->m_strError, CatalogueText(CString(r.cls) == CString(u"Photo") ? IDS_PICTURE_FAILED_A
+                                                                                           : IDS_PICTURE_FAILED_B));
+                EXPECT_TRUE(p->m_strTempPath.IsEmpty());
+            } else {
+                std::unique_ptr<CMediaEntryPanel> p;
+                const CString cls(r.cls);
+                if (cls == CString(u"Jingle"))
+                    p = std::make_unique<CMediaPanelFmtA>(u"Dictionary", pObject, Form(pFrame));
+                else if (cls == CString(u"Voice"))
+                    p = std::make_unique<CMediaPanel2FmtA>(u"Dictionary", pObject, Form(pFrame));
+                else if (cls == CString(u"Recording"))
+                    p = std::make_unique<CMediaPanelFmtB>(u"Dictionary", pObject, Form(pFrame));
+                else
+                    p = std::make_unique<CMediaPanel2FmtB>(u"Dictionary", pObject, Form(pFrame));
+                // made in the form as the form makes it, with its player
+                ASSERT_TRUE(p->Create(CEntryPanel::IDD, Form(pFrame)));
+                p->LoadValue();
+                EXPECT_TRUE(p->m_bLoaded);
+                EXPECT_TRUE(p->m_bUnavailable);
+                EXPECT_EQ(p->m_strDisplayText, CatalogueText(IDS_MEDIA_FAILED));
+                EXPECT_TRUE(p->m_strTempPath.IsEmpty());
+                p->DestroyWindow();
+            }
+            EXPECT_EQ(TempFileCount(), before);
+        }
+        pFrame->DestroyWindow();
+        PumpUntilIdle();
+    }
 }
 
 TEST_F(StoredFormTest, TwoFormsOfAKindShareOneDecoder)

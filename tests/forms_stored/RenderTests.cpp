@@ -18,7 +18,8 @@ TEST_F(StoredFormTest, RenderDemoForms)
     const Case cases[] = {
         {u"Person", 0, "form-person.png", false},        {u"Person", 1, "form-person-all.png", true},
         {u"Employee", 1, "form-employee-all.png", true}, {u"Company", 0, "form-company-all.png", true},
-        {u"Sensor", 0, "form-sensor.png", false},
+        {u"Sensor", 0, "form-sensor.png", false},        {u"Recording", 0, "form-recording.png", false},
+        {u"Photo", 0, "form-photo.png", false},          {u"Logo", 0, "form-logo.png", false},
     };
     for (const Case& c : cases) {
         CStoredFormFrame* pFrame = Open(ObjectKey(c.cls, c.n), c.cls);

@@ -81,6 +81,13 @@ public:
 
 } // namespace
 
+TEST(SummaryPanelSizes, TheLineIsItsTextAndTenAt350Most)
+{
+    const std::pair<int, int> cases[] = {{0, 10}, {100, 110}, {339, 349}, {340, 350}, {341, 350}, {5000, 350}};
+    for (auto [text, width] : cases)
+        EXPECT_EQ(CSummaryEntryPanel::LineWidthFor(text), width) << text;
+}
+
 TEST(HexDumpLines, CharactersShownAndOthersAsDots)
 {
     const std::pair<unsigned char, TCHAR> rows[] = {{0x1F, u'.'}, {0x20, u' '}, {0x7E, u'~'},

@@ -288,6 +288,40 @@ TEST(Text, AlignmentAndCurrentPosition)
     EXPECT_EQ(t.At(99, 40), 0xFFFFFFu);
 }
 
+TEST(Text, TransparentTextIsPlacedByItsAlignmentAndMarkedDirtyWhereItDraws)
+{
+    // Transparent text in every alignment: its ink lies where its measured width puts it, and
+    // the dirty rectangle covers the ink.
+    struct Case {
+        UINT align;
+        int left; // the ink's expected left edge, relative to the reference x, in widths
+    } cases[] = {{TA_LEFT, 0}, {TA_CENTER, -1}, {TA_RIGHT, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "align " << c.align);
+        FontDC t;
+        const CSize ext = t.dc.GetTextExtent(CString(u"WWW"));
+        t.dc.SetTextAlign(c.align);
+        t.dc.SetBkMode(TRANSPARENT);
+        t.dc.SetTextColor(RGB(0, 0, 0));
+        t.dc.TakeDirtyRect();
+        const int x = 100;
+        t.dc.TextOut(x, 10, CString(u"WWW"));
+        const CRect dirty = t.dc.TakeDirtyRect();
+        QRect ink;
+        const QImage& img = t.Pixels();
+        for (int py = 0; py < img.height(); ++py)
+            for (int px = 0; px < img.width(); ++px)
+                if ((img.pixel(px, py) & 0xFFFFFF) != 0xFFFFFF)
+                    ink |= QRect(px, py, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        const int expectedLeft = x + c.left * ext.cx / 2;
+        EXPECT_GE(ink.left(), expectedLeft - 1);
+        EXPECT_LE(ink.right(), expectedLeft + ext.cx + 1);
+        EXPECT_TRUE(dirty.PtInRect(CPoint(ink.left(), ink.top())));
+        EXPECT_TRUE(dirty.PtInRect(CPoint(ink.right(), ink.bottom())));
+    }
+}
+
 namespace {
 // The bounding box of the pixels in the background colour of an opaque text call.
 QRect BoxOf(const QImage& img, QRgb colour)
