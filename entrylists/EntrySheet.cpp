@@ -621,22 +621,34 @@ int CEntrySheet::FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey coll
         CEntrySheet* p;
         ~ProgressEnd() { p->EndProgress(); }
     } progressEnd{this};
+    // the bar steps about ten times per pass; the display takes its input (and the sheet is
+    // painted) only every kProgressPollMs, so that a long pass is not spent painting
+    const long long nPerPass = CEntrySheetOptions::Get().nElementsPerPass;
+    const long long nStep = m_nPassLimit == nPerPass
+                                ? std::max<long long>(1, std::min(std::max<long long>(0, nLeft), nPerPass) / 10)
+                                : std::max<long long>(1, nLeft / 10);
+    long long nLastPollMs = nStartMs;
     while (i <= m_nPassLimit) {
-        if (bMayShowProgress && !m_pProgress && i > 1 && s_pfnClockMs() - nStartMs >= kProgressDelayMs)
+        if (bMayShowProgress && !m_pProgress && i > 1 && s_pfnClockMs() - nStartMs >= kProgressDelayMs) {
             StartLoadProgress(int(nPass), i - 1);
+            nLastPollMs = s_pfnClockMs() - kProgressPollMs;
+        }
         if (m_pProgress && i > 1) {
-            if (i % 20 == 0) {
+            if (i % nStep == 0)
+                m_pProgress->Step();
+            const long long nNowMs = s_pfnClockMs();
+            if (nNowMs - nLastPollMs >= kProgressPollMs) {
+                nLastPollMs = nNowMs;
                 CString strDone, strCount;
                 strDone.Format(u"%d", i - 1);
-                strCount.Format(u"%d", std::min<long long>(m_nPassLimit, StoreCollection::GetCount(collection)));
+                strCount.Format(u"%lld", nPass);
                 m_pProgress->SetTexts(CatalogueText(IDS_SHEET_LOAD_PROGRESS),
                                       CatalogueText(IDS_SHEET_LOAD_PROGRESS_2, strDone, strCount));
-            }
-            m_pProgress->Step();
-            if (!ProgressContinues()) {
-                // stopped between two elements: every row written so far is whole
-                m_bPassCancelled = TRUE;
-                break;
+                if (!ProgressContinues()) {
+                    // stopped between two elements: every row written so far is whole
+                    m_bPassCancelled = TRUE;
+                    break;
+                }
             }
         }
         StoreKey e = 0;

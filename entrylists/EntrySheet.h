@@ -103,6 +103,7 @@ public:
         kCellTextLimit = 256, // texts of this length or more are cut
         kCellTextKeep = 252,
         kProgressDelayMs = 500, // a pass shows its progress once it has run this long
+        kProgressPollMs = 50,   // and then lets it take its input this often
         kMaxFontPoints = 1638,  // the largest font size the control takes
         kSettingChoose = 1,     // the modes of the setting dialog
         kSettingSaveAs = 2,
