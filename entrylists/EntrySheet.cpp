@@ -381,6 +381,7 @@ void CEntrySheet::BuildColumns()
                 strHeading += u".";
         }
         SetColHeading(n, strHeading);
+        FitColumnToHeading(n, strHeading);
         m_entryNames.Add(strHeading);
         // the path and the flags keep what the dictionary wrote: the next call continues
     }
@@ -390,6 +391,32 @@ void CEntrySheet::BuildColumns()
         m_bValueList = TRUE;
         m_entryNames.Add(CatalogueText(IDS_SHEET_VALUE_HEADING));
     }
+}
+
+void CEntrySheet::FitColumnToHeading(int nCol, const CString& strHeading)
+{
+    // a stored setting keeps the widths its user chose
+    if (!m_strSettingKey.IsEmpty() || strHeading.IsEmpty())
+        return;
+    BSTR bstrFace = nullptr;
+    short nTwentieths = 0;
+    GetFont(&bstrFace, &nTwentieths);
+    CString strFace(bstrFace);
+    ::SysFreeString(bstrFace);
+    CClientDC dc(this);
+    CFont font;
+    if (!font.CreatePointFont(std::max(10, nTwentieths / 2), strFace, &dc))
+        return;
+    CFont* pOld = dc.SelectObject(&font);
+    const CSize size = dc.GetTextExtent(strHeading);
+    dc.SelectObject(pOld);
+    const int dpi = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
+    // the text and a margin on either side
+    const long nWanted = long(size.cx + 12) * 1440 / dpi;
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    GetRangeRect(1, nCol, 1, nCol, &left, &top, &width, &height, &zoom);
+    if (nWanted > width)
+        Method226(nCol, 1, short(std::min<long>(nWanted, 0x7FFF)), 0);
 }
 
 void CEntrySheet::NameSheets()

@@ -192,6 +192,8 @@ public:
     void InitSheetProperties();
     void BuildColumns();
     void SetLetterHeadings();
+    // Widens the column (while no setting is current) so that its heading shows whole.
+    void FitColumnToHeading(int nCol, const CString& strHeading);
     // Runs one pass from row r0; the rows it wrote.
     int LoadRows(int r0);
     void ClearSheets(BOOL bKeepLayout);

@@ -406,6 +406,33 @@ TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSe
     EXPECT_TRUE(strRemembered.IsEmpty()) << "the deleted setting is still remembered";
 }
 
+TEST_F(SheetMenuRoadTest, AColumnIsAsWideAsItsHeadingUnlessASettingSaysOtherwise)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    pSheet->DropSetting();
+    // the longest and the shortest heading of the people's columns
+    int nLong = 1, nShort = 1;
+    for (int c = 1; c <= pSheet->GetEntryColumnCount(); ++c) {
+        const int n = pSheet->m_entryNames[c - 1].GetLength();
+        if (n > pSheet->m_entryNames[nLong - 1].GetLength())
+            nLong = c;
+        if (n < pSheet->m_entryNames[nShort - 1].GetLength())
+            nShort = c;
+    }
+    ASSERT_GT(pSheet->m_entryNames[nLong - 1].GetLength(), pSheet->m_entryNames[nShort - 1].GetLength() + 6);
+    EXPECT_GT(ColumnWidth(pSheet, nLong), ColumnWidth(pSheet, nShort)) << "the long heading is cut";
+    // a setting with the long column narrowed keeps it narrow when it is chosen again
+    pSheet->Method226(nLong, 1, 400, 0);
+    ASSERT_TRUE(pSheet->StoreSettingAs(T("narrow")));
+    const CString key = pSheet->m_strSettingKey;
+    pSheet->DropSetting();
+    EXPECT_GT(ColumnWidth(pSheet, nLong), 400);
+    ASSERT_TRUE(pSheet->SelectSetting(key, TRUE));
+    EXPECT_EQ(ColumnWidth(pSheet, nLong), 400);
+    ASSERT_TRUE(pSheet->DeleteSetting(key));
+}
+
 TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
 {
     CEntrySheet* pSheet = OpenPeople();
