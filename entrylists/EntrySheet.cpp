@@ -128,6 +128,12 @@ BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
     ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_PROPERTIES, OnUpdateSettingProperties)
     ON_COMMAND(ID_SHEET_FONT, OnSheetFont)
     ON_UPDATE_COMMAND_UI(ID_SHEET_FONT, OnUpdateBound)
+    ON_COMMAND_RANGE(ID_SHEET_MODE_NOTE, ID_SHEET_MODE_NOTE, OnModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_NOTE, ID_SHEET_MODE_NOTE, OnUpdateModeCommand)
+    ON_COMMAND_RANGE(ID_SHEET_MODE_LINE, ID_SHEET_MODE_OTHER, OnModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_LINE, ID_SHEET_MODE_OTHER, OnUpdateModeCommand)
+    ON_COMMAND_RANGE(ID_SHEET_MODE_ARROW, ID_SHEET_MODE_ARROW, OnModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_ARROW, ID_SHEET_MODE_ARROW, OnUpdateModeCommand)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CEntrySheet, CSheetCtrl)
@@ -1964,6 +1970,38 @@ void CEntrySheet::OnSheetFont()
         strFace = strFace.Left(255);
     if (CSheetServices* pServices = CSheetServices::Get())
         pServices->StoreSheetFont(strFace, nSize / 20);
+}
+
+short CEntrySheet::ModeOfCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_SHEET_MODE_LINE: return 1;
+    case ID_SHEET_MODE_BOX: return 2;
+    case ID_SHEET_MODE_ELLIPSE: return 3;
+    case ID_SHEET_MODE_ARROW: return 4;
+    case ID_SHEET_MODE_NOTE: return 5;
+    case ID_SHEET_MODE_OTHER: return 8;
+    default: return 0;
+    }
+}
+
+void CEntrySheet::OnModeCommand(UINT nID)
+{
+    const short nMode = ModeOfCommand(nID);
+    if (!::IsWindow(m_hWnd) || nMode == 0)
+        return;
+    // the same command again goes back to plain selecting
+    SetProperty90Short(GetProperty90Short() == nMode ? 0 : nMode);
+    m_bLayoutChanged = TRUE;
+}
+
+void CEntrySheet::OnUpdateModeCommand(CCmdUI* pCmdUI)
+{
+    const short nMode = ModeOfCommand(pCmdUI->m_nID);
+    const BOOL bBound = (m_pObject || m_pSingleValue) && ::IsWindow(m_hWnd);
+    // notes go over cells: they need a selected range
+    pCmdUI->Enable(bBound && (nMode != 5 || GetSelectionCount() > 0));
+    pCmdUI->SetCheck(bBound && GetProperty90Short() == nMode ? 1 : 0);
 }
 
 void CEntrySheet::OnFindNext()

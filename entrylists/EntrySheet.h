@@ -316,6 +316,10 @@ protected:
     afx_msg void OnSettingProperties();
     afx_msg void OnUpdateSettingProperties(CCmdUI* pCmdUI);
     afx_msg void OnSheetFont();
+    // The drawing modes of the control (a mode command pressed again gives mode 0).
+    static short ModeOfCommand(UINT nID);
+    afx_msg void OnModeCommand(UINT nID);
+    afx_msg void OnUpdateModeCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 };

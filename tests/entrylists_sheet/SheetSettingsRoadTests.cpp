@@ -433,6 +433,47 @@ TEST_F(SheetMenuRoadTest, AColumnIsAsWideAsItsHeadingUnlessASettingSaysOtherwise
     ASSERT_TRUE(pSheet->DeleteSetting(key));
 }
 
+TEST_F(SheetMenuRoadTest, EachDrawingModeOfTheSheetMenuPressedTwiceGoesBackToSelecting)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    pSheet->SetSelection(2, 2, 2, 2); // notes go over the selected cells
+    // whether the Sheet menu shows the item checked
+    auto checked = [&](UINT nID) {
+        QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+        QMenu* menu = menuclicks::Open(bar, QStringLiteral("Shee&t"));
+        if (!menu)
+            return false;
+        QAction* a = menuclicks::ItemOf(menu, nID);
+        const bool on = a && a->isChecked();
+        menuclicks::Close(menu);
+        return on;
+    };
+    const struct {
+        UINT nID;
+        short nMode;
+    } cases[] = {{ID_SHEET_MODE_LINE, 1},  {ID_SHEET_MODE_BOX, 2},  {ID_SHEET_MODE_ELLIPSE, 3},
+                 {ID_SHEET_MODE_ARROW, 4}, {ID_SHEET_MODE_NOTE, 5}, {ID_SHEET_MODE_OTHER, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nMode);
+        ASSERT_TRUE(SheetItemEnabled(c.nID));
+        pSheet->m_bLayoutChanged = FALSE;
+        ChooseFromSheetMenu(c.nID);
+        EXPECT_EQ(pSheet->GetProperty90Short(), c.nMode);
+        EXPECT_TRUE(pSheet->m_bLayoutChanged);
+        EXPECT_TRUE(checked(c.nID));
+        ChooseFromSheetMenu(c.nID);
+        EXPECT_EQ(pSheet->GetProperty90Short(), 0) << "pressed twice";
+        EXPECT_FALSE(checked(c.nID));
+    }
+    // one mode replaces another
+    ChooseFromSheetMenu(ID_SHEET_MODE_LINE);
+    ChooseFromSheetMenu(ID_SHEET_MODE_ELLIPSE);
+    EXPECT_EQ(pSheet->GetProperty90Short(), 3);
+    EXPECT_FALSE(checked(ID_SHEET_MODE_LINE));
+    EXPECT_TRUE(checked(ID_SHEET_MODE_ELLIPSE));
+}
+
 TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
 {
     CEntrySheet* pSheet = OpenPeople();
