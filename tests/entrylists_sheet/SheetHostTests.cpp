@@ -902,6 +902,41 @@ TEST_F(SheetOwnStoreTest, AFailureInsideANestedCollectionLeavesItsRestEmptyAndTh
     }());
 }
 
+TEST_F(SheetHostTest, ALongSearchShowsItsProgressAndCancellingItSaysNothingMore)
+{
+    Bind("Reading", 2000);
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    ASSERT_EQ(m_pSheet->m_nTaken, 2000);
+    // the user presses Cancel of the search's progress as soon as it shows
+    int nCancelClicks = 0;
+    std::function<void()> watch = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                    const QPoint at = b->mapToGlobal(b->rect().center());
+                    ++nCancelClicks;
+                    platform::test::ClickAt(POINT{at.x(), at.y()});
+                    return;
+                }
+        }
+        QTimer::singleShot(1, watch);
+    };
+    m_pSheet->SetSelection(1, 1, 1, 1);
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDOK);
+    QTimer::singleShot(0, watch);
+    EXPECT_FALSE(m_pSheet->FindNext(u"no cell holds this"));
+    EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
+    EXPECT_EQ(boxes.Count(), 0u) << "a cancelled search said it found nothing";
+    EXPECT_EQ(m_pSheet->m_pProgress, nullptr);
+    // the same search left to run to its end says so
+    nCancelClicks = 0;
+    EXPECT_FALSE(m_pSheet->FindNext(u"no cell holds this"));
+    EXPECT_EQ(boxes.Count(), 1u);
+}
+
 // ---- the road through the main frame
 
 class SheetRoadTest : public StoreDocFixture {
