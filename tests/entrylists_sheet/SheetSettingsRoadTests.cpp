@@ -192,6 +192,7 @@ TEST_F(SheetMenuRoadTest, ASettingIsStoredChosenSavedFollowedAndDeletedThroughTh
     EXPECT_EQ(ColumnWidth(pFirst, 1), nWide);
     EXPECT_FALSE(pFirst->GetCellText(1, 1).IsEmpty()) << "the rows did not come back";
     EXPECT_TRUE(SheetItemEnabled(ID_SHEET_SETTING_NONE));
+    EXPECT_FALSE(SheetItemEnabled(ID_SHEET_SETTING_PROPERTIES)) << "the definition pages are not there yet";
 
     // a second window of the same class chooses it in the dialog
     CEntrySheet* pSecond = OpenPeople();
@@ -472,6 +473,28 @@ TEST_F(SheetMenuRoadTest, EachDrawingModeOfTheSheetMenuPressedTwiceGoesBackToSel
     EXPECT_EQ(pSheet->GetProperty90Short(), 3);
     EXPECT_FALSE(checked(ID_SHEET_MODE_LINE));
     EXPECT_TRUE(checked(ID_SHEET_MODE_ELLIPSE));
+}
+
+TEST_F(SheetMenuRoadTest, TheMouseOverTheSheetGivesItTheFocus)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    CComboBox* pCombo = App().m_sheetServices.SettingComboOf(frames[0]);
+    ASSERT_NE(pCombo, nullptr);
+    pCombo->SetFocus();
+    PumpUntilIdle();
+    ASSERT_FALSE(pSheet->HasFocus());
+    CRect rc;
+    pSheet->GetClientRect(&rc);
+    CPoint at = rc.CenterPoint();
+    pSheet->ClientToScreen(&at);
+    platform::test::MoveTo(POINT{at.x, at.y});
+    PumpUntilIdle();
+    platform::test::MoveTo(POINT{at.x + 5, at.y + 3});
+    PumpUntilIdle();
+    EXPECT_TRUE(pSheet->HasFocus()) << "the mouse over the sheet left the focus where it was";
 }
 
 TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
