@@ -213,6 +213,16 @@ TEST_F(SheetHostTest, TheScrollTriggerAndLoadingEverything)
     m_pSheet->OnTopRowChanged();
     EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "top row 60 loaded rows";
     EXPECT_EQ(m_pSheet->m_nLastTopRow, nLastTop);
+    // the first row on top does nothing; nor does the notification after a stopped pass, which
+    // only clears its flag
+    m_pSheet->SetTopRow(1);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81);
+    m_pSheet->m_bIgnoreNextScroll = TRUE;
+    m_pSheet->SetTopRow(10);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "the notification after a stop loaded rows";
+    EXPECT_FALSE(m_pSheet->m_bIgnoreNextScroll);
     // a top row near the end of the loaded rows loads the next pass
     m_pSheet->SetTopRow(10);
     m_pSheet->OnTopRowChanged();
