@@ -128,6 +128,12 @@ BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
     ON_UPDATE_COMMAND_UI(ID_SHEET_SETTING_PROPERTIES, OnUpdateSettingProperties)
     ON_COMMAND(ID_SHEET_FONT, OnSheetFont)
     ON_UPDATE_COMMAND_UI(ID_SHEET_FONT, OnUpdateBound)
+    ON_COMMAND_RANGE(ID_SHEET_MODE_NOTE, ID_SHEET_MODE_NOTE, OnModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_NOTE, ID_SHEET_MODE_NOTE, OnUpdateModeCommand)
+    ON_COMMAND_RANGE(ID_SHEET_MODE_LINE, ID_SHEET_MODE_OTHER, OnModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_LINE, ID_SHEET_MODE_OTHER, OnUpdateModeCommand)
+    ON_COMMAND_RANGE(ID_SHEET_MODE_ARROW, ID_SHEET_MODE_ARROW, OnModeCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_ARROW, ID_SHEET_MODE_ARROW, OnUpdateModeCommand)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CEntrySheet, CSheetCtrl)
@@ -381,6 +387,7 @@ void CEntrySheet::BuildColumns()
                 strHeading += u".";
         }
         SetColHeading(n, strHeading);
+        FitColumnToHeading(n, strHeading);
         m_entryNames.Add(strHeading);
         // the path and the flags keep what the dictionary wrote: the next call continues
     }
@@ -390,6 +397,32 @@ void CEntrySheet::BuildColumns()
         m_bValueList = TRUE;
         m_entryNames.Add(CatalogueText(IDS_SHEET_VALUE_HEADING));
     }
+}
+
+void CEntrySheet::FitColumnToHeading(int nCol, const CString& strHeading)
+{
+    // a stored setting keeps the widths its user chose
+    if (!m_strSettingKey.IsEmpty() || strHeading.IsEmpty())
+        return;
+    BSTR bstrFace = nullptr;
+    short nTwentieths = 0;
+    GetFont(&bstrFace, &nTwentieths);
+    CString strFace(bstrFace);
+    ::SysFreeString(bstrFace);
+    CClientDC dc(this);
+    CFont font;
+    if (!font.CreatePointFont(std::max(10, nTwentieths / 2), strFace, &dc))
+        return;
+    CFont* pOld = dc.SelectObject(&font);
+    const CSize size = dc.GetTextExtent(strHeading);
+    dc.SelectObject(pOld);
+    const int dpi = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
+    // the text and a margin on either side
+    const long nWanted = long(size.cx + 12) * 1440 / dpi;
+    long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+    GetRangeRect(1, nCol, 1, nCol, &left, &top, &width, &height, &zoom);
+    if (nWanted > width)
+        Method226(nCol, 1, short(std::min<long>(nWanted, 0x7FFF)), 0);
 }
 
 void CEntrySheet::NameSheets()
@@ -621,22 +654,34 @@ int CEntrySheet::FillFromCursor(CSheetColumnList* pColumns, int r, StoreKey coll
         CEntrySheet* p;
         ~ProgressEnd() { p->EndProgress(); }
     } progressEnd{this};
+    // the bar steps about ten times per pass; the display takes its input (and the sheet is
+    // painted) only every kProgressPollMs, so that a long pass is not spent painting
+    const long long nPerPass = CEntrySheetOptions::Get().nElementsPerPass;
+    const long long nStep = m_nPassLimit == nPerPass
+                                ? std::max<long long>(1, std::min(std::max<long long>(0, nLeft), nPerPass) / 10)
+                                : std::max<long long>(1, nLeft / 10);
+    long long nLastPollMs = nStartMs;
     while (i <= m_nPassLimit) {
-        if (bMayShowProgress && !m_pProgress && i > 1 && s_pfnClockMs() - nStartMs >= kProgressDelayMs)
+        if (bMayShowProgress && !m_pProgress && i > 1 && s_pfnClockMs() - nStartMs >= kProgressDelayMs) {
             StartLoadProgress(int(nPass), i - 1);
+            nLastPollMs = s_pfnClockMs() - kProgressPollMs;
+        }
         if (m_pProgress && i > 1) {
-            if (i % 20 == 0) {
+            if (i % nStep == 0)
+                m_pProgress->Step();
+            const long long nNowMs = s_pfnClockMs();
+            if (nNowMs - nLastPollMs >= kProgressPollMs) {
+                nLastPollMs = nNowMs;
                 CString strDone, strCount;
                 strDone.Format(u"%d", i - 1);
-                strCount.Format(u"%d", std::min<long long>(m_nPassLimit, StoreCollection::GetCount(collection)));
+                strCount.Format(u"%lld", nPass);
                 m_pProgress->SetTexts(CatalogueText(IDS_SHEET_LOAD_PROGRESS),
                                       CatalogueText(IDS_SHEET_LOAD_PROGRESS_2, strDone, strCount));
-            }
-            m_pProgress->Step();
-            if (!ProgressContinues()) {
-                // stopped between two elements: every row written so far is whole
-                m_bPassCancelled = TRUE;
-                break;
+                if (!ProgressContinues()) {
+                    // stopped between two elements: every row written so far is whole
+                    m_bPassCancelled = TRUE;
+                    break;
+                }
             }
         }
         StoreKey e = 0;
@@ -1925,6 +1970,38 @@ void CEntrySheet::OnSheetFont()
         strFace = strFace.Left(255);
     if (CSheetServices* pServices = CSheetServices::Get())
         pServices->StoreSheetFont(strFace, nSize / 20);
+}
+
+short CEntrySheet::ModeOfCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_SHEET_MODE_LINE: return 1;
+    case ID_SHEET_MODE_BOX: return 2;
+    case ID_SHEET_MODE_ELLIPSE: return 3;
+    case ID_SHEET_MODE_ARROW: return 4;
+    case ID_SHEET_MODE_NOTE: return 5;
+    case ID_SHEET_MODE_OTHER: return 8;
+    default: return 0;
+    }
+}
+
+void CEntrySheet::OnModeCommand(UINT nID)
+{
+    const short nMode = ModeOfCommand(nID);
+    if (!::IsWindow(m_hWnd) || nMode == 0)
+        return;
+    // the same command again goes back to plain selecting
+    SetProperty90Short(GetProperty90Short() == nMode ? 0 : nMode);
+    m_bLayoutChanged = TRUE;
+}
+
+void CEntrySheet::OnUpdateModeCommand(CCmdUI* pCmdUI)
+{
+    const short nMode = ModeOfCommand(pCmdUI->m_nID);
+    const BOOL bBound = (m_pObject || m_pSingleValue) && ::IsWindow(m_hWnd);
+    // notes go over cells: they need a selected range
+    pCmdUI->Enable(bBound && (nMode != 5 || GetSelectionCount() > 0));
+    pCmdUI->SetCheck(bBound && GetProperty90Short() == nMode ? 1 : 0);
 }
 
 void CEntrySheet::OnFindNext()

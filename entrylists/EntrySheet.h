@@ -103,6 +103,7 @@ public:
         kCellTextLimit = 256, // texts of this length or more are cut
         kCellTextKeep = 252,
         kProgressDelayMs = 500, // a pass shows its progress once it has run this long
+        kProgressPollMs = 50,   // and then lets it take its input this often
         kMaxFontPoints = 1638,  // the largest font size the control takes
         kSettingChoose = 1,     // the modes of the setting dialog
         kSettingSaveAs = 2,
@@ -191,6 +192,8 @@ public:
     void InitSheetProperties();
     void BuildColumns();
     void SetLetterHeadings();
+    // Widens the column (while no setting is current) so that its heading shows whole.
+    void FitColumnToHeading(int nCol, const CString& strHeading);
     // Runs one pass from row r0; the rows it wrote.
     int LoadRows(int r0);
     void ClearSheets(BOOL bKeepLayout);
@@ -313,6 +316,10 @@ protected:
     afx_msg void OnSettingProperties();
     afx_msg void OnUpdateSettingProperties(CCmdUI* pCmdUI);
     afx_msg void OnSheetFont();
+    // The drawing modes of the control (a mode command pressed again gives mode 0).
+    static short ModeOfCommand(UINT nID);
+    afx_msg void OnModeCommand(UINT nID);
+    afx_msg void OnUpdateModeCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 };

@@ -32,6 +32,12 @@
 #define ID_SHEET_SETTING_NONE 32949       // drop the current setting: the plain layout
 #define ID_SHEET_SETTING_PROPERTIES 32953 // the definition properties of the current setting
 #define ID_SHEET_FONT 32962               // choose the sheet font
+#define ID_SHEET_MODE_NOTE 32893          // the drawing mode of notes over the selected cells
+#define ID_SHEET_MODE_LINE 32954          // the drawing modes: lines
+#define ID_SHEET_MODE_BOX 32955           // boxes
+#define ID_SHEET_MODE_ELLIPSE 32956       // ellipses
+#define ID_SHEET_MODE_ARROW 32963         // arrows
+#define ID_SHEET_MODE_OTHER 32957         // the control's eighth mode
 #define IDS_SHEET_NO_SETTING 22718        // the combo's entry that stands for no setting
 #define IDS_SHEET_OFFER_SAVE 22719        // the question before a changed layout is replaced
 #define IDS_SHEET_DELETE_IN_USE 22720     // Format: %1 the setting's name: it is in use, delete it?

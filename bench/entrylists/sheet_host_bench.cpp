@@ -1,7 +1,7 @@
 // The sheet presenter in the program's own set-up over the demo store: a first pass of 80
-// readings written into the sheet, loading every reading of a larger collection (with the heap
-// it takes), and a named setting stored and chosen again; beside them a stock QTableWidget
-// filled with the same texts read from the store the same way.
+// readings written into the sheet, loading every reading of a larger collection (command "load
+// everything", with the peak memory it takes), and a named setting stored and chosen again;
+// beside them a stock QTableWidget filled with the same texts read from the store the same way.
 
 #include <tests/fixtures/StoreDocFixture.h>
 
@@ -19,6 +19,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <malloc.h>
 #include <memory>
@@ -84,6 +86,40 @@ public:
 
 BenchSetup* g_setup = nullptr;
 
+// The resident set of the process in kB: now, and the peak since the last ResetPeak (the
+// kernel's high-water mark, reset through clear_refs).
+long ReadStatusKb(const char* field)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kb = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, n) == 0)
+            kb = std::strtol(line + n, nullptr, 10);
+    std::fclose(f);
+    return kb;
+}
+void ResetPeak()
+{
+    malloc_trim(0);
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+// Runs the work once and gives the peak growth of the resident set it caused, in MB.
+template <class Work>
+double PeakGrowthMb(Work&& work)
+{
+    ResetPeak();
+    const long nBefore = ReadStatusKb("VmRSS:");
+    work();
+    return double(std::max(0L, ReadStatusKb("VmHWM:") - nBefore)) / 1024.0;
+}
+
 void BM_SheetFirstPassOf80(benchmark::State& state)
 {
     const StoreKey q = g_setup->Readings(80);
@@ -123,20 +159,70 @@ void BM_TableWidgetFillOf80(benchmark::State& state)
     }
 }
 
+// Command "load everything" over n elements: the time of the command, and the peak growth of
+// the resident set while it runs (the sheet's cells and row table, beyond what binding took).
 void BM_SheetLoadEverything(benchmark::State& state)
 {
     const StoreKey q = g_setup->Readings(unsigned(state.range(0)));
-    size_t nPeak = 0;
+    double nPeakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
         g_setup->Bind(q);
-        const size_t nBefore = mallinfo2().uordblks;
         state.ResumeTiming();
-        g_setup->sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
-        nPeak = std::max(nPeak, mallinfo2().uordblks - std::min(nBefore, size_t(mallinfo2().uordblks)));
+        nPeakMb = std::max(nPeakMb, PeakGrowthMb([] {
+                               g_setup->sheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+                           }));
     }
     state.counters["elements"] = double(g_setup->sheet->m_nTaken);
-    state.counters["heap_MB"] = double(nPeak) / 1e6;
+    state.counters["sheets"] = double(g_setup->sheet->GetSheetCount());
+    state.counters["peak_MB"] = nPeakMb;
+    g_setup->sheet->Reset();
+}
+
+// The reference: a stock table widget of n rows filled with the same texts, read from the store
+// the same way (one text per entry of the sheet's columns), with its peak memory.
+void BM_TableWidgetFillEverything(benchmark::State& state)
+{
+    const unsigned n = unsigned(state.range(0));
+    const StoreKey q = g_setup->Readings(n);
+    g_setup->Bind(g_setup->Readings(80));
+    const int nCols = g_setup->sheet->GetEntryColumnCount();
+    std::vector<CString> entries;
+    for (int c = 0; c < nCols; ++c)
+        entries.push_back(g_setup->sheet->m_entryNames[c]);
+    g_setup->sheet->Reset();
+    double nPeakMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto table = std::make_unique<QTableWidget>();
+        table->resize(1000, 700);
+        table->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        nPeakMb =
+            std::max(nPeakMb, PeakGrowthMb([&] {
+                         table->setRowCount(int(n));
+                         table->setColumnCount(nCols);
+                         StoreAccessScope scope(kAccessReadWrite);
+                         std::unique_ptr<StoreCollectionCursor> cursor(StoreCollectionCursor::Open(q, 0));
+                         int r = 0;
+                         for (StoreKey e = FirstCursorEntry(cursor.get()); e; e = NextCursorEntry(cursor.get()), ++r)
+                             for (int c = 0; c < nCols; ++c) {
+                                 CString s;
+                                 g_session->GetObjectAccess().ReadEntryText(e, T("Reading"), entries[size_t(c)],
+                                                                            CString(), CString(), s);
+                                 table->setItem(r, c, new QTableWidgetItem(s.ToQString()));
+                             }
+                         cursor.reset();
+                         scope.Complete();
+                         QApplication::processEvents();
+                     }));
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = double(n);
+    state.counters["peak_MB"] = nPeakMb;
 }
 
 void BM_SettingStoredAndChosenAgain(benchmark::State& state)
@@ -154,7 +240,8 @@ void BM_SettingStoredAndChosenAgain(benchmark::State& state)
 
 BENCHMARK(BM_SheetFirstPassOf80)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableWidgetFillOf80)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetLoadEverything)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SheetLoadEverything)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableWidgetFillEverything)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SettingStoredAndChosenAgain)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -213,6 +213,16 @@ TEST_F(SheetHostTest, TheScrollTriggerAndLoadingEverything)
     m_pSheet->OnTopRowChanged();
     EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "top row 60 loaded rows";
     EXPECT_EQ(m_pSheet->m_nLastTopRow, nLastTop);
+    // the first row on top does nothing; nor does the notification after a stopped pass, which
+    // only clears its flag
+    m_pSheet->SetTopRow(1);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81);
+    m_pSheet->m_bIgnoreNextScroll = TRUE;
+    m_pSheet->SetTopRow(10);
+    m_pSheet->OnTopRowChanged();
+    EXPECT_EQ(m_pSheet->m_nNextRow, 81) << "the notification after a stop loaded rows";
+    EXPECT_FALSE(m_pSheet->m_bIgnoreNextScroll);
     // a top row near the end of the loaded rows loads the next pass
     m_pSheet->SetTopRow(10);
     m_pSheet->OnTopRowChanged();
@@ -900,6 +910,41 @@ TEST_F(SheetOwnStoreTest, AFailureInsideANestedCollectionLeavesItsRestEmptyAndTh
         scope.Complete();
         return s;
     }());
+}
+
+TEST_F(SheetHostTest, ALongSearchShowsItsProgressAndCancellingItSaysNothingMore)
+{
+    Bind("Reading", 2000);
+    m_pSheet->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_LOAD_ALL, 0), 0);
+    ASSERT_EQ(m_pSheet->m_nTaken, 2000);
+    // the user presses Cancel of the search's progress as soon as it shows
+    int nCancelClicks = 0;
+    std::function<void()> watch = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            for (QPushButton* b : top->findChildren<QPushButton*>())
+                if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                    const QPoint at = b->mapToGlobal(b->rect().center());
+                    ++nCancelClicks;
+                    platform::test::ClickAt(POINT{at.x(), at.y()});
+                    return;
+                }
+        }
+        QTimer::singleShot(1, watch);
+    };
+    m_pSheet->SetSelection(1, 1, 1, 1);
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDOK);
+    QTimer::singleShot(0, watch);
+    EXPECT_FALSE(m_pSheet->FindNext(u"no cell holds this"));
+    EXPECT_EQ(nCancelClicks, 1) << "no progress showed";
+    EXPECT_EQ(boxes.Count(), 0u) << "a cancelled search said it found nothing";
+    EXPECT_EQ(m_pSheet->m_pProgress, nullptr);
+    // the same search left to run to its end says so
+    nCancelClicks = 0;
+    EXPECT_FALSE(m_pSheet->FindNext(u"no cell holds this"));
+    EXPECT_EQ(boxes.Count(), 1u);
 }
 
 // ---- the road through the main frame

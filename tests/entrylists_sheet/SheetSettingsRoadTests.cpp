@@ -192,6 +192,7 @@ TEST_F(SheetMenuRoadTest, ASettingIsStoredChosenSavedFollowedAndDeletedThroughTh
     EXPECT_EQ(ColumnWidth(pFirst, 1), nWide);
     EXPECT_FALSE(pFirst->GetCellText(1, 1).IsEmpty()) << "the rows did not come back";
     EXPECT_TRUE(SheetItemEnabled(ID_SHEET_SETTING_NONE));
+    EXPECT_FALSE(SheetItemEnabled(ID_SHEET_SETTING_PROPERTIES)) << "the definition pages are not there yet";
 
     // a second window of the same class chooses it in the dialog
     CEntrySheet* pSecond = OpenPeople();
@@ -404,6 +405,96 @@ TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSe
     dict.RememberSetting(T("Person"), strRemembered);
     dict.Finish();
     EXPECT_TRUE(strRemembered.IsEmpty()) << "the deleted setting is still remembered";
+}
+
+TEST_F(SheetMenuRoadTest, AColumnIsAsWideAsItsHeadingUnlessASettingSaysOtherwise)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    pSheet->DropSetting();
+    // the longest and the shortest heading of the people's columns
+    int nLong = 1, nShort = 1;
+    for (int c = 1; c <= pSheet->GetEntryColumnCount(); ++c) {
+        const int n = pSheet->m_entryNames[c - 1].GetLength();
+        if (n > pSheet->m_entryNames[nLong - 1].GetLength())
+            nLong = c;
+        if (n < pSheet->m_entryNames[nShort - 1].GetLength())
+            nShort = c;
+    }
+    ASSERT_GT(pSheet->m_entryNames[nLong - 1].GetLength(), pSheet->m_entryNames[nShort - 1].GetLength() + 6);
+    EXPECT_GT(ColumnWidth(pSheet, nLong), ColumnWidth(pSheet, nShort)) << "the long heading is cut";
+    // a setting with the long column narrowed keeps it narrow when it is chosen again
+    pSheet->Method226(nLong, 1, 400, 0);
+    ASSERT_TRUE(pSheet->StoreSettingAs(T("narrow")));
+    const CString key = pSheet->m_strSettingKey;
+    pSheet->DropSetting();
+    EXPECT_GT(ColumnWidth(pSheet, nLong), 400);
+    ASSERT_TRUE(pSheet->SelectSetting(key, TRUE));
+    EXPECT_EQ(ColumnWidth(pSheet, nLong), 400);
+    ASSERT_TRUE(pSheet->DeleteSetting(key));
+}
+
+TEST_F(SheetMenuRoadTest, EachDrawingModeOfTheSheetMenuPressedTwiceGoesBackToSelecting)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    pSheet->SetSelection(2, 2, 2, 2); // notes go over the selected cells
+    // whether the Sheet menu shows the item checked
+    auto checked = [&](UINT nID) {
+        QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+        QMenu* menu = menuclicks::Open(bar, QStringLiteral("Shee&t"));
+        if (!menu)
+            return false;
+        QAction* a = menuclicks::ItemOf(menu, nID);
+        const bool on = a && a->isChecked();
+        menuclicks::Close(menu);
+        return on;
+    };
+    const struct {
+        UINT nID;
+        short nMode;
+    } cases[] = {{ID_SHEET_MODE_LINE, 1},  {ID_SHEET_MODE_BOX, 2},  {ID_SHEET_MODE_ELLIPSE, 3},
+                 {ID_SHEET_MODE_ARROW, 4}, {ID_SHEET_MODE_NOTE, 5}, {ID_SHEET_MODE_OTHER, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nMode);
+        ASSERT_TRUE(SheetItemEnabled(c.nID));
+        pSheet->m_bLayoutChanged = FALSE;
+        ChooseFromSheetMenu(c.nID);
+        EXPECT_EQ(pSheet->GetProperty90Short(), c.nMode);
+        EXPECT_TRUE(pSheet->m_bLayoutChanged);
+        EXPECT_TRUE(checked(c.nID));
+        ChooseFromSheetMenu(c.nID);
+        EXPECT_EQ(pSheet->GetProperty90Short(), 0) << "pressed twice";
+        EXPECT_FALSE(checked(c.nID));
+    }
+    // one mode replaces another
+    ChooseFromSheetMenu(ID_SHEET_MODE_LINE);
+    ChooseFromSheetMenu(ID_SHEET_MODE_ELLIPSE);
+    EXPECT_EQ(pSheet->GetProperty90Short(), 3);
+    EXPECT_FALSE(checked(ID_SHEET_MODE_LINE));
+    EXPECT_TRUE(checked(ID_SHEET_MODE_ELLIPSE));
+}
+
+TEST_F(SheetMenuRoadTest, TheMouseOverTheSheetGivesItTheFocus)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    std::vector<CEntryChildFrame*> frames = EntryFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    CComboBox* pCombo = App().m_sheetServices.SettingComboOf(frames[0]);
+    ASSERT_NE(pCombo, nullptr);
+    pCombo->SetFocus();
+    PumpUntilIdle();
+    ASSERT_FALSE(pSheet->HasFocus());
+    CRect rc;
+    pSheet->GetClientRect(&rc);
+    CPoint at = rc.CenterPoint();
+    pSheet->ClientToScreen(&at);
+    platform::test::MoveTo(POINT{at.x, at.y});
+    PumpUntilIdle();
+    platform::test::MoveTo(POINT{at.x + 5, at.y + 3});
+    PumpUntilIdle();
+    EXPECT_TRUE(pSheet->HasFocus()) << "the mouse over the sheet left the focus where it was";
 }
 
 TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
