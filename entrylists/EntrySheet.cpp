@@ -401,8 +401,32 @@ void CEntrySheet::BuildColumns()
 
 void CEntrySheet::FitColumnToHeading(int nCol, const CString& strHeading)
 {
-    // a stored setting keeps the widths its user chose
-    if (!m_strSettingKey.IsEmpty() || strHeading.IsEmpty())
+    CStringArray texts;
+    texts.Add(strHeading);
+    FitColumnToTexts(nCol, texts, 0x7FFF);
+}
+
+void CEntrySheet::FitEntryColumnsToRows(int nFirstRow, int nEndRow)
+{
+    if (!::IsWindow(m_hWnd) || !m_strSettingKey.IsEmpty() || nEndRow <= nFirstRow)
+        return;
+    // the rows of a first pass are few (the elements-per-pass setting), so each text is read once
+    const int nLast = std::min(nEndRow, nFirstRow + kFitRows);
+    for (int c = 1; c <= GetEntryColumnCount(); ++c) {
+        CStringArray texts;
+        for (int r = nFirstRow; r < nLast; ++r) {
+            const CString strText = GetCellText(r, c);
+            if (!strText.IsEmpty())
+                texts.Add(strText);
+        }
+        FitColumnToTexts(c, texts, kMostFitTwips);
+    }
+}
+
+void CEntrySheet::FitColumnToTexts(int nCol, const CStringArray& texts, long nMostTwips)
+{
+    // a stored setting keeps the widths its user chose; a column is widened, never narrowed
+    if (!m_strSettingKey.IsEmpty() || texts.GetSize() == 0)
         return;
     BSTR bstrFace = nullptr;
     short nTwentieths = 0;
@@ -414,15 +438,17 @@ void CEntrySheet::FitColumnToHeading(int nCol, const CString& strHeading)
     if (!font.CreatePointFont(std::max(10, nTwentieths / 2), strFace, &dc))
         return;
     CFont* pOld = dc.SelectObject(&font);
-    const CSize size = dc.GetTextExtent(strHeading);
+    long nWidest = 0;
+    for (INT_PTR i = 0; i < texts.GetSize(); ++i)
+        nWidest = std::max<long>(nWidest, dc.GetTextExtent(texts[i]).cx);
     dc.SelectObject(pOld);
     const int dpi = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
     // the text and a margin on either side
-    const long nWanted = long(size.cx + 12) * 1440 / dpi;
+    const long nWanted = std::min<long>((nWidest + 12) * 1440 / dpi, std::min<long>(nMostTwips, 0x7FFF));
     long left = 0, top = 0, width = 0, height = 0, zoom = 0;
     GetRangeRect(1, nCol, 1, nCol, &left, &top, &width, &height, &zoom);
     if (nWanted > width)
-        Method226(nCol, 1, short(std::min<long>(nWanted, 0x7FFF)), 0);
+        Method226(nCol, 1, short(nWanted), 0);
 }
 
 void CEntrySheet::NameSheets()
@@ -624,6 +650,9 @@ int CEntrySheet::LoadRows(int r0)
             AfxMessageBox(StoreErrorTrap::GetMessage(), MB_ICONHAND, 0);
     });
     if (::IsWindow(m_hWnd)) {
+        // the first rows of a layout no setting holds show their texts whole
+        if (r0 == m_nFirstDataRow && m_nLoadSheet == GetSheetCount())
+            FitEntryColumnsToRows(r0, m_nNextRow);
         m_nLastTopRow = GetTopRow();
         ApplyRowFormats();
         NameSheets();

@@ -194,6 +194,12 @@ public:
     void SetLetterHeadings();
     // Widens the column (while no setting is current) so that its heading shows whole.
     void FitColumnToHeading(int nCol, const CString& strHeading);
+    // widens the entry columns to the texts of rows [nFirstRow, nEndRow) of a first pass, at most
+    // kFitRows rows and kMostFitTwips wide, while no setting is current
+    void FitEntryColumnsToRows(int nFirstRow, int nEndRow);
+    void FitColumnToTexts(int nCol, const CStringArray& texts, long nMostTwips);
+    static constexpr int kFitRows = 200;
+    static constexpr long kMostFitTwips = 5760;
     // Runs one pass from row r0; the rows it wrote.
     int LoadRows(int r0);
     void ClearSheets(BOOL bKeepLayout);

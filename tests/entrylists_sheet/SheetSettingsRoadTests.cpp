@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
 #include <QMainWindow>
@@ -154,6 +155,19 @@ protected:
         long left = 0, top = 0, width = 0, height = 0, zoom = 0;
         pSheet->GetRangeRect(1, col, 1, col, &left, &top, &width, &height, &zoom);
         return width;
+    }
+    // the width in twips that a text takes in the sheet's font, measured apart from the sheet
+    static long TextTwips(CEntrySheet* pSheet, const CString& strText)
+    {
+        BSTR bstrFace = nullptr;
+        short nTwentieths = 0;
+        pSheet->GetFont(&bstrFace, &nTwentieths);
+        QFont font(CString(bstrFace).ToQString());
+        ::SysFreeString(bstrFace);
+        font.setPointSizeF(std::max(10, nTwentieths / 2) / 10.0);
+        CClientDC dc(pSheet);
+        const int dpi = std::max(1, dc.GetDeviceCaps(LOGPIXELSX));
+        return long(QFontMetrics(font).horizontalAdvance(strText.ToQString())) * 1440 / dpi;
     }
     static void SaveShot(const QImage& image, const char* name)
     {
@@ -422,7 +436,8 @@ TEST_F(SheetMenuRoadTest, AColumnIsAsWideAsItsHeadingUnlessASettingSaysOtherwise
             nShort = c;
     }
     ASSERT_GT(pSheet->m_entryNames[nLong - 1].GetLength(), pSheet->m_entryNames[nShort - 1].GetLength() + 6);
-    EXPECT_GT(ColumnWidth(pSheet, nLong), ColumnWidth(pSheet, nShort)) << "the long heading is cut";
+    EXPECT_GE(ColumnWidth(pSheet, nLong), TextTwips(pSheet, pSheet->m_entryNames[nLong - 1]))
+        << "the long heading is cut";
     // a setting with the long column narrowed keeps it narrow when it is chosen again
     pSheet->Method226(nLong, 1, 400, 0);
     ASSERT_TRUE(pSheet->StoreSettingAs(T("narrow")));
@@ -497,6 +512,34 @@ TEST_F(SheetMenuRoadTest, TheMouseOverTheSheetGivesItTheFocus)
     EXPECT_TRUE(pSheet->HasFocus()) << "the mouse over the sheet left the focus where it was";
 }
 
+TEST_F(SheetMenuRoadTest, TheFirstRowsShowTheirTextsWholeUnlessASettingSaysOtherwise)
+{
+    CEntrySheet* pSheet = OpenPeople();
+    ASSERT_NE(pSheet, nullptr);
+    pSheet->DropSetting();
+    int nTexts = 0;
+    for (int c = 1; c <= pSheet->GetEntryColumnCount(); ++c) {
+        const long nWidth = ColumnWidth(pSheet, c);
+        for (int r = pSheet->m_nFirstDataRow; r < pSheet->m_nNextRow; ++r) {
+            const CString strText = pSheet->GetCellText(r, c);
+            if (strText.IsEmpty())
+                continue;
+            ++nTexts;
+            EXPECT_GE(nWidth, std::min(TextTwips(pSheet, strText), CEntrySheet::kMostFitTwips))
+                << "column " << c << " cuts " << strText.ToQString().toStdString();
+        }
+    }
+    ASSERT_GT(nTexts, 10) << "the people's rows are not there";
+    // a setting with a narrowed column keeps it narrow
+    pSheet->Method226(1, 1, 300, 0);
+    ASSERT_TRUE(pSheet->StoreSettingAs(T("narrow texts")));
+    const CString key = pSheet->m_strSettingKey;
+    pSheet->DropSetting();
+    ASSERT_TRUE(pSheet->SelectSetting(key, TRUE));
+    EXPECT_EQ(ColumnWidth(pSheet, 1), 300);
+    ASSERT_TRUE(pSheet->DeleteSetting(key));
+}
+
 TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
 {
     CEntrySheet* pSheet = OpenPeople();
@@ -522,7 +565,7 @@ TEST_F(SheetMenuRoadTest, ACellsContextMenuStandsAtTheCursorOrTheCellsMiddle)
 
     // the event of another cell while the cursor lies right of it: the middle on that axis
     m_menus->Escape();
-    platform::test::MoveTo(POINT{corner.x + 3 * w, corner.y + 2});
+    platform::test::MoveTo(POINT{corner.x + w + 4, corner.y + 2});
     pSheet->OnCellContextMenu(2, 2);
     PumpUntilIdle();
     ASSERT_EQ(m_menus->Count(), 2u);
