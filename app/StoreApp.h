@@ -389,7 +389,7 @@ public:
     // The small dialogs and the status bar as the store document's commands use them.
     BOOL ChooseFromList(CStringList* pItems, CString& strChosen) override;
     BOOL AskName(const CString& strCaption, UINT nHelpID, CString& strName) override;
-    BOOL AskPickName(const CString& strCaption, CString& strName) override;
+    BOOL AskPickName(CString& strName) override;
     BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass) override;
     void ShowTextView(const CString& strName, const CString& strText) override;
     BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText) override;

@@ -24,9 +24,9 @@ BOOL CStoreApp::AskName(const CString& strCaption, UINT nHelpID, CString& strNam
     return TRUE;
 }
 
-BOOL CStoreApp::AskPickName(const CString& strCaption, CString& strName)
+BOOL CStoreApp::AskPickName(CString& strName)
 {
-    CPickNameDlg dlg(&strCaption, AfxGetMainWnd());
+    CPickNameDlg dlg(nullptr, AfxGetMainWnd()); // the dialog's own caption
     dlg.m_strName = strName;
     if (dlg.DoModal() != IDOK)
         return FALSE;

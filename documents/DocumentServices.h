@@ -141,10 +141,11 @@ public:
         (void)strCaption, (void)nHelpID, (void)strName;
         return FALSE;
     }
-    // The pick-name dialog over the store's named entries: FALSE on Cancel.
-    virtual BOOL AskPickName(const CString& strCaption, CString& strName)
+    // The pick-name dialog over the store's named entries, under its own caption: FALSE on
+    // Cancel.
+    virtual BOOL AskPickName(CString& strName)
     {
-        (void)strCaption, (void)strName;
+        (void)strName;
         return FALSE;
     }
     // The name-reference dialog preset with the element: FALSE on Cancel, else the name and the

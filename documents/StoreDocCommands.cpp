@@ -458,7 +458,7 @@ namespace {
 BOOL AskStoreName(CDocumentServices* pApp, CString& strName)
 {
     for (;;) {
-        if (!pApp->AskPickName(CatalogueText(IDS_STOREDOC_STORE_AS_CAPTION), strName))
+        if (!pApp->AskPickName(strName))
             return FALSE;
         strName.Trim();
         if (strName.IsEmpty())

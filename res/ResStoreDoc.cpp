@@ -79,7 +79,6 @@ void RegisterResources_StoreDoc()
         {IDS_STOREDOC_NEW_STORED_CAPTION, u"New Stored Name"},
         {IDS_STOREDOC_NEW_STORED_PROPOSAL, u"NewName"},
         {IDS_STOREDOC_NEW_STORED_REFUSED, u"\"%1\" cannot be a stored name: a class has that name."},
-        {IDS_STOREDOC_STORE_AS_CAPTION, u"Store Under Name"},
         {IDS_STOREDOC_STORE_AS_REPLACE, u"The store holds no name \"%1\" yet. Make it?"},
         {IDS_STOREDOC_STORE_AS_ASK, u"Store the object under the name \"%1\"?"},
         {IDS_STOREDOC_LINK_EXISTS, u"\"%1\" is linked to \"%2\" already."},

@@ -4,6 +4,7 @@
 
 #include <engine/core/StoreRuntime.h>
 #include <engine/db/Db.h>
+#include <engine/db/SideFiles.h>
 #include <engine/heap/Heap.h>
 
 #include <cerrno>
@@ -97,6 +98,9 @@ void StoreConnection::CreateStore(const CString& path, BOOL bReplace)
         if (fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec) || fs::exists(target + "-journal", ec))
             engine::Throw(kErrBusy, "'" + target + "' is in use and cannot be replaced.");
     }
+    // a store of ours still open on a file that was deleted keeps its log under the target's name
+    if (engine::IsStoreOpenHere(target))
+        engine::Throw(kErrBusy, "'" + target + "' is open and cannot be replaced.");
     const std::string dir = DirectoryOf(target);
     if (!fs::is_directory(dir, ec))
         engine::Throw(kErrNotFound, "The folder '" + dir + "' does not exist.");
@@ -112,6 +116,9 @@ void StoreConnection::CreateStore(const CString& path, BOOL bReplace)
         if (fs::exists(partial + "-wal", ec) && fs::file_size(partial + "-wal", ec) > 0)
             engine::Throw(kErrIO, "The new store '" + partial + "' was closed with its log still open.");
         SyncPath(partial, O_RDONLY);
+        // a log left beside the target by an earlier store there would be read as the new
+        // file's own; no store of ours has the target open (a replaced one was refused above)
+        engine::RemoveSideFilesForNewStore(target);
         if (exists) {
             if (::rename(partial.c_str(), target.c_str()) != 0) {
                 const int err = errno;

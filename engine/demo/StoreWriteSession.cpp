@@ -3,6 +3,7 @@
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreRuntime.h>
 #include <engine/db/Db.h>
+#include <engine/db/SideFiles.h>
 #include <engine/dict/StoreDictionary.h>
 #include <engine/types/StoreTypeInfo.h>
 #include <engine/values/StoreCollection.h>
@@ -30,13 +31,18 @@ std::string PartialName(const std::string& path)
 }
 
 // Puts the complete store in place under its name; refuses to replace a file that appeared there
-// meanwhile.
+// meanwhile. A log left beside the name by an earlier store that was deleted goes first: it would
+// be read as the new file's own.
 void MoveIntoPlace(const std::string& from, const std::string& to)
 {
     if (const int fd = ::open(from.c_str(), O_RDONLY); fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(to, ec)))
+        engine::Throw(kErrIO, "'" + to + "' already exists.");
+    engine::RemoveSideFilesForNewStore(to);
     if (::link(from.c_str(), to.c_str()) != 0) {
         const int err = errno;
         engine::Throw(kErrIO, "The store cannot be put in place as '" + to + "': " + std::strerror(err) + ".");

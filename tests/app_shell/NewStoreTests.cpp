@@ -82,6 +82,37 @@ TEST_F(NewStoreTest, TheFileChosenInTheSaveDialogBecomesANewEmptyStoreThatOpens)
     EXPECT_NE(title.ToQString().indexOf(QStringLiteral("ledger")), -1) << title.ToQString().toStdString();
 }
 
+TEST_F(NewStoreTest, ALogLeftWhereADeletedStoreWasDoesNotSpoilTheNewStore)
+{
+    // an earlier store under the name, with a write still in its log; the store was deleted and
+    // its log and shared memory stayed behind
+    const std::string made = Dir() + "/again.store";
+    const CString name = CString::FromUtf8(made.c_str());
+    StoreConnection::CreateStore(name);
+    {
+        StoreConnection earlier(name, 3, nullptr);
+        ASSERT_TRUE(earlier.ReplaceObject(CString(u"earlier")));
+        fs::copy_file(made + "-wal", made + ".aside-wal");
+        fs::copy_file(made + "-shm", made + ".aside-shm");
+    }
+    fs::remove(made);
+    fs::rename(made + ".aside-wal", made + "-wal");
+    fs::rename(made + ".aside-shm", made + "-shm");
+    ASSERT_GT(fs::file_size(made + "-wal"), 0u);
+
+    platform::test::MessageBoxScript boxes;
+    platform::test::FileDialogScript files;
+    files.Answer(name);
+    ChooseNewStore();
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(boxes.Count(), 0u) << "no question and no refusal";
+    for (const auto& box : boxes.Boxes())
+        ADD_FAILURE() << box.text.ToUtf8();
+    ASSERT_NE(Primary(), nullptr) << "the new store is open";
+    EXPECT_FALSE(g_session->IsReadOnly());
+    EXPECT_EQ(NameCount(), 0) << "nothing of the earlier store came back";
+}
+
 TEST_F(NewStoreTest, AnExistingFileIsReplacedOnlyAfterYes)
 {
     const std::string path = Dir() + "/kept.store";

@@ -422,6 +422,25 @@ TEST_F(ShellTest, ObjectFormAndReturnOpenTheSelectedName)
     EXPECT_EQ(MainFrame()->MDIGetActive(), FormAt(1));
 }
 
+// The commands of the menus that are not built yet show greyed even with a store open and a name
+// selected: the user meets no item that does nothing and no "not available" box.
+TEST_F(ShellTest, CommandsNotBuiltYetShowGreyed)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ClickRow("alice", false);
+    ASSERT_TRUE(Enabled(QStringLiteral("&Store"), ID_STORE_OBJECT_FORM)) << "a name is selected";
+    const struct {
+        const char* menu;
+        UINT id;
+    } items[] = {
+        {"&Store", ID_STORE_CLASS_DIAGRAM}, {"&Store", ID_STORE_BROWSE},     {"&Store", ID_STORE_ENTRY_LIST},
+        {"&Store", ID_STORE_SHEET},         {"&Store", ID_STORE_STATISTICS}, {"&Edit", ID_OBJECT_FIND},
+        {"&Edit", ID_STORE_GOTO_ADDRESS},
+    };
+    for (const auto& item : items)
+        EXPECT_FALSE(Enabled(QString::fromLatin1(item.menu), item.id)) << item.menu << " " << item.id;
+}
+
 TEST_F(ShellTest, TheMainTitleNamesTheActiveDocument)
 {
     ASSERT_NE(OpenDemo(), nullptr);

@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <platform/gdi/Printing.h>
+#include <platform/res/DialogTable.h>
 
 #include <cstdio>
 
@@ -626,7 +627,11 @@ TEST_F(StoreDocCommandTest, StoreObjectAsMakesTheNameAfterAskingAndStoresTheSele
     ASSERT_TRUE(pEntries->CanOpenSelection());
 
     platform::test::DialogDriver driver;
-    const auto pick = [](CWnd* d) {
+    std::vector<CString> captions;
+    const auto pick = [&](CWnd* d) {
+        CString caption;
+        d->GetWindowText(caption);
+        captions.push_back(caption);
         d->SetDlgItemText(kPickNameCombo, u"keep");
         d->SendMessage(WM_COMMAND, IDOK);
     };
@@ -659,6 +664,13 @@ TEST_F(StoreDocCommandTest, StoreObjectAsMakesTheNameAfterAskingAndStoresTheSele
     type = kNotSetHandle;
     ASSERT_TRUE(defaults.NextNamedEntry(name, value, type));
     EXPECT_NE(value, StoreHandle(0)) << "the name holds the entry's object";
+    // the dialog keeps its own caption: the command gives it none
+    const platform::res::DialogTemplate* pTemplate = platform::res::FindDialog(kPickNameDlg);
+    ASSERT_NE(pTemplate, nullptr);
+    ASSERT_FALSE(pTemplate->caption.IsEmpty());
+    ASSERT_EQ(captions.size(), 2u);
+    for (const CString& caption : captions)
+        EXPECT_EQ(caption.ToUtf8(), pTemplate->caption.ToUtf8());
 }
 
 TEST_F(StoreDocCommandTest, StoreBindingAsStoresTheEntriesBindingAndLeavesItToTheView)
@@ -675,7 +687,9 @@ TEST_F(StoreDocCommandTest, StoreBindingAsStoresTheEntriesBindingAndLeavesItToTh
     const StoreKey key = pBinding->GetKey();
 
     platform::test::DialogDriver driver;
-    driver.OnModal(kPickNameDlg, [](CWnd* d) {
+    CString strCaption;
+    driver.OnModal(kPickNameDlg, [&](CWnd* d) {
+        d->GetWindowText(strCaption);
         d->SetDlgItemText(kPickNameCombo, u"kept");
         d->SendMessage(WM_COMMAND, IDOK);
     });
@@ -688,6 +702,9 @@ TEST_F(StoreDocCommandTest, StoreBindingAsStoresTheEntriesBindingAndLeavesItToTh
     StoreHandle value = kNotSetHandle, type = kNotSetHandle;
     ASSERT_TRUE(defaults.NextNamedEntry(name, value, type));
     EXPECT_NE(value, StoreHandle(0)) << "the name holds the binding's value";
+    const platform::res::DialogTemplate* pTemplate = platform::res::FindDialog(kPickNameDlg);
+    ASSERT_NE(pTemplate, nullptr);
+    EXPECT_EQ(strCaption.ToUtf8(), pTemplate->caption.ToUtf8()) << "the dialog's own caption";
     EXPECT_NE(key, StoreKey(0));
     // the entries view lets go of its binding itself when the store list is refilled (a
     // command that deleted it as well would free it twice: the memory checker's build sees it)

@@ -8,9 +8,11 @@
 
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreException.h>
+#include <engine/db/Db.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,4 +44,24 @@ using SharedStores = FixtureStores;
 inline std::unique_ptr<StoreConnection> OpenStore(const std::string& path, int mode = 3)
 {
     return std::make_unique<StoreConnection>(T(path), mode, nullptr);
+}
+
+// Leaves beside path the log and shared memory of a store that was there and has been deleted:
+// a store with committed writes still in its log is copied aside while open, closed, deleted,
+// and its two side files are put back. Answers the size of the log left.
+inline std::uintmax_t LeaveStaleLogAt(const std::string& path, const std::function<void(const std::string&)>& build)
+{
+    namespace fs = std::filesystem;
+    const std::string aside = path + ".aside";
+    {
+        build(path);
+        auto conn = OpenStore(path);
+        conn->GetDb().ExecScript("CREATE TABLE earlier(a); INSERT INTO earlier VALUES (1), (2), (3);");
+        fs::copy_file(path + "-wal", aside + "-wal");
+        fs::copy_file(path + "-shm", aside + "-shm");
+    }
+    fs::remove(path);
+    fs::rename(aside + "-wal", path + "-wal");
+    fs::rename(aside + "-shm", path + "-shm");
+    return fs::file_size(path + "-wal");
 }

@@ -112,6 +112,38 @@ TEST(CreateStore, RefusalsLeaveEverythingAsItWas)
     EXPECT_TRUE(engine::Db::IsStoreFile(dir) == false);
 }
 
+TEST(CreateStore, ALogLeftByADeletedStoreIsNotReadAsTheNewStoresOwn)
+{
+    TempTree tree;
+    const std::string path = tree / "again.store";
+    ASSERT_GT(LeaveStaleLogAt(path, [](const std::string& p) { StoreFixtures::BuildTinyStore(p); }), 0u);
+    ASSERT_FALSE(fs::exists(path));
+
+    ASSERT_EQ(FailureCode([&] { StoreConnection::CreateStore(T(path)); }), 0);
+    EXPECT_EQ(Listing(tree.Root()), (std::set<std::string>{"again.store"})) << "the earlier log is gone";
+    auto conn = OpenStore(path);
+    EXPECT_EQ(FailureCode([&] { conn->CheckWholeStore(); }), 0);
+    EXPECT_EQ(conn->GetObjectCount(), 0) << "nothing of the earlier store came back";
+    EXPECT_EQ(conn->GetDb().QueryInt("SELECT count(*) FROM sqlite_master WHERE name = 'earlier'").value_or(-1), 0);
+}
+
+TEST(CreateStore, AStoreOpenHereWhoseFileWasDeletedKeepsItsLog)
+{
+    TempTree tree;
+    const std::string path = tree / "held.store";
+    StoreFixtures::BuildTinyStore(path);
+    auto holder = OpenStore(path);
+    const int objects = holder->GetObjectCount();
+    fs::remove(path);
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    const std::set<std::string> before = Listing(tree.Root());
+    std::string message;
+    EXPECT_EQ(FailureCode([&] { StoreConnection::CreateStore(T(path)); }, &message), kErrBusy);
+    EXPECT_NE(message.find("is open"), std::string::npos) << message;
+    EXPECT_EQ(Listing(tree.Root()), before) << "its log and shared memory are left alone";
+    EXPECT_EQ(holder->GetObjectCount(), objects);
+}
+
 TEST(CreateStore, AFailureOnTheWayLeavesNoTrace)
 {
     // a name the file system takes, whose temporary name beside it is longer than a name may be

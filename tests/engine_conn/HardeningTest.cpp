@@ -5,6 +5,7 @@
 
 #include <engine/db/Db.h>
 #include <engine/demo/StoreDemo.h>
+#include <engine/demo/StoreFixtures.h>
 #include <engine/heap/Heap.h>
 #include <engine/heap/Invariants.h>
 #include <engine/heap/StoreDatabase.h>
@@ -281,6 +282,25 @@ TEST(DemoTool, AKilledRunLeavesNoStoreAndTheNextRunSucceeds)
     const int again = WaitFor(StartDemoTool({"--out", target, "--readings", "1000"}));
     ASSERT_TRUE(WIFEXITED(again));
     EXPECT_NE(WEXITSTATUS(again), 0);
+}
+
+// A log and shared memory left where an earlier store was deleted are not applied to the new one.
+TEST(DemoTool, ALogLeftByADeletedStoreIsNotReadAsTheNewStoresOwn)
+{
+    TempTree tree;
+    const std::string target = tree / "demo.store";
+    ASSERT_GT(LeaveStaleLogAt(target, [](const std::string& p) { StoreFixtures::BuildTinyStore(p); }), 0u);
+
+    const int status = WaitFor(StartDemoTool({"--out", target, "--readings", "1000", "--check"}));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(tree.Root()))
+        names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"demo.store"})) << "the earlier log is gone";
+    auto c = OpenStore(target);
+    EXPECT_EQ(engine::Heap::Of(c->GetDb()).SegmentCount(), 7);
+    EXPECT_EQ(c->GetDb().QueryInt("SELECT count(*) FROM sqlite_master WHERE name = 'earlier'").value_or(-1), 0);
 }
 #endif
 
