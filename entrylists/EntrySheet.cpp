@@ -205,6 +205,8 @@ BOOL CEntrySheet::Create(const RECT& rect, CWnd* pParent, UINT nID)
         return FALSE;
     InitSheetProperties();
     SetProperty110Bool(CEntrySheetOptions::Get().bShowZero);
+    // before anything is bound the columns are headed with their letters, as after a reset
+    SetLetterHeadings();
     // the plain layout, for a later drop of a setting
     long h = 0;
     try {

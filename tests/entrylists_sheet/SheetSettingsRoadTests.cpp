@@ -372,6 +372,44 @@ TEST_F(SheetPaneRoadTest, TheEntriesPaneShowsTheSheetWithItsBarOfSettings)
     ASSERT_TRUE(pSheet->DeleteSetting(key));
 }
 
+TEST_F(SheetPaneRoadTest, ThePanesSheetHeadsItsColumnsWithLettersBeforeAnythingIsBound)
+{
+    App().m_bUseSheetControl = 1;
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_EQ(pSheet->GetEntryColumnCount(), 0) << "the pane is bound already";
+    // the dark pixels of the heading over a column, as the sheet draws it
+    auto headingInk = [&](long col) {
+        long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+        pSheet->GetRangeRect(1, col, 1, col, &left, &top, &width, &height, &zoom);
+        CClientDC dc(pSheet);
+        const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+        const QRect strip(int(left * dpiX / 1440) + 2, 2, int(width * dpiX / 1440) - 4, int(top * dpiY / 1440) - 4);
+        const QImage shot = platform::test::Grab(pSheet).copy(strip);
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        return ink;
+    };
+    for (long col : {1L, 2L, 26L})
+        EXPECT_EQ(pSheet->GetProperty272String(col), CString::FromQString(QString(QChar(char16_t(u'A' + col - 1)))))
+            << "column " << col;
+    PumpUntilIdle();
+    EXPECT_GT(headingInk(1), 0) << "the first column's heading is drawn blank";
+    EXPECT_GT(headingInk(2), 0);
+    // and the same after a reset
+    pSheet->Reset();
+    PumpUntilIdle();
+    EXPECT_EQ(pSheet->GetProperty272String(1), CString(u"A"));
+    EXPECT_GT(headingInk(1), 0);
+}
+
 TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSetting)
 {
     App().m_sheetOptions[0] = 7; // elements per pass
