@@ -134,6 +134,33 @@ BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
     ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_LINE, ID_SHEET_MODE_OTHER, OnUpdateModeCommand)
     ON_COMMAND_RANGE(ID_SHEET_MODE_ARROW, ID_SHEET_MODE_ARROW, OnModeCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_MODE_ARROW, ID_SHEET_MODE_ARROW, OnUpdateModeCommand)
+    ON_COMMAND(ID_SHEET_RECALCULATE, OnRecalculate)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_RECALCULATE, OnUpdateBound)
+    ON_COMMAND_RANGE(ID_SHEET_ALIGN_LEFT, ID_SHEET_ALIGN_LEFT, OnFormatCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_ALIGN_LEFT, OnUpdateCellRangeCommand)
+    ON_COMMAND_RANGE(ID_SHEET_ITALIC, ID_SHEET_ALIGN_CENTRE, OnFormatCommand) // italic, underline, bold, centre
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_ITALIC, ID_SHEET_BOLD, OnUpdateCellRangeCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_ALIGN_CENTRE, OnUpdateAlignCentre)
+    ON_COMMAND(ID_SHEET_SORT, OnSort)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SORT, OnUpdateSort)
+    ON_COMMAND(ID_SHEET_SHOW_ZERO, OnShowZero)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SHOW_ZERO, OnUpdateShowZero)
+    ON_COMMAND(ID_SHEET_COPY, OnCopy)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_COPY, OnUpdateBound)
+    ON_COMMAND(ID_SHEET_PASTE, OnPaste)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_PASTE, OnUpdatePaste)
+    ON_COMMAND(ID_SHEET_DELETE_SELECTION, OnDeleteSelection)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_DELETE_SELECTION, OnUpdateDeleteSelection)
+    ON_COMMAND(ID_SHEET_FILL_DOWN, OnFillDown)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FILL_DOWN, OnUpdateFillDown)
+    ON_COMMAND(ID_SHEET_FIT_ROWS, OnFitRows)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FIT_ROWS, OnUpdateCellRangeCommand)
+    ON_COMMAND_RANGE(ID_SHEET_TO_FRONT, ID_SHEET_TO_FRONT, OnObjectCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_TO_FRONT, ID_SHEET_TO_FRONT, OnUpdateObjectCommand)
+    ON_COMMAND_RANGE(ID_SHEET_TO_BACK, ID_SHEET_GROUP, OnObjectCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_TO_BACK, ID_SHEET_GROUP, OnUpdateObjectCommand)
+    ON_COMMAND(ID_ENTRY_APPLY_COMMAND_TEXT, OnApplyCommandText)
+    ON_UPDATE_COMMAND_UI(ID_ENTRY_APPLY_COMMAND_TEXT, OnUpdateBound)
 END_MESSAGE_MAP()
 
 BEGIN_EVENTSINK_MAP(CEntrySheet, CSheetCtrl)
@@ -178,6 +205,8 @@ BOOL CEntrySheet::Create(const RECT& rect, CWnd* pParent, UINT nID)
         return FALSE;
     InitSheetProperties();
     SetProperty110Bool(CEntrySheetOptions::Get().bShowZero);
+    // before anything is bound the columns are headed with their letters, as after a reset
+    SetLetterHeadings();
     // the plain layout, for a later drop of a setting
     long h = 0;
     try {
@@ -2042,4 +2071,210 @@ void CEntrySheet::OnFindNext()
 void CEntrySheet::OnUpdateFindNext(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!m_strSearch.IsEmpty());
+}
+
+// ---------------------------------------------------------------- the editing commands
+
+BOOL CEntrySheet::IsBound()
+{
+    return (m_pObject != nullptr || m_pSingleValue != nullptr) && ::IsWindow(m_hWnd);
+}
+
+BOOL CEntrySheet::IsFirstRangeOutside()
+{
+    if (GetSelectionCount() <= 0)
+        return FALSE;
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    GetSelection(0, &r1, &c1, &r2, &c2);
+    return IsOutsideDataArea(r1, c1, r2, c2);
+}
+
+void CEntrySheet::NoteControlModified()
+{
+    if (!m_bLayoutChanged)
+        m_bLayoutChanged = GetModified();
+}
+
+BOOL CEntrySheet::CanRunEditCommand(UINT nID)
+{
+    if (!IsBound())
+        return FALSE;
+    const short nRanges = GetSelectionCount();
+    const BOOL bUsedArea = GetLastRow() > 0 && GetLastCol() > 0;
+    switch (nID) {
+    case ID_SHEET_RECALCULATE:
+    case ID_SHEET_SHOW_ZERO:
+    case ID_SHEET_COPY:
+    case ID_ENTRY_APPLY_COMMAND_TEXT: return TRUE;
+    case ID_SHEET_ALIGN_LEFT:
+    case ID_SHEET_BOLD:
+    case ID_SHEET_ITALIC:
+    case ID_SHEET_UNDERLINE:
+    case ID_SHEET_FIT_ROWS: return nRanges > 0;
+    case ID_SHEET_ALIGN_CENTRE: return nRanges > 0 || HasObjectSelection() != 0;
+    // the rows of the elements stay where the row table has them: only cells outside sort
+    case ID_SHEET_SORT: return nRanges > 0 && IsFirstRangeOutside();
+    case ID_SHEET_PASTE: return nRanges > 0 ? IsFirstRangeOutside() : HasObjectSelection() != 0;
+    case ID_SHEET_DELETE_SELECTION:
+        if (nRanges > 0)
+            return bUsedArea && IsFirstRangeOutside();
+        return HasObjectSelection() != 0;
+    case ID_SHEET_FILL_DOWN: {
+        if (!bUsedArea || nRanges != 1)
+            return FALSE;
+        long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+        GetSelection(0, &r1, &c1, &r2, &c2);
+        if (r1 > r2)
+            std::swap(r1, r2);
+        if (c1 > c2)
+            std::swap(c1, c2);
+        if (r1 < 1 || c1 < 1) // whole rows or columns meet the data area's first row or column
+            return FALSE;
+        return r2 > r1 && IsOutsideDataArea(r1, c1, r2, c2) && !GetCellText(r1, c1).IsEmpty();
+    }
+    case ID_SHEET_TO_FRONT:
+    case ID_SHEET_TO_BACK:
+    case ID_SHEET_GROUP: return HasObjectSelection() != 0;
+    default: return FALSE;
+    }
+}
+
+void CEntrySheet::OnRecalculate()
+{
+    if (!IsBound())
+        return;
+    CWaitCursor wait;
+    try {
+        Method151(1);
+    } catch (CException* e) {
+        e->Delete(); // nothing to tell: the cells stay as they are
+    }
+}
+
+void CEntrySheet::OnFormatCommand(UINT nID)
+{
+    if (!CanRunEditCommand(nID))
+        return;
+    SetModified(FALSE);
+    switch (nID) {
+    case ID_SHEET_ALIGN_LEFT: Method165(); break;
+    case ID_SHEET_BOLD: Method153(); break;
+    case ID_SHEET_ITALIC: Method154(); break;
+    case ID_SHEET_UNDERLINE: Method160(); break;
+    case ID_SHEET_ALIGN_CENTRE: Method166(); break;
+    default: return;
+    }
+    NoteControlModified();
+}
+
+void CEntrySheet::OnUpdateCellRangeCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(pCmdUI->m_nID));
+}
+
+void CEntrySheet::OnUpdateAlignCentre(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_ALIGN_CENTRE));
+}
+
+void CEntrySheet::OnSort()
+{
+    if (CanRunEditCommand(ID_SHEET_SORT))
+        Method150();
+}
+
+void CEntrySheet::OnUpdateSort(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_SORT));
+}
+
+void CEntrySheet::OnShowZero()
+{
+    if (IsBound())
+        SetProperty110Bool(!GetProperty110Bool());
+}
+
+void CEntrySheet::OnUpdateShowZero(CCmdUI* pCmdUI)
+{
+    const BOOL bBound = IsBound();
+    pCmdUI->Enable(bBound);
+    pCmdUI->SetCheck(bBound && GetProperty110Bool() ? 1 : 0);
+}
+
+void CEntrySheet::OnCopy()
+{
+    if (IsBound())
+        EditCopy();
+}
+
+void CEntrySheet::OnPaste()
+{
+    if (!CanRunEditCommand(ID_SHEET_PASTE))
+        return;
+    EditPaste();
+    m_bLayoutChanged = TRUE;
+}
+
+void CEntrySheet::OnUpdatePaste(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_PASTE));
+}
+
+void CEntrySheet::OnDeleteSelection()
+{
+    if (!CanRunEditCommand(ID_SHEET_DELETE_SELECTION))
+        return;
+    DeleteSelection();
+    m_bLayoutChanged = TRUE;
+}
+
+void CEntrySheet::OnUpdateDeleteSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_DELETE_SELECTION));
+}
+
+void CEntrySheet::OnFillDown()
+{
+    if (CanRunEditCommand(ID_SHEET_FILL_DOWN))
+        Method143();
+}
+
+void CEntrySheet::OnUpdateFillDown(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_FILL_DOWN));
+}
+
+void CEntrySheet::OnFitRows()
+{
+    if (!CanRunEditCommand(ID_SHEET_FIT_ROWS))
+        return;
+    const long nLastRow = GetLastRow();
+    const long nLastCol = GetLastCol();
+    if (nLastRow < m_nFirstDataRow || nLastCol < 1)
+        return; // no data rows yet
+    Method215(m_nFirstDataRow, 1, nLastRow, nLastCol, 1);
+    Method227(m_nFirstDataRow, 1, nLastRow, nLastCol, 1);
+}
+
+void CEntrySheet::OnObjectCommand(UINT nID)
+{
+    if (!CanRunEditCommand(nID))
+        return;
+    switch (nID) {
+    case ID_SHEET_TO_FRONT: Method179(); break;
+    case ID_SHEET_TO_BACK: Method183(); break;
+    case ID_SHEET_GROUP: Method194(); break;
+    default: break;
+    }
+}
+
+void CEntrySheet::OnUpdateObjectCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanRunEditCommand(pCmdUI->m_nID));
+}
+
+void CEntrySheet::OnApplyCommandText()
+{
+    if (IsBound())
+        ApplyCommandText(m_strSettingKey.ToUtf8().c_str());
 }

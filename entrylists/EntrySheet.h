@@ -285,6 +285,14 @@ public:
     BOOL OnKeyUpEvent(short* pnKey, short nShift);
     // TRUE when the cell range does not meet the rows and entry columns the sheet filled.
     BOOL IsOutsideDataArea(long r1, long c1, long r2, long c2);
+    // Whether an object or a single value is bound to a live control.
+    BOOL IsBound();
+    // A cell range is selected, and its first range lies outside the data area.
+    BOOL IsFirstRangeOutside();
+    // The layout counts as changed once the control says a command changed it.
+    void NoteControlModified();
+    // What each editing command of the sheet asks to be enabled (its update rule).
+    BOOL CanRunEditCommand(UINT nID);
 
 protected:
     int ShowPictures() const;
@@ -326,6 +334,27 @@ protected:
     static short ModeOfCommand(UINT nID);
     afx_msg void OnModeCommand(UINT nID);
     afx_msg void OnUpdateModeCommand(CCmdUI* pCmdUI);
+    // ---- the editing commands
+    afx_msg void OnRecalculate();
+    // The format commands: the control's changed flag cleared, its method, the flag noted.
+    afx_msg void OnFormatCommand(UINT nID);
+    afx_msg void OnUpdateCellRangeCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateAlignCentre(CCmdUI* pCmdUI);
+    afx_msg void OnSort();
+    afx_msg void OnUpdateSort(CCmdUI* pCmdUI);
+    afx_msg void OnShowZero();
+    afx_msg void OnUpdateShowZero(CCmdUI* pCmdUI);
+    afx_msg void OnCopy();
+    afx_msg void OnPaste();
+    afx_msg void OnUpdatePaste(CCmdUI* pCmdUI);
+    afx_msg void OnDeleteSelection();
+    afx_msg void OnUpdateDeleteSelection(CCmdUI* pCmdUI);
+    afx_msg void OnFillDown();
+    afx_msg void OnUpdateFillDown(CCmdUI* pCmdUI);
+    afx_msg void OnFitRows();
+    afx_msg void OnObjectCommand(UINT nID);
+    afx_msg void OnUpdateObjectCommand(CCmdUI* pCmdUI);
+    afx_msg void OnApplyCommandText();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()
 };

@@ -50,3 +50,21 @@
 #define IDS_SHEET_LOAD_CANCELLED 22727    // the user stopped a pass: the rows written so far stay
 #define IDS_SHEET_DELETE_OBJECTS 22728    // the question before the selected drawing objects are deleted
 #define IDS_GRID_LIST_SEPARATOR 22729     // between the texts a grid cell's list editor writes
+
+// The editing commands of the sheet (cells, then drawing objects).
+#define ID_SHEET_RECALCULATE 32892      // the control brings its cells up to date
+#define ID_SHEET_ALIGN_LEFT 32897       // the selected cells aligned left (again: as before)
+#define ID_SHEET_BOLD 32906             // the selected cells bold (again: plain)
+#define ID_SHEET_ITALIC 32904           // the selected cells italic (again: plain)
+#define ID_SHEET_UNDERLINE 32905        // the selected cells underlined (again: plain)
+#define ID_SHEET_ALIGN_CENTRE 32907     // the selected cells centred (again: as before)
+#define ID_SHEET_SORT 32901             // the rows of the selected cells sorted by its first column
+#define ID_SHEET_SHOW_ZERO 32902        // zero values shown or left blank
+#define ID_SHEET_COPY 32891             // the selection copied
+#define ID_SHEET_PASTE 32952            // pasted at the selection
+#define ID_SHEET_DELETE_SELECTION 32951 // the selected cells or drawing objects deleted
+#define ID_SHEET_FILL_DOWN 32921        // the first row of the selected cells copied down it
+#define ID_SHEET_FIT_ROWS 32947         // the data rows wrap their texts and fit their heights
+#define ID_SHEET_TO_FRONT 32961         // the selected drawing objects over the others
+#define ID_SHEET_TO_BACK 32964          // the selected drawing objects under the others
+#define ID_SHEET_GROUP 32965            // the selected drawing objects grouped (a group: taken apart)

@@ -26,12 +26,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPushButton>
 #include <QMainWindow>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -384,6 +386,44 @@ TEST_F(SheetPaneRoadTest, TheEntriesPaneShowsTheSheetWithItsBarOfSettings)
     ASSERT_TRUE(pSheet->DeleteSetting(key));
 }
 
+TEST_F(SheetPaneRoadTest, ThePanesSheetHeadsItsColumnsWithLettersBeforeAnythingIsBound)
+{
+    App().m_bUseSheetControl = 1;
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pPane->GetPresenter());
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_EQ(pSheet->GetEntryColumnCount(), 0) << "the pane is bound already";
+    // the dark pixels of the heading over a column, as the sheet draws it
+    auto headingInk = [&](long col) {
+        long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+        pSheet->GetRangeRect(1, col, 1, col, &left, &top, &width, &height, &zoom);
+        CClientDC dc(pSheet);
+        const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+        const QRect strip(int(left * dpiX / 1440) + 2, 2, int(width * dpiX / 1440) - 4, int(top * dpiY / 1440) - 4);
+        const QImage shot = platform::test::Grab(pSheet).copy(strip);
+        int ink = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+        return ink;
+    };
+    for (long col : {1L, 2L, 26L})
+        EXPECT_EQ(pSheet->GetProperty272String(col), CString::FromQString(QString(QChar(char16_t(u'A' + col - 1)))))
+            << "column " << col;
+    PumpUntilIdle();
+    EXPECT_GT(headingInk(1), 0) << "the first column's heading is drawn blank";
+    EXPECT_GT(headingInk(2), 0);
+    // and the same after a reset
+    pSheet->Reset();
+    PumpUntilIdle();
+    EXPECT_EQ(pSheet->GetProperty272String(1), CString(u"A"));
+    EXPECT_GT(headingInk(1), 0);
+}
+
 TEST_F(SheetMenuRoadTest, TheSheetReadsTheApplicationsSettingsAndTheRememberedSetting)
 {
     App().m_sheetOptions[0] = 7; // elements per pass
@@ -606,6 +646,402 @@ TEST_F(SheetMenuRoadTest, EditsInTheDataAreaAreTakenBackAndTheRestChangesTheLayo
     pSheet->OnDeleteKey();
     EXPECT_TRUE(pSheet->GetCellText(2, nOutside).IsEmpty());
     EXPECT_TRUE(pSheet->m_bLayoutChanged);
+}
+
+// ---------------------------------------------------------------- the editing commands
+
+// The sheet's editing commands, chosen in the submenus of the Sheet menu with the mouse.
+class SheetEditRoadTest : public SheetMenuRoadTest {
+protected:
+    static constexpr const char16_t* kCells = u"Ed&it Cells";
+    static constexpr const char16_t* kObjects = u"Drawing Ob&jects";
+
+    // The Sheet menu opened, then the submenu opened by a click on its item.
+    QMenu* OpenSubmenu(const QString& title, QMenu** ppParent)
+    {
+        QMenuBar* bar = MainFrame()->GetMainWindowWidget()->menuBar();
+        QMenu* menu = menuclicks::Open(bar, QStringLiteral("Shee&t"));
+        *ppParent = menu;
+        if (!menu)
+            return nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->text() == title) {
+                menuclicks::ClickAt(menuclicks::ScreenOf(menu, menu->actionGeometry(a).center()));
+                if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == a->menu())
+                    return a->menu();
+                ADD_FAILURE() << "the click on " << title.toStdString() << " opened no submenu";
+                return nullptr;
+            }
+        ADD_FAILURE() << "the Sheet menu has no " << title.toStdString();
+        return nullptr;
+    }
+    void CloseSubmenu(QMenu* sub, QMenu* parent)
+    {
+        if (sub && sub->isVisible()) {
+            QTest::keyClick(sub, Qt::Key_Escape);
+            PumpUntilIdle();
+        }
+        if (parent && parent->isVisible())
+            menuclicks::Close(parent);
+    }
+    void Choose(const char16_t* title, UINT nID)
+    {
+        QMenu* parent = nullptr;
+        QMenu* sub = OpenSubmenu(QString::fromUtf16(title), &parent);
+        if (!sub) {
+            CloseSubmenu(nullptr, parent);
+            return;
+        }
+        menuclicks::Choose(sub, nID, QString::fromUtf16(title));
+        PumpUntilIdle();
+    }
+    // The items of the submenu as it shows them: enabled, and checked.
+    struct ItemState {
+        bool enabled = false, checked = false;
+    };
+    ItemState StateOf(const char16_t* title, UINT nID)
+    {
+        QMenu* parent = nullptr;
+        QMenu* sub = OpenSubmenu(QString::fromUtf16(title), &parent);
+        ItemState state;
+        if (QAction* a = sub ? menuclicks::ItemOf(sub, nID) : nullptr) {
+            state.enabled = a->isEnabled();
+            state.checked = a->isChecked();
+        } else if (sub) {
+            ADD_FAILURE() << "no item " << nID;
+        }
+        CloseSubmenu(sub, parent);
+        return state;
+    }
+    // A cell's rectangle in the sheet's client coordinates, as the control shows it.
+    static CRect CellRect(CEntrySheet* pSheet, long row, long col)
+    {
+        long left = 0, top = 0, width = 0, height = 0, zoom = 0;
+        pSheet->GetRangeRect(row, col, row, col, &left, &top, &width, &height, &zoom);
+        CClientDC dc(pSheet);
+        const int dpiX = dc.GetDeviceCaps(LOGPIXELSX), dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+        return CRect(CPoint(left * dpiX / 1440, top * dpiY / 1440), CSize(width * dpiX / 1440, height * dpiY / 1440));
+    }
+    // A click on the cell (with Shift: the selection stretches to it).
+    static void ClickCell(CEntrySheet* pSheet, long row, long col, UINT keys = 0)
+    {
+        CPoint at = CellRect(pSheet, row, col).CenterPoint();
+        pSheet->ClientToScreen(&at);
+        platform::test::ClickAt(POINT{at.x, at.y}, keys);
+        PumpUntilIdle();
+    }
+    static void SelectCells(CEntrySheet* pSheet, long r1, long c1, long r2, long c2)
+    {
+        ClickCell(pSheet, r1, c1);
+        if (r2 != r1 || c2 != c1)
+            ClickCell(pSheet, r2, c2, MK_SHIFT);
+    }
+    // What the user sees of one cell (the grid lines left out).
+    static QImage CellPicture(CEntrySheet* pSheet, long row, long col)
+    {
+        PumpUntilIdle();
+        const CRect rc = CellRect(pSheet, row, col);
+        return platform::test::Grab(pSheet).copy(rc.left + 2, rc.top + 2, rc.Width() - 4, rc.Height() - 4);
+    }
+    // A drawing object over the cells (row and column units) that the sheet holds.
+    static long AddBox(CEntrySheet* pSheet, float x1, float y1, float x2, float y2)
+    {
+        long id = 0;
+        pSheet->AddObject(x1, y1, x2, y2, &id, 2, 0, 0, 0);
+        PumpUntilIdle();
+        return id;
+    }
+    // The ids of the sheet's drawing objects in drawing order (the last is drawn on top).
+    static std::vector<long> DrawingOrder(CEntrySheet* pSheet)
+    {
+        std::vector<long> out;
+        for (long id = pSheet->GetFirstObject(); id != 0 && out.size() < 100; id = pSheet->GetNextObject(id))
+            out.push_back(id);
+        return out;
+    }
+    long Outside(CEntrySheet* pSheet) { return long(pSheet->GetEntryColumnCount()) + 2; }
+    // The people's entry window, wide enough to show a few columns beside the entries.
+    CEntrySheet* OpenWide()
+    {
+        MainFrame()->MoveWindow(0, 0, 1280, 880);
+        PumpUntilIdle();
+        CEntrySheet* pSheet = OpenPeople();
+        if (!pSheet)
+            return nullptr;
+        EntryFrames().back()->MoveWindow(0, 0, 1220, 640);
+        PumpUntilIdle();
+        return pSheet;
+    }
+};
+
+TEST_F(SheetEditRoadTest, TheEditingItemsAreEnabledAsTheSelectionAllows)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_GT(pSheet->GetLastRow(), 4) << "the demo's people fill the first rows";
+    const long out = Outside(pSheet);
+    const long entries = long(pSheet->GetEntryColumnCount());
+    pSheet->SetCellText(2, out, u"pear");
+
+    enum : unsigned {
+        kCopy = 1u << 0,
+        kPaste = 1u << 1,
+        kDelete = 1u << 2,
+        kFill = 1u << 3,
+        kSort = 1u << 4,
+        kFit = 1u << 5,
+        kFormat = 1u << 6, // bold, italic, underline, align left
+        kCentre = 1u << 7,
+        kZero = 1u << 8,
+        kRecalc = 1u << 9,
+        kObjectItems = 1u << 10 // to front, to back, group
+    };
+    const unsigned kAlways = kCopy | kZero | kRecalc;
+    const unsigned kAnyRange = kAlways | kFit | kFormat | kCentre;
+    struct Case {
+        const char* what;
+        std::function<void()> select;
+        unsigned enabled;
+    } cases[] = {
+        {"an element's cell", [&] { SelectCells(pSheet, 2, 1, 2, 1); }, kAnyRange},
+        {"three rows beside the elements, the first filled", [&] { SelectCells(pSheet, 2, out, 4, out); },
+         kAnyRange | kPaste | kDelete | kSort | kFill},
+        {"three rows beside them, the first empty", [&] { SelectCells(pSheet, 3, out, 5, out); },
+         kAnyRange | kPaste | kDelete | kSort},
+        {"one row beside them", [&] { SelectCells(pSheet, 2, out, 2, out + 1); }, kAnyRange | kPaste | kDelete | kSort},
+        {"a range that reaches into the elements", [&] { SelectCells(pSheet, 2, entries, 4, entries + 1); }, kAnyRange},
+        {"a drawing object picked",
+         [&] {
+             const long id = AddBox(pSheet, float(out), 6.2f, float(out + 1), 7.8f);
+             ASSERT_NE(id, 0);
+             SelectCells(pSheet, 2, 1, 2, 1);
+             CPoint at = CellRect(pSheet, 7, out).CenterPoint();
+             pSheet->ClientToScreen(&at);
+             platform::test::ClickAt(POINT{at.x, at.y});
+             PumpUntilIdle();
+             ASSERT_NE(pSheet->HasObjectSelection(), 0) << "the click did not pick the box";
+         },
+         kAnyRange | kObjectItems},
+    };
+    const struct {
+        UINT nID;
+        unsigned flag;
+        const char16_t* menu;
+    } items[] = {
+        {ID_SHEET_COPY, kCopy, kCells},
+        {ID_SHEET_PASTE, kPaste, kCells},
+        {ID_SHEET_DELETE_SELECTION, kDelete, kCells},
+        {ID_SHEET_FILL_DOWN, kFill, kCells},
+        {ID_SHEET_SORT, kSort, kCells},
+        {ID_SHEET_FIT_ROWS, kFit, kCells},
+        {ID_SHEET_BOLD, kFormat, kCells},
+        {ID_SHEET_ITALIC, kFormat, kCells},
+        {ID_SHEET_UNDERLINE, kFormat, kCells},
+        {ID_SHEET_ALIGN_LEFT, kFormat, kCells},
+        {ID_SHEET_ALIGN_CENTRE, kCentre, kCells},
+        {ID_SHEET_SHOW_ZERO, kZero, kCells},
+        {ID_SHEET_RECALCULATE, kRecalc, kCells},
+        {ID_SHEET_TO_FRONT, kObjectItems, kObjects},
+        {ID_SHEET_TO_BACK, kObjectItems, kObjects},
+        {ID_SHEET_GROUP, kObjectItems, kObjects},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        for (const auto& item : items) {
+            // the rule is the handler's, and the menu shows it
+            const bool expected = (c.enabled & item.flag) != 0;
+            EXPECT_EQ(bool(pSheet->CanRunEditCommand(item.nID)), expected) << "item " << item.nID;
+            if (item.menu == kObjects || item.nID == ID_SHEET_SORT || item.nID == ID_SHEET_FILL_DOWN ||
+                item.nID == ID_SHEET_PASTE)
+                EXPECT_EQ(StateOf(item.menu, item.nID).enabled, expected) << "the menu's item " << item.nID;
+        }
+        EXPECT_TRUE(pSheet->CanRunEditCommand(ID_ENTRY_APPLY_COMMAND_TEXT));
+    }
+
+    // with nothing bound nothing of it runs
+    pSheet->Reset();
+    PumpUntilIdle();
+    for (const auto& item : items)
+        EXPECT_FALSE(pSheet->CanRunEditCommand(item.nID)) << "unbound: item " << item.nID;
+    EXPECT_FALSE(pSheet->CanRunEditCommand(ID_ENTRY_APPLY_COMMAND_TEXT));
+    EXPECT_FALSE(StateOf(kCells, ID_SHEET_COPY).enabled);
+}
+
+TEST_F(SheetEditRoadTest, EachFormatItemChangesTheDrawnCellAndTheLayoutAndAgainTakesItBack)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_FALSE(pSheet->GetCellText(2, 1).IsEmpty());
+    const QImage plain = CellPicture(pSheet, 2, 1);
+    const CString strText = pSheet->GetCellText(2, 1);
+    for (UINT nID : {ID_SHEET_BOLD, ID_SHEET_ITALIC, ID_SHEET_UNDERLINE, ID_SHEET_ALIGN_CENTRE}) {
+        SCOPED_TRACE(nID);
+        SelectCells(pSheet, 2, 1, 2, 1);
+        pSheet->m_bLayoutChanged = FALSE;
+        Choose(kCells, nID);
+        EXPECT_GT(platform::test::ImageDiff(CellPicture(pSheet, 2, 1), plain, 40), 10) << "the cell looks the same";
+        EXPECT_TRUE(pSheet->m_bLayoutChanged);
+        EXPECT_EQ(pSheet->GetCellText(2, 1), strText) << "a format changed the element's value";
+        // chosen again (for the centre: align left), the cell looks as before
+        Choose(kCells, nID == ID_SHEET_ALIGN_CENTRE ? ID_SHEET_ALIGN_LEFT : nID);
+        EXPECT_EQ(platform::test::ImageDiff(CellPicture(pSheet, 2, 1), plain, 40), 0);
+    }
+    // a command that changes nothing leaves the layout unchanged
+    pSheet->m_bLayoutChanged = FALSE;
+    Choose(kCells, ID_SHEET_RECALCULATE);
+    EXPECT_FALSE(pSheet->m_bLayoutChanged);
+    EXPECT_EQ(pSheet->GetCellText(2, 1), strText);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(SheetEditRoadTest, SortOrdersCellsBesideTheElementsAndLeavesTheElementsRows)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    const long out = Outside(pSheet);
+    std::vector<CString> elements;
+    std::vector<int> numbers;
+    for (long row = 2; row <= 4; ++row) {
+        elements.push_back(pSheet->GetCellText(row, 1));
+        SelectCells(pSheet, row, 1, row, 1);
+        numbers.push_back(pSheet->GetCurrentElementNumber());
+    }
+    const char16_t* texts[] = {u"pear", u"Apple", u"fig"};
+    for (long i = 0; i < 3; ++i)
+        pSheet->SetCellText(2 + i, out, texts[i]);
+    pSheet->SetCellText(2, out + 1, u"with pear");
+
+    SelectCells(pSheet, 2, out, 4, out + 1);
+    Choose(kCells, ID_SHEET_SORT);
+    EXPECT_EQ(pSheet->GetCellText(2, out), CString(u"Apple"));
+    EXPECT_EQ(pSheet->GetCellText(3, out), CString(u"fig"));
+    EXPECT_EQ(pSheet->GetCellText(4, out), CString(u"pear"));
+    EXPECT_EQ(pSheet->GetCellText(4, out + 1), CString(u"with pear")) << "a row's cells stay together";
+
+    // on the elements' rows the sort does not run, even when the command comes without the menu
+    SelectCells(pSheet, 2, 1, 4, out);
+    ASSERT_FALSE(StateOf(kCells, ID_SHEET_SORT).enabled);
+    MainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_SHEET_SORT, 0), 0);
+    PumpUntilIdle();
+    for (long row = 2; row <= 4; ++row) {
+        EXPECT_EQ(pSheet->GetCellText(row, 1), elements[size_t(row - 2)]);
+        SelectCells(pSheet, row, 1, row, 1);
+        EXPECT_EQ(pSheet->GetCurrentElementNumber(), numbers[size_t(row - 2)]) << "row " << row;
+    }
+}
+
+TEST_F(SheetEditRoadTest, CopyPasteDeleteFillDownAndFitRowsWorkOnTheCellsTheUserSees)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    const long out = Outside(pSheet);
+    const CString strName = pSheet->GetCellText(2, 1);
+    ASSERT_FALSE(strName.IsEmpty());
+
+    // an element's value copied beside the elements
+    SelectCells(pSheet, 2, 1, 2, 1);
+    Choose(kCells, ID_SHEET_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), strName.ToQString());
+    SelectCells(pSheet, 6, out, 6, out);
+    pSheet->m_bLayoutChanged = FALSE;
+    Choose(kCells, ID_SHEET_PASTE);
+    EXPECT_EQ(pSheet->GetCellText(6, out), strName);
+    EXPECT_TRUE(pSheet->m_bLayoutChanged);
+
+    // filled down over three rows, then deleted
+    SelectCells(pSheet, 6, out, 8, out);
+    Choose(kCells, ID_SHEET_FILL_DOWN);
+    EXPECT_EQ(pSheet->GetCellText(7, out), strName);
+    EXPECT_EQ(pSheet->GetCellText(8, out), strName);
+    EXPECT_EQ(pSheet->GetCellText(9, out), CString()) << "below the selection nothing is filled";
+    SelectCells(pSheet, 7, out, 8, out);
+    pSheet->m_bLayoutChanged = FALSE;
+    Choose(kCells, ID_SHEET_DELETE_SELECTION);
+    EXPECT_EQ(pSheet->GetCellText(6, out), strName);
+    EXPECT_EQ(pSheet->GetCellText(7, out), CString());
+    EXPECT_EQ(pSheet->GetCellText(8, out), CString());
+    EXPECT_TRUE(pSheet->m_bLayoutChanged);
+    EXPECT_EQ(pSheet->GetCellText(2, 1), strName) << "the elements stay";
+
+    // a long text in a data row wraps once the rows are fitted
+    pSheet->SetCellText(3, out, u"one two three four five six seven eight nine ten eleven twelve");
+    const QImage before = CellPicture(pSheet, 3, out);
+    Choose(kCells, ID_SHEET_FIT_ROWS);
+    EXPECT_GT(platform::test::ImageDiff(CellPicture(pSheet, 3, out), before, 40), 10) << "the text did not wrap";
+}
+
+TEST_F(SheetEditRoadTest, ShowZerosShowsOrBlanksZeroValuesWithItsCheckMark)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    const long out = Outside(pSheet);
+    pSheet->SetCellNumber(3, out, 0.0);
+    const QImage blank = CellPicture(pSheet, 3, out + 1);
+    const BOOL bShown = pSheet->GetProperty110Bool();
+    EXPECT_EQ(StateOf(kCells, ID_SHEET_SHOW_ZERO).checked, bool(bShown));
+    const QImage first = CellPicture(pSheet, 3, out);
+    Choose(kCells, ID_SHEET_SHOW_ZERO);
+    EXPECT_EQ(pSheet->GetProperty110Bool(), !bShown);
+    EXPECT_EQ(StateOf(kCells, ID_SHEET_SHOW_ZERO).checked, !bShown);
+    const QImage second = CellPicture(pSheet, 3, out);
+    const QImage& shown = bShown ? first : second;
+    const QImage& hidden = bShown ? second : first;
+    EXPECT_GT(platform::test::ImageDiff(shown, blank, 40), 3) << "the zero is not drawn";
+    EXPECT_EQ(platform::test::ImageDiff(hidden, blank, 40), 0) << "the zero is drawn while hidden";
+    Choose(kCells, ID_SHEET_SHOW_ZERO);
+    EXPECT_EQ(pSheet->GetProperty110Bool(), bShown);
+}
+
+TEST_F(SheetEditRoadTest, TheObjectItemsRestackAndGroupThePickedBoxes)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    const long out = Outside(pSheet);
+    const long a = AddBox(pSheet, float(out), 2.2f, float(out + 2), 4.0f);
+    const long b = AddBox(pSheet, float(out + 1), 3.0f, float(out + 3), 5.0f);
+    ASSERT_EQ(DrawingOrder(pSheet), (std::vector<long>{a, b}));
+    // a click on the part of the first box that the second leaves free picks it
+    const CRect cell = CellRect(pSheet, 2, out);
+    CPoint at(cell.left + cell.Width() / 2, cell.bottom - 2);
+    pSheet->ClientToScreen(&at);
+    platform::test::ClickAt(POINT{at.x, at.y});
+    PumpUntilIdle();
+    long picked = 0;
+    pSheet->CSheetCtrl::GetSelectedObject(0, &picked);
+    ASSERT_EQ(picked, a);
+
+    Choose(kObjects, ID_SHEET_TO_FRONT);
+    EXPECT_EQ(DrawingOrder(pSheet), (std::vector<long>{b, a}));
+    Choose(kObjects, ID_SHEET_TO_BACK);
+    EXPECT_EQ(DrawingOrder(pSheet), (std::vector<long>{a, b}));
+
+    // both picked and grouped: a click on one picks the two
+    pSheet->AddObjectToSelection(b);
+    Choose(kObjects, ID_SHEET_GROUP);
+    pSheet->SelectObject(0);
+    platform::test::ClickAt(POINT{at.x, at.y});
+    PumpUntilIdle();
+    long second = 0;
+    pSheet->CSheetCtrl::GetSelectedObject(1, &second);
+    EXPECT_EQ(second, b) << "the group was not made";
+}
+
+TEST_F(SheetEditRoadTest, TheCommandTextCommandOfTheSheetChangesNothing)
+{
+    CEntrySheet* pSheet = OpenWide();
+    ASSERT_NE(pSheet, nullptr);
+    const CString strCell = pSheet->GetCellText(2, 1);
+    const long nLastRow = pSheet->GetLastRow();
+    pSheet->SetFocus();
+    PumpUntilIdle();
+    pSheet->m_bLayoutChanged = FALSE;
+    MainFrame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRY_APPLY_COMMAND_TEXT, 0), 0);
+    PumpUntilIdle();
+    EXPECT_EQ(pSheet->GetCellText(2, 1), strCell);
+    EXPECT_EQ(pSheet->GetLastRow(), nLastRow);
+    EXPECT_FALSE(pSheet->m_bLayoutChanged);
+    EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 } // namespace
