@@ -9,7 +9,7 @@
 //                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
 //                      page rows (first_ratio: the first walk of the connection, which also sums
-//                      the pages, against the first scan)
+//                      the pages, against a scan; five of them, caches dropped before each)
 //   Open               opening the store, against opening it with SQLite and reading its meta row
 //   BytesPerReading    the file bytes one more reading costs (the store of N readings against the
 //                      store of 1,000), against a plain SQLite table of the same fields holding the
@@ -331,10 +331,20 @@ void BM_WalkList(benchmark::State& state)
         rawTime += Seconds(t0, Clock::now());
     };
     // The first walk of a connection also sums each page it reads (a page found whole is not
-    // summed again until the caches drop): measured on its own, against a first scan, before the
-    // walks that the ratio compares.
-    walk();
-    scan();
+    // summed again until the caches drop): measured on its own, against a scan, before the walks
+    // that the ratio compares. One walk is too short a sample on a busy machine: the first walk
+    // is taken five times, the heap's caches (and with them what it knows to be summed) dropped
+    // before each, the walk and the scan taking turns at going first.
+    for (int round = 0; round < 5; ++round) {
+        engine::Heap::Of(c->GetDb()).DropCaches();
+        if (round % 2 == 0) {
+            walk();
+            scan();
+        } else {
+            scan();
+            walk();
+        }
+    }
     const double firstEngine = engineTime, firstRaw = rawTime;
     engineTime = rawTime = 0;
     // The two take turns at going first: neither gains from file pages the other brought in.
