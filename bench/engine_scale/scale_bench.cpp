@@ -9,8 +9,12 @@
 //                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
 //                      page rows (first_ratio: the first walk of the connection, which also sums
-//                      the pages, against the first scan)
+//                      the pages, against a scan; five of them, caches dropped before each)
 //   Open               opening the store, against opening it with SQLite and reading its meta row
+//   BytesPerReading    the file bytes one more reading costs (the store of N readings against the
+//                      store of 1,000), against a plain SQLite table of the same fields holding the
+//                      same values; the counters split the store's share into the page bytes and
+//                      what SQLite spends on keeping them (cells, overflow pages, unused room)
 //
 // The "ratio" counter is engine time / reference time.
 #include <engine/conn/StoreConnection.h>
@@ -327,10 +331,20 @@ void BM_WalkList(benchmark::State& state)
         rawTime += Seconds(t0, Clock::now());
     };
     // The first walk of a connection also sums each page it reads (a page found whole is not
-    // summed again until the caches drop): measured on its own, against a first scan, before the
-    // walks that the ratio compares.
-    walk();
-    scan();
+    // summed again until the caches drop): measured on its own, against a scan, before the walks
+    // that the ratio compares. One walk is too short a sample on a busy machine: the first walk
+    // is taken five times, the heap's caches (and with them what it knows to be summed) dropped
+    // before each, the walk and the scan taking turns at going first.
+    for (int round = 0; round < 5; ++round) {
+        engine::Heap::Of(c->GetDb()).DropCaches();
+        if (round % 2 == 0) {
+            walk();
+            scan();
+        } else {
+            scan();
+            walk();
+        }
+    }
     const double firstEngine = engineTime, firstRaw = rawTime;
     engineTime = rawTime = 0;
     // The two take turns at going first: neither gains from file pages the other brought in.
@@ -378,6 +392,124 @@ void BM_Open(benchmark::State& state)
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
 BENCHMARK(BM_Open)->ArgName("readings")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+std::uint64_t FileBytes(const std::string& path)
+{
+    std::error_code ec;
+    std::uint64_t n = std::filesystem::file_size(path, ec);
+    const std::uint64_t wal = std::filesystem::file_size(path + "-wal", ec);
+    return ec ? n : n + wal;
+}
+
+// What the page rows of a store take: their bytes, and the whole SQLite pages (leaves, interior
+// and overflow pages) of the page table, with the unused room in its overflow pages.
+struct PageTableBytes {
+    double rows = 0, pageBytes = 0, tableBytes = 0, overflowUnused = 0;
+};
+
+PageTableBytes MeasurePageTable(const std::string& path)
+{
+    RawDb raw(path);
+    PageTableBytes m;
+    sqlite3_stmt* s = raw.Prepare("SELECT count(*), total(length(bytes)) FROM page");
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        m.rows = sqlite3_column_double(s, 0);
+        m.pageBytes = sqlite3_column_double(s, 1);
+    }
+    sqlite3_finalize(s);
+    // dbstat is optional in SQLite builds: without it the split is left at zero
+    if (sqlite3_prepare_v2(raw.db,
+                           "SELECT total(pgsize), total(CASE WHEN pagetype = 'overflow' THEN unused END) "
+                           "FROM dbstat WHERE name = 'page'",
+                           -1, &s, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            m.tableBytes = sqlite3_column_double(s, 0);
+            m.overflowUnused = sqlite3_column_double(s, 1);
+        }
+        sqlite3_finalize(s);
+    }
+    return m;
+}
+
+// The readings of the demo's sensor as rows of a plain SQLite table of the same fields (time,
+// value, status, quality, flags, spare), written in one transaction; the file's size.
+std::uint64_t WriteReferenceTable(const std::string& storePath, const std::string& path)
+{
+    std::filesystem::remove(path);
+    std::vector<unsigned char> bodies;
+    {
+        auto c = Open(storePath);
+        StoreAccessScope scope(2);
+        const std::vector<StoreKey> keys = Readings(*c);
+        bodies.resize(keys.size() * 24);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            engine::Heap::Of(c->GetDb()).Read(keys[i] + engine::kBlockHeaderBytes, &bodies[i * 24], 24);
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK)
+        std::abort();
+    auto exec = [&](const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+    };
+    exec("CREATE TABLE reading(time INTEGER, value REAL, status INTEGER, quality INTEGER, flags INTEGER, "
+         "spare INTEGER); BEGIN");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO reading VALUES (?, ?, ?, ?, ?, ?)", -1, &ins, nullptr);
+    for (std::size_t i = 0; i < bodies.size(); i += 24) {
+        const unsigned char* b = &bodies[i];
+        std::int64_t time;
+        double value;
+        std::int32_t status;
+        std::int16_t quality;
+        std::memcpy(&time, b, 8);
+        std::memcpy(&value, b + 8, 8);
+        std::memcpy(&status, b + 16, 4);
+        std::memcpy(&quality, b + 20, 2);
+        sqlite3_bind_int64(ins, 1, time);
+        sqlite3_bind_double(ins, 2, value);
+        sqlite3_bind_int(ins, 3, status);
+        sqlite3_bind_int(ins, 4, quality);
+        sqlite3_bind_int(ins, 5, b[22]);
+        sqlite3_bind_int(ins, 6, b[23]);
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    exec("COMMIT");
+    sqlite3_close(db);
+    return FileBytes(path);
+}
+
+// File bytes per reading, the store's against the plain table's. Sizes, not times: the one
+// iteration writes the reference table.
+void BM_BytesPerReading(benchmark::State& state)
+{
+    constexpr long kSmall = 1000;
+    const long n = state.range(0);
+    const std::string& small = Stores::Get().Path(kSmall, 4096);
+    const std::string& large = Stores::Get().Path(n, 4096);
+    const std::string table = Stores::Get().dir + "/reference-" + std::to_string(n) + ".db";
+    double engineBytes = 0, rawBytes = 0;
+    for (auto _ : state) {
+        engineBytes = static_cast<double>(FileBytes(large)) - static_cast<double>(FileBytes(small));
+        rawBytes = static_cast<double>(WriteReferenceTable(large, table));
+    }
+    const PageTableBytes a = MeasurePageTable(small), b = MeasurePageTable(large);
+    std::filesystem::remove(table);
+    const double more = static_cast<double>(n - kSmall);
+    state.counters["engine_bytes"] = engineBytes / more;
+    state.counters["raw_bytes"] = rawBytes / static_cast<double>(n);
+    state.counters["ratio"] = rawBytes > 0 ? (engineBytes / more) / (rawBytes / static_cast<double>(n)) : 0;
+    state.counters["page_bytes"] = (b.pageBytes - a.pageBytes) / more;
+    state.counters["rows_per_1k"] = (b.rows - a.rows) / more * 1000;
+    if (b.tableBytes > 0) {
+        state.counters["sqlite_bytes"] = ((b.tableBytes - b.pageBytes) - (a.tableBytes - a.pageBytes)) / more;
+        state.counters["overflow_unused"] = (b.overflowUnused - a.overflowUnused) / more;
+    }
+}
+BENCHMARK(BM_BytesPerReading)->ArgName("readings")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

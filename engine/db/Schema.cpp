@@ -428,9 +428,19 @@ std::optional<std::string> CompareSchema(sqlite3* db, const char* referenceScrip
     return std::nullopt;
 }
 
+// x86-64 builds with GCC carry a second copy of the sum for processors with AVX2 (four lanes a
+// step instead of two, well over twice as fast), picked once when the program loads; both copies
+// compute the same integers, so a page gives the same sum whichever runs.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define STOREDESK_SUM_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define STOREDESK_SUM_CLONES
+#endif
+
 // Eight lanes of 32-bit words, each with a running sum and a sum of running sums (position
 // weighted), so a changed, moved or swapped word changes the result; then mixed to 63 bits.
-std::int64_t PageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::size_t n)
+STOREDESK_SUM_CLONES std::int64_t PageChecksum(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes,
+                                               std::size_t n)
 {
     constexpr int kLanes = 8;
     std::uint64_t a[kLanes], b[kLanes];

@@ -874,7 +874,7 @@ bool StoreCollectionCursor::CountOn(CountWalk& walk, long long nBudget)
                 m_markedCount = steps.m_count;
             }
             if (static_cast<long long>(m_marks.size()) == walk.counted / kMarkStep)
-                m_marks.push_back(steps.GetPosition());
+                m_marks.push_back(steps.GetPosition()); // the steps may have run ahead of m_position
         }
         ++walk.counted;
     }

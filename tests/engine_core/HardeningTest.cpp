@@ -227,6 +227,34 @@ TEST(PageChecksum, AnyChangedMovedOrSwappedWordChangesIt)
     }
 }
 
+// The sums stored with the pages of existing stores: whichever code the build or the processor
+// picks for summing, a page gives the value it was stored with (else every page of an older
+// store would read as damaged).
+TEST(PageChecksum, StoredValuesStayTheSame)
+{
+    struct Case {
+        std::uint32_t seg, pageno;
+        std::size_t bytes;
+        bool zero;
+        std::int64_t sum;
+    };
+    const Case cases[] = {
+        {1, 2, 512, false, 536505634467206462},
+        {6, 7852, 4096, false, 2104189780247839021},
+        {3, 0, 65536, false, 2813806437935835643},
+        {1, 0, 100, false, 4643448911549631866}, // a tail shorter than one stripe of words
+        {0x7FFF, 0xFFFFFFFFu, 4096, false, 7919363536254869000},
+        {1, 1, 4096, true, 4899518255424223578},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> page(c.bytes);
+        for (std::size_t i = 0; i < page.size() && !c.zero; ++i)
+            page[i] = static_cast<unsigned char>((i * 131 + 17) ^ (i >> 8));
+        EXPECT_EQ(engine::PageChecksum(c.seg, c.pageno, page.data(), page.size()), c.sum)
+            << c.seg << ":" << c.pageno << " of " << c.bytes << " bytes";
+    }
+}
+
 // Flips one byte of a page row the way a damaged disk would: the bytes change, the checksum
 // written with the page stays.
 void FlipByte(engine::Db& db, std::uint32_t seg, std::uint32_t pageno, std::size_t at)
