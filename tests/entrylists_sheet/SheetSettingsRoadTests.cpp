@@ -769,6 +769,11 @@ protected:
         if (!pSheet)
             return nullptr;
         EntryFrames().back()->MoveWindow(0, 0, 1220, 640);
+        // the entry columns fit their texts; narrowed, the columns beside them are in view
+        for (long c = 1; c <= long(pSheet->GetEntryColumnCount()); ++c)
+            pSheet->Method226(c, 1, 900, 0);
+        pSheet->SetModified(FALSE);
+        pSheet->m_bLayoutChanged = FALSE;
         PumpUntilIdle();
         return pSheet;
     }
