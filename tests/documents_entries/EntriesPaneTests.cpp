@@ -621,3 +621,76 @@ TEST_F(EntriesPaneTest, TheForwardersAnswerTheirNeutralValuesWithoutAPresenter)
 }
 
 } // namespace
+
+// A list in the pane that counts its filtered set while the program is idle: each slice that
+// counts more asks for the header strip to be drawn anew, and the header then counts what the
+// list has counted, up to the whole filtered set.
+TEST_F(EntriesPaneTest, TheHeaderCountsAnewAsAFilteredCountGoesOn)
+{
+    App().m_bUseSheetControl = 0; // the setting that shows the entries in the list
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CEntryListBox* pList = ShowClass("Reading");
+    ASSERT_NE(pList, nullptr);
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 8;
+    struct Restore {
+        long long n;
+        ~Restore() { CEntryListBox::s_nCountSlice = n; }
+    } restore{nSlice};
+    // the readings whose status is 0: all but a few
+    StoreValueRef* pAll = Kept(g_session->QueryObjects(T(""), T("Reading")));
+    ASSERT_NE(pAll, nullptr);
+    UINT nKept = 0;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        const UINT n = StoreCollection::GetCount(pAll->GetKey());
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(pAll->GetKey(), 0));
+        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get())) {
+            double status = -1;
+            ASSERT_TRUE(g_session->GetObjectAccess().ReadEntryNumber(k, T("Reading"), T("status"), CString(), CString(),
+                                                                     status));
+            nKept += status == 0 ? 1 : 0;
+        }
+        scope.Complete();
+        ASSERT_LT(nKept, n);
+    }
+    pList->Reset();
+    pList->SetFilter(T("status = 0"));
+    pList->OpenTyped(pAll, FALSE, T("Reading"), T("Reading"), nullptr);
+    ASSERT_TRUE(pList->m_bCounting) << "counted whole at once";
+    pPane->Invalidate(FALSE);
+    PumpUntilIdle(); // drawn; the timer's slices wait for the clock
+    CRect rcDirty;
+    auto Counted = [](UINT n) {
+        CString str;
+        str.Format(u" %u ", n);
+        return str;
+    };
+    // each slice of the count (as the timer runs it) asks for the header anew
+    int nSlices = 0;
+    while (pList->m_bCounting && nSlices < 3) {
+        ASSERT_FALSE(pPane->GetUpdateRect(&rcDirty)) << "the pane was not drawn";
+        const UINT nBefore = pList->GetEntryCount();
+        pList->CountSlice();
+        if (pList->GetEntryCount() == nBefore)
+            continue;
+        ++nSlices;
+        ASSERT_TRUE(pPane->GetUpdateRect(&rcDirty)) << "the header keeps the count of the way";
+        EXPECT_LE(rcDirty.top, 0);
+        EXPECT_GE(rcDirty.bottom, int(CBoundView::kHeaderHeight));
+        EXPECT_NE(pPane->GetHeaderText().Find(Counted(pList->GetEntryCount())), -1) << pPane->GetHeaderText().ToUtf8();
+        PumpUntilIdle();
+    }
+    ASSERT_EQ(nSlices, 3);
+    // the count's end asks for it too, with the whole filtered set
+    while (pList->m_bCounting)
+        pList->CountSlice();
+    EXPECT_TRUE(pPane->GetUpdateRect(&rcDirty));
+    EXPECT_EQ(pList->GetEntryCount(), nKept);
+    EXPECT_NE(pPane->GetHeaderText().Find(Counted(nKept)), -1) << pPane->GetHeaderText().ToUtf8();
+    PumpUntilIdle();
+}

@@ -731,13 +731,27 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(pList->GetEntryCount()) - 1) << "the range runs past the counted rows";
     SaveShot(platform::test::Grab(MainFrame()), "object-document-counting.png");
-    // idle time counts on
+    // the frame's caption counts what the list has counted, not the whole collection
+    auto caption = [&] {
+        CString str;
+        pFrame->GetWindowText(str);
+        return str;
+    };
+    auto counted = [](UINT n) {
+        CString str;
+        str.Format(u"(%u)", n);
+        return str;
+    };
+    EXPECT_NE(caption().Find(counted(pList->GetEntryCount())), -1) << caption().ToUtf8();
+    EXPECT_EQ(caption().Find(counted(nAll)), -1) << "the caption counts the whole collection";
+    // idle time counts on, and the caption with it
     const UINT nBefore = pList->GetEntryCount();
     for (int k = 0; k < 5; ++k) {
         platform::TimerClock::Advance(2);
         PumpUntilIdle();
     }
     EXPECT_GT(pList->GetEntryCount(), nBefore);
+    EXPECT_NE(caption().Find(counted(pList->GetEntryCount())), -1) << caption().ToUtf8();
     // the thumb's tip says that the count goes on
     pList->m_scrollBar.VScroll(SB_THUMBTRACK, 10);
     ASSERT_NE(pList->m_scrollBar.m_pPosTip, nullptr);
@@ -790,6 +804,7 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(nAll) - 1);
     EXPECT_NE(MainFrame()->m_wndStatusBar.GetPaneText(0), strStatus) << "the status still says it counts";
+    EXPECT_NE(caption().Find(counted(nAll)), -1) << "the caption kept a count of the way: " << caption().ToUtf8();
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }
