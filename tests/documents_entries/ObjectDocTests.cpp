@@ -14,6 +14,7 @@
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
 #include <entrylists/GridCellEditors.h>
 #include <entrylists/StoreItemTree.h>
 #include <entrylists/ValueTip.h>
@@ -263,6 +264,42 @@ TEST_F(ObjectDocTest, ANameWithADefinitionShowsTheNarrowedCollectionThroughAWork
     EXPECT_TRUE(DictionaryKnows(T("Berliners")));
     EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries - 2)
         << "the query and its narrowed collection went back";
+}
+
+// The entry view's first update as the setting asks: with the sheet setting on, the view shows
+// the sheet and the document knows its view; the bar's switch gives the list and back the sheet,
+// each over the same narrowed collection.
+TEST_F(ObjectDocTest, TheEntryViewStartsWithTheSheetWhenTheSettingAsksAndSwitchesAtTheBar)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    App().m_bUseSheetControl = 1;
+    const unsigned nBerliners = NarrowedCount("Person", "Berliners");
+    CEntryChildFrame* pFrame = OpenByName("Berlin people");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CEntryView* pView = pDoc->GetEntryView();
+    ASSERT_NE(pView, nullptr) << "the document does not know its view";
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pView->GetPresenter());
+    ASSERT_NE(pSheet, nullptr) << "the setting asked for the sheet";
+    EXPECT_TRUE(pView->m_bSheet);
+    EXPECT_EQ(pSheet->GetEntryCount(), nBerliners);
+    SaveShot(platform::test::Grab(pFrame), "object-document-sheet.png");
+
+    ClickButton(pFrame, ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_EQ(pDoc->GetEntryView(), pView);
+    EXPECT_FALSE(pView->m_bSheet);
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr) << "the switch gave no list";
+    EXPECT_EQ(pList->GetEntryCount(), nBerliners);
+    EXPECT_GT(pList->GetCount(), 0);
+
+    ClickButton(pFrame, ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_TRUE(pView->m_bSheet);
+    ASSERT_NE(dynamic_cast<CEntrySheet*>(pView->GetPresenter()), nullptr);
+    EXPECT_EQ(pView->GetPresenter()->GetEntryCount(), nBerliners);
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
 }
 
 TEST_F(ObjectDocTest, ADefinitionWhoseValuesAreNotGivenShowsTheWholeQuery)
