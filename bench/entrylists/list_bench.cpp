@@ -316,10 +316,18 @@ void BM_ListWalk(benchmark::State& state)
     ListWindow w(state.range(0) != 0);
     w.CountWhole();
     const UINT n = w.list.GetEntryCount();
+    // the jump the thumb's release makes (past 16 bits the bar reads the thumb's place from its
+    // own drag, which a bench cannot make)
     Walk(
         state, w,
-        [&](int k) { w.list.m_scrollBar.VScroll(SB_THUMBPOSITION, UINT((unsigned long long)(n - 1) * k / 1000)); },
+        [&](int k) {
+            const UINT e = UINT((unsigned long long)(n - 1) * k / 1000);
+            w.list.m_scrollBar.SetScrollPos(int(w.list.ScrollToEntry(e)), TRUE);
+        },
         false);
+    // where the walk ended: the last element
+    state.counters["last_entry"] = double(w.list.EntryOfRow(w.list.GetCurSel()));
+    state.counters["entries"] = double(n);
 }
 BENCHMARK(BM_TableWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
