@@ -103,6 +103,7 @@ IMPLEMENT_DYNCREATE(CBoundView, CBoundViewBase)
 BEGIN_MESSAGE_MAP(CBoundView, CBoundViewBase)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_CONTROL(CEntryListBox::kCountChanged, CBoundView::kPresenterId, OnCountChanged)
 END_MESSAGE_MAP()
 
 CBoundView::CBoundView()
@@ -598,6 +599,12 @@ void CBoundView::DrawHeader(CDC* pDC)
     pDC->SetBkMode(nOldMode);
     if (pOldFont)
         pDC->SelectObject(pOldFont);
+}
+
+void CBoundView::OnCountChanged()
+{
+    // the header counts what the list has counted so far
+    DrawHeader(nullptr);
 }
 
 void CBoundView::OnDraw(CDC* pDC)

@@ -112,5 +112,7 @@ protected:
     void PlaceComboBar();
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // The list's count has grown or ended: the header counts anew.
+    afx_msg void OnCountChanged();
     DECLARE_MESSAGE_MAP()
 };

@@ -297,7 +297,13 @@ CString CObjectDoc::BuildTitle() const
 {
     StoreValueRef* pShown = GetShownObject();
     UINT nCount = 0;
-    if (pShown && g_session) {
+    // a filtered list counts what its filter lets through, in slices while the program is idle:
+    // the title counts what the list has counted (its view shows it anew as the count goes on)
+    const CString strFilter = GetFilterText();
+    auto* pList = m_pEntryView ? dynamic_cast<CEntryListBox*>(m_pEntryView->GetPresenter()) : nullptr;
+    if (pShown && !strFilter.IsEmpty() && pList && pList->m_pObject && pList->m_strFilter == strFilter) {
+        nCount = pList->GetEntryCount();
+    } else if (pShown && g_session) {
         try {
             StoreAccessScope scope(kAccessReadWrite);
             nCount = StoreCollection::GetCount(pShown->GetKey());
@@ -824,6 +830,7 @@ IMPLEMENT_DYNCREATE(CEntryView, CView)
 
 BEGIN_MESSAGE_MAP(CEntryView, CView)
     ON_WM_SIZE()
+    ON_CONTROL(CEntryListBox::kCountChanged, CEntryView::kPresenterId, OnCountChanged)
     ON_COMMAND(ID_ENTRYVIEW_OBJECT_DIAGRAM, OnObjectDiagram)
     ON_UPDATE_COMMAND_UI(ID_ENTRYVIEW_OBJECT_DIAGRAM, OnUpdateNeedsSelection)
     ON_COMMAND(ID_ENTRYVIEW_INSPECT, OnInspect)
@@ -961,6 +968,12 @@ BOOL CEntryView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     return m_pPresenter ? m_pPresenter->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
+}
+
+void CEntryView::OnCountChanged()
+{
+    if (CObjectDoc* pDoc = GetDocument())
+        pDoc->SetTitle(pDoc->BuildTitle());
 }
 
 void CEntryView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)

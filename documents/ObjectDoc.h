@@ -193,6 +193,8 @@ protected:
     // list, loaded, and an error box (FALSE: the caller's loading is done).
     BOOL CreatePresenter();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    // The list's count has grown or ended: the document's title counts anew.
+    afx_msg void OnCountChanged();
     afx_msg void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     afx_msg void OnObjectDiagram();
     afx_msg void OnInspect();

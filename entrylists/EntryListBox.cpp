@@ -1508,6 +1508,7 @@ BOOL CEntryListBox::CountSlice()
         StopCount();
         return TRUE;
     }
+    const UINT nBefore = m_nCount;
     BOOL bDone = FALSE;
     const BOOL bRead = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
         StoreAccessScope scope(kAccessReadWrite);
@@ -1519,9 +1520,12 @@ BOOL CEntryListBox::CountSlice()
         StopCount();
         CountAdvanced();
         ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNT_STOPPED, StoreConnection::FormatNumber(m_nCount)));
+        NotifyCountChanged();
         return TRUE;
     }
     CountAdvanced();
+    if (bDone || m_nCount != nBefore)
+        NotifyCountChanged();
     return bDone;
 }
 
@@ -1575,6 +1579,14 @@ void CEntryListBox::CountAdvanced()
     else if (CWnd* pMain = AfxGetMainWnd())
         if (auto* pFrame = dynamic_cast<CFrameWnd*>(pMain))
             pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+}
+
+void CEntryListBox::NotifyCountChanged()
+{
+    if (!::IsWindow(m_hWnd))
+        return;
+    if (CWnd* pParent = GetParent())
+        pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kCountChanged), LPARAM(m_hWnd));
 }
 
 void CEntryListBox::ShowCountStatus(const CString& strText)

@@ -104,6 +104,12 @@ public:
         kMeasuredRows = 10,
         kScrollBarId = 199
     };
+    // The notification (WM_COMMAND with this code and the list's id) that the list sends its
+    // parent when the count of a filtered list has grown or has ended, so that what shows the
+    // count (a header, a title) shows it anew.
+    enum : UINT {
+        kCountChanged = 0x0A01
+    };
 
     CEntryListBox();
     ~CEntryListBox() override;
@@ -214,6 +220,8 @@ protected:
     void StopCount();
     // The scroll range, the bar and the status bar follow the count.
     void CountAdvanced();
+    // Tells the parent that the count has grown or ended (kCountChanged).
+    void NotifyCountChanged();
     void ShowCountStatus(const CString& strText);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
 

@@ -1,6 +1,6 @@
-// The virtual entry list over the readings list of a demo store (10,000,000 readings unless
-// ENTRIES_BENCH_READINGS says otherwise), each figure beside the stock way in the same run: the
-// same rows in an SQLite table shown by a QTableView over a QSqlQueryModel.
+// The virtual entry list over a stored list of 10,000,000 elements (ENTRIES_BENCH_ELEMENTS says
+// otherwise) written by the bench's own fixture generator, each figure beside the stock way in
+// the same run: the same rows in an SQLite table shown by a QTableView over a QSqlQueryModel.
 //
 //   FirstScreen   binding the list to the collection and drawing its first screen
 //   PageDown      one Page Down and the drawing it causes (p50 and p99 of the steps)
@@ -11,9 +11,11 @@
 //
 // A filtered list counts in slices after its first screen: EndHome and Walk take the whole count
 // first (the first End of a filtered list waits for it: that is the Count figure).
-// Each runs plain and filtered ("flags < 5" keeps 5 in 16 readings, about every third). The
-// "ratio" counter of a list figure is list time / table time of the same figure, and is set on
-// the list's row once both have run.
+// Each runs plain and filtered (the filter keeps every third element). The "ratio" counter of a
+// list figure is list time / table time of the same figure, and is set on the list's row once
+// both have run.
+#include "LargeListFixture.h"
+
 #include <entrylists/EntryListBox.h>
 #include <platform/res/Resources.h>
 #include <platform/wnd/Bridge.h>
@@ -22,11 +24,9 @@
 #include <tests/fixtures/TestRuntime.h>
 
 #include <engine/Engine.h>
-#include <engine/demo/StoreDemo.h>
 #include <engine/values/StoreValueModel.h>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -53,7 +53,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 700;
 constexpr int kHeight = 600;
-const char* const kFilter = "flags < 5";
 
 double Ms(Clock::time_point a, Clock::time_point b)
 {
@@ -65,10 +64,10 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
-long Readings()
+std::uint32_t Elements()
 {
-    const char* n = std::getenv("ENTRIES_BENCH_READINGS");
-    return n && *n ? std::atol(n) : 10'000'000L;
+    const char* n = std::getenv("ENTRIES_BENCH_ELEMENTS");
+    return n && *n ? std::uint32_t(std::strtoul(n, nullptr, 10)) : 10'000'000u;
 }
 
 // The store and the reference table, written once; removed at exit.
@@ -85,6 +84,9 @@ struct Fixture {
         } catch (StoreException* e) {
             std::fprintf(stderr, "the bench store could not be made: %s\n", engine::ToUtf8(e->GetMessage()).c_str());
             std::exit(1);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the bench store could not be made: %s\n", e.what());
+            std::exit(1);
         }
     }
     Fixture()
@@ -93,20 +95,16 @@ struct Fixture {
         dir = std::string(base && *base ? base : "/tmp") + "/entries-bench-XXXXXX";
         if (!mkdtemp(dir.data()))
             std::abort();
-        store = dir + "/demo.store";
-        StoreDemoOptions o;
-        o.readings = static_cast<std::uint32_t>(Readings());
-        StoreDemo::Generate(store, o);
+        store = dir + "/rows.store";
+        table = dir + "/rows.sqlite";
+        WriteLargeListStore(store, Elements());
+        WriteLargeListTable(table, Elements());
         const CString none;
         g_session = new CStoreConnection(engine::FromUtf8(store), 3, &none);
-        // the readings list of the first sensor
-        std::unique_ptr<StoreValueRef> sensor(g_session->LookupObject(engine::FromUtf8("Thermo-1")));
-        engine::SlotAt slot;
-        if (!sensor || !engine::FindSlot(g_session->GetDb(), sensor->GetKey(), "readings", slot))
+        listRef.reset(g_session->LookupObject(engine::FromUtf8(kLargeListEntry)));
+        if (!listRef)
             std::abort();
-        list = engine::ReadU64(g_session->GetDb(), slot.address);
-        listRef = std::make_unique<StoreValueRef>(list);
-        WriteTable();
+        list = listRef->GetKey();
     }
     ~Fixture()
     {
@@ -115,35 +113,6 @@ struct Fixture {
         g_session = nullptr;
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
-    }
-    // As many rows (position, time, value, flags) in an SQLite table, one per element of the list
-    // (the flags run 0..15 as the demo's do, so the filter keeps the same share).
-    void WriteTable()
-    {
-        table = dir + "/readings.sqlite";
-        sqlite3* db = nullptr;
-        sqlite3_open(table.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE reading(pos INTEGER PRIMARY KEY, time INTEGER, value REAL, flags INTEGER)",
-                     nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO reading VALUES (?, ?, ?, ?)", -1, &st, nullptr);
-        StoreAccessScope scope(kAccessReadWrite);
-        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(list));
-        long long pos = 0;
-        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get()), ++pos) {
-            sqlite3_bind_int64(st, 1, pos);
-            sqlite3_bind_int64(st, 2, 1704067200LL + pos * 60);
-            sqlite3_bind_double(st, 3, double(pos % 1440) / 10.0);
-            sqlite3_bind_int(st, 4, int(pos % 16));
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        scope.Complete();
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
     }
 };
 
@@ -161,9 +130,9 @@ struct ListWindow {
     void Bind(bool filtered)
     {
         list.Reset();
-        list.SetFilter(filtered ? engine::FromUtf8(kFilter) : CString());
-        list.OpenTyped(Fixture::Get().listRef.get(), FALSE, engine::FromUtf8("readings"), engine::FromUtf8("Reading"),
-                       nullptr);
+        list.SetFilter(filtered ? engine::FromUtf8(kLargeListFilter) : CString());
+        list.OpenTyped(Fixture::Get().listRef.get(), FALSE, engine::FromUtf8(kLargeListMember),
+                       engine::FromUtf8(kLargeListClass), nullptr);
     }
     QWidget* Widget() { return platform::detail::WidgetOf(list.GetSafeHwnd()); }
     long Entries() { return long(list.GetEntryCount()); }
@@ -195,9 +164,8 @@ struct TableWindow {
     }
     void Bind(bool filtered)
     {
-        model.setQuery(filtered ? QStringLiteral("SELECT pos, time, value, flags FROM reading WHERE flags < 5")
-                                : QStringLiteral("SELECT pos, time, value, flags FROM reading"),
-                       db);
+        const QString all = QStringLiteral("SELECT pos, mark, label FROM row");
+        model.setQuery(filtered ? all + QStringLiteral(" WHERE ") + QLatin1String(kLargeListTableFilter) : all, db);
     }
     void Draw(QImage& image) { view.render(&image); }
     long Entries()
@@ -348,10 +316,18 @@ void BM_ListWalk(benchmark::State& state)
     ListWindow w(state.range(0) != 0);
     w.CountWhole();
     const UINT n = w.list.GetEntryCount();
+    // the jump the thumb's release makes (past 16 bits the bar reads the thumb's place from its
+    // own drag, which a bench cannot make)
     Walk(
         state, w,
-        [&](int k) { w.list.m_scrollBar.VScroll(SB_THUMBPOSITION, UINT((unsigned long long)(n - 1) * k / 1000)); },
+        [&](int k) {
+            const UINT e = UINT((unsigned long long)(n - 1) * k / 1000);
+            w.list.m_scrollBar.SetScrollPos(int(w.list.ScrollToEntry(e)), TRUE);
+        },
         false);
+    // where the walk ended: the last element
+    state.counters["last_entry"] = double(w.list.EntryOfRow(w.list.GetCurSel()));
+    state.counters["entries"] = double(n);
 }
 BENCHMARK(BM_TableWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListWalk)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -364,7 +340,7 @@ void BM_TableCount(benchmark::State& state)
     long n = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        QSqlQuery q(QStringLiteral("SELECT count(*) FROM reading WHERE flags < 5"), w.db);
+        QSqlQuery q(QStringLiteral("SELECT count(*) FROM row WHERE ") + QLatin1String(kLargeListTableFilter), w.db);
         n = q.next() ? q.value(0).toLongLong() : -1;
         total += Ms(t0, Clock::now());
     }

@@ -873,6 +873,7 @@ bool StoreCollectionCursor::CountOn(CountWalk& walk, long long nBudget)
                 m_marks.clear();
                 m_markedCount = steps.m_count;
             }
+            // the place the steps reached (a run's quick steps are not settled yet)
             if (static_cast<long long>(m_marks.size()) == walk.counted / kMarkStep)
                 m_marks.push_back(steps.GetPosition()); // the steps may have run ahead of m_position
         }

@@ -621,3 +621,144 @@ TEST_F(EntriesPaneTest, TheForwardersAnswerTheirNeutralValuesWithoutAPresenter)
 }
 
 } // namespace
+
+// A list in the pane that counts its filtered set while the program is idle: each slice that
+// counts more asks for the header strip to be drawn anew, and the header then counts what the
+// list has counted, up to the whole filtered set.
+TEST_F(EntriesPaneTest, TheHeaderCountsAnewAsAFilteredCountGoesOn)
+{
+    App().m_bUseSheetControl = 0; // the setting that shows the entries in the list
+    ASSERT_NE(OpenDemo(), nullptr);
+    PrimaryFrame()->MoveWindow(0, 0, 980, 560);
+    PumpUntilIdle();
+    CEntryListBox* pList = ShowClass("Reading");
+    ASSERT_NE(pList, nullptr);
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 8;
+    struct Restore {
+        long long n;
+        ~Restore() { CEntryListBox::s_nCountSlice = n; }
+    } restore{nSlice};
+    // the readings whose status is 0: all but a few
+    StoreValueRef* pAll = Kept(g_session->QueryObjects(T(""), T("Reading")));
+    ASSERT_NE(pAll, nullptr);
+    UINT nKept = 0;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        const UINT n = StoreCollection::GetCount(pAll->GetKey());
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(pAll->GetKey(), 0));
+        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get())) {
+            double status = -1;
+            ASSERT_TRUE(g_session->GetObjectAccess().ReadEntryNumber(k, T("Reading"), T("status"), CString(), CString(),
+                                                                     status));
+            nKept += status == 0 ? 1 : 0;
+        }
+        scope.Complete();
+        ASSERT_LT(nKept, n);
+    }
+    pList->Reset();
+    pList->SetFilter(T("status = 0"));
+    pList->OpenTyped(pAll, FALSE, T("Reading"), T("Reading"), nullptr);
+    ASSERT_TRUE(pList->m_bCounting) << "counted whole at once";
+    pPane->Invalidate(FALSE);
+    PumpUntilIdle(); // drawn; the timer's slices wait for the clock
+    CRect rcDirty;
+    auto Counted = [](UINT n) {
+        CString str;
+        str.Format(u" %u ", n);
+        return str;
+    };
+    // each slice of the count (as the timer runs it) asks for the header anew
+    int nSlices = 0;
+    while (pList->m_bCounting && nSlices < 3) {
+        ASSERT_FALSE(pPane->GetUpdateRect(&rcDirty)) << "the pane was not drawn";
+        const UINT nBefore = pList->GetEntryCount();
+        pList->CountSlice();
+        if (pList->GetEntryCount() == nBefore)
+            continue;
+        ++nSlices;
+        ASSERT_TRUE(pPane->GetUpdateRect(&rcDirty)) << "the header keeps the count of the way";
+        EXPECT_LE(rcDirty.top, 0);
+        EXPECT_GE(rcDirty.bottom, int(CBoundView::kHeaderHeight));
+        EXPECT_NE(pPane->GetHeaderText().Find(Counted(pList->GetEntryCount())), -1) << pPane->GetHeaderText().ToUtf8();
+        PumpUntilIdle();
+    }
+    ASSERT_EQ(nSlices, 3);
+    // the count's end asks for it too, with the whole filtered set
+    while (pList->m_bCounting)
+        pList->CountSlice();
+    EXPECT_TRUE(pPane->GetUpdateRect(&rcDirty));
+    EXPECT_EQ(pList->GetEntryCount(), nKept);
+    EXPECT_NE(pPane->GetHeaderText().Find(Counted(nKept)), -1) << pPane->GetHeaderText().ToUtf8();
+    PumpUntilIdle();
+}
+
+// The class boxes of the diagram as the user meets them: a click picks a box and leaves the
+// entries pane as it was; a double click shows the box's objects in the pane; a click on another
+// box then picks that one alone and the pane keeps the objects it shows.
+TEST_F(EntriesPaneTest, AClickPicksAClassBoxAndADoubleClickShowsItsObjects)
+{
+    App().m_bUseSheetControl = 0;    // the setting that shows the entries in the list
+    ASSERT_NE(OpenTiny(3), nullptr); // the member boxes
+    PrimaryFrame()->MoveWindow(0, 0, 1200, 760);
+    PumpUntilIdle();
+    CStoreView* pView = PrimaryFrame()->GetStoreViewPane();
+    CDiagramContent* pModel = Primary()->GetContent();
+    ASSERT_NE(pView, nullptr);
+    ASSERT_NE(pModel, nullptr);
+    CBoundView* pPane = Pane();
+    ASSERT_NE(pPane, nullptr);
+    // the screen point inside a box's title, with the box scrolled into the view
+    auto boxPoint = [&](const char* name) {
+        CDiagramShape* pBox = pModel->FindNodeByName(T(name));
+        if (!pBox)
+            return POINT{-1, -1};
+        CPoint pos;
+        CSize size;
+        pBox->GetPosition(&pos);
+        pBox->GetSize(&size);
+        const CPoint logical(pos.x + std::min<int>(size.cx / 2, 20), pos.y + std::min<int>(size.cy / 2, 6));
+        if (pModel->HitTest(logical) != pBox)
+            return POINT{-1, -1};
+        pView->ScrollToPosition(CPoint(std::max<int>(0, pos.x * pView->m_nZoom / 100 - 40),
+                                       std::max<int>(0, pos.y * pView->m_nZoom / 100 - 40)));
+        PumpUntilIdle();
+        CClientDC dc(pView);
+        pView->OnPrepareDC(&dc);
+        CPoint device = logical;
+        dc.LPtoDP(&device, 1);
+        return ScreenOf(pView, POINT{device.x, device.y});
+    };
+    const POINT item = boxPoint("Item");
+    ASSERT_GE(item.x, 0) << "no box of the class Item where the diagram shows it";
+    platform::test::ClickAt(item);
+    PumpUntilIdle();
+    CDiagramShape* pItem = pModel->FindNodeByName(T("Item"));
+    EXPECT_TRUE(pItem->m_bPicked) << "the click picked nothing";
+    EXPECT_TRUE(pPane->GetElementName().IsEmpty()) << "a click bound the pane";
+    EXPECT_TRUE(pPane->GetHeaderText().IsEmpty());
+
+    platform::test::DoubleClickAt(boxPoint("Item"));
+    PumpUntilIdle();
+    EXPECT_EQ(pPane->GetElementName(), T("Item"));
+    CEntryListBox* pList = PaneList();
+    ASSERT_NE(pList, nullptr);
+    std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T("Item")));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(UINT(pPane->GetEntryCount()), StoreCollection::GetCount(all->GetKey()));
+    ASSERT_GT(pList->GetCount(), 0);
+    EXPECT_EQ(pList->GetItem(0)->m_pValue->GetKey(), StoreCollection::GetAt(all->GetKey(), 0));
+    EXPECT_NE(pPane->GetHeaderText().Find(T("Item")), -1);
+
+    const POINT memo = boxPoint("Memo");
+    ASSERT_GE(memo.x, 0) << "no box of the class Memo where the diagram shows it";
+    platform::test::ClickAt(memo);
+    PumpUntilIdle();
+    EXPECT_TRUE(pModel->FindNodeByName(T("Memo"))->m_bPicked);
+    EXPECT_FALSE(pItem->m_bPicked) << "a plain click keeps the other picks";
+    EXPECT_EQ(pPane->GetElementName(), T("Item")) << "a click changed what the pane shows";
+    EXPECT_EQ(PaneList(), pList);
+    SaveShot(platform::test::Grab(MainFrame()), "store-window-boxes-picked.png");
+}

@@ -14,6 +14,7 @@
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/EntrySheet.h>
 #include <entrylists/GridCellEditors.h>
 #include <entrylists/StoreItemTree.h>
 #include <entrylists/ValueTip.h>
@@ -263,6 +264,42 @@ TEST_F(ObjectDocTest, ANameWithADefinitionShowsTheNarrowedCollectionThroughAWork
     EXPECT_TRUE(DictionaryKnows(T("Berliners")));
     EXPECT_EQ(engine::QueryCollections::LiveCount(g_session->GetDb()), nQueries - 2)
         << "the query and its narrowed collection went back";
+}
+
+// The entry view's first update as the setting asks: with the sheet setting on, the view shows
+// the sheet and the document knows its view; the bar's switch gives the list and back the sheet,
+// each over the same narrowed collection.
+TEST_F(ObjectDocTest, TheEntryViewStartsWithTheSheetWhenTheSettingAsksAndSwitchesAtTheBar)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    App().m_bUseSheetControl = 1;
+    const unsigned nBerliners = NarrowedCount("Person", "Berliners");
+    CEntryChildFrame* pFrame = OpenByName("Berlin people");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CEntryView* pView = pDoc->GetEntryView();
+    ASSERT_NE(pView, nullptr) << "the document does not know its view";
+    auto* pSheet = dynamic_cast<CEntrySheet*>(pView->GetPresenter());
+    ASSERT_NE(pSheet, nullptr) << "the setting asked for the sheet";
+    EXPECT_TRUE(pView->m_bSheet);
+    EXPECT_EQ(pSheet->GetEntryCount(), nBerliners);
+    SaveShot(platform::test::Grab(pFrame), "object-document-sheet.png");
+
+    ClickButton(pFrame, ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_EQ(pDoc->GetEntryView(), pView);
+    EXPECT_FALSE(pView->m_bSheet);
+    CEntryListBox* pList = ListOf(pFrame);
+    ASSERT_NE(pList, nullptr) << "the switch gave no list";
+    EXPECT_EQ(pList->GetEntryCount(), nBerliners);
+    EXPECT_GT(pList->GetCount(), 0);
+
+    ClickButton(pFrame, ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_TRUE(pView->m_bSheet);
+    ASSERT_NE(dynamic_cast<CEntrySheet*>(pView->GetPresenter()), nullptr);
+    EXPECT_EQ(pView->GetPresenter()->GetEntryCount(), nBerliners);
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
 }
 
 TEST_F(ObjectDocTest, ADefinitionWhoseValuesAreNotGivenShowsTheWholeQuery)
@@ -731,13 +768,27 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(pList->GetEntryCount()) - 1) << "the range runs past the counted rows";
     SaveShot(platform::test::Grab(MainFrame()), "object-document-counting.png");
-    // idle time counts on
+    // the frame's caption counts what the list has counted, not the whole collection
+    auto caption = [&] {
+        CString str;
+        pFrame->GetWindowText(str);
+        return str;
+    };
+    auto counted = [](UINT n) {
+        CString str;
+        str.Format(u"(%u)", n);
+        return str;
+    };
+    EXPECT_NE(caption().Find(counted(pList->GetEntryCount())), -1) << caption().ToUtf8();
+    EXPECT_EQ(caption().Find(counted(nAll)), -1) << "the caption counts the whole collection";
+    // idle time counts on, and the caption with it
     const UINT nBefore = pList->GetEntryCount();
     for (int k = 0; k < 5; ++k) {
         platform::TimerClock::Advance(2);
         PumpUntilIdle();
     }
     EXPECT_GT(pList->GetEntryCount(), nBefore);
+    EXPECT_NE(caption().Find(counted(pList->GetEntryCount())), -1) << caption().ToUtf8();
     // the thumb's tip says that the count goes on
     pList->m_scrollBar.VScroll(SB_THUMBTRACK, 10);
     ASSERT_NE(pList->m_scrollBar.m_pPosTip, nullptr);
@@ -790,6 +841,7 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(nAll) - 1);
     EXPECT_NE(MainFrame()->m_wndStatusBar.GetPaneText(0), strStatus) << "the status still says it counts";
+    EXPECT_NE(caption().Find(counted(nAll)), -1) << "the caption kept a count of the way: " << caption().ToUtf8();
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
 }

@@ -6,6 +6,7 @@
 #include <tests/platform_core/AssertCapture.h>
 
 #include <app/MainFrame.h>
+#include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
@@ -608,6 +609,37 @@ TEST_F(EntryListTest, RowTextsAreCachedPerGenerationAndWidenTheMaximum)
     m_pList->OnObjectChanged(nullptr, nullptr);
     ASSERT_NE(m_pList->m_nTextGeneration, nGeneration);
     EXPECT_EQ(*pItem->GetText(&dc, m_pList->m_nTextGeneration, &nMax, &nWidened), first);
+}
+
+// Pictures turned on for a row whose text is already built: the text stays, the row's icon is
+// looked up (the class's named picture), and it is not looked up again once found.
+TEST_F(EntryListTest, TurningPicturesOnLooksTheIconUpWhileTheTextStays)
+{
+    Bind(3);
+    CEntryItem* pItem = m_pList->GetItem(0);
+    ASSERT_NE(pItem, nullptr);
+    CAppServices* pApp = CAppServices::Get();
+    ASSERT_NE(pApp, nullptr);
+    const CString strOwner = m_pList->m_strOwnerName;
+    const HICON hClassIcon = pApp->GetNamedPicture(pItem->m_strName, &strOwner);
+    ASSERT_NE(hClassIcon, nullptr) << "the class " << pItem->m_strName.ToUtf8() << " has no picture";
+    // the text built afresh without pictures
+    pItem->SetShowPictures(FALSE);
+    const int nGeneration = m_pList->m_nTextGeneration + 1;
+    int nMax = 0, nWidened = 0;
+    pItem->GetText(nullptr, nGeneration, &nMax, &nWidened);
+    ASSERT_TRUE(pItem->m_bTextValid);
+    EXPECT_EQ(pItem->m_hIcon, nullptr) << "an icon without pictures";
+    pItem->m_strText = T("kept");
+    pItem->SetShowPictures(TRUE);
+    EXPECT_EQ(*pItem->GetText(nullptr, nGeneration, &nMax, &nWidened), T("kept")) << "the valid text was rebuilt";
+    EXPECT_EQ(pItem->m_hIcon, hClassIcon);
+    // a new generation builds the text again, 32 pixels wider for the picture
+    CClientDC dc(m_pList.get());
+    const CString strText = *pItem->GetText(&dc, nGeneration + 2, &nMax, &nWidened);
+    EXPECT_NE(strText, T("kept"));
+    EXPECT_EQ(pItem->m_nWidth, int(dc.GetTextExtent(strText).cx) + 32);
+    EXPECT_EQ(pItem->m_hIcon, hClassIcon);
 }
 
 TEST_F(EntryListTest, PositionTipHeightAndTheOneElementRange)
