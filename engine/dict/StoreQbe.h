@@ -88,10 +88,11 @@ public:
     // a cursor keeps what it wrote and a continuation compares against it.
     struct Held {
         std::vector<CString> texts;     // the in/out texts, in order
-        std::vector<std::string> given; // the given texts, in order
+        std::vector<CString> given;     // the given texts, in order
         std::vector<long long> numbers; // the ints, handles and given numbers, in order
     };
-    Held Hold() const;
+    // Fills held (its storage kept: a continuation allocates nothing).
+    void Hold(Held& held) const;
     bool Holds(const Held& held) const;
 
 private:
@@ -106,8 +107,8 @@ private:
     struct Slot {
         Kind kind;
         void* target;
-        std::string given;
         long long number;
+        CString given; // a given text, as the caller gave it (converted only when evaluated)
     };
     std::vector<Slot> m_slots;
 };
