@@ -879,7 +879,7 @@ BOOL StoreDictionary::FindDiagramByPairD(const CString& cls, CString& member)
             return *std::static_pointer_cast<const std::vector<Row>>(slot);
         auto rows = std::make_shared<std::vector<Row>>();
         for (const std::string& name : *MembersAbove(m_item, c))
-            rows->push_back({V::T(c), V::T(name)});
+            rows->push_back({V::T(c), V::TW(name)});
         dictm::CachedAnswer(key) = rows;
         return *rows;
     });

@@ -79,7 +79,7 @@ void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open)
         if (s.kind != kList && (i >= open.size() || !open[i]))
             continue; // given values stay as they are
         switch (s.kind) {
-        case kText: *static_cast<CString*>(s.target) = StoreFromU8(row[i].text); break;
+        case kText: *static_cast<CString*>(s.target) = row[i].hasWide ? row[i].wide : StoreFromU8(row[i].text); break;
         case kInt: *static_cast<int*>(s.target) = static_cast<int>(row[i].number); break;
         case kHandle: *static_cast<std::uint64_t*>(s.target) = static_cast<std::uint64_t>(row[i].number); break;
         case kList: StoreSetList(*static_cast<CStringList*>(s.target), row[i].list); break;

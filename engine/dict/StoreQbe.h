@@ -29,10 +29,23 @@ struct StoreQbeValue {
     std::string text;
     long long number = 0;
     std::vector<std::string> list;
+    // The text as the caller's string, when the relation made it once (a kept answer): written
+    // out as it is, not converted again for every call.
+    CString wide;
+    bool hasWide = false;
 
     static StoreQbeValue T(std::string s)
     {
         StoreQbeValue v;
+        v.text = std::move(s);
+        return v;
+    }
+    // A text with its caller's string made now, for answers that are kept and handed out again.
+    static StoreQbeValue TW(std::string s)
+    {
+        StoreQbeValue v;
+        v.wide = StoreFromU8(s);
+        v.hasWide = true;
         v.text = std::move(s);
         return v;
     }
