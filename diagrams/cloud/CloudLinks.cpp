@@ -313,7 +313,7 @@ CPen* CCloudLinkA::CreatePickedPen()
     return new CPen(PS_SOLID, 1, RGB(255, 0, 0));
 }
 
-void CCloudLinkA::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBrush* pBrush, const RECT*,
+void CCloudLinkA::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBrush* pBrush, const RECT* pClip,
                            BOOL bPickedIcons)
 {
     if (m_bRemoved || !IsVisible(nullptr))
@@ -322,7 +322,7 @@ void CCloudLinkA::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBr
         RecomputeRoute();
         m_bRouted = TRUE;
     }
-    if (!HasRoute())
+    if (!HasRoute() || !RouteMeets(pClip, kFigureReach))
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen marked;
@@ -550,7 +550,7 @@ CPen* CCloudLinkB::CreatePickedPen()
     return new CPen(PS_SOLID, 1, RGB(255, 0, 0));
 }
 
-void CCloudLinkB::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBrush* pBrush, const RECT*, BOOL)
+void CCloudLinkB::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBrush* pBrush, const RECT* pClip, BOOL)
 {
     if (m_bRemoved || !IsVisible(nullptr))
         return;
@@ -560,7 +560,7 @@ void CCloudLinkB::DrawLink(CDC* pDC, CViewFonts*, CPen* pPen, CPen* pPicked, CBr
         RecomputeRoute();
         m_bRouted = TRUE;
     }
-    if (!HasRoute())
+    if (!HasRoute() || !RouteMeets(pClip, kFigureReach))
         return;
     CBrush* pOldBrush = pBrush ? pDC->SelectObject(pBrush) : nullptr;
     CPen* pUse = m_bPicked ? pPicked : pPen;

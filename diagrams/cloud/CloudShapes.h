@@ -33,6 +33,10 @@ constexpr int kBelowParent = 100;                         // a node placed or ad
 constexpr int kHandleHalf = CRouteLinkShape::kHandleHalf; // control-point handle squares
 constexpr int kIconWidth = 14;                            // member icons at the ends of relationship links
 constexpr int kIconHeight = 10;
+// The farthest a link's figures (end circle and square, member icons, arrowhead) reach beyond
+// the rectangle of its route points: a link farther than this from the painted rectangle is
+// not drawn.
+constexpr int kFigureReach = 20;
 // The outline's design table (design box 113 x 80).
 extern const POINT kOutline[kOutlinePoints];
 // The height of a node's label area with that many members.

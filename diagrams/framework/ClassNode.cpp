@@ -5,6 +5,7 @@
 #include <res/Text.h>
 
 #include <algorithm>
+#include <vector>
 
 CItemMarks CItemMarks::Read(const CString& strItem)
 {

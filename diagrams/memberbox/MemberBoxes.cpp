@@ -6,7 +6,6 @@
 #include <res/IdsMemberBox.h>
 #include <res/Text.h>
 
-#include <unordered_set>
 #include <vector>
 
 using namespace memberbox;

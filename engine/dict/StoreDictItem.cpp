@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -487,22 +488,26 @@ void StoreDictionary::FillDiagramByPairC(const CString& key, CStringList& list)
 BOOL StoreDictionary::ListRelatedNames(CStringList& previous, CStringList& list)
 {
     const std::vector<std::string> prev = StoreListU8(previous);
-    std::set<std::string> band(prev.begin(), prev.end());
-    std::set<std::string> seen(m_relatedSeen.begin(), m_relatedSeen.end());
-    seen.insert(prev.begin(), prev.end());
-    std::vector<std::string> out;
-    for (const dictm::ElemRow& e : dictm::Elements(m_item)) {
-        if (seen.count(e.name))
-            continue;
-        auto up = dictm::UpperOf(m_item, e.name);
-        if (up && band.count(*up))
-            out.push_back(e.name);
+    const std::unordered_set<std::string> band(prev.begin(), prev.end());
+    if (!m_bRelatedRead) {
+        // the elements and their uppers once for the whole walk (not once per band)
+        for (const dictm::ElemRow& e : dictm::Elements(m_item)) {
+            auto up = dictm::UpperOf(m_item, e.name);
+            m_relatedLeft.emplace_back(e.name, up ? *up : std::string());
+        }
+        m_bRelatedRead = true;
     }
+    std::vector<std::string> out;
+    for (const auto& [name, upper] : m_relatedLeft)
+        if (!upper.empty() && band.count(upper) && !band.count(name) && !m_relatedSeen.count(name))
+            out.push_back(name);
     StoreSetList(list, out);
     if (out.empty())
         return FALSE;
-    m_relatedSeen.insert(m_relatedSeen.end(), prev.begin(), prev.end());
-    m_relatedSeen.insert(m_relatedSeen.end(), out.begin(), out.end());
+    m_relatedSeen.insert(prev.begin(), prev.end());
+    m_relatedSeen.insert(out.begin(), out.end());
+    // the elements listed now or before take no part in the next bands
+    std::erase_if(m_relatedLeft, [this](const auto& e) { return m_relatedSeen.count(e.first) != 0; });
     return TRUE;
 }
 

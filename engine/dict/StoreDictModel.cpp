@@ -52,19 +52,28 @@ public:
     explicit SchemaCache(engine::Db&) {}
     void OnRollback() override { Clear(); }
 
+    // Every answer forgotten, the tables' storage given back: a clear that kept the buckets would
+    // cost as much as the largest cache ever held, at every write (each write clears), which
+    // made a run of writes quadratic in the size of the dictionary.
     void Clear()
     {
-        members.clear();
-        own.clear();
-        byName.clear();
-        byId.clear();
+        Release(members);
+        Release(own);
+        Release(byName);
+        Release(byId);
         links.reset();
         classes.reset();
-        visible.clear();
-        loadedItems.clear();
-        uppers.clear();
-        lowers.clear();
-        answers.clear();
+        Release(visible);
+        Release(loadedItems);
+        Release(uppers);
+        Release(lowers);
+        Release(answers);
+    }
+    template <class Table>
+    static void Release(Table& table)
+    {
+        if (!table.empty() || table.bucket_count() > 1)
+            Table().swap(table);
     }
 
     // A class's members, inherited ones first (root base first), then its own.

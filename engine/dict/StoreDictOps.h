@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ std::string Join(const std::vector<std::string>& parts, char sep);
 std::vector<std::string> Below(const std::string& item, const std::string& upper);
 // The uppers of `lower`, nearest first (not lower itself).
 std::vector<std::string> Above(const std::string& item, const std::string& lower);
+// The member names of the classes above lower in the item's tree, nearest class first, each once.
+std::shared_ptr<const std::vector<std::string>> MembersAbove(const std::string& item, const std::string& lower);
 // Depth in the item's hierarchy (0 top level).
 int Depth(const std::string& item, const std::string& name);
 // True when the name is an element of the item or takes part in its hierarchy.

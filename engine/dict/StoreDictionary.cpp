@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_set>
 
 using namespace dicto;
 using dictdb::Stmt;
@@ -82,6 +83,75 @@ std::vector<std::string> Above(const std::string& item, const std::string& lower
         cur = *up;
     }
     return out;
+}
+
+namespace {
+// The members of the classes above one class in the item's tree, nearest class first, each name
+// once (kept with the schema cache).
+using NameList = std::vector<std::string>;
+std::shared_ptr<const NameList> CachedMembersAbove(const std::string& item, const std::string& cls)
+{
+    std::string key = "members-above:" + item;
+    key += '\0';
+    key += cls;
+    return std::static_pointer_cast<const NameList>(dictm::CachedAnswer(key));
+}
+void KeepMembersAbove(const std::string& item, const std::string& cls, std::shared_ptr<const NameList> names)
+{
+    std::string key = "members-above:" + item;
+    key += '\0';
+    key += cls;
+    dictm::CachedAnswer(key) = std::move(names);
+}
+// The members of upper, then the names of rest not among them.
+std::shared_ptr<const NameList> MembersThenRest(const std::string& upper, const NameList& rest)
+{
+    auto out = std::make_shared<NameList>();
+    std::unordered_set<std::string> seen;
+    dictm::VisitMembers(upper, [&](const dictm::MemberRow& m, bool) {
+        if (seen.insert(m.name).second)
+            out->push_back(m.name);
+    });
+    for (const std::string& n : rest)
+        if (seen.insert(n).second)
+            out->push_back(n);
+    return out;
+}
+} // namespace
+
+std::shared_ptr<const std::vector<std::string>> MembersAbove(const std::string& item, const std::string& cls)
+{
+    if (auto cached = CachedMembersAbove(item, cls))
+        return cached;
+    const std::vector<std::string> chain = Above(item, cls);
+    const bool bEndsAtTop = chain.empty() || !dictm::UpperOf(item, chain.back());
+    std::shared_ptr<const NameList> names;
+    if (bEndsAtTop) {
+        // Every class of the chain answers from the class above it: from the top down, each
+        // answer once (linear in the chain, where asking every class above would be quadratic).
+        names = std::make_shared<const NameList>();
+        for (std::size_t i = chain.size(); i-- > 0;) {
+            const std::string& below = i > 0 ? chain[i - 1] : cls;
+            if (auto cached = CachedMembersAbove(item, below)) {
+                names = cached;
+                continue;
+            }
+            names = MembersThenRest(chain[i], *names);
+            KeepMembersAbove(item, below, names);
+        }
+    } else {
+        // a cycle in the tree: the classes of this chain alone, each asked in turn
+        auto out = std::make_shared<NameList>();
+        std::unordered_set<std::string> seen;
+        for (const std::string& up : chain)
+            dictm::VisitMembers(up, [&](const dictm::MemberRow& m, bool) {
+                if (seen.insert(m.name).second)
+                    out->push_back(m.name);
+            });
+        names = out;
+    }
+    KeepMembersAbove(item, cls, names);
+    return names;
 }
 
 int Depth(const std::string& item, const std::string& name)
@@ -250,6 +320,8 @@ void StoreDictionary::Finish()
 {
     m_cursors.DropAll();
     m_relatedSeen.clear();
+    m_relatedLeft.clear();
+    m_bRelatedRead = false;
 }
 
 CString StoreDictionary::GetItemName() const
@@ -783,8 +855,8 @@ BOOL StoreDictionary::FindDiagramByPairC(const CString& cls, CString& member)
 {
     StoreQbeArgs a;
     a.GivenText(cls).Text(member);
-    const std::string c = U(cls);
     return RunQbe(kOpFindDiagramByPairC, a, [&](const StoreQbeFilters&) {
+        const std::string c = U(cls);
         std::vector<Row> rows;
         for (const dictm::MemberRow& m : dictm::OwnMembers(c))
             rows.push_back({V::T(c), V::T(m.name)});
@@ -796,22 +868,18 @@ BOOL StoreDictionary::FindDiagramByPairD(const CString& cls, CString& member)
 {
     StoreQbeArgs a;
     a.GivenText(cls).Text(member);
-    const std::string c = U(cls);
     return RunQbe(kOpFindDiagramByPairD, a, [&](const StoreQbeFilters&) {
         // kept with the schema cache: the item's tree and the members change only by a write
         dictm::EnsureItem(m_item);
+        const std::string c = U(cls);
         std::string key = "above:" + m_item;
         key += '\0';
         key += c;
         if (const std::shared_ptr<const void>& slot = dictm::CachedAnswer(key))
             return *std::static_pointer_cast<const std::vector<Row>>(slot);
         auto rows = std::make_shared<std::vector<Row>>();
-        std::set<std::string> seen;
-        for (const std::string& up : Above(m_item, c))
-            dictm::VisitMembers(up, [&](const dictm::MemberRow& m, bool) {
-                if (seen.insert(m.name).second)
-                    rows->push_back({V::T(c), V::T(m.name)});
-            });
+        for (const std::string& name : *MembersAbove(m_item, c))
+            rows->push_back({V::T(c), V::TW(name)});
         dictm::CachedAnswer(key) = rows;
         return *rows;
     });

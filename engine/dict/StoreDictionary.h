@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 // One member of a class as the entry questions answer it (the answers of TestEntryFlagA/B,
@@ -338,8 +340,12 @@ private:
 
     std::string m_item;
     StoreQbeCursors m_cursors;
-    std::vector<std::string> m_relatedSeen; // ListRelatedNames: names listed by earlier bands
-    CString m_strImportRefusal;             // ImportItemFile: the reason of the last refusal
+    // ListRelatedNames: names listed by earlier bands, and the item's elements not listed yet
+    // (read at the walk's first band) with their upper names.
+    std::unordered_set<std::string> m_relatedSeen;
+    std::vector<std::pair<std::string, std::string>> m_relatedLeft;
+    bool m_bRelatedRead = false;
+    CString m_strImportRefusal; // ImportItemFile: the reason of the last refusal
 };
 
 // Static helpers of the dictionary used by the object forms.

@@ -2,32 +2,32 @@
 
 StoreQbeArgs& StoreQbeArgs::Text(CString& s)
 {
-    m_slots.push_back({kText, &s, {}, 0});
+    m_slots.push_back({kText, &s, 0});
     return *this;
 }
 StoreQbeArgs& StoreQbeArgs::GivenText(const CString& s)
 {
-    m_slots.push_back({kGivenText, nullptr, StoreU8(s), 0});
+    m_slots.push_back({kGivenText, nullptr, 0, s});
     return *this;
 }
 StoreQbeArgs& StoreQbeArgs::Int(int& v)
 {
-    m_slots.push_back({kInt, &v, {}, 0});
+    m_slots.push_back({kInt, &v, 0});
     return *this;
 }
 StoreQbeArgs& StoreQbeArgs::Handle(std::uint64_t& v)
 {
-    m_slots.push_back({kHandle, &v, {}, 0});
+    m_slots.push_back({kHandle, &v, 0});
     return *this;
 }
 StoreQbeArgs& StoreQbeArgs::GivenInt(long long v)
 {
-    m_slots.push_back({kGivenInt, nullptr, {}, v});
+    m_slots.push_back({kGivenInt, nullptr, v});
     return *this;
 }
 StoreQbeArgs& StoreQbeArgs::List(CStringList& l)
 {
-    m_slots.push_back({kList, &l, {}, 0});
+    m_slots.push_back({kList, &l, 0});
     return *this;
 }
 
@@ -38,7 +38,7 @@ StoreQbeRow StoreQbeArgs::Current() const
     for (const Slot& s : m_slots) {
         switch (s.kind) {
         case kText: row.push_back(StoreQbeValue::T(StoreU8(*static_cast<CString*>(s.target)))); break;
-        case kGivenText: row.push_back(StoreQbeValue::T(s.given)); break;
+        case kGivenText: row.push_back(StoreQbeValue::T(StoreU8(s.given))); break;
         case kInt: row.push_back(StoreQbeValue::N(*static_cast<int*>(s.target))); break;
         case kHandle:
             row.push_back(StoreQbeValue::N(static_cast<long long>(*static_cast<std::uint64_t*>(s.target))));
@@ -79,7 +79,7 @@ void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open)
         if (s.kind != kList && (i >= open.size() || !open[i]))
             continue; // given values stay as they are
         switch (s.kind) {
-        case kText: *static_cast<CString*>(s.target) = StoreFromU8(row[i].text); break;
+        case kText: *static_cast<CString*>(s.target) = row[i].hasWide ? row[i].wide : StoreFromU8(row[i].text); break;
         case kInt: *static_cast<int*>(s.target) = static_cast<int>(row[i].number); break;
         case kHandle: *static_cast<std::uint64_t*>(s.target) = static_cast<std::uint64_t>(row[i].number); break;
         case kList: StoreSetList(*static_cast<CStringList*>(s.target), row[i].list); break;
@@ -89,9 +89,11 @@ void StoreQbeArgs::Write(const StoreQbeRow& row, const std::vector<bool>& open)
     }
 }
 
-StoreQbeArgs::Held StoreQbeArgs::Hold() const
+void StoreQbeArgs::Hold(Held& held) const
 {
-    Held held;
+    held.texts.clear();
+    held.given.clear();
+    held.numbers.clear();
     for (const Slot& s : m_slots) {
         switch (s.kind) {
         case kText: held.texts.push_back(*static_cast<const CString*>(s.target)); break;
@@ -104,7 +106,6 @@ StoreQbeArgs::Held StoreQbeArgs::Hold() const
         case kList: break; // an output list is open in every call
         }
     }
-    return held;
 }
 
 bool StoreQbeArgs::Holds(const Held& held) const
@@ -170,7 +171,7 @@ bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& re
                 return false;
             }
             args.Write(c.rows[c.next++], c.open);
-            c.written = args.Hold();
+            args.Hold(c.written);
             return true;
         }
         m_cursors.erase(it);
@@ -201,7 +202,7 @@ bool StoreQbeCursors::Run(int op, StoreQbeArgs& args, const StoreQbeRelation& re
     args.Write(rows.front(), c.open);
     c.rows = std::move(rows);
     c.next = 1;
-    c.written = args.Hold();
+    args.Hold(c.written);
     m_cursors[op] = std::move(c);
     return true;
 }

@@ -29,10 +29,23 @@ struct StoreQbeValue {
     std::string text;
     long long number = 0;
     std::vector<std::string> list;
+    // The text as the caller's string, when the relation made it once (a kept answer): written
+    // out as it is, not converted again for every call.
+    CString wide;
+    bool hasWide = false;
 
     static StoreQbeValue T(std::string s)
     {
         StoreQbeValue v;
+        v.text = std::move(s);
+        return v;
+    }
+    // A text with its caller's string made now, for answers that are kept and handed out again.
+    static StoreQbeValue TW(std::string s)
+    {
+        StoreQbeValue v;
+        v.wide = StoreFromU8(s);
+        v.hasWide = true;
         v.text = std::move(s);
         return v;
     }
@@ -88,10 +101,11 @@ public:
     // a cursor keeps what it wrote and a continuation compares against it.
     struct Held {
         std::vector<CString> texts;     // the in/out texts, in order
-        std::vector<std::string> given; // the given texts, in order
+        std::vector<CString> given;     // the given texts, in order
         std::vector<long long> numbers; // the ints, handles and given numbers, in order
     };
-    Held Hold() const;
+    // Fills held (its storage kept: a continuation allocates nothing).
+    void Hold(Held& held) const;
     bool Holds(const Held& held) const;
 
 private:
@@ -106,8 +120,8 @@ private:
     struct Slot {
         Kind kind;
         void* target;
-        std::string given;
         long long number;
+        CString given; // a given text, as the caller gave it (converted only when evaluated)
     };
     std::vector<Slot> m_slots;
 };

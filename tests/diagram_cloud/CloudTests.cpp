@@ -130,6 +130,63 @@ TEST_F(CloudTest, TheDemoOpensAsCloudsWithMembersAndLinks)
         dc.Image().save(QString::fromUtf8(dir) + QStringLiteral("/cloud-demo-kind2.png"));
 }
 
+// A paint of part of the drawing shows there exactly what a full paint shows, whichever kind of
+// link runs through it, and a paint beyond the drawing draws no link at all.
+TEST_F(CloudTest, APartialPaintShowsWhatAFullPaintShowsAndSkipsLinksOutsideIt)
+{
+    ASSERT_NE(OpenDemo(2), nullptr);
+    CCloudDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    CViewFonts fonts;
+    {
+        CRecordingDC first(QSize(3000, 3000)); // measures, places and routes
+        pModel->Draw(&first, &fonts);
+    }
+    CRecordingDC full(QSize(3000, 3000));
+    pModel->Draw(&full, &fonts);
+    const QImage a = full.Image();
+    // around the middle of the first relationship link and of the first parent link: the
+    // curve, and near its ends the end figures, member icons and the arrowhead
+    int nChecked = 0;
+    for (bool bParent : {false, true}) {
+        CCloudLink* pLink = nullptr;
+        for (POSITION pos = pModel->m_pLinks->m_links.GetHeadPosition(); pos && !pLink;) {
+            CCloudLink* p = pModel->m_pLinks->m_links.GetNext(pos);
+            if (p->HasRoute() && p->IsKindOf(RUNTIME_CLASS(CCloudLinkB)) == bParent)
+                pLink = p;
+        }
+        ASSERT_NE(pLink, nullptr) << (bParent ? "parent link" : "relationship link");
+        for (const CPoint& at :
+             {CPoint((pLink->m_route[1].x + pLink->m_route[2].x) / 2, (pLink->m_route[1].y + pLink->m_route[2].y) / 2),
+              pLink->m_route[0], pLink->m_route[3]}) {
+            const CRect clip(at.x - 30, at.y - 25, at.x + 30, at.y + 25);
+            CRecordingDC part(QSize(3000, 3000));
+            part.IntersectClipRect(&clip);
+            pModel->Draw(&part, &fonts);
+            const QImage b = part.Image();
+            int nDiffering = 0, nInked = 0;
+            for (int y = std::max(0, int(clip.top)); y < clip.bottom; ++y)
+                for (int x = std::max(0, int(clip.left)); x < clip.right; ++x) {
+                    nDiffering += a.pixel(x, y) != b.pixel(x, y);
+                    nInked += b.pixel(x, y) != qRgb(255, 255, 255);
+                }
+            EXPECT_EQ(nDiffering, 0) << (bParent ? "parent" : "relationship") << " link at " << at.x << "," << at.y;
+            EXPECT_GT(nInked, 0);
+            ++nChecked;
+        }
+    }
+    EXPECT_EQ(nChecked, 6);
+    CSize extent;
+    pModel->ComputeExtent(&extent);
+    ASSERT_LT(extent.cx + 100, 3000);
+    CRecordingDC empty(QSize(3000, 3000));
+    empty.IntersectClipRect(extent.cx + 100, 0, 3000, 3000);
+    pModel->Draw(&empty, &fonts);
+    for (const char* op : {"PolyBezier", "LineTo", "BitBlt", "Ellipse", "Rectangle", "Polygon"})
+        EXPECT_EQ(empty.Count(op), 0) << op;
+    EXPECT_GT(full.Count("LineTo") + full.Count("PolyBezier"), 0);
+}
+
 TEST_F(CloudTest, TheDemoItemsStoredAsCloudsBuildAndPlaceEveryNode)
 {
     ASSERT_NE(OpenDemo(2), nullptr);

@@ -225,6 +225,52 @@ TEST_F(MemberBoxTest, APartialPaintShowsWhatAFullPaintShowsAndSkipsLinksOutsideI
     }
 }
 
+// Filter 3 hides the two-way links and filter 4 the one-way links: neither drawn nor hit at their
+// end figures; the other class stays as it was.
+TEST_F(MemberBoxTest, LinkFiltersThreeAndFourHideOneClassOfRoutedLinksEach)
+{
+    ASSERT_NE(OpenDemo(3), nullptr);
+    CMemberBoxDiagram* pModel = Model();
+    ASSERT_NE(pModel, nullptr);
+    CViewFonts fonts;
+    {
+        CRecordingDC first(QSize(3000, 3000));
+        pModel->Draw(&first, &fonts);
+    }
+    std::vector<CRoutedLink*> links;
+    int nTwoWay = 0;
+    for (POSITION pos = pModel->m_pLinks->m_list.GetHeadPosition(); pos;)
+        if (auto* p = dynamic_cast<CRoutedLink*>(pModel->m_pLinks->m_list.GetNext(pos)); p && p->HasRoute()) {
+            links.push_back(p);
+            nTwoWay += p->m_bTwoWay ? 1 : 0;
+        }
+    ASSERT_GT(nTwoWay, 0);
+    ASSERT_GT(int(links.size()) - nTwoWay, 0);
+    struct Case {
+        int nFilter;       // 0: none
+        BOOL bHidesTwoWay; // the two-way links are hidden
+        BOOL bHidesOneWay; // the one-way links are hidden
+    };
+    std::vector<int> curves; // the curve drawing calls of each case
+    for (const Case& c : {Case{0, FALSE, FALSE}, Case{3, TRUE, FALSE}, Case{4, FALSE, TRUE}}) {
+        pModel->m_bHideLinks3 = c.nFilter == 3;
+        pModel->m_bHideLinks4 = c.nFilter == 4;
+        CRecordingDC dc(QSize(3000, 3000));
+        pModel->Draw(&dc, &fonts);
+        for (CRoutedLink* p : links) {
+            const BOOL bHidden = p->m_bTwoWay ? c.bHidesTwoWay : c.bHidesOneWay;
+            EXPECT_EQ(p->HitTest(p->m_route[0]), !bHidden) << "filter " << c.nFilter << ", " << p->m_strName.ToUtf8();
+            if (bHidden)
+                EXPECT_NE(pModel->HitTest(p->m_route[0]), p) << "filter " << c.nFilter;
+        }
+        curves.push_back(dc.Count("LineTo") + dc.Count("PolyBezier"));
+    }
+    // each filter takes the curves of its class out of the drawing
+    EXPECT_LT(curves[1], curves[0]);
+    EXPECT_LT(curves[2], curves[0]);
+    pModel->m_bHideLinks3 = pModel->m_bHideLinks4 = FALSE;
+}
+
 TEST_F(MemberBoxTest, DefaultRoutesFollowTheXCasesAndTheirThirds)
 {
     ASSERT_NE(OpenDemo(3), nullptr);

@@ -654,3 +654,44 @@ TEST_F(NestedBoxTest, UnknownKindCodesAndAnEmptyItemBuildNestedBoxes)
 }
 
 } // namespace
+
+namespace {
+
+using NestedDemoTest = StoreDocFixture;
+
+// The demo store in kind 5: every name of its item is a box, the boxes it holds drawn inside it,
+// and the first drawing shows every box with its label.
+TEST_F(NestedDemoTest, TheDemoOpensAsNestedBoxesAndDrawsEveryBox)
+{
+    // the demo store is large: the application offers the tree first (kept: No)
+    m_boxes->Answer(QStringLiteral("Show the hierarchy instead"), IDNO);
+    CStoreDoc* pDoc = OpenDemo(5);
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->m_pContent && pDoc->m_pContent->IsKindOf(RUNTIME_CLASS(CNestedBoxDiagram)));
+    auto* pModel = static_cast<CNestedBoxDiagram*>(pDoc->m_pContent);
+    const int nBoxes = int(pModel->m_pNodes->m_boxes.GetCount());
+    ASSERT_GT(nBoxes, 1);
+    CSize extent;
+    pModel->ComputeExtent(&extent);
+    ASSERT_GT(extent.cx, 0);
+    ASSERT_GT(extent.cy, 0);
+    platform::test::CRecordingDC dc(QSize(extent.cx + 20, extent.cy + 20));
+    CViewFonts fonts;
+    pModel->Draw(&dc, &fonts);
+    // the labels are shortened by the average character width of the device context's font
+    TEXTMETRIC tm{};
+    const double dCharWidth = dc.GetTextMetrics(&tm) && tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 7;
+    int nLabels = 0;
+    for (POSITION pos = pModel->m_pNodes->m_boxes.GetHeadPosition(); pos;) {
+        CNestedBox* pBox = pModel->m_pNodes->m_boxes.GetNext(pos);
+        EXPECT_NE(pBox->m_nX, kNotSet) << pBox->m_strName.ToUtf8();
+        const CString label = CNestedBox::LabelFor(pBox->m_strName, pBox->m_nWidth, dCharWidth);
+        if (dc.FindFirst("ExtTextOut", [&](const auto& c) { return c.text == label; }))
+            ++nLabels;
+    }
+    EXPECT_EQ(nLabels, nBoxes) << "every box shows its label";
+    if (const char* dir = std::getenv("STOREDESK_SHOTS"); dir && *dir)
+        dc.Image().save(QString::fromUtf8(dir) + QStringLiteral("/nested-demo-kind5.png"));
+}
+
+} // namespace

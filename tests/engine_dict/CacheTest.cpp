@@ -299,3 +299,67 @@ TEST_F(CacheTest, ACommitOfAnotherConnectionIsSeen)
 }
 
 } // namespace
+
+namespace {
+
+// The inherited members of every class of an item's tree, in the order FindDiagramByPairD gives them.
+std::string InheritedAnswer(const char* item, const char* cls)
+{
+    StoreDictionary d(T(item));
+    CString member;
+    std::string out;
+    while (d.FindDiagramByPairD(T(cls), member))
+        out += U8(member) + " ";
+    return out;
+}
+
+// An item whose tree places the names of pairs (lower, upper).
+void MakeTree(const char* item, std::initializer_list<const char*> names,
+              std::initializer_list<std::pair<const char*, const char*>> uppers)
+{
+    StoreDictionary d(T(item));
+    for (const char* n : names)
+        d.SetDiagramValueB(T(n));
+    for (const auto& [lower, upper] : uppers)
+        d.SetDiagramByPair(T(lower), T(upper));
+}
+
+} // namespace
+
+// The members above a class come nearest class first, each name once, whichever class of the
+// chain is asked first; a question about another class
+// never continues the answer of the last one.
+TEST_F(CacheTest, InheritedMembersFollowTheItemTreeFromAnyClassOfIt)
+{
+    StoreDictionary().DeclareTypes(T("class Top home 1 { text top; text shared; }\n"
+                                     "class Mid home 1 { text mid; text shared; }\n"
+                                     "class Low home 1 { text low; }\n"
+                                     "class Leaf home 1 { text leaf; }"));
+    for (const char* item : {"Down", "Up"})
+        MakeTree(item, {"Top", "Mid", "Low", "Leaf"}, {{"Mid", "Top"}, {"Low", "Mid"}, {"Leaf", "Low"}});
+    // asked from the bottom first, then the classes above
+    EXPECT_EQ(InheritedAnswer("Down", "Leaf"), "low mid shared top ");
+    EXPECT_EQ(InheritedAnswer("Down", "Low"), "mid shared top ");
+    EXPECT_EQ(InheritedAnswer("Down", "Mid"), "top shared ");
+    EXPECT_EQ(InheritedAnswer("Down", "Top"), "");
+    // asked from the top first: the same answers
+    EXPECT_EQ(InheritedAnswer("Up", "Mid"), "top shared ");
+    EXPECT_EQ(InheritedAnswer("Up", "Low"), "mid shared top ");
+    EXPECT_EQ(InheritedAnswer("Up", "Leaf"), "low mid shared top ");
+
+    // a pair that would close a loop is not taken: the walk ends at the top
+    MakeTree("Loop", {"Top", "Mid"}, {{"Mid", "Top"}, {"Top", "Mid"}});
+    EXPECT_EQ(InheritedAnswer("Loop", "Mid"), "top shared ");
+    EXPECT_EQ(InheritedAnswer("Loop", "Top"), "");
+
+    // the member written for Leaf is not an answer for Low: a test of it, not a continuation
+    StoreDictionary d(T("Down"));
+    CString member;
+    ASSERT_TRUE(d.FindDiagramByPairD(T("Leaf"), member));
+    EXPECT_EQ(U8(member), "low");
+    EXPECT_FALSE(d.FindDiagramByPairD(T("Low"), member));
+    EXPECT_EQ(U8(member), "low");
+    // a redeclared class above is seen by the next question
+    StoreDictionary().DeclareTypes(T("class Top home 1 { text top; text shared; text added; }"));
+    EXPECT_EQ(InheritedAnswer("Down", "Leaf"), "low mid shared top added ");
+}
