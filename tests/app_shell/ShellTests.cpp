@@ -554,6 +554,32 @@ TEST_F(StoreBarTest, FindObjectOpensTheObjectNamedInTheDialog)
     driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) { d->SendMessage(WM_COMMAND, IDCANCEL); });
     ClickButton(ID_OBJECT_OPEN_BY_NAME);
     EXPECT_EQ(App().m_entryFrames.GetCount(), nBefore + 1);
+    // the key the menu shows for it runs the same command
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'F', MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPEN_OBJECT, IDD_OPEN_OBJECT, IDD_OPEN_OBJECT}));
+    EXPECT_EQ(App().m_entryFrames.GetCount(), nBefore + 1);
+}
+
+TEST_F(StoreBarTest, EntryListOpensThePanesEntriesInAWindowOfTheirOwn)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    App().OnIdle(0);
+    platform::test::PumpUntilIdle();
+    QToolButton* button = Button(ID_STOREDOC_OPEN_OBJECT_DOC);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled()) << "the entries pane shows nothing yet";
+
+    // the collection picked in the store list fills the entries pane
+    m_boxes->Answer(QString(), IDNO);
+    ClickRow("Staff of Acme", false);
+    ASSERT_NE(pDoc->GetEntriesView(), nullptr);
+    ASSERT_TRUE(pDoc->GetEntriesView()->HasSeveralEntries());
+    const INT_PTR nBefore = App().m_entryFrames.GetCount();
+    ClickButton(ID_STOREDOC_OPEN_OBJECT_DOC);
+    ASSERT_EQ(App().m_entryFrames.GetCount(), nBefore + 1) << "no window shows the entries";
+    EXPECT_EQ(MainFrame()->MDIGetActive(), App().m_entryFrames.GetAt(nBefore));
 }
 
 TEST_F(StoreBarTest, SheetSwitchesTheEntriesPaneOfTheStoreWindow)
