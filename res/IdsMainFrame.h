@@ -70,15 +70,11 @@
 #endif
 
 // ---- commands of the toolbar buttons that belong to the views and documents
-#define ID_STORE_CLASS_DIAGRAM 34150
 #define ID_STORE_BROWSE 34151
 #define ID_STORE_OBJECT_FORM 34152
-#define ID_STORE_ENTRY_LIST 34153
-#define ID_STORE_SHEET 34154
 #define ID_OBJECT_NEW 34155
 #define ID_OBJECT_DELETE 34156
 #define ID_OBJECT_REFRESH 34157
-#define ID_OBJECT_FIND 34158
 #define ID_STORE_GOTO_ADDRESS 34159
 #define ID_STORE_STATISTICS 34160
 #define ID_DIAGRAM_SELECT 34161

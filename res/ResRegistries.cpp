@@ -70,10 +70,9 @@ void RegisterResources_Registries()
 
     // The context menus of stored objects (plain and alternative) and of forms; the
     // definition items are appended when the menu is shown.
-    PLATFORM_MENU(IDR_OBJECT_POPUP,
-                  POPUP(u"Object", MenuItem(u"&Open", ID_REFLABEL_OPEN), MenuSeparator(),
-                        MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuItem(u"&Find Object...", ID_OBJECT_FIND),
-                        MenuSeparator(), MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
+    PLATFORM_MENU(IDR_OBJECT_POPUP, POPUP(u"Object", MenuItem(u"&Open", ID_REFLABEL_OPEN), MenuSeparator(),
+                                          MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
+                                          MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
     PLATFORM_MENU(IDR_OBJECT_POPUP_ALT,
                   POPUP(u"Object", MenuItem(u"Open &Entries", ID_ENTRY_OPEN_ENTRIES),
                         MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME), MenuItem(u"&Refresh", ID_OBJECT_REFRESH),

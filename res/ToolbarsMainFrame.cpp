@@ -3,7 +3,10 @@
 // main frame's icon.
 #include <res/StringIds.h>
 
+#include <res/IdsEntryList.h>
 #include <res/IdsMainFrame.h>
+#include <res/IdsRegistries.h>
+#include <res/IdsStoreDoc.h>
 #include <platform/framework.h>
 
 extern int qInitResources_mainframe();
@@ -13,10 +16,20 @@ extern int qInitResources_mainframe();
 const UINT g_toolbar120Buttons[12] = {ID_FILE_NEW,   ID_FILE_OPEN,          ID_FILE_SAVE,  ID_SEPARATOR,
                                       ID_EDIT_CUT,   ID_EDIT_COPY,          ID_EDIT_PASTE, ID_SEPARATOR,
                                       ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_SEPARATOR,  ID_APP_ABOUT};
-const UINT g_toolbar119Buttons[13] = {
-    ID_STORE_CLASS_DIAGRAM, ID_STORE_BROWSE,       ID_STORE_OBJECT_FORM, ID_STORE_ENTRY_LIST, ID_STORE_SHEET,
-    ID_SEPARATOR,           ID_OBJECT_NEW,         ID_OBJECT_DELETE,     ID_OBJECT_REFRESH,   ID_SEPARATOR,
-    ID_OBJECT_FIND,         ID_STORE_GOTO_ADDRESS, ID_STORE_STATISTICS};
+// The store bar: a button that stands for a command of the menus carries that command.
+const UINT g_toolbar119Buttons[13] = {ID_STORE_SHOW_PRIMARY,
+                                      ID_STORE_BROWSE,
+                                      ID_STORE_OBJECT_FORM,
+                                      ID_STOREDOC_OPEN_OBJECT_DOC,
+                                      ID_OBJECTDOC_SWITCH_PRESENTER,
+                                      ID_SEPARATOR,
+                                      ID_OBJECT_NEW,
+                                      ID_OBJECT_DELETE,
+                                      ID_OBJECT_REFRESH,
+                                      ID_SEPARATOR,
+                                      ID_OBJECT_OPEN_BY_NAME,
+                                      ID_STORE_GOTO_ADDRESS,
+                                      ID_STORE_STATISTICS};
 const UINT g_toolbar117Buttons[11] = {ID_DIAGRAM_SELECT, ID_DIAGRAM_LINK, ID_DIAGRAM_GROW,      ID_DIAGRAM_LAYOUT,
                                       ID_SEPARATOR,      ID_ALIGN_LEFT,   ID_ALIGN_TOP,         ID_ALIGN_RIGHT,
                                       ID_ALIGN_BOTTOM,   ID_SEPARATOR,    ID_DIAGRAM_PROPERTIES};
@@ -51,7 +64,8 @@ void RegisterToolbars_mainframe()
     PLATFORM_TOOLBAR(IDB_TOOLBAR_118, 16, 15, Strip(g_toolbar118Buttons), buttons);
     PLATFORM_TOOLBAR(IDB_ZOOMBAR_HORZ, 16, 15, Strip(g_zoomBarHorzButtons), buttons);
     PLATFORM_TOOLBAR(IDB_ZOOMBAR_VERT, 16, 15, Strip(g_zoomBarVertButtons), buttons);
-    // The buttons' prompts (status bar) and tips, "prompt\ntip", under their command ids.
+    // The buttons' prompts (status bar) and tips, "prompt\ntip", under their command ids; the
+    // buttons that stand for the commands of the documents and the application take theirs.
     PLATFORM_STRINGS({
         {ID_FILE_NEW, u"Create a new store\nNew Store"},
         {ID_FILE_OPEN, u"Open an existing store\nOpen Store"},
@@ -64,15 +78,11 @@ void RegisterToolbars_mainframe()
         {ID_APP_ABOUT, u"Show the program, its version and its store engine\nAbout"},
         {ID_CONTEXT_HELP, u"Show help for the item clicked next\nHelp on Item"},
         {ID_HELP_INDEX, u"Show the help topics\nHelp Topics"},
-        {ID_STORE_CLASS_DIAGRAM, u"Show the dictionary as a class diagram\nClass Diagram"},
         {ID_STORE_BROWSE, u"Browse the store by areas and address ranges\nBrowse Areas"},
         {ID_STORE_OBJECT_FORM, u"Show the selected object as a form\nObject Form"},
-        {ID_STORE_ENTRY_LIST, u"Show the selected collection as a list\nEntry List"},
-        {ID_STORE_SHEET, u"Show the selected collection as a sheet\nSheet"},
         {ID_OBJECT_NEW, u"Create a new object\nNew Object"},
         {ID_OBJECT_DELETE, u"Delete the selected object\nDelete Object"},
         {ID_OBJECT_REFRESH, u"Read the shown objects again from the store\nRefresh"},
-        {ID_OBJECT_FIND, u"Find an object by its values\nFind Object"},
         {ID_STORE_GOTO_ADDRESS, u"Go to an object by its address\nGo to Address"},
         {ID_STORE_STATISTICS, u"Show the statistics of the store\nStatistics"},
         {ID_DIAGRAM_SELECT, u"Select and move diagram items\nSelect"},

@@ -11,12 +11,16 @@
 #include <app/MainFrameHost.h>
 #include <res/IdsMainFrame.h>
 #include <app/StoreApp.h>
+#include <documents/BoundView.h>
+#include <documents/ObjectDoc.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
+#include <res/IdsAppDialogs.h>
+#include <res/IdsEntryList.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoreList.h>
@@ -433,12 +437,165 @@ TEST_F(ShellTest, CommandsNotBuiltYetShowGreyed)
         const char* menu;
         UINT id;
     } items[] = {
-        {"&Store", ID_STORE_CLASS_DIAGRAM}, {"&Store", ID_STORE_BROWSE},     {"&Store", ID_STORE_ENTRY_LIST},
-        {"&Store", ID_STORE_SHEET},         {"&Store", ID_STORE_STATISTICS}, {"&Edit", ID_OBJECT_FIND},
+        {"&Store", ID_STORE_BROWSE},
+        {"&Store", ID_STORE_STATISTICS},
         {"&Edit", ID_STORE_GOTO_ADDRESS},
     };
     for (const auto& item : items)
         EXPECT_FALSE(Enabled(QString::fromLatin1(item.menu), item.id)) << item.menu << " " << item.id;
+}
+
+// ---- the store bar -------------------------------------------------------------------------
+
+// The store bar's buttons that stand for a command of the menus carry it: the picture, the tip
+// and the prompt in the status bar the user sees over each, and a click does what the command does.
+class StoreBarTest : public ShellTest {
+protected:
+    CToolBar& Bar() { return MainFrame()->m_wndToolBar119; }
+    // The button of the command as the user meets it on the bar, or NULL.
+    QToolButton* Button(UINT nID)
+    {
+        const int nIndex = Bar().CommandToIndex(nID);
+        EXPECT_GE(nIndex, 0) << nID << " is not on the store bar";
+        if (nIndex < 0)
+            return nullptr;
+        CRect rc;
+        Bar().GetItemRect(nIndex, &rc);
+        return qobject_cast<QToolButton*>(Bar().GetToolBarWidget()->childAt(rc.CenterPoint().x, rc.CenterPoint().y));
+    }
+    // Updates the bar as the idle time does and clicks the button with the mouse.
+    void ClickButton(UINT nID)
+    {
+        App().OnIdle(0);
+        platform::test::PumpUntilIdle();
+        QToolButton* button = Button(nID);
+        ASSERT_NE(button, nullptr) << nID;
+        ASSERT_TRUE(button->isEnabled()) << nID;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        platform::test::PumpUntilIdle();
+    }
+};
+
+TEST_F(StoreBarTest, TheButtonsShowTheirPictureTipAndPrompt)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    const struct {
+        UINT nID;
+        const char* tip;
+        const char* prompt;
+    } cases[] = {
+        {ID_STORE_SHOW_PRIMARY, "Show Store", "Brings the store's window to the front"},
+        {ID_STOREDOC_OPEN_OBJECT_DOC, "Open Entries", "Open the entries in a window of their own"},
+        {ID_OBJECTDOC_SWITCH_PRESENTER, "Sheet or List", "Show the entries in the sheet or in the list"},
+        {ID_OBJECT_OPEN_BY_NAME, "Open Object", "Opens a stored object by its name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        QToolButton* button = Button(c.nID);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip().toStdString(), c.tip);
+        const QImage picture = button->icon().pixmap(16, 15).toImage();
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x)
+                drawn = qAlpha(picture.pixel(x, y)) != 0;
+        EXPECT_TRUE(drawn) << "the button shows no picture";
+
+        const QPoint at = button->rect().center();
+        QTest::mouseMove(button, at);
+        QEnterEvent enter{QPointF(at), QPointF(at), QPointF(button->mapToGlobal(at))};
+        QApplication::sendEvent(button, &enter);
+        platform::test::PumpUntilIdle();
+        EXPECT_EQ(U8(StatusText()), c.prompt);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        platform::test::PumpUntilIdle();
+    }
+    // the menus hold each of these commands once, under its own name
+    for (const char* title : {"&Store", "&Edit", "&View"}) {
+        QMenu* menu = OpenMenu(QString::fromLatin1(title));
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            for (const char* gone : {"&Class Diagram", "&Entry List", "&Sheet", "&Find Object..."})
+                EXPECT_FALSE(a->text().startsWith(QString::fromLatin1(gone))) << title << " " << gone;
+        menu->hide();
+        platform::test::PumpUntilIdle();
+    }
+}
+
+TEST_F(StoreBarTest, ClassDiagramBringsTheStoreWindowBack)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ClickRow("alice", true);
+    ASSERT_EQ(App().m_objectForms.GetCount(), 1);
+    ASSERT_EQ(MainFrame()->MDIGetActive(), FormAt(0)) << "the form is in front";
+    ClickButton(ID_STORE_SHOW_PRIMARY);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), PrimaryFrame());
+    EXPECT_EQ(App().m_objectForms.GetCount(), 1) << "the form stays open";
+}
+
+TEST_F(StoreBarTest, FindObjectOpensTheObjectNamedInTheDialog)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    const INT_PTR nBefore = App().m_entryFrames.GetCount();
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) {
+        d->SetDlgItemText(1152, T("Catalog"));
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    ClickButton(ID_OBJECT_OPEN_BY_NAME);
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPEN_OBJECT}));
+    ASSERT_EQ(App().m_entryFrames.GetCount(), nBefore + 1) << "the name opened no window";
+    CEntryChildFrame* pFrame = App().m_entryFrames.GetAt(App().m_entryFrames.GetCount() - 1);
+    EXPECT_TRUE(pFrame->ShowsObjectNamed(T("Catalog")));
+    EXPECT_EQ(MainFrame()->MDIGetActive(), pFrame);
+
+    // cancelled: nothing opens
+    driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) { d->SendMessage(WM_COMMAND, IDCANCEL); });
+    ClickButton(ID_OBJECT_OPEN_BY_NAME);
+    EXPECT_EQ(App().m_entryFrames.GetCount(), nBefore + 1);
+    // the key the menu shows for it runs the same command
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'F', MK_CONTROL);
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPEN_OBJECT, IDD_OPEN_OBJECT, IDD_OPEN_OBJECT}));
+    EXPECT_EQ(App().m_entryFrames.GetCount(), nBefore + 1);
+}
+
+TEST_F(StoreBarTest, EntryListOpensThePanesEntriesInAWindowOfTheirOwn)
+{
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    App().OnIdle(0);
+    platform::test::PumpUntilIdle();
+    QToolButton* button = Button(ID_STOREDOC_OPEN_OBJECT_DOC);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isEnabled()) << "the entries pane shows nothing yet";
+
+    // the collection picked in the store list fills the entries pane
+    m_boxes->Answer(QString(), IDNO);
+    ClickRow("Staff of Acme", false);
+    ASSERT_NE(pDoc->GetEntriesView(), nullptr);
+    ASSERT_TRUE(pDoc->GetEntriesView()->HasSeveralEntries());
+    const INT_PTR nBefore = App().m_entryFrames.GetCount();
+    ClickButton(ID_STOREDOC_OPEN_OBJECT_DOC);
+    ASSERT_EQ(App().m_entryFrames.GetCount(), nBefore + 1) << "no window shows the entries";
+    EXPECT_EQ(MainFrame()->MDIGetActive(), App().m_entryFrames.GetAt(nBefore));
+}
+
+TEST_F(StoreBarTest, SheetSwitchesTheEntriesPaneOfTheStoreWindow)
+{
+    App().m_bUseSheetControl = 0; // the pane starts with the list
+    CStoreDoc* pDoc = OpenDemo();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_NE(pDoc->GetEntriesView(), nullptr);
+    ASSERT_FALSE(pDoc->GetEntriesView()->IsSheet());
+    ClickButton(ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_TRUE(pDoc->GetEntriesView()->IsSheet());
+    App().OnIdle(0);
+    platform::test::PumpUntilIdle();
+    EXPECT_TRUE(Button(ID_OBJECTDOC_SWITCH_PRESENTER)->isChecked()) << "the button shows the sheet is on";
+    ClickButton(ID_OBJECTDOC_SWITCH_PRESENTER);
+    EXPECT_FALSE(pDoc->GetEntriesView()->IsSheet());
 }
 
 TEST_F(ShellTest, TheMainTitleNamesTheActiveDocument)
