@@ -24,23 +24,6 @@ const POINT cloud::kOutline[kOutlinePoints] = {
 
 namespace {
 
-CFont* SelectFontOf(CDC* pDC, CViewFonts* pFonts, int nIndex)
-{
-    CFont* pFont = pFonts ? pFonts->GetFont(nIndex) : nullptr;
-    return pFont ? pDC->SelectObject(pFont) : nullptr;
-}
-
-void RestoreFont(CDC* pDC, CFont* pOld)
-{
-    if (pOld)
-        pDC->SelectObject(pOld);
-}
-
-int WidthOf(CDC* pDC, const CString& text)
-{
-    return text.IsEmpty() ? 0 : pDC->GetTextExtent(text, text.GetLength()).cx;
-}
-
 const CMemberLineTexts& MemberLineTexts()
 {
     static const CMemberLineTexts texts{IDS_CLOUD_SUFFIX_1, IDS_CLOUD_PREFIX_1, IDS_CLOUD_PREFIX_2, IDS_CLOUD_PREFIX_3,
@@ -241,10 +224,10 @@ void CCloudNode::Measure(CDC* pDC, CViewFonts* pFonts)
 
 void CCloudNode::DrawName(CDC* pDC, CViewFonts* pFonts)
 {
-    CFont* pOld = SelectFontOf(pDC, pFonts, m_bActive ? CViewFonts::BoldItalic : CViewFonts::Bold);
-    const int w = WidthOf(pDC, m_strName);
+    CFont* pOld = SelectViewFont(pDC, pFonts, m_bActive ? CViewFonts::BoldItalic : CViewFonts::Bold);
+    const int w = TextWidthOf(pDC, m_strName);
     pDC->TextOut(m_ptPos.x + m_sizeLabelOffset.cx + (m_size.cx - w) / 2, m_ptPos.y + m_sizeLabelOffset.cy, m_strName);
-    RestoreFont(pDC, pOld);
+    RestoreViewFont(pDC, pOld);
 }
 
 void CCloudNode::DrawLabel(CDC* pDC, CViewFonts* pFonts)
@@ -319,13 +302,13 @@ BOOL CCloudNode::Draw(CDC* pDC, CViewFonts* pFonts, CBrush* pSelected, CBrush* p
     for (POSITION pos = m_members.GetHeadPosition(); pos; y += kLineHeight) {
         const CString& member = m_members.GetNext(pos);
         const CString& text = m_memberTexts.GetNext(posText);
-        CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+        CFont* pOld = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
         pDC->TextOut(x, y, text + sepDraw);
-        const int w = WidthOf(pDC, text + sepText.Left(2));
-        RestoreFont(pDC, pOld);
-        pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
+        const int w = TextWidthOf(pDC, text + sepText.Left(2));
+        RestoreViewFont(pDC, pOld);
+        pOld = SelectViewFont(pDC, pFonts, CViewFonts::Bold);
         pDC->TextOut(x + w, y, member + sepEnd);
-        RestoreFont(pDC, pOld);
+        RestoreViewFont(pDC, pOld);
     }
     pDC->SetTextColor(crText);
     return TRUE;
@@ -562,7 +545,7 @@ BOOL CCloudNodeList::Draw(CDC* pDC, CViewFonts* pFonts)
     CBrush green, blue;
     green.CreateSolidBrush(RGB(0, 255, 0));
     blue.CreateSolidBrush(RGB(0, 0, 255));
-    CFont* pOldFont = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+    CFont* pOldFont = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
     pDC->SetBkMode(TRANSPARENT);
     CRect clip;
     const RECT* pClip = nullptr;
@@ -573,7 +556,7 @@ BOOL CCloudNodeList::Draw(CDC* pDC, CViewFonts* pFonts)
         if (!m_nodes.GetNext(pos)->Draw(pDC, pFonts, &green, &blue, pClip))
             bAll = FALSE;
     pDC->SetBkMode(OPAQUE);
-    RestoreFont(pDC, pOldFont);
+    RestoreViewFont(pDC, pOldFont);
     return bAll;
 }
 

@@ -30,23 +30,6 @@ const StoreMemberEntry* EntryOf(const StoreMemberEntries& entries, const CString
     return it == entries.end() ? nullptr : &it->second;
 }
 
-CFont* SelectFontOf(CDC* pDC, CViewFonts* pFonts, int nIndex)
-{
-    CFont* pFont = pFonts ? pFonts->GetFont(nIndex) : nullptr;
-    return pFont ? pDC->SelectObject(pFont) : nullptr;
-}
-
-void RestoreFont(CDC* pDC, CFont* pOld)
-{
-    if (pOld)
-        pDC->SelectObject(pOld);
-}
-
-int WidthOf(CDC* pDC, const CString& text)
-{
-    return text.IsEmpty() ? 0 : pDC->GetTextExtent(text, text.GetLength()).cx;
-}
-
 } // namespace
 
 void ReadOwnMembers(const CString& strOwner, const CString& strClass, const CMemberLineTexts& texts,
@@ -124,18 +107,18 @@ int MeasureLines(CDC* pDC, CViewFonts* pFonts, const CString& strName, const CSt
 {
     const CString sepMember = strSepMember.Left(1), sepLine = strSepLine.Left(2);
     int cx = 0;
-    CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
+    CFont* pOld = SelectViewFont(pDC, pFonts, CViewFonts::Bold);
     std::vector<int> memberWidths;
     memberWidths.reserve(static_cast<size_t>(members.GetCount()));
     for (POSITION pos = members.GetHeadPosition(); pos;)
-        memberWidths.push_back(WidthOf(pDC, members.GetNext(pos) + sepMember));
-    const int nameWidth = WidthOf(pDC, strName);
-    RestoreFont(pDC, pOld);
-    pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+        memberWidths.push_back(TextWidthOf(pDC, members.GetNext(pos) + sepMember));
+    const int nameWidth = TextWidthOf(pDC, strName);
+    RestoreViewFont(pDC, pOld);
+    pOld = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
     size_t i = 0;
     for (POSITION pos = lines.GetHeadPosition(); pos && i < memberWidths.size(); ++i)
-        cx = std::max(cx, memberWidths[i] + WidthOf(pDC, lines.GetNext(pos) + sepLine) + nGap);
-    RestoreFont(pDC, pOld);
+        cx = std::max(cx, memberWidths[i] + TextWidthOf(pDC, lines.GetNext(pos) + sepLine) + nGap);
+    RestoreViewFont(pDC, pOld);
     return std::max(cx, nameWidth + 20);
 }
 

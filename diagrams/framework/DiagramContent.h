@@ -50,6 +50,26 @@ struct CViewFonts {
     CFont* GetFont(int nIndex) const { return nIndex >= 0 && nIndex < Count ? m_pFont[nIndex] : nullptr; }
 };
 
+// Selects font nIndex of the set when the set has it; the previous font (NULL when none was changed).
+inline CFont* SelectViewFont(CDC* pDC, const CViewFonts* pFonts, int nIndex)
+{
+    CFont* pFont = pFonts ? pFonts->GetFont(nIndex) : nullptr;
+    return pFont ? pDC->SelectObject(pFont) : nullptr;
+}
+
+// Puts back the font SelectViewFont answered (nothing when it answered NULL).
+inline void RestoreViewFont(CDC* pDC, CFont* pOld)
+{
+    if (pOld)
+        pDC->SelectObject(pOld);
+}
+
+// The width of a text in the device context's current font; 0 for an empty text.
+inline int TextWidthOf(CDC* pDC, const CString& text)
+{
+    return text.IsEmpty() ? 0 : pDC->GetTextExtent(text, text.GetLength()).cx;
+}
+
 // Created with new and thrown as a pointer (`throw new CDiagramException(msg)`); the handler
 // that takes it shows m_strMessage in a message box and deletes it (Delete(), or
 // AfxReportAndDelete). The destructor is protected: only Delete() ends one.

@@ -15,19 +15,6 @@ IMPLEMENT_DYNAMIC(CMemberBoxList, CObject)
 
 namespace {
 
-// Selects the font of the set when it has one; the previous font (NULL when none was changed).
-CFont* SelectFontOf(CDC* pDC, CViewFonts* pFonts, int nIndex)
-{
-    CFont* pFont = pFonts ? pFonts->GetFont(nIndex) : nullptr;
-    return pFont ? pDC->SelectObject(pFont) : nullptr;
-}
-
-void RestoreFont(CDC* pDC, CFont* pOld)
-{
-    if (pOld)
-        pDC->SelectObject(pOld);
-}
-
 int WidthOf(CDC* pDC, const CString& text, int nCount)
 {
     nCount = std::min(nCount, text.GetLength());
@@ -203,17 +190,17 @@ void CMemberBox::Measure(CDC* pDC, CViewFonts* pFonts)
 
 void CMemberBox::DrawName(CDC* pDC, CViewFonts* pFonts)
 {
-    CFont* pOld = SelectFontOf(pDC, pFonts, m_bActive ? CViewFonts::BoldItalic : CViewFonts::Bold);
+    CFont* pOld = SelectViewFont(pDC, pFonts, m_bActive ? CViewFonts::BoldItalic : CViewFonts::Bold);
     const int w = WidthOf(pDC, m_strName, m_strName.GetLength());
     pDC->TextOut(m_ptPos.x + (m_size.cx - w) / 2, m_ptPos.y + 2, m_strName);
-    RestoreFont(pDC, pOld);
+    RestoreViewFont(pDC, pOld);
 }
 
 void CMemberBox::RedrawLabel(CDC* pDC, CViewFonts* pFonts)
 {
     if (m_bRemoved || !pDC)
         return;
-    CFont* pOldFont = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+    CFont* pOldFont = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
     const int nOldBk = pDC->SetBkMode(TRANSPARENT);
     const COLORREF crOld = pDC->GetTextColor();
     if (m_bSelected)
@@ -225,7 +212,7 @@ void CMemberBox::RedrawLabel(CDC* pDC, CViewFonts* pFonts)
     DrawName(pDC, pFonts);
     pDC->SetTextColor(crOld);
     pDC->SetBkMode(nOldBk == TRANSPARENT ? TRANSPARENT : OPAQUE);
-    RestoreFont(pDC, pOldFont);
+    RestoreViewFont(pDC, pOldFont);
 }
 
 BOOL CMemberBox::Draw(CDC* pDC, CViewFonts* pFonts, CBrush* pSelected, CBrush* pMarked, const RECT* pClip)
@@ -288,22 +275,22 @@ BOOL CMemberBox::Draw(CDC* pDC, CViewFonts* pFonts, CBrush* pSelected, CBrush* p
         const CString& type = m_types.GetNext(posType);
         if (m_nKind == 4) {
             const int x = box.left + 5;
-            CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+            CFont* pOld = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
             pDC->TextOut(x, y, type + CatalogueText(IDS_MBOX_SEP_5));
             const int w = WidthOf(pDC, type + CatalogueText(IDS_MBOX_SEP_6), type.GetLength() + 2);
-            RestoreFont(pDC, pOld);
-            pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
+            RestoreViewFont(pDC, pOld);
+            pOld = SelectViewFont(pDC, pFonts, CViewFonts::Bold);
             pDC->TextOut(x + w, y, member + CatalogueText(IDS_MBOX_SEP_7));
-            RestoreFont(pDC, pOld);
+            RestoreViewFont(pDC, pOld);
         } else {
             const int x = box.left + 9;
-            CFont* pOld = SelectFontOf(pDC, pFonts, CViewFonts::Bold);
+            CFont* pOld = SelectViewFont(pDC, pFonts, CViewFonts::Bold);
             pDC->TextOut(x, y, member + CatalogueText(IDS_MBOX_SEP_3));
             const int w = WidthOf(pDC, member + CatalogueText(IDS_MBOX_SEP_4), member.GetLength() + 2);
-            RestoreFont(pDC, pOld);
-            pOld = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+            RestoreViewFont(pDC, pOld);
+            pOld = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
             pDC->TextOut(x + w, y, type);
-            RestoreFont(pDC, pOld);
+            RestoreViewFont(pDC, pOld);
         }
     }
     pDC->MoveTo(box.left, box.bottom - kFooterHeight);
@@ -475,7 +462,7 @@ BOOL CMemberBoxList::DrawAll(CDC* pDC, CViewFonts* pFonts)
     CBrush green, blue;
     green.CreateSolidBrush(RGB(0, 255, 0));
     blue.CreateSolidBrush(RGB(0, 0, 255));
-    CFont* pOldFont = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+    CFont* pOldFont = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
     pDC->SetBkMode(TRANSPARENT);
     CRect clip;
     const RECT* pClip = nullptr;
@@ -486,7 +473,7 @@ BOOL CMemberBoxList::DrawAll(CDC* pDC, CViewFonts* pFonts)
         if (!m_list.GetNext(pos)->Draw(pDC, pFonts, &green, &blue, pClip))
             bAll = FALSE;
     pDC->SetBkMode(OPAQUE);
-    RestoreFont(pDC, pOldFont);
+    RestoreViewFont(pDC, pOldFont);
     return bAll;
 }
 

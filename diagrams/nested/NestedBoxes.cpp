@@ -24,12 +24,6 @@ int ClampCoord(int v)
     return std::clamp(v, -kCoordLimit, kCoordLimit);
 }
 
-CFont* SelectFontOf(CDC* pDC, CViewFonts* pFonts, int nIndex)
-{
-    CFont* pFont = pFonts ? pFonts->GetFont(nIndex) : nullptr;
-    return pFont ? pDC->SelectObject(pFont) : nullptr;
-}
-
 double CharWidth0(CDC* pDC, CViewFonts* pFonts)
 {
     if (pFonts && pFonts->m_dCharWidth0 > 0)
@@ -259,7 +253,7 @@ void CNestedBox::DrawLabel(CDC* pDC, CViewFonts* pFonts)
 {
     if (m_bRemoved || !pDC)
         return;
-    CFont* pOldFont = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+    CFont* pOldFont = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
     const CString label = LabelFor(m_strName, m_nWidth, CharWidth0(pDC, pFonts));
     const int nOldBk = pDC->SetBkMode(TRANSPARENT);
     COLORREF text = pDC->GetTextColor();
@@ -526,7 +520,7 @@ void CNestedBoxList::Draw(CDC* pDC, CViewFonts* pFonts)
     CBrush selected, marked;
     selected.CreateSolidBrush(RGB(0, 255, 128));
     marked.CreateSolidBrush(RGB(0, 0, 255));
-    CFont* pOldFont = SelectFontOf(pDC, pFonts, CViewFonts::Normal);
+    CFont* pOldFont = SelectViewFont(pDC, pFonts, CViewFonts::Normal);
     pDC->SetBkMode(TRANSPARENT);
     CRect clip;
     const CRect* pClip = nullptr;
