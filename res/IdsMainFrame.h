@@ -72,9 +72,6 @@
 // ---- commands of the toolbar buttons that belong to the views and documents
 #define ID_STORE_BROWSE 34151
 #define ID_STORE_OBJECT_FORM 34152
-#define ID_OBJECT_NEW 34155
-#define ID_OBJECT_DELETE 34156
-#define ID_OBJECT_REFRESH 34157
 #define ID_STORE_GOTO_ADDRESS 34159
 #define ID_STORE_STATISTICS 34160
 #define ID_DIAGRAM_SELECT 34161

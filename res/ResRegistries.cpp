@@ -1,6 +1,7 @@
 // The catalogue's texts, templates and pictures for open documents and frames, the open operations, application commands.
 #include <res/IdsEntryList.h>
 #include <res/IdsRegistries.h>
+#include <res/IdsStoreList.h>
 #include <res/IdsStoredForm.h>
 #include <res/IdsMainFrame.h>
 #include <res/StringIds.h>
@@ -71,13 +72,13 @@ void RegisterResources_Registries()
     // The context menus of stored objects (plain and alternative) and of forms; the
     // definition items are appended when the menu is shown.
     PLATFORM_MENU(IDR_OBJECT_POPUP, POPUP(u"Object", MenuItem(u"&Open", ID_REFLABEL_OPEN), MenuSeparator(),
-                                          MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
+                                          MenuItem(u"&Refresh", ID_VIEW_REFRESH_ALL), MenuSeparator(),
                                           MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
-    PLATFORM_MENU(IDR_OBJECT_POPUP_ALT,
-                  POPUP(u"Object", MenuItem(u"Open &Entries", ID_ENTRY_OPEN_ENTRIES),
-                        MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME), MenuItem(u"&Refresh", ID_OBJECT_REFRESH),
-                        MenuSeparator(), MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
-    PLATFORM_MENU(IDR_FORM_POPUP, POPUP(u"Form", MenuItem(u"&Refresh", ID_OBJECT_REFRESH), MenuSeparator(),
+    PLATFORM_MENU(IDR_OBJECT_POPUP_ALT, POPUP(u"Object", MenuItem(u"Open &Entries", ID_ENTRY_OPEN_ENTRIES),
+                                              MenuItem(u"&Open Object...", ID_OBJECT_OPEN_BY_NAME),
+                                              MenuItem(u"&Refresh", ID_VIEW_REFRESH_ALL), MenuSeparator(),
+                                              MenuItem(u"&Show Store", ID_STORE_SHOW_PRIMARY)));
+    PLATFORM_MENU(IDR_FORM_POPUP, POPUP(u"Form", MenuItem(u"&Refresh", ID_VIEW_REFRESH_ALL), MenuSeparator(),
                                         MenuItem(u"&Edit Entry Definition...", ID_FORM_EDIT_ENTRY_DEFINITION),
                                         MenuItem(u"Object &Diagram", ID_FORM_OPEN_OBJECT_DIAGRAM),
                                         MenuItem(u"&Inspector", ID_FORM_OPEN_INSPECTOR), MenuSeparator(),

@@ -3,10 +3,12 @@
 // main frame's icon.
 #include <res/StringIds.h>
 
+#include <res/IdsAppDialogs.h>
 #include <res/IdsEntryList.h>
 #include <res/IdsMainFrame.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoreDoc.h>
+#include <res/IdsStoreList.h>
 #include <platform/framework.h>
 
 extern int qInitResources_mainframe();
@@ -23,9 +25,9 @@ const UINT g_toolbar119Buttons[13] = {ID_STORE_SHOW_PRIMARY,
                                       ID_STOREDOC_OPEN_OBJECT_DOC,
                                       ID_OBJECTDOC_SWITCH_PRESENTER,
                                       ID_SEPARATOR,
-                                      ID_OBJECT_NEW,
-                                      ID_OBJECT_DELETE,
-                                      ID_OBJECT_REFRESH,
+                                      ID_STOREDOC_NEW_STORED_NAME,
+                                      ID_STORE_DELETE_OBJECT,
+                                      ID_VIEW_REFRESH_ALL,
                                       ID_SEPARATOR,
                                       ID_OBJECT_OPEN_BY_NAME,
                                       ID_STORE_GOTO_ADDRESS,
@@ -80,9 +82,6 @@ void RegisterToolbars_mainframe()
         {ID_HELP_INDEX, u"Show the help topics\nHelp Topics"},
         {ID_STORE_BROWSE, u"Browse the store by areas and address ranges\nBrowse Areas"},
         {ID_STORE_OBJECT_FORM, u"Show the selected object as a form\nObject Form"},
-        {ID_OBJECT_NEW, u"Create a new object\nNew Object"},
-        {ID_OBJECT_DELETE, u"Delete the selected object\nDelete Object"},
-        {ID_OBJECT_REFRESH, u"Read the shown objects again from the store\nRefresh"},
         {ID_STORE_GOTO_ADDRESS, u"Go to an object by its address\nGo to Address"},
         {ID_STORE_STATISTICS, u"Show the statistics of the store\nStatistics"},
         {ID_DIAGRAM_SELECT, u"Select and move diagram items\nSelect"},

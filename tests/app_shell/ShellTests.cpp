@@ -52,6 +52,7 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <res/Text.h>
@@ -488,6 +489,9 @@ TEST_F(StoreBarTest, TheButtonsShowTheirPictureTipAndPrompt)
         {ID_STOREDOC_OPEN_OBJECT_DOC, "Open Entries", "Open the entries in a window of their own"},
         {ID_OBJECTDOC_SWITCH_PRESENTER, "Sheet or List", "Show the entries in the sheet or in the list"},
         {ID_OBJECT_OPEN_BY_NAME, "Open Object", "Opens a stored object by its name"},
+        {ID_STOREDOC_NEW_STORED_NAME, "New Stored Name", "Make a new stored name"},
+        {ID_STORE_DELETE_OBJECT, "Delete Object", "Deletes a stored object by its name"},
+        {ID_VIEW_REFRESH_ALL, "Refresh All", "Reads the lists and views of every open store again"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tip);
@@ -596,6 +600,136 @@ TEST_F(StoreBarTest, SheetSwitchesTheEntriesPaneOfTheStoreWindow)
     EXPECT_TRUE(Button(ID_OBJECTDOC_SWITCH_PRESENTER)->isChecked()) << "the button shows the sheet is on";
     ClickButton(ID_OBJECTDOC_SWITCH_PRESENTER);
     EXPECT_FALSE(pDoc->GetEntriesView()->IsSheet());
+}
+
+// The store bar's New Object, Delete Object and Refresh buttons on a copy of the demo store
+// (they change it).
+class StoreBarOnACopyTest : public StoreBarTest {
+protected:
+    void SetUp() override
+    {
+        StoreBarTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_copy = m_dir.filePath(QStringLiteral("demo.store")).toStdString();
+        std::filesystem::copy_file(FixtureStores::Get().Demo(), m_copy);
+    }
+    bool Enabled(UINT nID)
+    {
+        App().OnIdle(0);
+        platform::test::PumpUntilIdle();
+        QToolButton* button = Button(nID);
+        return button && button->isEnabled();
+    }
+    QTemporaryDir m_dir;
+    std::string m_copy;
+};
+
+TEST_F(StoreBarOnACopyTest, TheButtonsThatChangeTheStoreFollowTheirCommandsRules)
+{
+    const UINT changing[] = {ID_STOREDOC_NEW_STORED_NAME, ID_STORE_DELETE_OBJECT};
+    for (UINT nID : changing)
+        EXPECT_FALSE(Enabled(nID)) << nID << " without a store";
+    EXPECT_TRUE(Enabled(ID_VIEW_REFRESH_ALL)) << "Refresh All needs no store";
+
+    ASSERT_NE(OpenPrimary(FixtureStores::Get().ReadOnly()), nullptr);
+    ASSERT_FALSE(App().CanModifyStore());
+    for (UINT nID : changing)
+        EXPECT_FALSE(Enabled(nID)) << nID << " on a store that may not change";
+    EXPECT_TRUE(Enabled(ID_VIEW_REFRESH_ALL));
+    ClosePrimary();
+    platform::test::PumpUntilIdle();
+
+    ASSERT_NE(OpenPrimary(m_copy), nullptr);
+    for (UINT nID : {UINT(ID_STOREDOC_NEW_STORED_NAME), UINT(ID_STORE_DELETE_OBJECT), UINT(ID_VIEW_REFRESH_ALL)})
+        EXPECT_TRUE(Enabled(nID)) << nID << " on a store that may change";
+}
+
+TEST_F(StoreBarOnACopyTest, NewObjectMakesTheStoredNameGivenInTheDialog)
+{
+    ASSERT_NE(OpenPrimary(m_copy), nullptr);
+    ASSERT_LT(Row("later"), 0);
+    platform::test::DialogDriver driver;
+    driver.OnModal(151, [](CWnd* d) {
+        d->SetDlgItemText(1013, u"later");
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    ClickButton(ID_STOREDOC_NEW_STORED_NAME);
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{151}));
+    EXPECT_GE(Row("later"), 0) << "the store list shows the new name";
+
+    // cancelled: nothing is made
+    const int nRows = List()->GetCount();
+    driver.OnModal(151, [](CWnd* d) {
+        d->SetDlgItemText(1013, u"never");
+        d->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    ClickButton(ID_STOREDOC_NEW_STORED_NAME);
+    EXPECT_EQ(driver.Runs().size(), 2u);
+    EXPECT_EQ(List()->GetCount(), nRows);
+    EXPECT_LT(Row("never"), 0);
+}
+
+TEST_F(StoreBarOnACopyTest, DeleteObjectAsksForTheObjectAndDeletesItOnYes)
+{
+    ASSERT_NE(OpenPrimary(m_copy), nullptr);
+    ASSERT_GE(Row("bob"), 0);
+    platform::test::DialogDriver driver;
+    CString caption;
+    driver.OnModal(IDD_OPEN_OBJECT, [&](CWnd* d) {
+        d->GetWindowText(caption);
+        auto* pList = static_cast<CListBox*>(d->GetDlgItem(1153));
+        const int i = pList->FindStringExact(-1, T("bob"));
+        ASSERT_GE(i, 0);
+        pList->SetCurSel(i);
+        d->SendMessage(WM_COMMAND, MAKEWPARAM(1153, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pList->GetSafeHwnd()));
+        d->SendMessage(WM_COMMAND, IDOK);
+    });
+    m_boxes->Answer(QStringLiteral("Delete the object \"bob\""), IDYES);
+    ClickButton(ID_STORE_DELETE_OBJECT);
+    EXPECT_EQ(driver.Runs(), (std::vector<UINT>{IDD_OPEN_OBJECT}));
+    EXPECT_EQ(U8(caption), "Delete Object");
+    EXPECT_LT(Row("bob"), 0) << "the store list still shows the deleted object";
+    EXPECT_GE(Row("alice"), 0);
+}
+
+TEST_F(StoreBarOnACopyTest, RefreshAndTheRefreshItemsReadTheStoreAgain)
+{
+    ASSERT_NE(OpenPrimary(m_copy), nullptr);
+    // a name made behind the list's back shows only once the store is read again
+    ASSERT_TRUE(g_session->ReplaceObject(T("behind")));
+    ASSERT_LT(Row("behind"), 0) << "the list followed the change by itself";
+    ClickButton(ID_VIEW_REFRESH_ALL);
+    EXPECT_GE(Row("behind"), 0) << "the button did not read the store again";
+
+    // the Refresh items of the object and form context menus do the same
+    UINT nOffered = 0;
+    auto previous = platform::SetTrackMenuHook([&](CMenu* pMenu, CWnd*) -> UINT {
+        nOffered = 0;
+        for (int i = 0; i < pMenu->GetMenuItemCount(); ++i) {
+            CString text;
+            pMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            if (text == T("&Refresh"))
+                nOffered = pMenu->GetMenuItemID(i);
+        }
+        return nOffered;
+    });
+    const struct {
+        const char* name;
+        std::function<void()> show;
+    } menus[] = {
+        {"after-object", [&] { App().TrackObjectMenu(T("Person"), FALSE, FALSE); }},
+        {"after-alternative", [&] { App().TrackObjectMenu(T("Person"), FALSE, TRUE); }},
+        {"after-form", [&] { App().TrackFormMenu(T("Person")); }},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.name);
+        ASSERT_TRUE(g_session->ReplaceObject(T(m.name)));
+        m.show();
+        platform::test::PumpUntilIdle();
+        EXPECT_EQ(nOffered, static_cast<UINT>(ID_VIEW_REFRESH_ALL));
+        EXPECT_GE(Row(m.name), 0) << "the Refresh item did not read the store again";
+    }
+    platform::SetTrackMenuHook(previous);
 }
 
 TEST_F(ShellTest, TheMainTitleNamesTheActiveDocument)
