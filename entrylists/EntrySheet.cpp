@@ -137,28 +137,28 @@ BEGIN_MESSAGE_MAP(CEntrySheet, CSheetCtrl)
     ON_COMMAND(ID_SHEET_RECALCULATE, OnRecalculate)
     ON_UPDATE_COMMAND_UI(ID_SHEET_RECALCULATE, OnUpdateBound)
     ON_COMMAND_RANGE(ID_SHEET_ALIGN_LEFT, ID_SHEET_ALIGN_LEFT, OnFormatCommand)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_ALIGN_LEFT, OnUpdateCellRangeCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_ALIGN_LEFT, OnUpdateEditCommand)
     ON_COMMAND_RANGE(ID_SHEET_ITALIC, ID_SHEET_ALIGN_CENTRE, OnFormatCommand) // italic, underline, bold, centre
-    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_ITALIC, ID_SHEET_BOLD, OnUpdateCellRangeCommand)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_ALIGN_CENTRE, OnUpdateAlignCentre)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_ITALIC, ID_SHEET_BOLD, OnUpdateEditCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_ALIGN_CENTRE, OnUpdateEditCommand)
     ON_COMMAND(ID_SHEET_SORT, OnSort)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_SORT, OnUpdateSort)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_SORT, OnUpdateEditCommand)
     ON_COMMAND(ID_SHEET_SHOW_ZERO, OnShowZero)
     ON_UPDATE_COMMAND_UI(ID_SHEET_SHOW_ZERO, OnUpdateShowZero)
     ON_COMMAND(ID_SHEET_COPY, OnCopy)
     ON_UPDATE_COMMAND_UI(ID_SHEET_COPY, OnUpdateBound)
     ON_COMMAND(ID_SHEET_PASTE, OnPaste)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_PASTE, OnUpdatePaste)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_PASTE, OnUpdateEditCommand)
     ON_COMMAND(ID_SHEET_DELETE_SELECTION, OnDeleteSelection)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_DELETE_SELECTION, OnUpdateDeleteSelection)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_DELETE_SELECTION, OnUpdateEditCommand)
     ON_COMMAND(ID_SHEET_FILL_DOWN, OnFillDown)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_FILL_DOWN, OnUpdateFillDown)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FILL_DOWN, OnUpdateEditCommand)
     ON_COMMAND(ID_SHEET_FIT_ROWS, OnFitRows)
-    ON_UPDATE_COMMAND_UI(ID_SHEET_FIT_ROWS, OnUpdateCellRangeCommand)
+    ON_UPDATE_COMMAND_UI(ID_SHEET_FIT_ROWS, OnUpdateEditCommand)
     ON_COMMAND_RANGE(ID_SHEET_TO_FRONT, ID_SHEET_TO_FRONT, OnObjectCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_TO_FRONT, ID_SHEET_TO_FRONT, OnUpdateObjectCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_TO_FRONT, ID_SHEET_TO_FRONT, OnUpdateEditCommand)
     ON_COMMAND_RANGE(ID_SHEET_TO_BACK, ID_SHEET_GROUP, OnObjectCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_TO_BACK, ID_SHEET_GROUP, OnUpdateObjectCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SHEET_TO_BACK, ID_SHEET_GROUP, OnUpdateEditCommand)
     ON_COMMAND(ID_ENTRY_APPLY_COMMAND_TEXT, OnApplyCommandText)
     ON_UPDATE_COMMAND_UI(ID_ENTRY_APPLY_COMMAND_TEXT, OnUpdateBound)
 END_MESSAGE_MAP()
@@ -2167,25 +2167,16 @@ void CEntrySheet::OnFormatCommand(UINT nID)
     NoteControlModified();
 }
 
-void CEntrySheet::OnUpdateCellRangeCommand(CCmdUI* pCmdUI)
+// every editing command is enabled by its own rule, the one its handler checks again
+void CEntrySheet::OnUpdateEditCommand(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanRunEditCommand(pCmdUI->m_nID));
-}
-
-void CEntrySheet::OnUpdateAlignCentre(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_ALIGN_CENTRE));
 }
 
 void CEntrySheet::OnSort()
 {
     if (CanRunEditCommand(ID_SHEET_SORT))
         Method150();
-}
-
-void CEntrySheet::OnUpdateSort(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_SORT));
 }
 
 void CEntrySheet::OnShowZero()
@@ -2215,11 +2206,6 @@ void CEntrySheet::OnPaste()
     m_bLayoutChanged = TRUE;
 }
 
-void CEntrySheet::OnUpdatePaste(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_PASTE));
-}
-
 void CEntrySheet::OnDeleteSelection()
 {
     if (!CanRunEditCommand(ID_SHEET_DELETE_SELECTION))
@@ -2228,20 +2214,10 @@ void CEntrySheet::OnDeleteSelection()
     m_bLayoutChanged = TRUE;
 }
 
-void CEntrySheet::OnUpdateDeleteSelection(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_DELETE_SELECTION));
-}
-
 void CEntrySheet::OnFillDown()
 {
     if (CanRunEditCommand(ID_SHEET_FILL_DOWN))
         Method143();
-}
-
-void CEntrySheet::OnUpdateFillDown(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunEditCommand(ID_SHEET_FILL_DOWN));
 }
 
 void CEntrySheet::OnFitRows()
@@ -2266,11 +2242,6 @@ void CEntrySheet::OnObjectCommand(UINT nID)
     case ID_SHEET_GROUP: Method194(); break;
     default: break;
     }
-}
-
-void CEntrySheet::OnUpdateObjectCommand(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(CanRunEditCommand(pCmdUI->m_nID));
 }
 
 void CEntrySheet::OnApplyCommandText()

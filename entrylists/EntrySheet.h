@@ -338,22 +338,16 @@ protected:
     afx_msg void OnRecalculate();
     // The format commands: the control's changed flag cleared, its method, the flag noted.
     afx_msg void OnFormatCommand(UINT nID);
-    afx_msg void OnUpdateCellRangeCommand(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateAlignCentre(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateEditCommand(CCmdUI* pCmdUI);
     afx_msg void OnSort();
-    afx_msg void OnUpdateSort(CCmdUI* pCmdUI);
     afx_msg void OnShowZero();
     afx_msg void OnUpdateShowZero(CCmdUI* pCmdUI);
     afx_msg void OnCopy();
     afx_msg void OnPaste();
-    afx_msg void OnUpdatePaste(CCmdUI* pCmdUI);
     afx_msg void OnDeleteSelection();
-    afx_msg void OnUpdateDeleteSelection(CCmdUI* pCmdUI);
     afx_msg void OnFillDown();
-    afx_msg void OnUpdateFillDown(CCmdUI* pCmdUI);
     afx_msg void OnFitRows();
     afx_msg void OnObjectCommand(UINT nID);
-    afx_msg void OnUpdateObjectCommand(CCmdUI* pCmdUI);
     afx_msg void OnApplyCommandText();
     DECLARE_MESSAGE_MAP()
     DECLARE_EVENTSINK_MAP()

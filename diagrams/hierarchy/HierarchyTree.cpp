@@ -519,11 +519,11 @@ BOOL CHierarchyTree::ExpandAllBelow(HTREEITEM hItem)
     std::unique_ptr<CSheetProgress> pProgress;
     int nOpened = 0;
     // depth first, each item's children in their order: the order the items show in
-    std::vector<HTREEITEM> todo{hItem};
+    std::vector<HTREEITEM> pending{hItem};
     std::vector<HTREEITEM> kids;
-    while (!todo.empty()) {
-        HTREEITEM h = todo.back();
-        todo.pop_back();
+    while (!pending.empty()) {
+        HTREEITEM h = pending.back();
+        pending.pop_back();
         if (GetItemData(h) == kMemberItem)
             continue; // members have nothing below them
         Expand(h, TVE_EXPAND);
@@ -533,7 +533,7 @@ BOOL CHierarchyTree::ExpandAllBelow(HTREEITEM hItem)
         kids.clear();
         for (HTREEITEM c = GetChildItem(h); c; c = GetNextSiblingItem(c))
             kids.push_back(c);
-        todo.insert(todo.end(), kids.rbegin(), kids.rend());
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
         if (!pProgress && pServices && s_pfnClockMs() - nStartMs >= kProgressDelayMs)
             pProgress.reset(pServices->StartProgress(CatalogueText(IDS_HIER_EXPAND_PROGRESS, strName), CString()));
         if (pProgress) {
