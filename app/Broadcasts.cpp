@@ -146,9 +146,15 @@ BOOL CStoreApp::ReachEntryFrame(CEntryChildFrame* pFrame, const CBroadcast& b)
     return FALSE;
 }
 
-void CStoreApp::ReachBrowseFrame(CBrowseFrame*, const CBroadcast&)
+void CStoreApp::ReachBrowseFrame(CBrowseFrame* pFrame, const CBroadcast& b)
 {
-    // The browse frame's ends of the broadcasts come with the browser.
+    if (!::IsWindow(pFrame->GetSafeHwnd()))
+        return;
+    switch (b.m_nCode) {
+    case kBroadcastSchemaChanged: pFrame->OnSchemaChanged(b.m_pName); break;
+    case kBroadcastIconChanged: pFrame->OnIconChanged(OrEmpty(b.m_pName)); break;
+    default: break;
+    }
 }
 
 void CStoreApp::ReachDiagramFrame(CFrameWnd*, BOOL, const CBroadcast&)

@@ -4,6 +4,7 @@
 #include <app/StoreApp.h>
 
 #include <diagrams/DiagramDoc.h>
+#include <documents/BrowseDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/ObjectFormDlg.h>
 
@@ -33,9 +34,13 @@ public:
         });
     }
 
-    // The entry frames and the browse frame have no fonts or options of their own to apply yet.
+    // The entry frames have no fonts or options of their own to apply yet.
     void ApplyToEntryFrames() override {}
-    void ApplyToBrowseFrame() override {}
+    void ApplyToBrowseFrame() override
+    {
+        if (m_app.m_pBrowseFrame && ::IsWindow(m_app.m_pBrowseFrame->GetSafeHwnd()))
+            m_app.m_pBrowseFrame->ApplyDisplaySettings();
+    }
 
     void NotifyDiagramDocs() override
     {

@@ -7,6 +7,8 @@
 
 #include <diagrams/DiagramDoc.h>
 #include <documents/BrowseDoc.h>
+#include <documents/BrowseViews.h>
+#include <documents/LocateObjectDlg.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
 #include <forms/ObjectFormDlg.h>
@@ -325,12 +327,78 @@ void CStoreApp::OpenBrowser()
     }
     if (!CanOpenObjects())
         return;
-    TellNotAvailable(IDS_REG_KIND_BROWSER);
+    CDocTemplate* pTemplate = m_pTemplates[4];
+    if (!pTemplate)
+        return;
+    auto* pDoc = new CBrowseDoc(g_session);
+    const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+    pDoc->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, nullptr);
+    pDoc->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        delete pDoc;
+        return;
+    }
+    pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+    pTemplate->AddDocument(pDoc);
+    m_pBrowseFrame = dynamic_cast<CBrowseFrame*>(pFrame);
 }
 
-void CStoreApp::BrowseObject(const CString&)
+void CStoreApp::BrowseObject(const CString& strName)
 {
     OpenBrowser();
+    if (!m_pBrowseFrame || !g_session)
+        return;
+    std::unique_ptr<StoreValueRef> pObject;
+    try {
+        pObject.reset(g_session->LookupObject(strName));
+    } catch (StoreException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
+        return;
+    }
+    if (pObject)
+        m_pBrowseFrame->ShowObject(pObject.get());
+}
+
+void CStoreApp::OnStoreBrowse()
+{
+    OpenBrowser();
+}
+
+void CStoreApp::OnGoToAddress()
+{
+    if (!CanOpenObjects())
+        return;
+    CLocateObjectDlg dlg(m_pMainWnd);
+    if (dlg.DoModal() != IDOK)
+        return;
+    OpenBrowser();
+    if (m_pBrowseFrame)
+        m_pBrowseFrame->ShowObject(&dlg.m_result);
+}
+
+void CStoreApp::OnStoreStatistics()
+{
+    OpenBrowser();
+    if (m_pBrowseFrame)
+        if (auto* pDoc = dynamic_cast<CBrowseDoc*>(m_pBrowseFrame->GetActiveDocument()))
+            pDoc->OnUpdateStatistics();
+}
+
+void CStoreApp::OnUpdateCanBrowse(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pCurrentStoreDoc != nullptr && g_session != nullptr);
+}
+
+void CStoreApp::OnUpdateStoreStatistics(CCmdUI* pCmdUI)
+{
+    // the statistics need the browser's statistics list
+    pCmdUI->Enable(m_pCurrentStoreDoc != nullptr && g_session != nullptr && CStatsView::kCountsTypes);
+}
+
+int CStoreApp::GetBrowseSetting(int nIndex)
+{
+    return nIndex >= 0 && nIndex < 5 ? m_statsFlags[nIndex] : 0;
 }
 
 void CStoreApp::OnNewObjectDiagram()

@@ -301,7 +301,7 @@ void CStoreApp::RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc* pDoc)
         m_readOnlyDiagramFrames.Remove(pFrame);
 }
 
-void CStoreApp::RemoveBrowseDoc(CBrowseDoc* pDoc)
+void CStoreApp::RemoveBrowseDoc(CDocument* pDoc)
 {
     if (m_pBrowseFrame && GetDocFrame(pDoc) == m_pBrowseFrame)
         m_pBrowseFrame = nullptr;

@@ -14,6 +14,7 @@
 #include <app/StoreDocTemplate.h>
 #include <diagrams/DiagramDoc.h>
 #include <documents/BrowseDoc.h>
+#include <documents/BrowseViews.h>
 #include <documents/ObjectDoc.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsRegistries.h>
@@ -45,6 +46,12 @@ BEGIN_MESSAGE_MAP(CStoreApp, CWinApp)
     ON_UPDATE_COMMAND_UI(ID_BROWSER_OPEN, OnUpdateHasBrowser)
     ON_COMMAND(ID_BROWSER_SAVE, OnBrowserSave)
     ON_UPDATE_COMMAND_UI(ID_BROWSER_SAVE, OnUpdateHasBrowser)
+    ON_COMMAND(ID_STORE_BROWSE, OnStoreBrowse)
+    ON_UPDATE_COMMAND_UI(ID_STORE_BROWSE, OnUpdateCanBrowse)
+    ON_COMMAND(ID_STORE_GOTO_ADDRESS, OnGoToAddress)
+    ON_UPDATE_COMMAND_UI(ID_STORE_GOTO_ADDRESS, OnUpdateCanBrowse)
+    ON_COMMAND(ID_STORE_STATISTICS, OnStoreStatistics)
+    ON_UPDATE_COMMAND_UI(ID_STORE_STATISTICS, OnUpdateStoreStatistics)
     ON_COMMAND(ID_STORE_CLOSE, OnCloseStore)
     ON_UPDATE_COMMAND_UI(ID_STORE_CLOSE, OnUpdateHasStoreDoc)
     ON_COMMAND(ID_STORE_SAVE_ALL, OnSaveAll)

@@ -283,12 +283,13 @@ public:
     // Closing.
     BOOL CanCloseStoreDoc(CStoreDoc* pDoc) override;
     BOOL CanCloseDiagramDoc(CDocument* pDoc);
-    BOOL CanCloseBrowseDoc(CDocument* pDoc);
+    BOOL CanCloseBrowseDoc(CDocument* pDoc) override;
     virtual BOOL SaveAllModified();
     void OnStoreDocClosing(CStoreDoc* pDoc) override;
     void RemoveDiagramDoc(CDiagramDoc* pDoc);
     void RemoveReadOnlyDiagramDoc(CReadOnlyDiagramDoc* pDoc);
-    void RemoveBrowseDoc(CBrowseDoc* pDoc);
+    void RemoveBrowseDoc(CDocument* pDoc) override;
+    int GetBrowseSetting(int nIndex) override;
     void RemoveEntryFrame(CEntryChildFrame* pFrame);
     void RemoveObjectDoc(CEntryChildFrame* pFrame) { RemoveEntryFrame(pFrame); }
     void ForgetEntryFrame(CFrameWnd* pFrame) override;
@@ -336,6 +337,14 @@ public:
     afx_msg void OnUpdateStopLoading(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasBrowser(CCmdUI* pCmdUI);
+    // The Store menu's browser commands: Browse Areas opens (or shows) the browser, Go to
+    // Address locates an object by its address and shows it in the browser, Statistics shows
+    // the browser with its statistics counted.
+    afx_msg void OnStoreBrowse();
+    afx_msg void OnGoToAddress();
+    afx_msg void OnStoreStatistics();
+    afx_msg void OnUpdateCanBrowse(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateStoreStatistics(CCmdUI* pCmdUI);
     // Deleting stored items, definitions and objects by name, each after a question.
     afx_msg void OnDeleteStoredName();
     afx_msg void OnDeleteDefinition();

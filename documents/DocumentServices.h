@@ -188,6 +188,18 @@ public:
     virtual void StepLoadActivity() {}
     virtual void StopLoadActivity() {}
 
+    // ---- the browser
+    // The application forgets the browse document when it is the one it keeps.
+    virtual void RemoveBrowseDoc(CDocument* pDoc) { (void)pDoc; }
+    // Whether the browse document may close now.
+    virtual BOOL CanCloseBrowseDoc(CDocument* pDoc)
+    {
+        (void)pDoc;
+        return TRUE;
+    }
+    // The browser's settings: the statistics choices 0-3 and the unnamed-blocks switch (4).
+    virtual int GetBrowseSetting(int nIndex) { return nIndex == 4 ? 1 : 0; }
+
 protected:
     CDocumentServices() = default;
     ~CDocumentServices() override = default;

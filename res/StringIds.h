@@ -88,6 +88,8 @@ void RegisterResources_AppDialogs();
 void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
+// The browser: its bars, pages and the locate-object dialog (res/ResBrowse.cpp).
+void RegisterResources_Browse();
 
 void RegisterResources_storedesk();
 

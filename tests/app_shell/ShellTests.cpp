@@ -438,12 +438,13 @@ TEST_F(ShellTest, CommandsNotBuiltYetShowGreyed)
         const char* menu;
         UINT id;
     } items[] = {
-        {"&Store", ID_STORE_BROWSE},
         {"&Store", ID_STORE_STATISTICS},
-        {"&Edit", ID_STORE_GOTO_ADDRESS},
     };
     for (const auto& item : items)
         EXPECT_FALSE(Enabled(QString::fromLatin1(item.menu), item.id)) << item.menu << " " << item.id;
+    // the browser's commands that are built are offered
+    EXPECT_TRUE(Enabled(QStringLiteral("&Store"), ID_STORE_BROWSE));
+    EXPECT_TRUE(Enabled(QStringLiteral("&Edit"), ID_STORE_GOTO_ADDRESS));
 }
 
 // ---- the store bar -------------------------------------------------------------------------

@@ -1,0 +1,420 @@
+// The browse views and their caption bars.
+#include <documents/BrowseViews.h>
+
+#include <documents/BrowseDoc.h>
+#include <entrylists/AppServices.h>
+#include <res/IdsBrowse.h>
+#include <res/Text.h>
+
+#include <algorithm>
+
+// ---- CCaptionBar
+
+IMPLEMENT_DYNAMIC(CCaptionBar, CToolBar)
+
+CCaptionBar::CCaptionBar() = default;
+CCaptionBar::~CCaptionBar() = default;
+
+BOOL CCaptionBar::ParentIsView() const
+{
+    return dynamic_cast<CView*>(GetParent()) != nullptr;
+}
+
+BOOL CCaptionBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID)
+{
+    if (nID == AFX_IDW_TOOLBAR)
+        dwStyle |= CBRS_HIDE_INPLACE;
+    if (!CToolBar::Create(pParentWnd, dwStyle, nID))
+        return FALSE;
+    if (!LoadToolBar(nID)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (GetButtonCount() > kTextIndex)
+        SetButtonInfo(kTextIndex, ID_SEPARATOR, TBBS_SEPARATOR, kTextWidth);
+    CRect rcEmpty(0, 0, 0, 0);
+    CalcInsideRect(rcEmpty, TRUE);
+    m_rcText = rcEmpty;
+    m_sizeExtra = CToolBar::CalcFixedLayout(FALSE, TRUE);
+    SetBarStyle(GetBarStyle() | CBRS_ALIGN_TOP);
+    if (!m_wndText.Create(CString(), WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(0, 0, kTextWidth, 18), this, IDC_STATIC))
+        return FALSE;
+    if (CWnd* pParent = GetParent(); pParent && ParentIsView()) {
+        CRect rc;
+        pParent->GetClientRect(&rc);
+        MoveWindow(-1, 0, rc.Width() + 2, kHeight, TRUE);
+    }
+    PlaceText();
+    return TRUE;
+}
+
+void CCaptionBar::PlaceText()
+{
+    if (!m_wndText.GetSafeHwnd())
+        return;
+    // over button 2, 4 pixels below its top; where the bar is laid out too narrow to show that
+    // button, after the buttons before it
+    CRect rcButton(0, 0, 0, 0), rcBefore(0, 0, 0, 0);
+    if (GetButtonCount() > kTextIndex) {
+        GetItemRect(kTextIndex, &rcButton);
+        GetItemRect(kTextIndex - 1, &rcBefore);
+    }
+    if (rcButton.Width() <= 0 || rcButton.left < rcBefore.right)
+        rcButton = CRect(rcBefore.right + 1, rcBefore.top, rcBefore.right + 1 + kTextWidth, rcBefore.bottom);
+    m_wndText.MoveWindow(rcButton.left, rcButton.top + 4, kTextWidth, 18, TRUE);
+}
+
+void CCaptionBar::SetText(const CString& strText)
+{
+    if (m_wndText.GetSafeHwnd())
+        m_wndText.SetWindowText(strText);
+}
+
+CString CCaptionBar::GetText() const
+{
+    CString strText;
+    if (m_wndText.GetSafeHwnd())
+        m_wndText.GetWindowText(strText);
+    return strText;
+}
+
+void CCaptionBar::SetPending(BOOL bPending)
+{
+    m_bPending = bPending;
+    if (m_wndText.GetSafeHwnd())
+        m_wndText.EnableWindow(!bPending);
+}
+
+void CCaptionBar::OnParentSize(UINT nType, int cx, int cy)
+{
+    (void)nType, (void)cy;
+    if (GetSafeHwnd() && ParentIsView()) {
+        MoveWindow(-1, 0, cx + 2, kHeight, TRUE);
+        PlaceText();
+    }
+}
+
+CSize CCaptionBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
+{
+    CSize size = CToolBar::CalcFixedLayout(bStretch, bHorz);
+    if (bHorz) {
+        CRect rcEmpty(0, 0, 0, 0);
+        CalcInsideRect(rcEmpty, TRUE);
+        size.cx += m_rcText.Width() - rcEmpty.Width() + m_sizeExtra.cx;
+        size.cy += m_rcText.Height() - rcEmpty.Height();
+    }
+    return size;
+}
+
+void CCaptionBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
+{
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pTarget = pFrame;
+    CToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+}
+
+BOOL CCaptionBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (GetParent() && !ParentIsView())
+        return FALSE;
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader && (pHeader->code == TTN_NEEDTEXTA || pHeader->code == TTN_NEEDTEXTW)) {
+        CFrameWnd* pFrame = GetParentFrame();
+        if (!pFrame)
+            return FALSE;
+        AFX_NOTIFY notify;
+        notify.pResult = pResult;
+        notify.pNMHDR = const_cast<NMHDR*>(pHeader);
+        return pFrame->OnCmdMsg(UINT(wParam), MAKELONG(pHeader->code, WM_NOTIFY), &notify, nullptr);
+    }
+    return CToolBar::OnNotify(wParam, lParam, pResult);
+}
+
+// ---- CBrowseView
+
+IMPLEMENT_DYNAMIC(CBrowseView, CView)
+
+BEGIN_MESSAGE_MAP(CBrowseView, CView)
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CBrowseDoc* CBrowseView::GetBrowseDoc() const
+{
+    return dynamic_cast<CBrowseDoc*>(m_pDocument);
+}
+
+void CBrowseView::CreateCaption(UINT nBarID, UINT nTextID)
+{
+    if (!m_wndCaption.GetSafeHwnd() && !m_wndCaption.Create(this, kCaptionBarStyle, nBarID))
+        return;
+    m_wndCaption.SetText(CatalogueText(nTextID));
+}
+
+BOOL CBrowseView::OnEraseBkgnd(CDC* pDC)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    pDC->FillSolidRect(&rc, ::GetSysColor(COLOR_WINDOW));
+    return TRUE;
+}
+
+void CBrowseView::OnDraw(CDC* pDC)
+{
+    const CString strText = GetEmptyText();
+    if (strText.IsEmpty())
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    rc.top = CCaptionBar::kHeight + 8;
+    rc.DeflateRect(8, 0);
+    CFont* pOldFont = nullptr;
+    if (CAppServices* pApp = CAppServices::Get())
+        if (CFont* pFont = pApp->GetListFont())
+            pOldFont = pDC->SelectObject(pFont);
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF crOld = pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+    pDC->DrawText(strText, &rc, DT_LEFT | DT_TOP | DT_WORDBREAK);
+    pDC->SetTextColor(crOld);
+    pDC->SetBkMode(nOldMode);
+    if (pOldFont)
+        pDC->SelectObject(pOldFont);
+}
+
+// ---- CRangeView
+
+IMPLEMENT_DYNCREATE(CRangeView, CBrowseView)
+
+BEGIN_MESSAGE_MAP(CRangeView, CBrowseView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CRangeView::CRangeView() = default;
+CRangeView::~CRangeView() = default;
+
+int CRangeView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    return 0;
+}
+
+void CRangeView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    CreateCaption(IDR_CAPTION_RANGES, IDS_BROWSE_CAPTION_RANGES);
+    CWaitCursor wait;
+    if (auto* pFrame = dynamic_cast<CBrowseFrame*>(GetParentFrame()))
+        pFrame->AttachSplitter();
+    SelectAllButFirst();
+}
+
+void CRangeView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    m_wndCaption.OnParentSize(nType, cx, cy);
+}
+
+BOOL CRangeView::HasRanges() const
+{
+    return FALSE;
+}
+
+CString CRangeView::GetEmptyText() const
+{
+    return CatalogueText(IDS_BROWSE_EMPTY_RANGES);
+}
+
+int CRangeView::GetRanges(StoreRangeRecord* pRecords)
+{
+    (void)pRecords;
+    m_bChanged = FALSE;
+    return 0;
+}
+
+void CRangeView::SelectRangeOfKey(int nNumber)
+{
+    (void)nNumber;
+    m_bChanged = TRUE;
+}
+
+void CRangeView::ClearSelection() {}
+
+void CRangeView::SelectAllButFirst()
+{
+    m_bChanged = TRUE;
+}
+
+void CRangeView::ApplyRanges(const StoreRangeRecord* pRecords, int nCount)
+{
+    (void)pRecords, (void)nCount;
+    m_bChanged = TRUE;
+}
+
+BOOL CRangeView::IsChanged() const
+{
+    return m_bChanged;
+}
+
+void CRangeView::ShowDetails() {}
+
+void CRangeView::ApplyDisplaySettings()
+{
+    Invalidate();
+}
+
+// ---- CStatsView
+
+IMPLEMENT_DYNCREATE(CStatsView, CBrowseView)
+
+BEGIN_MESSAGE_MAP(CStatsView, CBrowseView)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CStatsView::CStatsView() = default;
+CStatsView::~CStatsView() = default;
+
+void CStatsView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    CreateCaption(IDR_CAPTION_STATS, IDS_BROWSE_CAPTION_STATS);
+    UpdateStatistics();
+}
+
+void CStatsView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    m_wndCaption.OnParentSize(nType, cx, cy);
+}
+
+BOOL CStatsView::HasStatistics() const
+{
+    return FALSE;
+}
+
+CString CStatsView::GetEmptyText() const
+{
+    return CatalogueText(IDS_BROWSE_EMPTY_STATS);
+}
+
+BOOL CStatsView::ReadOptions()
+{
+    return FALSE;
+}
+
+BOOL CStatsView::UpdateStatistics()
+{
+    const BOOL bOptionsChanged = ReadOptions();
+    CBrowseDoc* pDoc = GetBrowseDoc();
+    CRangeView* pRanges = pDoc ? pDoc->GetRangeView() : nullptr;
+    if (!pRanges || (!pRanges->IsChanged() && !bOptionsChanged))
+        return TRUE;
+    const int nCount = pRanges->GetRanges(nullptr);
+    std::vector<StoreRangeRecord> records(size_t(std::max(nCount, 0)));
+    pRanges->GetRanges(records.empty() ? nullptr : records.data());
+    m_bPending = TRUE;
+    return TRUE;
+}
+
+void CStatsView::ResetSelection()
+{
+    m_bPending = TRUE;
+}
+
+int CStatsView::GetSelectedValues(std::vector<CStatsChoice>* pChoices)
+{
+    if (pChoices)
+        pChoices->clear();
+    m_bPending = FALSE;
+    return 0;
+}
+
+BOOL CStatsView::IsPending() const
+{
+    return m_bPending;
+}
+
+void CStatsView::SetCaptionPending(BOOL bPending)
+{
+    m_wndCaption.SetPending(bPending);
+}
+
+// ---- CObjectListView
+
+IMPLEMENT_DYNCREATE(CObjectListView, CBrowseView)
+
+BEGIN_MESSAGE_MAP(CObjectListView, CBrowseView)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CObjectListView::CObjectListView() = default;
+CObjectListView::~CObjectListView() = default;
+
+void CObjectListView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    CreateCaption(IDR_CAPTION_OBJECTS, IDS_BROWSE_CAPTION_OBJECTS);
+}
+
+void CObjectListView::OnSize(UINT nType, int cx, int cy)
+{
+    m_wndCaption.OnParentSize(nType, cx, cy);
+    CView::OnSize(nType, cx, cy);
+}
+
+BOOL CObjectListView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CObjectListView::HasObjects() const
+{
+    return FALSE;
+}
+
+CString CObjectListView::GetEmptyText() const
+{
+    return CatalogueText(IDS_BROWSE_EMPTY_OBJECTS);
+}
+
+void CObjectListView::Load(int nOffset, BOOL bSelect)
+{
+    (void)nOffset, (void)bSelect;
+    CBrowseDoc* pDoc = GetBrowseDoc();
+    CRangeView* pRanges = pDoc ? pDoc->GetRangeView() : nullptr;
+    if (!pRanges)
+        return;
+    const int nRanges = pRanges->GetRanges(nullptr);
+    std::vector<StoreRangeRecord> ranges(size_t(std::max(nRanges, 0)));
+    pRanges->GetRanges(ranges.empty() ? nullptr : ranges.data());
+    if (CStatsView* pStats = pDoc->GetStatsView()) {
+        std::vector<CStatsChoice> choices;
+        pStats->GetSelectedValues(&choices);
+    }
+    m_bPending = FALSE;
+}
+
+BOOL CObjectListView::IsPending() const
+{
+    return m_bPending;
+}
+
+void CObjectListView::ApplyDisplaySettings()
+{
+    Invalidate();
+}
+
+void CObjectListView::RebuildItemLabels()
+{
+    Invalidate();
+}
+
+void CObjectListView::ClearItemLabels()
+{
+    Invalidate();
+}
+
+void CObjectListView::SetCaptionPending(BOOL bPending)
+{
+    m_wndCaption.SetPending(bPending);
+}

@@ -1,0 +1,274 @@
+// The browser as the user meets it: Browse Areas from the Store menu opens one browse window with
+// its three panes under their caption bars; Go to Address (Ctrl+G) takes a real address into
+// the browser and refuses what is none; the panes keep their proportions across resizes.
+#include <platform/framework.h>
+#include <platform/testkit.h>
+
+#include <app/MainFrame.h>
+#include <documents/BrowseDoc.h>
+#include <documents/BrowseViews.h>
+#include <documents/LocateObjectDlg.h>
+#include <documents/StoreDoc.h>
+#include <res/IdsBrowse.h>
+#include <res/IdsMainFrame.h>
+#include <res/Text.h>
+#include <store/SessionConnection.h>
+#include <tests/fixtures/FixtureStores.h>
+#include <tests/fixtures/MenuClicks.h>
+#include <tests/fixtures/StoreDocFixture.h>
+
+#include <engine/Engine.h>
+
+#include <QDir>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using platform::test::PumpUntilIdle;
+
+POINT ClientCentre(CWnd* pWnd)
+{
+    CRect rc;
+    pWnd->GetClientRect(&rc);
+    return POINT{rc.Width() / 2, rc.Height() / 2};
+}
+
+void SaveShot(const QImage& image, const char* name)
+{
+    QString dir = qEnvironmentVariable("BROWSE_SHOTS");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("browse-shots"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(QString::fromLatin1(name));
+    image.save(path);
+    std::printf("picture: %s\n", path.toLocal8Bit().constData());
+}
+
+class BrowseRoadTest : public StoreDocFixture {
+protected:
+    QMenuBar* Bar() { return MainFrame()->GetMainWindowWidget()->menuBar(); }
+
+    void ChooseFromStoreMenu(UINT nID)
+    {
+        QMenu* menu = menuclicks::Open(Bar(), QStringLiteral("&Store"));
+        ASSERT_NE(menu, nullptr);
+        menuclicks::Choose(menu, nID, QStringLiteral("Store"));
+        PumpUntilIdle();
+    }
+
+    BOOL StoreItemEnabled(UINT nID)
+    {
+        QMenu* menu = menuclicks::Open(Bar(), QStringLiteral("&Store"));
+        if (!menu)
+            return FALSE;
+        QAction* a = menuclicks::ItemOf(menu, nID);
+        const bool enabled = a && a->isEnabled();
+        menuclicks::Close(menu);
+        return enabled;
+    }
+
+    CBrowseDoc* BrowseDoc()
+    {
+        CBrowseFrame* pFrame = App().m_pBrowseFrame;
+        return pFrame ? dynamic_cast<CBrowseDoc*>(pFrame->GetActiveDocument()) : nullptr;
+    }
+
+    // Types the text into the dialog's edit, then clicks OK.
+    static void TypeAndOk(CWnd* pDlg, UINT nEdit, const CString& strText)
+    {
+        CWnd* pEdit = pDlg->GetDlgItem(nEdit);
+        ASSERT_NE(pEdit, nullptr);
+        platform::test::Click(pEdit->GetSafeHwnd(), ClientCentre(pEdit));
+        platform::test::Type(pEdit->GetSafeHwnd(), strText.ToQString());
+        CWnd* pOk = pDlg->GetDlgItem(IDOK);
+        platform::test::Click(pOk->GetSafeHwnd(), ClientCentre(pOk));
+    }
+
+    static void ClearEdit(CWnd* pDlg, UINT nEdit)
+    {
+        CWnd* pEdit = pDlg->GetDlgItem(nEdit);
+        ASSERT_NE(pEdit, nullptr);
+        pEdit->SetWindowText(u"");
+    }
+
+    static void Cancel(CWnd* pDlg)
+    {
+        CWnd* pCancel = pDlg->GetDlgItem(IDCANCEL);
+        platform::test::Click(pCancel->GetSafeHwnd(), ClientCentre(pCancel));
+    }
+
+    StoreKey KeyOf(const char* name)
+    {
+        std::unique_ptr<StoreValueRef> ref(g_session->LookupObject(CString::FromQString(QString::fromUtf8(name))));
+        return ref ? ref->GetKey() : 0;
+    }
+};
+
+TEST_F(BrowseRoadTest, BrowseAreasFromTheStoreMenuOpensOneBrowseWindowWithItsThreePanes)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    EXPECT_EQ(App().m_pBrowseFrame, nullptr);
+    ASSERT_TRUE(StoreItemEnabled(ID_STORE_BROWSE)) << "Browse Areas is greyed with a store open";
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+
+    CBrowseFrame* pFrame = App().m_pBrowseFrame;
+    ASSERT_NE(pFrame, nullptr) << "no browse window";
+    EXPECT_TRUE(pFrame->IsWindowVisible());
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pDoc->m_pConnection, g_session);
+    EXPECT_EQ(pDoc->GetTitle(), CatalogueText(IDS_BROWSE_TITLE));
+    EXPECT_TRUE(pDoc->m_bShowUnnamed) << "the setting's default";
+
+    // the three panes side by side, in order, each under its caption bar
+    CBrowseView* panes[3] = {pDoc->GetRangeView(), pDoc->GetStatsView(), pDoc->GetObjectListView()};
+    const UINT captions[3] = {IDS_BROWSE_CAPTION_RANGES, IDS_BROWSE_CAPTION_STATS, IDS_BROWSE_CAPTION_OBJECTS};
+    CRect rcFrame;
+    pFrame->GetClientRect(&rcFrame);
+    int nLeft = -1;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(panes[i], nullptr) << "pane " << i;
+        EXPECT_EQ(pFrame->m_wndSplitter.GetPane(0, i), panes[i]);
+        CRect rc;
+        panes[i]->GetWindowRect(&rc);
+        EXPECT_GT(rc.left, nLeft) << "pane " << i << " is not right of the one before";
+        nLeft = rc.left;
+        EXPECT_NEAR(rc.Width(), rcFrame.Width() / 3, 12) << "pane " << i << " does not take a third";
+        CCaptionBar& bar = panes[i]->GetCaptionBar();
+        ASSERT_TRUE(::IsWindow(bar.GetSafeHwnd())) << "pane " << i << " has no caption bar";
+        EXPECT_TRUE(bar.IsWindowVisible());
+        EXPECT_EQ(bar.GetText(), CatalogueText(captions[i]));
+        CRect rcBar, rcView;
+        bar.GetWindowRect(&rcBar);
+        panes[i]->GetClientRect(&rcView);
+        EXPECT_EQ(rcBar.Height(), CCaptionBar::kHeight);
+        EXPECT_EQ(rcBar.Width(), rcView.Width() + 2);
+        EXPECT_FALSE(panes[i]->GetEmptyText().IsEmpty());
+        // the caption text stands right of the buttons before it, inside the bar
+        CRect rcText, rcButton;
+        bar.m_wndText.GetWindowRect(&rcText);
+        bar.GetItemRect(CCaptionBar::kTextIndex - 1, &rcButton);
+        bar.ClientToScreen(&rcButton);
+        EXPECT_GE(rcText.left, rcButton.right) << "pane " << i << ": the caption covers a button";
+        EXPECT_GE(rcText.top, rcBar.top);
+        EXPECT_LE(rcText.bottom, rcBar.bottom);
+    }
+    // the range pane is active, its bar's buttons carry the browser's commands
+    EXPECT_EQ(pFrame->m_wndSplitter.GetActivePane(), pDoc->GetRangeView());
+    CCaptionBar& rangesBar = pDoc->GetRangeView()->GetCaptionBar();
+    EXPECT_GE(rangesBar.CommandToIndex(ID_BROWSE_SELECT_ALL_RANGES), 0);
+    EXPECT_GE(rangesBar.CommandToIndex(ID_BROWSE_STORE_RANGES), 0);
+    EXPECT_GE(pDoc->GetObjectListView()->GetCaptionBar().CommandToIndex(ID_BROWSE_LOCATE_OBJECT), 0);
+    SaveShot(platform::test::Grab(MainFrame()), "browse-window.png");
+
+    // a second Browse Areas shows the same window
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    EXPECT_EQ(App().m_pBrowseFrame, pFrame);
+    EXPECT_EQ(BrowseDoc(), pDoc);
+
+    // closing the window forgets it; the menu opens a new one
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_EQ(App().m_pBrowseFrame, nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    EXPECT_NE(App().m_pBrowseFrame, nullptr);
+}
+
+TEST_F(BrowseRoadTest, GoToAddressTakesARealAddressIntoTheBrowserAndRefusesWhatIsNone)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    const StoreKey key = KeyOf("first");
+    ASSERT_NE(key, 0u);
+    const CString strAddress = engine::FromUtf8(engine::AddressText(key));
+
+    // a text that is no address, then one where nothing lies: each refused, the dialog stays
+    StoreKey located = 0;
+    m_boxes->Answer(CatalogueText(IDS_LOCATE_BAD_ADDRESS).ToQString(), IDOK);
+    m_boxes->Answer(QStringLiteral("No stored object lies at"), IDOK);
+    m_dialogs->OnModal(IDD_LOCATE_OBJECT, [&](CWnd* pDlg) {
+        TypeAndOk(pDlg, IDC_LOCATE_ADDRESS, u"next door");
+        EXPECT_TRUE(::IsWindow(pDlg->GetSafeHwnd()) && pDlg->IsWindowVisible()) << "a bad address ended the dialog";
+        ClearEdit(pDlg, IDC_LOCATE_ADDRESS);
+        TypeAndOk(pDlg, IDC_LOCATE_ADDRESS,
+                  engine::FromUtf8(engine::AddressText(engine::MakeKey(engine::KeySegment(key), 0x7fffff00u))));
+        EXPECT_TRUE(pDlg->IsWindowVisible()) << "an address outside every object ended the dialog";
+        Cancel(pDlg);
+    });
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'G', MK_CONTROL);
+    PumpUntilIdle();
+    ASSERT_EQ(m_boxes->Count(), 2u);
+    EXPECT_EQ(m_boxes->Boxes()[0].text, CatalogueText(IDS_LOCATE_BAD_ADDRESS));
+    EXPECT_EQ(m_boxes->Boxes()[1].helpId, UINT(HID_LOCATE_NOT_FOUND));
+    EXPECT_EQ(App().m_pBrowseFrame, nullptr) << "a cancelled Go to Address opened the browser";
+
+    // the object's own address opens the browser on it
+    m_dialogs->OnModal(IDD_LOCATE_OBJECT, [&](CWnd* pDlg) {
+        TypeAndOk(pDlg, IDC_LOCATE_ADDRESS, strAddress);
+        located = static_cast<CLocateObjectDlg*>(pDlg)->m_result.GetKey();
+    });
+    platform::test::Key(MainFrame()->GetSafeHwnd(), 'G', MK_CONTROL);
+    PumpUntilIdle();
+    EXPECT_EQ(located, key);
+    ASSERT_NE(App().m_pBrowseFrame, nullptr) << "Go to Address did not open the browser";
+    EXPECT_TRUE(App().m_pBrowseFrame->IsWindowVisible());
+    EXPECT_EQ(m_boxes->Count(), 2u) << "a real address was refused";
+    EXPECT_TRUE(m_dialogs->Unscripted().empty());
+    SaveShot(platform::test::Grab(MainFrame()), "browse-go-to-address.png");
+}
+
+TEST_F(BrowseRoadTest, DraggedPaneProportionsSurviveAResize)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    CBrowseFrame* pFrame = App().m_pBrowseFrame;
+    ASSERT_NE(pFrame, nullptr);
+    pFrame->MDIMaximize();
+    PumpUntilIdle();
+    ASSERT_TRUE(pFrame->m_wndSplitter.m_bTrackingEnabled) << "the bars are locked on a writable store";
+
+    // the first bar dragged to a quarter of the width
+    const std::vector<CSplitterWnd::Span> before = pFrame->m_wndSplitter.Layout(0);
+    ASSERT_EQ(before.size(), 3u);
+    CRect rc;
+    pFrame->m_wndSplitter.GetClientRect(&rc);
+    const int nBar = before[0].pos + before[0].size + CSplitterWnd::kBarSize / 2;
+    const POINT from{nBar, rc.Height() / 2};
+    const POINT to{rc.Width() / 4, rc.Height() / 2};
+    platform::test::Drag(pFrame->m_wndSplitter.GetSafeHwnd(), from, to);
+    PumpUntilIdle();
+    const double dFirst = pFrame->m_dRatio[0];
+    EXPECT_LT(dFirst, 0.3) << "the drag did not reach the frame's ratios";
+    EXPECT_GT(dFirst, 0.15);
+
+    // a narrower frame keeps the first pane at that share
+    pFrame->MDIRestore();
+    PumpUntilIdle();
+    pFrame->MoveWindow(0, 0, 600, 400, TRUE);
+    PumpUntilIdle();
+    CRect rcClient;
+    pFrame->GetClientRect(&rcClient);
+    const std::vector<CSplitterWnd::Span> after = pFrame->m_wndSplitter.Layout(0);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_NEAR(double(after[0].size) / double(rcClient.Width()), dFirst, 0.03);
+    EXPECT_NEAR(double(after[1].size) / double(rcClient.Width()), pFrame->m_dRatio[1], 0.03);
+}
+
+TEST_F(BrowseRoadTest, OnAReadOnlyStoreTheBrowserOpensAndStoringTheRangesIsRefusedPlainly)
+{
+    ASSERT_NE(OpenPrimary(FixtureStores::Get().ReadOnly()), nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr) << "a read-only store can be browsed";
+    EXPECT_FALSE(App().m_pBrowseFrame->m_wndSplitter.m_bTrackingEnabled) << "the bars move only on a writable store";
+    Primary()->SetModifiedFlag(FALSE);
+    m_boxes->Answer(QString(), IDOK);
+    EXPECT_FALSE(pDoc->StoreRanges());
+    EXPECT_EQ(m_boxes->Count(), 1u) << "no message for a refused write";
+    EXPECT_FALSE(Primary()->IsModified()) << "a refused write marked the store changed";
+}
+
+} // namespace
