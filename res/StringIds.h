@@ -88,6 +88,8 @@ void RegisterResources_AppDialogs();
 void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
+// The browser's lists: range bars, type statistics, object list, tree list (res/ResBrowseLists.cpp).
+void RegisterResources_BrowseLists();
 
 void RegisterResources_storedesk();
 
