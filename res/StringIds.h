@@ -90,6 +90,8 @@ void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
 // The browser: its bars, pages and the locate-object dialog (res/ResBrowse.cpp).
 void RegisterResources_Browse();
+// The browser's lists: range bars, type statistics, object list, tree list (res/ResBrowseLists.cpp).
+void RegisterResources_BrowseLists();
 
 void RegisterResources_storedesk();
 

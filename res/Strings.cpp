@@ -77,6 +77,7 @@ void RegisterResources_storedesk()
     RegisterResources_EntryList();
     RegisterResources_EntrySheet();
     RegisterResources_Browse();
+    RegisterResources_BrowseLists();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},
