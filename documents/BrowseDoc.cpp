@@ -1,6 +1,7 @@
 // The browse document and its frame.
 #include <documents/BrowseDoc.h>
 
+#include <documents/BrowseSheet.h>
 #include <documents/BrowseViews.h>
 #include <documents/DocumentServices.h>
 #include <documents/LocateObjectDlg.h>
@@ -65,6 +66,7 @@ CBrowseDoc::~CBrowseDoc() = default;
 
 void CBrowseDoc::Init()
 {
+    CSheetHostWnd::s_pfnMake = &CBrowseDetailWnd::Make;
     if (CDocumentServices* pServices = Services())
         m_bShowUnnamed = pServices->GetBrowseSetting(4) != 0;
     SetTitle(CatalogueText(IDS_BROWSE_TITLE));
@@ -274,10 +276,9 @@ BOOL CBrowseDoc::RestoreStoredRanges()
     std::vector<StoreRangeRecord> records;
     try {
         StoreDictionary dict;
-        for (;;) {
-            int nNumber = kNoValue, nLow = kNoValue, nHigh = kNoValue, nMax = kNoValue;
-            if (!dict.NextStoredRange(nNumber, nLow, nHigh, nMax))
-                break;
+        // the enumeration goes on while the four values are the ones the last call gave
+        int nNumber = kNoValue, nLow = kNoValue, nHigh = kNoValue, nMax = kNoValue;
+        while (dict.NextStoredRange(nNumber, nLow, nHigh, nMax)) {
             StoreRangeRecord r;
             r.m_nNumber = nNumber;
             r.m_nLow = UINT(nLow);

@@ -150,7 +150,29 @@ void CRangePage::DoDataExchange(CDataExchange* pDX)
 
 BOOL CRangePage::OnInitDialog()
 {
+    CRect rc;
+    GetClientRect(&rc);
+    // one row high, across the page's top
+    if (!m_wndRange.GetSafeHwnd()) {
+        m_wndRange.m_nStyle = CRangeListBox::kNoLabel | CRangeListBox::kNoDetail | CRangeListBox::kTallRows;
+        if (m_wndRange.Create(CRect(0, 0, std::max(0, rc.Width() - 1), CRangeListBox::kTallRowHeight), this,
+                              IDC_RANGEPAGE_LIST)) {
+            const int nRow = std::max(1, m_wndRange.GetItemHeight(0));
+            m_wndRange.MoveWindow(0, 0, std::max(0, rc.Width() - 1), nRow, TRUE);
+        }
+    }
     return CPropertyPage::OnInitDialog();
+}
+
+void CRangePage::RefillList()
+{
+    if (!m_wndRange.GetSafeHwnd() || !m_pRecord)
+        return;
+    m_wndRange.ResetContent();
+    CRangeItem copy;
+    static_cast<StoreRangeRecord&>(copy) = *m_pRecord;
+    copy.FreeChain();
+    m_wndRange.AddRange(copy);
 }
 
 void CRangePage::SetRecord(StoreRangeRecord* pRecord)
@@ -175,6 +197,7 @@ BOOL CRangePage::OnSetActive()
     if (!CPropertyPage::OnSetActive())
         return FALSE;
     if (m_pRecord) {
+        RefillList();
         m_nLow = int(m_pRecord->m_nLow);
         m_nHigh = int(m_pRecord->m_nHigh);
         SetSpinRanges();
@@ -197,6 +220,7 @@ void CRangePage::OnLowEntered()
     m_pRecord->m_nLow = ClampLow(UINT(m_nLow), m_pRecord->m_nMin, m_pRecord->m_nHigh);
     m_nLow = int(m_pRecord->m_nLow);
     SetSpinRanges();
+    RefillList();
     TellOwner();
     UpdateData(FALSE);
 }
@@ -208,6 +232,7 @@ void CRangePage::OnHighEntered()
     m_pRecord->m_nHigh = ClampHigh(UINT(m_nHigh), m_pRecord->m_nMax, m_pRecord->m_nLow);
     m_nHigh = int(m_pRecord->m_nHigh);
     SetSpinRanges();
+    RefillList();
     TellOwner();
     UpdateData(FALSE);
 }
@@ -221,6 +246,7 @@ void CRangePage::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     m_pRecord->m_nLow = UINT(m_nLow);
     m_pRecord->m_nHigh = UINT(m_nHigh);
     SetSpinRanges();
+    RefillList();
     TellOwner();
 }
 
@@ -233,6 +259,10 @@ LRESULT CRangePage::OnRangeDragged(WPARAM wParam, LPARAM lParam)
     m_nLow = int(m_pRecord->m_nLow);
     m_nHigh = int(m_pRecord->m_nHigh);
     SetSpinRanges();
+    // a drag on the page's own bar leaves its row as it is
+    const WORD nSender = HIWORD(lParam);
+    if (!m_wndRange.GetSafeHwnd() || WORD(reinterpret_cast<UINT_PTR>(m_wndRange.GetSafeHwnd()) & 0xFFFF) != nSender)
+        RefillList();
     TellOwner();
     if (GetSafeHwnd())
         UpdateData(FALSE);
@@ -250,6 +280,7 @@ END_MESSAGE_MAP()
 
 CBrowseSheet::CBrowseSheet(CWnd* pParentWnd) : CPropertySheet(IDS_BROWSE_SHEET_CAPTION, pParentWnd)
 {
+    m_pageChart.m_strCaption = CatalogueText(IDS_BROWSE_CHART_CAPTION);
     AddPage(&m_pageInfo);
     AddPage(&m_pageChart);
     AddPage(&m_pageRange);
@@ -318,4 +349,87 @@ void CBrowseSheet::PostNcDestroy()
     CPropertySheet::PostNcDestroy();
     if (m_bAutoDelete)
         delete this;
+}
+
+// ---- CBrowseDetailWnd
+
+BEGIN_MESSAGE_MAP(CBrowseDetailWnd, CSheetHostWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+CBrowseDetailWnd::CBrowseDetailWnd(CWnd* pOwnerList) : m_pOwnerList(pOwnerList) {}
+CBrowseDetailWnd::~CBrowseDetailWnd() = default;
+
+CSheetHostWnd* CBrowseDetailWnd::Make(CWnd* pOwnerList)
+{
+    return new CBrowseDetailWnd(pOwnerList);
+}
+
+int CBrowseDetailWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CSheetHostWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    auto* pSheet = new CBrowseSheet(this);
+    pSheet->m_pageRange.m_pOwnerList = m_pOwnerList;
+    if (!pSheet->CreateIn(this)) {
+        delete pSheet;
+        return -1;
+    }
+    m_pSheet = pSheet;
+    // the frame fits the sheet
+    CRect rcSheet;
+    m_pSheet->GetWindowRect(&rcSheet);
+    CRect rcWindow, rcClient;
+    GetWindowRect(&rcWindow);
+    GetClientRect(&rcClient);
+    SetWindowPos(nullptr, 0, 0, rcSheet.Width() + rcWindow.Width() - rcClient.Width(),
+                 rcSheet.Height() + rcWindow.Height() - rcClient.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pSheet->MoveWindow(0, 0, rcSheet.Width(), rcSheet.Height(), TRUE);
+    return 0;
+}
+
+void CBrowseDetailWnd::OnClose()
+{
+    // the window stays with its list; closing it hides it
+    ShowWindow(SW_HIDE);
+}
+
+void CBrowseDetailWnd::PostNcDestroy()
+{
+    m_pSheet = nullptr;
+    delete this;
+}
+
+void CBrowseDetailWnd::ShowRecord(CRangeItem* pRecord)
+{
+    m_pRecord = pRecord;
+    if (!pRecord)
+        return;
+    CString strNumber;
+    strNumber.Format(u"%d", pRecord->m_nNumber);
+    SetWindowText(pRecord->m_nKind != 0 ? CatalogueText(IDS_RANGEINFO_WHOLE_STORE)
+                                        : CatalogueText(IDS_RANGEINFO_RANGE_FORMAT, strNumber));
+    if (m_pSheet)
+        m_pSheet->ShowRecord(pRecord);
+}
+
+BOOL CBrowseDetailWnd::HasSheet() const
+{
+    return m_pSheet != nullptr && m_pSheet->GetSafeHwnd() != nullptr;
+}
+
+BOOL CBrowseDetailWnd::IsSheetReady() const
+{
+    if (!HasSheet())
+        return FALSE;
+    CPropertyPage* pPage = m_pSheet->GetActivePage();
+    return pPage != nullptr && pPage->GetSafeHwnd() != nullptr;
+}
+
+CWnd* CBrowseDetailWnd::GetRangePageWnd()
+{
+    if (!HasSheet() || !m_pSheet->m_bRangePage || !m_pSheet->m_pageRange.GetSafeHwnd())
+        return nullptr;
+    return &m_pSheet->m_pageRange;
 }

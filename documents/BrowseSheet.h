@@ -7,6 +7,7 @@
 #include <platform/dlg/dlg.h>
 
 #include <controls/ChartPage.h>
+#include <entrylists/RangeListBox.h>
 #include <entrylists/ValueTip.h>
 #include <forms/ByteEditors.h>
 
@@ -15,11 +16,11 @@
 
 #include <memory>
 
-// The message a range list sends its parent when a drag of a bound ends: wParam the new low,
-// lParam the new high (low word) and the low 16 bits of the list's window handle (high word).
-constexpr UINT kMsgRangeDragged = WM_USER + 7;
-// The message that tells a range list that the range of that number (wParam) changed.
-constexpr UINT kMsgRangeChanged = WM_USER + 8;
+// The range lists' messages: a drag of a bound ended (the list tells its parent and the range
+// page: wParam the new low, lParam the new high and the low 16 bits of the list's window
+// handle), and the range of a number (wParam) changed (told to a list).
+constexpr UINT kMsgRangeDragged = CRangeListBox::kMsgRangeChanged;
+constexpr UINT kMsgRangeChanged = CRangeListBox::kMsgRedrawRange;
 
 class CRangeInfoPage : public CPropertyPage {
     DECLARE_DYNAMIC(CRangeInfoPage)
@@ -51,6 +52,7 @@ public:
     BOOL m_bActive = FALSE;
     CEnterEdit m_editHigh;
     CEnterEdit m_editLow;
+    CRangeListBox m_wndRange;     // the one range, its bar dragged like the browser's
     CWnd* m_pOwnerList = nullptr; // the browser's range list, told of every change
     int m_nLow = 0;
     int m_nHigh = 0;
@@ -75,6 +77,7 @@ protected:
 private:
     void SetSpinRanges();
     void TellOwner();
+    void RefillList();
 };
 
 class CBrowseSheet : public CPropertySheet {
@@ -106,4 +109,32 @@ protected:
 private:
     void PlaceTabAndPin();
     CRangeItem m_split; // the chart page's view of the record shown
+};
+
+// The detail window of the browser's range list: a mini frame that holds the browse sheet.
+class CBrowseDetailWnd : public CSheetHostWnd {
+public:
+    explicit CBrowseDetailWnd(CWnd* pOwnerList);
+    ~CBrowseDetailWnd() override;
+
+    // The maker the range lists call (set by the browse document).
+    static CSheetHostWnd* Make(CWnd* pOwnerList);
+
+    void ShowRecord(CRangeItem* pRecord) override;
+    CRangeItem* GetRecord() const override { return m_pRecord; }
+    BOOL HasSheet() const override;
+    BOOL IsSheetReady() const override;
+    CWnd* GetRangePageWnd() override;
+    CBrowseSheet* GetSheet() const { return m_pSheet; }
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+    void PostNcDestroy() override;
+
+private:
+    CWnd* m_pOwnerList;
+    CRangeItem* m_pRecord = nullptr;
+    CBrowseSheet* m_pSheet = nullptr; // deletes itself with its window
 };

@@ -187,14 +187,25 @@ IMPLEMENT_DYNCREATE(CRangeView, CBrowseView)
 BEGIN_MESSAGE_MAP(CRangeView, CBrowseView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_LBN_SELCHANGE(CRangeView::kListId, OnRangesPicked)
+    ON_MESSAGE(CRangeListBox::kMsgRangeChanged, OnRangeDragged)
 END_MESSAGE_MAP()
 
-CRangeView::CRangeView() = default;
+CRangeView::CRangeView() : m_pRanges(std::make_unique<CRangeListBox>(0))
+{
+    m_pRanges->m_bChanged = TRUE;
+}
+
 CRangeView::~CRangeView() = default;
 
 int CRangeView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CRect rc;
+    GetClientRect(&rc);
+    const CRect rcList(0, CCaptionBar::kHeight, rc.Width(), std::max(int(rc.bottom), int(CCaptionBar::kHeight)));
+    if (!m_pRanges->Create(rcList, this, kListId))
         return -1;
     return 0;
 }
@@ -206,6 +217,8 @@ void CRangeView::OnInitialUpdate()
     CWaitCursor wait;
     if (auto* pFrame = dynamic_cast<CBrowseFrame*>(GetParentFrame()))
         pFrame->AttachSplitter();
+    if (CBrowseDoc* pDoc = GetBrowseDoc(); pDoc && pDoc->m_pConnection && m_pRanges->GetSafeHwnd())
+        m_pRanges->FillFromStore(pDoc->m_pConnection);
     SelectAllButFirst();
 }
 
@@ -213,54 +226,159 @@ void CRangeView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     m_wndCaption.OnParentSize(nType, cx, cy);
+    if (m_pRanges->GetSafeHwnd())
+        m_pRanges->MoveWindow(0, CCaptionBar::kHeight, cx, std::max(0, cy - int(CCaptionBar::kHeight)));
+}
+
+void CRangeView::OnRangesPicked()
+{
+    m_wndCaption.SetText(CatalogueText(IDS_BROWSE_CAPTION_RANGES_DRAG));
+}
+
+LRESULT CRangeView::OnRangeDragged(WPARAM, LPARAM)
+{
+    m_wndCaption.SetText(CatalogueText(IDS_BROWSE_CAPTION_RANGES_DRAG));
+    return 0;
 }
 
 BOOL CRangeView::HasRanges() const
 {
-    return FALSE;
+    return m_pRanges->GetSafeHwnd() != nullptr;
 }
 
 CString CRangeView::GetEmptyText() const
 {
-    return CatalogueText(IDS_BROWSE_EMPTY_RANGES);
+    return HasRanges() ? CString() : CatalogueText(IDS_BROWSE_EMPTY_RANGES);
 }
 
 int CRangeView::GetRanges(StoreRangeRecord* pRecords)
 {
-    (void)pRecords;
-    m_bChanged = FALSE;
-    return 0;
+    int nCount = 0;
+    if (m_pRanges->GetSafeHwnd()) {
+        const int nRows = m_pRanges->GetCount();
+        for (int i = 0; i < nRows; ++i) {
+            if (m_pRanges->GetSel(i) <= 0)
+                continue;
+            const CRangeItem* pRow = m_pRanges->GetRange(i);
+            if (!pRow)
+                continue; // the error row of a fill that failed
+            if (pRecords) {
+                StoreRangeRecord& r = pRecords[nCount];
+                r.m_nNumber = pRow->m_nNumber;
+                r.m_nLow = pRow->m_nLow;
+                r.m_nHigh = pRow->m_nHigh;
+                r.m_nMin = pRow->m_nMin;
+                r.m_nMax = pRow->m_nMax;
+                r.m_nQuantity = pRow->m_nQuantity;
+            }
+            ++nCount;
+        }
+    }
+    m_pRanges->m_bChanged = FALSE;
+    m_wndCaption.SetText(CatalogueText(IDS_BROWSE_CAPTION_RANGES));
+    return nCount;
+}
+
+BOOL CRangeView::DeselectAll()
+{
+    BOOL bAny = FALSE;
+    const int nRows = m_pRanges->GetCount();
+    for (int i = 0; i < nRows; ++i)
+        if (m_pRanges->GetSel(i) > 0) {
+            m_pRanges->SetSel(i, FALSE);
+            bAny = TRUE;
+        }
+    return bAny;
 }
 
 void CRangeView::SelectRangeOfKey(int nNumber)
 {
-    (void)nNumber;
-    m_bChanged = TRUE;
+    if (!m_pRanges->GetSafeHwnd())
+        return;
+    m_pRanges->SetRedraw(FALSE);
+    DeselectAll();
+    const int nRows = m_pRanges->GetCount();
+    for (int i = 0; i < nRows; ++i)
+        if (CRangeItem* pRow = m_pRanges->GetRange(i); pRow && pRow->m_nNumber == nNumber) {
+            pRow->m_nLow = pRow->m_nMin;
+            pRow->m_nHigh = pRow->m_nMax;
+            m_pRanges->SetSel(i, TRUE);
+            m_pRanges->m_bChanged = TRUE;
+            break;
+        }
+    m_pRanges->SetRedraw(TRUE);
+    m_pRanges->Invalidate();
 }
 
-void CRangeView::ClearSelection() {}
+void CRangeView::ClearSelection()
+{
+    if (m_pRanges->GetSafeHwnd() && m_pRanges->GetSelCount() > 0) {
+        DeselectAll();
+        m_pRanges->m_bChanged = TRUE;
+    }
+}
 
 void CRangeView::SelectAllButFirst()
 {
-    m_bChanged = TRUE;
+    if (m_pRanges->GetSafeHwnd()) {
+        m_pRanges->SetRedraw(FALSE);
+        const int nRows = m_pRanges->GetCount();
+        if (nRows > 0)
+            m_pRanges->SelItemRange(TRUE, 0, nRows - 1);
+        m_pRanges->SetSel(0, FALSE);
+        m_pRanges->SetRedraw(TRUE);
+        m_pRanges->Invalidate();
+    }
+    m_pRanges->m_bChanged = TRUE;
 }
 
 void CRangeView::ApplyRanges(const StoreRangeRecord* pRecords, int nCount)
 {
-    (void)pRecords, (void)nCount;
-    m_bChanged = TRUE;
+    if (m_pRanges->GetSafeHwnd()) {
+        m_pRanges->SetRedraw(FALSE);
+        DeselectAll();
+        const int nRows = m_pRanges->GetCount();
+        for (int k = 0; pRecords && k < nCount; ++k) {
+            const StoreRangeRecord& r = pRecords[k];
+            for (int i = 0; i < nRows; ++i) {
+                CRangeItem* pRow = m_pRanges->GetRange(i);
+                if (!pRow || pRow->m_nNumber != r.m_nNumber)
+                    continue;
+                pRow->m_nLow = r.m_nLow == r.m_nMin ? pRow->m_nMin : r.m_nLow;
+                pRow->m_nHigh = r.m_nHigh == r.m_nMax ? pRow->m_nMax : r.m_nHigh;
+                // bounds read from the store are kept inside the row as it is now
+                pRow->m_nHigh = std::min(pRow->m_nHigh, pRow->m_nMax);
+                pRow->m_nLow = std::min(std::max(pRow->m_nLow, pRow->m_nMin), pRow->m_nHigh);
+                m_pRanges->SetSel(i, TRUE);
+                break;
+            }
+        }
+        m_pRanges->SetRedraw(TRUE);
+        m_pRanges->Invalidate();
+    }
+    m_pRanges->m_bChanged = TRUE;
 }
 
 BOOL CRangeView::IsChanged() const
 {
-    return m_bChanged;
+    return m_pRanges->m_bChanged;
 }
 
-void CRangeView::ShowDetails() {}
+void CRangeView::SetChanged()
+{
+    m_pRanges->m_bChanged = TRUE;
+}
+
+void CRangeView::ShowDetails()
+{
+    if (m_pRanges->GetSafeHwnd())
+        m_pRanges->ShowDetailPopup();
+}
 
 void CRangeView::ApplyDisplaySettings()
 {
-    Invalidate();
+    if (m_pRanges->GetSafeHwnd())
+        m_pRanges->ApplyDisplaySettings();
 }
 
 // ---- CStatsView
@@ -309,6 +427,8 @@ BOOL CStatsView::UpdateStatistics()
     CRangeView* pRanges = pDoc ? pDoc->GetRangeView() : nullptr;
     if (!pRanges || (!pRanges->IsChanged() && !bOptionsChanged))
         return TRUE;
+    if (!HasStatistics())
+        return TRUE; // nothing counts the ranges: they stay marked changed
     const int nCount = pRanges->GetRanges(nullptr);
     std::vector<StoreRangeRecord> records(size_t(std::max(nCount, 0)));
     pRanges->GetRanges(records.empty() ? nullptr : records.data());

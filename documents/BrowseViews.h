@@ -8,10 +8,12 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
+#include <entrylists/RangeListBox.h>
 #include <forms/EntryPanel.h>
 
 #include <engine/conn/StoreRangeRecord.h>
 
+#include <memory>
 #include <vector>
 
 class CBrowseDoc;
@@ -92,21 +94,26 @@ public:
     // takes the row's minimum, a high equal to the record's maximum the row's maximum.
     void ApplyRanges(const StoreRangeRecord* pRecords, int nCount);
     BOOL IsChanged() const;
-    void SetChanged() { m_bChanged = TRUE; }
+    void SetChanged();
     void ShowDetails();
     void ApplyDisplaySettings();
     BOOL HasRanges() const;
     CString GetEmptyText() const override;
+    CRangeListBox* GetRangeList() const { return m_pRanges.get(); }
 
     void OnInitialUpdate() override;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnRangesPicked();
+    afx_msg LRESULT OnRangeDragged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL m_bChanged = TRUE;
+    std::unique_ptr<CRangeListBox> m_pRanges; // owner value 0, marked changed at construction
+    // Every row deselected; TRUE when one was selected.
+    BOOL DeselectAll();
 };
 
 // One choice of a type handed from the statistics to the object list.

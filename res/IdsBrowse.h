@@ -75,6 +75,7 @@
 #define IDS_RANGEINFO_PART_LINE 25338        // %1 the part's kind, %2 its blocks, %3 its bytes
 #define IDS_RANGEINFO_PART_KIND_FIRST 25339  // the four part kinds: 25339-25342
 #define IDS_RANGEINFO_NO_RECORD 25343        // the range of the object could not be read
+#define IDS_BROWSE_CHART_CAPTION 25344       // the tab of the chart page
 #define IDS_LOCATE_BAD_ADDRESS 25350         // the address text is not an address
 #define IDS_LOCATE_BAD_OFFSET 25351          // the offset text is not a number
 #define IDS_LOCATE_BAD_NUMBER 25352          // the segment number text is not a number

@@ -52,15 +52,15 @@ void RegisterTemplates()
     PLATFORM_DIALOG(IDD_RANGE_INFO, u"Range", page, 0, 0, 234, 140, kRangeInfo);
     PLATFORM_DIALOG(IDD_RANGE_INFO_INSPECTOR, u"Range", page, 0, 0, 234, 140, kRangeInfo);
     static const DlgItem kRangePage[] = {
-        {Ctl::Static, IDC_STATIC, u"&First page:", 7, 40, 60, 9, SS_LEFT},
-        {Ctl::Edit, IDC_RANGEPAGE_LOW, u"", 70, 38, 60, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-        {Ctl::Spin, IDC_RANGEPAGE_LOW_SPIN, u"", 130, 38, 10, 12,
+        {Ctl::Static, IDC_STATIC, u"&First page:", 7, 52, 60, 9, SS_LEFT},
+        {Ctl::Edit, IDC_RANGEPAGE_LOW, u"", 70, 50, 60, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {Ctl::Spin, IDC_RANGEPAGE_LOW_SPIN, u"", 130, 50, 10, 12,
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
-        {Ctl::Static, IDC_STATIC, u"&Last page:", 7, 58, 60, 9, SS_LEFT},
-        {Ctl::Edit, IDC_RANGEPAGE_HIGH, u"", 70, 56, 60, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-        {Ctl::Spin, IDC_RANGEPAGE_HIGH_SPIN, u"", 130, 56, 10, 12,
+        {Ctl::Static, IDC_STATIC, u"&Last page:", 7, 70, 60, 9, SS_LEFT},
+        {Ctl::Edit, IDC_RANGEPAGE_HIGH, u"", 70, 68, 60, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+        {Ctl::Spin, IDC_RANGEPAGE_HIGH_SPIN, u"", 130, 68, 10, 12,
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
-        {Ctl::Static, IDC_STATIC, u"Press Enter to apply a typed page.", 7, 78, 220, 9, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Press Enter to apply a typed page.", 7, 90, 220, 9, SS_LEFT},
     };
     PLATFORM_DIALOG(IDD_RANGE_PAGE, u"Pages", page, 0, 0, 234, 140, kRangePage);
     static const DlgItem kLocate[] = {
@@ -119,6 +119,7 @@ void RegisterResources_Browse()
         {IDS_RANGEINFO_PART_KIND_FIRST + 2, u"Unnamed blocks"},
         {IDS_RANGEINFO_PART_KIND_FIRST + 3, u"Free blocks"},
         {IDS_RANGEINFO_NO_RECORD, u"The range could not be read."},
+        {IDS_BROWSE_CHART_CAPTION, u"Chart"},
         {IDS_LOCATE_BAD_ADDRESS, u"Type an address as segment:offset, for example 1:00000040."},
         {IDS_LOCATE_BAD_OFFSET, u"Type the offset as a hexadecimal number of at most eight digits."},
         {IDS_LOCATE_BAD_NUMBER, u"Type the segment number as a decimal number."},

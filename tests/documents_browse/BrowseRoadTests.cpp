@@ -6,6 +6,7 @@
 
 #include <app/MainFrame.h>
 #include <documents/BrowseDoc.h>
+#include <documents/BrowseSheet.h>
 #include <documents/BrowseViews.h>
 #include <documents/LocateObjectDlg.h>
 #include <documents/StoreDoc.h>
@@ -147,7 +148,6 @@ TEST_F(BrowseRoadTest, BrowseAreasFromTheStoreMenuOpensOneBrowseWindowWithItsThr
         panes[i]->GetClientRect(&rcView);
         EXPECT_EQ(rcBar.Height(), CCaptionBar::kHeight);
         EXPECT_EQ(rcBar.Width(), rcView.Width() + 2);
-        EXPECT_FALSE(panes[i]->GetEmptyText().IsEmpty());
         // the caption text stands right of the buttons before it, inside the bar
         CRect rcText, rcButton;
         bar.m_wndText.GetWindowRect(&rcText);
@@ -157,6 +157,23 @@ TEST_F(BrowseRoadTest, BrowseAreasFromTheStoreMenuOpensOneBrowseWindowWithItsThr
         EXPECT_GE(rcText.top, rcBar.top);
         EXPECT_LE(rcText.bottom, rcBar.bottom);
     }
+    // the ranges of the store, every one but the first chosen
+    CRangeListBox* pList = pDoc->GetRangeView()->GetRangeList();
+    ASSERT_TRUE(::IsWindow(pList->GetSafeHwnd()));
+    EXPECT_TRUE(pDoc->GetRangeView()->GetEmptyText().IsEmpty());
+    EXPECT_EQ(pList->GetCount(), g_session->GetDatabase()->GetSegmentCount());
+    ASSERT_GE(pList->GetCount(), 1);
+    EXPECT_EQ(pList->GetSel(0), 0) << "the first range is chosen on first display";
+    for (int i = 1; i < pList->GetCount(); ++i)
+        EXPECT_GT(pList->GetSel(i), 0) << "range row " << i << " is not chosen";
+    CRect rcList;
+    pList->GetWindowRect(&rcList);
+    CRect rcRangeBar;
+    pDoc->GetRangeView()->GetCaptionBar().GetWindowRect(&rcRangeBar);
+    EXPECT_EQ(rcList.top, rcRangeBar.bottom) << "the list does not start below the caption bar";
+    EXPECT_FALSE(pDoc->GetStatsView()->GetEmptyText().IsEmpty());
+    EXPECT_FALSE(pDoc->GetObjectListView()->GetEmptyText().IsEmpty());
+
     // the range pane is active, its bar's buttons carry the browser's commands
     EXPECT_EQ(pFrame->m_wndSplitter.GetActivePane(), pDoc->GetRangeView());
     CCaptionBar& rangesBar = pDoc->GetRangeView()->GetCaptionBar();
@@ -269,6 +286,106 @@ TEST_F(BrowseRoadTest, OnAReadOnlyStoreTheBrowserOpensAndStoringTheRangesIsRefus
     EXPECT_FALSE(pDoc->StoreRanges());
     EXPECT_EQ(m_boxes->Count(), 1u) << "no message for a refused write";
     EXPECT_FALSE(Primary()->IsModified()) << "a refused write marked the store changed";
+}
+
+TEST_F(BrowseRoadTest, ADoubleClickOnARangesLabelShowsItInTheDetailWindowWhereTypedPagesReachTheRow)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CRangeListBox* pList = pDoc->GetRangeView()->GetRangeList();
+    ASSERT_GE(pList->GetCount(), 1);
+    CRangeItem* pRow = pList->GetRange(0);
+    ASSERT_NE(pRow, nullptr);
+    ASSERT_GT(pRow->m_nMax, 0u) << "the demo store's first segment has one page";
+
+    // a click on the first row's label chooses it alone, a double-click opens the detail window
+    CRect rcRow;
+    pList->GetItemRect(0, &rcRow);
+    const POINT label{rcRow.left + 12, rcRow.top + rcRow.Height() / 2};
+    platform::test::Click(pList->GetSafeHwnd(), label);
+    platform::test::DoubleClick(pList->GetSafeHwnd(), label);
+    PumpUntilIdle();
+    auto* pDetail = dynamic_cast<CBrowseDetailWnd*>(pList->m_pDetailPopup);
+    ASSERT_NE(pDetail, nullptr) << "no detail window";
+    EXPECT_TRUE(pDetail->IsWindowVisible());
+    ASSERT_TRUE(pDetail->HasSheet());
+    CBrowseSheet* pSheet = pDetail->GetSheet();
+    EXPECT_EQ(pDetail->GetRecord(), pRow);
+    EXPECT_TRUE(pSheet->m_bRangePage);
+    CString strHeading;
+    pSheet->m_pageInfo.GetDlgItemText(IDC_RANGEINFO_HEADING, strHeading);
+    CString strNumber;
+    strNumber.Format(u"%d", pRow->m_nNumber);
+    EXPECT_EQ(strHeading, CatalogueText(IDS_RANGEINFO_RANGE_FORMAT, strNumber));
+
+    // the range page's tab, then a first page typed and confirmed: the browser's row follows
+    CTabCtrl* pTab = pSheet->GetTabControl();
+    CRect rcTab;
+    ASSERT_TRUE(pTab->GetItemRect(2, &rcTab));
+    platform::test::Click(pTab->GetSafeHwnd(), rcTab.CenterPoint());
+    PumpUntilIdle();
+    ASSERT_EQ(pSheet->GetActivePage(), &pSheet->m_pageRange);
+    pDoc->GetRangeView()->GetRanges(nullptr); // the ranges read: not changed
+    ASSERT_FALSE(pDoc->GetRangeView()->IsChanged());
+    CWnd* pLow = pSheet->m_pageRange.GetDlgItem(IDC_RANGEPAGE_LOW);
+    pLow->SetWindowText(u"");
+    platform::test::Type(pLow->GetSafeHwnd(), QStringLiteral("1"));
+    platform::test::Key(pLow->GetSafeHwnd(), VK_RETURN);
+    PumpUntilIdle();
+    EXPECT_EQ(pRow->m_nLow, 1u) << "the typed page did not reach the browser's row";
+    EXPECT_TRUE(pDoc->GetRangeView()->IsChanged()) << "the browser's ranges are not marked changed";
+    SaveShot(platform::test::Grab(pDetail), "browse-detail.png");
+}
+
+TEST_F(BrowseRoadTest, StoredRangesComeBackAndReachARangeThatGrewSinceToItsNewEnd)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CRangeView* pView = pDoc->GetRangeView();
+    CRangeListBox* pList = pView->GetRangeList();
+    ASSERT_GE(pList->GetCount(), 1);
+    CRangeItem* pRow = pList->GetRange(0);
+    ASSERT_NE(pRow, nullptr);
+    ASSERT_GE(pRow->m_nMax, 2u);
+    const UINT nMax = pRow->m_nMax;
+
+    // a selection stored when the range ended two pages earlier: from its start to its end
+    {
+        StoreDictionary dict;
+        dict.ClearStoredRanges();
+        int nNumber = pRow->m_nNumber, nLow = 0, nHigh = int(nMax - 2), nStoredMax = int(nMax - 2);
+        dict.AddStoredRange(nNumber, nLow, nHigh, nStoredMax);
+        dict.Finish();
+    }
+    pRow->m_nMin = 0;
+    ASSERT_TRUE(pDoc->RestoreStoredRanges());
+    EXPECT_GT(pList->GetSel(0), 0);
+    for (int i = 1; i < pList->GetCount(); ++i)
+        EXPECT_EQ(pList->GetSel(i), 0) << "row " << i << " was not in the stored selection";
+    EXPECT_EQ(pRow->m_nLow, pRow->m_nMin);
+    EXPECT_EQ(pRow->m_nHigh, nMax) << "a selection that reached the old end does not reach the new one";
+    EXPECT_TRUE(pView->IsChanged());
+
+    // narrowed and stored: the dictionary holds the bounds, the store is marked changed
+    pRow->m_nLow = 1;
+    pRow->m_nHigh = nMax - 1;
+    Primary()->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(pDoc->StoreRanges());
+    EXPECT_TRUE(pView->IsChanged()) << "storing cleared the changed mark";
+    EXPECT_TRUE(Primary()->IsModified());
+    StoreDictionary dict;
+    int nNumber = -2222, nLow = -2222, nHigh = -2222, nStoredMax = -2222;
+    ASSERT_TRUE(dict.NextStoredRange(nNumber, nLow, nHigh, nStoredMax));
+    EXPECT_EQ(nNumber, pRow->m_nNumber);
+    EXPECT_EQ(nLow, 1);
+    EXPECT_EQ(nHigh, int(nMax - 1));
+    EXPECT_EQ(nStoredMax, int(nMax));
+    EXPECT_FALSE(dict.NextStoredRange(nNumber, nLow, nHigh, nStoredMax)) << "one range was chosen";
+    dict.Finish();
 }
 
 } // namespace
