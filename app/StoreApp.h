@@ -468,6 +468,7 @@ public:
     BOOL m_bInDefinitionRefresh = FALSE;
     BOOL InDefinitionRefresh() const { return m_bInDefinitionRefresh; }
     BOOL GetShowPictures() const override { return m_bShowPictures != 0 ? TRUE : FALSE; }
+    BOOL IsKnownDataFormat(const CString& strTypeName) const override { return IsKnownExtension(strTypeName); }
 
     // The icon of a stored name, never null. pContext names the item whose links are
     // followed (null or empty: the default item).

@@ -73,6 +73,13 @@ public:
     // followed (null or empty: the default item).
     virtual HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr) = 0;
     virtual BOOL GetShowPictures() const = 0;
+    // TRUE when the type name is one of the data formats the program shows with a picture of
+    // its own (the type statistics and the object list count and draw them apart).
+    virtual BOOL IsKnownDataFormat(const CString& strTypeName) const
+    {
+        (void)strTypeName;
+        return FALSE;
+    }
 
     // ---- the store
     // TRUE when a current store document exists and may be changed.

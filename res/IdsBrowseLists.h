@@ -19,3 +19,32 @@
 #define IDB_RANGELIST_HANDLE 318
 #define IDB_RANGELIST_HANDLE_MASK 319
 #define IDC_RANGELIST_MOVE 901
+
+// ---- the type statistics (22250-22299)
+#define IDS_STATS_CANCELLED 22250        // the total row after a cancelled count
+#define IDS_STATS_HEADING 22251          // the total row's heading; one part per counted range follows
+#define IDS_STATS_WHOLE_RANGE 22252      // Format: %d the number of a range counted whole
+#define IDS_STATS_PART_RANGE 22253       // Format: %d the range's number, %u its low and %u its high value
+#define IDS_STATS_HEADING_END 22254      // the heading's last character: no range was counted
+#define IDS_STATS_NOTHING_COUNTED 22255  // the total row when no range was counted
+#define IDS_STATS_COUNT_FAILED 22256     // appended to the total row when the store could not be read to the end
+#define IDS_STATS_COUNT_REPORT 22257     // error-stream line: the count gave up (%d code)
+#define IDS_STATS_PROGRESS 22258         // the progress text of a count of partly chosen ranges
+#define IDS_STATS_UNNAMED_NAME 22259     // the row name (key) of the unnamed blocks
+#define IDS_STATS_UNNAMED_LINE 22260     // the unnamed blocks' line in the grouped layout
+#define IDS_STATS_GROUP_CLASSES 22261    // heading of the single objects of class types
+#define IDS_STATS_GROUP_ACCESS 22262     // heading of the single objects of stored types
+#define IDS_STATS_GROUP_FORMATS 22263    // heading of the single objects of data formats
+#define IDS_STATS_ARRAYS_CLASSES 22264   // heading of the arrays of class types (begins with the arrays prefix)
+#define IDS_STATS_ARRAYS_ACCESS 22265    // heading of the arrays of stored types
+#define IDS_STATS_ARRAYS_FORMATS 22266   // heading of the arrays of data formats
+#define IDS_STATS_ARRAYS_PREFIX 22267    // the five characters that begin every array heading
+#define IDS_STATS_ARRAY_SUFFIX 22268     // after the type name of an array line in the sorted layout
+#define IDS_STATS_NO_NUMBER 22269        // the number text of a line without a number
+#define IDS_STATS_PERCENT_FORMAT 22270   // Format: %f the percentage of a line
+#define IDS_STATS_PERCENT_TEMPLATE 22271 // the widest percentage text: reserves its column
+#define IDS_STATS_ELLIPSIS 22272         // ends a name cut to its column
+#define IDD_STATS_PANEL 506              // the option panel of the statistics
+#define IDI_STATS_TOTAL 799
+#define IDI_STATS_FORMAT 329
+#define IDI_STATS_UNNAMED 331

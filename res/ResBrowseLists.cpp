@@ -2,6 +2,7 @@
 #include <res/IdsBrowseLists.h>
 #include <res/StringIds.h>
 
+#include <platform/dlg/dlg.h>
 #include <platform/framework.h>
 #include <platform/res/Images.h>
 #include <platform/res/Resources.h>
@@ -43,6 +44,18 @@ void DrawHandleMask(CDC* pDC, int cx, int cy)
                 pDC->SetPixel(x, y, RGB(0, 0, 0));
 }
 
+// The option panel of the statistics: the values shown on the left, the layout on the right.
+const platform::res::DlgItem kStatsPanel[] = {
+    {platform::res::Ctl::Button, 1144, u"Show", 0, 0, 119, 64, BS_GROUPBOX},
+    {platform::res::Ctl::Button, 1145, u"&Objects", 20, 12, 80, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {platform::res::Ctl::Button, 1146, u"&Bytes", 20, 28, 80, 10, BS_AUTORADIOBUTTON},
+    {platform::res::Ctl::Button, 1156, u"&Percentages", 20, 44, 80, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+    {platform::res::Ctl::Button, 1151, u"Layout", 121, 0, 119, 64, BS_GROUPBOX},
+    {platform::res::Ctl::Button, 1148, u"&Grouped", 140, 12, 80, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {platform::res::Ctl::Button, 1149, u"&Sorted", 140, 28, 80, 10, BS_AUTORADIOBUTTON},
+    {platform::res::Ctl::Button, 1157, u"&Ascending", 140, 44, 80, 10, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},
+};
+
 } // namespace
 
 void RegisterResources_BrowseLists()
@@ -54,6 +67,9 @@ void RegisterResources_BrowseLists()
         PLATFORM_BITMAP_FN(IDB_RANGELIST_HANDLE, 9, 8, DrawHandleImage);
         PLATFORM_BITMAP_FN(IDB_RANGELIST_HANDLE_MASK, 9, 8, DrawHandleMask);
         PLATFORM_CURSOR(IDC_RANGELIST_MOVE, u":/browselists/move_range.svg", {16, 16});
+        PLATFORM_ICON(IDI_STATS_TOTAL, u":/browselists/total.svg");
+        PLATFORM_ICON(IDI_STATS_FORMAT, u":/browselists/data_format.svg");
+        PLATFORM_ICON(IDI_STATS_UNNAMED, u":/browselists/unnamed_block.svg");
     }
     PLATFORM_STRINGS({
         {IDS_RANGELIST_LABEL_NUMBER, u"%d"},
@@ -65,5 +81,29 @@ void RegisterResources_BrowseLists()
         {IDS_RANGELIST_FILL_REPORT, u"ranges not read (error %d)"},
         {IDS_RANGELIST_DETAIL_CAPTION, u"Range"},
         {IDS_RANGELIST_FILL_FAILED, u"The ranges of the store could not all be read."},
+        {IDS_STATS_CANCELLED, u"The count was cancelled."},
+        {IDS_STATS_HEADING, u"Counted in ranges:"},
+        {IDS_STATS_WHOLE_RANGE, u" %d"},
+        {IDS_STATS_PART_RANGE, u" %d (%u-%u)"},
+        {IDS_STATS_HEADING_END, u":"},
+        {IDS_STATS_NOTHING_COUNTED, u"No range chosen"},
+        {IDS_STATS_COUNT_FAILED, u" (the store could not be read to the end)"},
+        {IDS_STATS_COUNT_REPORT, u"type statistics not counted (error %d)"},
+        {IDS_STATS_PROGRESS, u"Counting the objects of the chosen ranges"},
+        {IDS_STATS_UNNAMED_NAME, u"(unnamed blocks)"},
+        {IDS_STATS_UNNAMED_LINE, u"Unnamed blocks"},
+        {IDS_STATS_GROUP_CLASSES, u"Classes"},
+        {IDS_STATS_GROUP_ACCESS, u"Stored types"},
+        {IDS_STATS_GROUP_FORMATS, u"Data formats"},
+        {IDS_STATS_ARRAYS_CLASSES, u"Array of classes"},
+        {IDS_STATS_ARRAYS_ACCESS, u"Array of stored types"},
+        {IDS_STATS_ARRAYS_FORMATS, u"Array of data formats"},
+        {IDS_STATS_ARRAYS_PREFIX, u"Array"},
+        {IDS_STATS_ARRAY_SUFFIX, u"\u00A0[array]"},
+        {IDS_STATS_NO_NUMBER, u"-"},
+        {IDS_STATS_PERCENT_FORMAT, u"%.1f %%"},
+        {IDS_STATS_PERCENT_TEMPLATE, u"100.0 %"},
+        {IDS_STATS_ELLIPSIS, u"..."},
     });
+    PLATFORM_DIALOG(IDD_STATS_PANEL, u"", DS_CONTROL | WS_CHILD, 0, 0, 240, 64, kStatsPanel);
 }
