@@ -521,3 +521,64 @@ TEST_F(StatsListTest, ADamagedPageEndsTheWalkWithAClearTotalRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StatsListTest, TheOptionPanelTellsTheParentAndGivesTheDisplayFields)
+{
+    ASSERT_NE(OpenTiny(), nullptr);
+    CStatsListBox& list = MakeList();
+    m_host.m_recorded = {CStatsDlg::kMsgOptionChanged};
+    CStatsDlg panel;
+    ASSERT_TRUE(panel.Create(CStatsDlg::IDD, &m_host));
+    panel.SetWindowPos(nullptr, 0, 0, 400, 90, SWP_NOZORDER);
+    panel.ShowWindow(SW_SHOW);
+    platform::test::PumpUntilIdle();
+
+    // the panes split the width; each button stands in the middle of its pane, at a quarter steps
+    CRect rcLeft, rcRight, rcButton;
+    panel.GetDlgItem(CStatsDlg::IDC_LEFT_PANE)->GetWindowRect(&rcLeft);
+    panel.GetDlgItem(CStatsDlg::IDC_RIGHT_PANE)->GetWindowRect(&rcRight);
+    panel.ScreenToClient(&rcLeft);
+    panel.ScreenToClient(&rcRight);
+    EXPECT_EQ(rcLeft.left, 0);
+    EXPECT_EQ(rcLeft.right, 400 / 2 - 1);
+    EXPECT_EQ(rcRight.left, 400 / 2 + 1);
+    panel.GetDlgItem(CStatsDlg::IDC_SORTED)->GetWindowRect(&rcButton);
+    panel.ScreenToClient(&rcButton);
+    EXPECT_EQ(rcButton.left, rcRight.left + (rcRight.Width() - rcButton.Width()) / 2);
+    EXPECT_EQ(rcButton.top, rcRight.top + (rcRight.Height() / 4) * 2);
+
+    struct Case {
+        UINT button;
+        int show, mode;
+        BOOL percent, ascendingEnabled;
+    };
+    const Case cases[] = {
+        {CStatsDlg::IDC_SHOW_BYTES, CStatsListBox::kShowBytes, CStatsListBox::kModeTotal, FALSE, FALSE},
+        {CStatsDlg::IDC_PERCENT, CStatsListBox::kShowBytes, CStatsListBox::kModeTotal, TRUE, FALSE},
+        {CStatsDlg::IDC_SORTED, CStatsListBox::kShowBytes, CStatsListBox::kModeSorted, TRUE, TRUE},
+        {CStatsDlg::IDC_SHOW_OBJECTS, CStatsListBox::kShowObjects, CStatsListBox::kModeSorted, TRUE, TRUE},
+        {CStatsDlg::IDC_GROUPED, CStatsListBox::kShowObjects, CStatsListBox::kModeGrouped, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        m_host.m_sent.clear();
+        CWnd* pButton = panel.GetDlgItem(static_cast<int>(c.button));
+        CRect rc;
+        pButton->GetClientRect(&rc);
+        platform::test::Click(pButton->GetSafeHwnd(), CPoint(6, rc.Height() / 2));
+        platform::test::PumpUntilIdle();
+        ASSERT_EQ(m_host.m_sent.size(), 1u) << "one option message per click";
+        EXPECT_EQ(m_host.m_sent[0].wParam, 0u);
+        EXPECT_EQ(m_host.m_sent[0].lParam, 0);
+        panel.ReadOptions(list);
+        EXPECT_EQ(list.m_nShowValue, c.show);
+        EXPECT_EQ(list.m_nListMode, c.mode);
+        EXPECT_EQ(list.m_bShowPercent, c.percent);
+        EXPECT_EQ(panel.GetDlgItem(CStatsDlg::IDC_ASCENDING)->IsWindowEnabled(), c.ascendingEnabled);
+    }
+    panel.DestroyWindow();
+}
+
+} // namespace
