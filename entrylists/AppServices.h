@@ -80,6 +80,14 @@ public:
         (void)strTypeName;
         return FALSE;
     }
+    // The parts an object list's row labels show: [0] the segment number, [1] the page and the
+    // offset within it instead of the plain offset, [2] the block's size.
+    virtual void GetObjectLabelFlags(int flags[3]) const
+    {
+        flags[0] = 1;
+        flags[1] = 1;
+        flags[2] = 0;
+    }
 
     // ---- the store
     // TRUE when a current store document exists and may be changed.
