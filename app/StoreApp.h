@@ -477,6 +477,12 @@ public:
     BOOL m_bInDefinitionRefresh = FALSE;
     BOOL InDefinitionRefresh() const { return m_bInDefinitionRefresh; }
     BOOL GetShowPictures() const override { return m_bShowPictures != 0 ? TRUE : FALSE; }
+    BOOL IsKnownDataFormat(const CString& strTypeName) const override { return IsKnownExtension(strTypeName); }
+    void GetObjectLabelFlags(int flags[3]) const override
+    {
+        for (int i = 0; i < 3; ++i)
+            flags[i] = m_objectLabelFlags[i];
+    }
 
     // The icon of a stored name, never null. pContext names the item whose links are
     // followed (null or empty: the default item).
