@@ -392,8 +392,7 @@ void CStoreApp::OnUpdateCanBrowse(CCmdUI* pCmdUI)
 
 void CStoreApp::OnUpdateStoreStatistics(CCmdUI* pCmdUI)
 {
-    // the statistics need the browser's statistics list
-    pCmdUI->Enable(m_pCurrentStoreDoc != nullptr && g_session != nullptr && CStatsView::kCountsTypes);
+    pCmdUI->Enable(m_pCurrentStoreDoc != nullptr && g_session != nullptr);
 }
 
 int CStoreApp::GetBrowseSetting(int nIndex)

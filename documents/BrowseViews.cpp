@@ -2,6 +2,8 @@
 #include <documents/BrowseViews.h>
 
 #include <documents/BrowseDoc.h>
+#include <documents/DocumentServices.h>
+#include <res/IdsBrowseLists.h>
 #include <entrylists/AppServices.h>
 #include <res/IdsBrowse.h>
 #include <res/Text.h>
@@ -386,16 +388,67 @@ void CRangeView::ApplyDisplaySettings()
 IMPLEMENT_DYNCREATE(CStatsView, CBrowseView)
 
 BEGIN_MESSAGE_MAP(CStatsView, CBrowseView)
+    ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_MESSAGE(CStatsDlg::kMsgOptionChanged, OnOptionChanged)
 END_MESSAGE_MAP()
 
-CStatsView::CStatsView() = default;
+CStatsView::CStatsView() : m_pValues(std::make_unique<CStatsListBox>())
+{
+    m_pValues->SetUpdatePending(TRUE);
+}
+
 CStatsView::~CStatsView() = default;
+
+int CStatsView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    auto pOptions = std::make_unique<CStatsDlg>();
+    if (!pOptions->Create(CStatsDlg::IDD, this))
+        return -1;
+    pOptions->MoveWindow(0, 30, 0, 30, TRUE);
+    pOptions->ShowWindow(SW_SHOW);
+    m_pOptions = std::move(pOptions);
+    if (!m_pValues->Create(CRect(0, 0, 0, 0), this, kListId))
+        return -1;
+    return 0;
+}
+
+namespace {
+
+int BrowseSetting(int nIndex)
+{
+    CDocumentServices* pServices = CDocumentServices::Get();
+    return pServices ? pServices->GetBrowseSetting(nIndex) : 0;
+}
+
+} // namespace
+
+void CStatsView::RelabelSorted()
+{
+    if (!m_pOptions)
+        return;
+    const BOOL bBytes = m_pOptions->IsDlgButtonChecked(CStatsDlg::IDC_SHOW_BYTES);
+    m_pOptions->SetDlgItemText(CStatsDlg::IDC_SORTED,
+                               CatalogueText(bBytes ? IDS_BROWSE_SORTED_BY_BYTES : IDS_BROWSE_SORTED_BY_OBJECTS));
+}
 
 void CStatsView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
     CreateCaption(IDR_CAPTION_STATS, IDS_BROWSE_CAPTION_STATS);
+    if (m_pOptions) {
+        const BOOL bBytes = BrowseSetting(0) != 0;
+        m_pOptions->CheckRadioButton(CStatsDlg::IDC_SHOW_OBJECTS, CStatsDlg::IDC_SHOW_BYTES,
+                                     bBytes ? CStatsDlg::IDC_SHOW_BYTES : CStatsDlg::IDC_SHOW_OBJECTS);
+        const BOOL bSorted = BrowseSetting(1) != 0;
+        m_pOptions->CheckRadioButton(CStatsDlg::IDC_GROUPED, CStatsDlg::IDC_SORTED,
+                                     bSorted ? CStatsDlg::IDC_SORTED : CStatsDlg::IDC_GROUPED);
+        m_pOptions->CheckDlgButton(CStatsDlg::IDC_PERCENT, BrowseSetting(2) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        m_pOptions->CheckDlgButton(CStatsDlg::IDC_ASCENDING, BrowseSetting(3) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        RelabelSorted();
+    }
     UpdateStatistics();
 }
 
@@ -403,21 +456,48 @@ void CStatsView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     m_wndCaption.OnParentSize(nType, cx, cy);
+    int h = 0;
+    if (m_pOptions && m_pOptions->GetSafeHwnd()) {
+        if (CWnd* pPane = m_pOptions->GetDlgItem(CStatsDlg::IDC_LEFT_PANE)) {
+            CRect rc;
+            pPane->GetWindowRect(&rc);
+            h = rc.Height();
+        }
+        m_pOptions->MoveWindow(0, CCaptionBar::kHeight, cx, h + 34 - CCaptionBar::kHeight, TRUE);
+    }
+    if (m_pValues->GetSafeHwnd())
+        m_pValues->MoveWindow(0, h + 34, cx, std::max(0, cy - (h + 34)), TRUE);
+}
+
+LRESULT CStatsView::OnOptionChanged(WPARAM, LPARAM)
+{
+    ReadOptions();
+    if (m_pValues->GetSafeHwnd())
+        m_pValues->BuildRows();
+    return 0;
 }
 
 BOOL CStatsView::HasStatistics() const
 {
-    return FALSE;
+    return m_pValues->GetSafeHwnd() != nullptr;
 }
 
 CString CStatsView::GetEmptyText() const
 {
-    return CatalogueText(IDS_BROWSE_EMPTY_STATS);
+    return HasStatistics() ? CString() : CatalogueText(IDS_BROWSE_EMPTY_STATS);
 }
 
 BOOL CStatsView::ReadOptions()
 {
-    return FALSE;
+    if (!m_pOptions || !m_pOptions->GetSafeHwnd())
+        return FALSE;
+    CStatsListBox& list = *m_pValues;
+    const int nShow = list.m_nShowValue, nMode = list.m_nListMode;
+    const BOOL bPercent = list.m_bShowPercent, bAscending = list.m_bAscending;
+    m_pOptions->ReadOptions(list);
+    RelabelSorted();
+    return nShow != list.m_nShowValue || nMode != list.m_nListMode || bPercent != list.m_bShowPercent ||
+           bAscending != list.m_bAscending;
 }
 
 BOOL CStatsView::UpdateStatistics()
@@ -430,33 +510,86 @@ BOOL CStatsView::UpdateStatistics()
     if (!HasStatistics())
         return TRUE; // nothing counts the ranges: they stay marked changed
     const int nCount = pRanges->GetRanges(nullptr);
-    std::vector<StoreRangeRecord> records(size_t(std::max(nCount, 0)));
-    pRanges->GetRanges(records.empty() ? nullptr : records.data());
-    m_bPending = TRUE;
+    std::vector<CRangeItem> records(size_t(std::max(nCount, 0)));
+    if (!records.empty())
+        pRanges->GetRanges(records.data());
+    m_pValues->m_bShowUnnamed = pDoc->m_bShowUnnamed;
+    if (!m_pValues->CountValues(pDoc->m_pConnection, records.empty() ? nullptr : records.data(), int(records.size()))) {
+        // a cancelled count leaves the ranges marked changed
+        pRanges->ApplyRanges(records.data(), int(records.size()));
+        return FALSE;
+    }
     return TRUE;
 }
 
 void CStatsView::ResetSelection()
 {
-    m_bPending = TRUE;
+    if (m_pValues->GetSafeHwnd()) {
+        m_pValues->SetSel(-1, FALSE);
+        if (m_pValues->GetCount() > 0)
+            m_pValues->SetSel(0, TRUE);
+    }
+    m_pValues->SetUpdatePending(TRUE);
 }
 
 int CStatsView::GetSelectedValues(std::vector<CStatsChoice>* pChoices)
 {
     if (pChoices)
         pChoices->clear();
-    m_bPending = FALSE;
-    return 0;
+    int nCount = 0;
+    CStatsListBox& list = *m_pValues;
+    if (list.GetSafeHwnd()) {
+        const CString strSuffix = CatalogueText(IDS_STATS_ARRAY_SUFFIX);
+        const CString strUnnamed = CatalogueText(IDS_STATS_UNNAMED_NAME);
+        const int nLines = list.GetCount();
+        for (int i = 0; i < nLines; ++i) {
+            const CStatsItem* pItem = list.GetItem(i);
+            if (!pItem || list.GetSel(i) <= 0)
+                continue;
+            if (!pItem->m_bHeading) {
+                CStatsChoice choice;
+                choice.m_strName = pItem->m_strText;
+                if (choice.m_strName.GetLength() >= strSuffix.GetLength() &&
+                    choice.m_strName.Right(strSuffix.GetLength()) == strSuffix)
+                    choice.m_strName = choice.m_strName.Left(choice.m_strName.GetLength() - strSuffix.GetLength());
+                if (pItem->m_nImage == CStatsListBox::kKindUnnamed)
+                    choice.m_strName = strUnnamed;
+                choice.m_nObjects = pItem->m_nNumber;
+                choice.m_bArray = pItem->m_bArray ? 1 : 0;
+                if (pChoices)
+                    pChoices->push_back(choice);
+                ++nCount;
+                continue;
+            }
+            // a collapsed group stands for every counted type of its kind
+            if (pItem->m_nImage <= 0 || !list.GetTypeSetting(pItem))
+                continue;
+            const int k = pItem->m_bArray ? 1 : 0;
+            for (const auto& [name, pRow] : list.m_rows) {
+                if (!pRow || pRow->m_nTypeKind != pItem->m_nImage || pRow->m_nObjects[k] == 0)
+                    continue;
+                CStatsChoice choice;
+                choice.m_strName = pRow->m_strTypeName;
+                choice.m_bArray = pItem->m_bArray ? 1 : 0;
+                if (pChoices)
+                    pChoices->push_back(choice);
+                ++nCount;
+            }
+        }
+    }
+    list.SetUpdatePending(FALSE);
+    return nCount;
 }
 
 BOOL CStatsView::IsPending() const
 {
-    return m_bPending;
+    return m_pValues->m_bUpdatePending;
 }
 
 void CStatsView::SetCaptionPending(BOOL bPending)
 {
     m_wndCaption.SetPending(bPending);
+    m_wndCaption.SetText(CatalogueText(bPending ? IDS_BROWSE_CAPTION_STATS_OLD : IDS_BROWSE_CAPTION_STATS));
 }
 
 // ---- CObjectListView
@@ -464,11 +597,21 @@ void CStatsView::SetCaptionPending(BOOL bPending)
 IMPLEMENT_DYNCREATE(CObjectListView, CBrowseView)
 
 BEGIN_MESSAGE_MAP(CObjectListView, CBrowseView)
+    ON_WM_CREATE()
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CObjectListView::CObjectListView() = default;
 CObjectListView::~CObjectListView() = default;
+
+int CObjectListView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (!m_wndObjects.Create(CRect(0, 0, 0, 0), this, kListId))
+        return -1;
+    return 0;
+}
 
 void CObjectListView::OnInitialUpdate()
 {
@@ -478,39 +621,53 @@ void CObjectListView::OnInitialUpdate()
 
 void CObjectListView::OnSize(UINT nType, int cx, int cy)
 {
+    if (m_wndObjects.GetSafeHwnd()) {
+        // the paged list's scroll bar stands right of it
+        const int nWidth = std::max(0, cx - 3 - GetVScrollWidth());
+        m_wndObjects.MoveWindow(0, CCaptionBar::kHeight, nWidth, std::max(0, cy - 2 - int(CCaptionBar::kHeight)), TRUE);
+        m_wndObjects.PositionScrollBar();
+    }
     m_wndCaption.OnParentSize(nType, cx, cy);
     CView::OnSize(nType, cx, cy);
 }
 
 BOOL CObjectListView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-    return CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (CView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_wndObjects.GetSafeHwnd() && m_wndObjects.OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CObjectListView::HasObjects() const
 {
-    return FALSE;
+    return m_wndObjects.GetSafeHwnd() != nullptr;
 }
 
 CString CObjectListView::GetEmptyText() const
 {
-    return CatalogueText(IDS_BROWSE_EMPTY_OBJECTS);
+    return HasObjects() ? CString() : CatalogueText(IDS_BROWSE_EMPTY_OBJECTS);
 }
 
 void CObjectListView::Load(int nOffset, BOOL bSelect)
 {
-    (void)nOffset, (void)bSelect;
     CBrowseDoc* pDoc = GetBrowseDoc();
     CRangeView* pRanges = pDoc ? pDoc->GetRangeView() : nullptr;
-    if (!pRanges)
+    if (!pRanges || !m_wndObjects.GetSafeHwnd())
         return;
     const int nRanges = pRanges->GetRanges(nullptr);
-    std::vector<StoreRangeRecord> ranges(size_t(std::max(nRanges, 0)));
-    pRanges->GetRanges(ranges.empty() ? nullptr : ranges.data());
-    if (CStatsView* pStats = pDoc->GetStatsView()) {
-        std::vector<CStatsChoice> choices;
+    std::vector<CStatsChoice> choices;
+    if (CStatsView* pStats = pDoc->GetStatsView())
         pStats->GetSelectedValues(&choices);
+    if (nRanges <= 0) {
+        m_wndObjects.ResetContent();
+        m_bPending = FALSE;
+        return;
     }
+    // the list takes the ranges over
+    auto* pRecords = new CRangeItem[size_t(nRanges)];
+    const int nGot = pRanges->GetRanges(pRecords);
+    m_wndObjects.Load(pRecords, std::max(1, std::min(nGot, nRanges)), choices.empty() ? nullptr : choices.data(),
+                      int(choices.size()), pDoc->m_bShowUnnamed, nOffset, bSelect);
     m_bPending = FALSE;
 }
 
@@ -521,17 +678,20 @@ BOOL CObjectListView::IsPending() const
 
 void CObjectListView::ApplyDisplaySettings()
 {
-    Invalidate();
+    if (m_wndObjects.GetSafeHwnd())
+        m_wndObjects.ApplyDisplaySettings();
 }
 
 void CObjectListView::RebuildItemLabels()
 {
-    Invalidate();
+    if (m_wndObjects.GetSafeHwnd())
+        m_wndObjects.RebuildItemLabels();
 }
 
 void CObjectListView::ClearItemLabels()
 {
-    Invalidate();
+    if (m_wndObjects.GetSafeHwnd())
+        m_wndObjects.ClearItemIcons();
 }
 
 void CObjectListView::SetCaptionPending(BOOL bPending)

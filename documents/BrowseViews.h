@@ -8,7 +8,9 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
+#include <entrylists/ObjectListBox.h>
 #include <entrylists/RangeListBox.h>
+#include <entrylists/StatsListBox.h>
 #include <forms/EntryPanel.h>
 
 #include <engine/conn/StoreRangeRecord.h>
@@ -117,12 +119,7 @@ private:
 };
 
 // One choice of a type handed from the statistics to the object list.
-struct CStatsChoice {
-    CString m_strText;
-    int m_nFirst = 0;
-    int m_nSecond = 0;
-    BOOL m_bKey = FALSE;
-};
+using CStatsChoice = CTypeChoice;
 
 class CStatsView : public CBrowseView {
     DECLARE_DYNCREATE(CStatsView)
@@ -131,8 +128,6 @@ public:
     ~CStatsView() override;
 
     static constexpr UINT kListId = 101;
-    // Whether the pane counts the chosen ranges (FALSE while its statistics list is missing).
-    static constexpr BOOL kCountsTypes = FALSE;
 
     // Counts over the chosen ranges when they or the options changed; FALSE when counting
     // failed (the ranges stay marked changed).
@@ -145,15 +140,21 @@ public:
     void SetCaptionPending(BOOL bPending);
     BOOL HasStatistics() const;
     CString GetEmptyText() const override;
+    CStatsListBox* GetValueList() const { return m_pValues.get(); }
+    CStatsDlg* GetOptions() const { return m_pOptions.get(); }
 
     void OnInitialUpdate() override;
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnOptionChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
-    BOOL m_bPending = TRUE;
+    std::unique_ptr<CStatsListBox> m_pValues; // update pending at construction
+    std::unique_ptr<CStatsDlg> m_pOptions;    // NULL until the window is made
+    void RelabelSorted();
 };
 
 class CObjectListView : public CBrowseView {
@@ -174,14 +175,17 @@ public:
     void SetCaptionPending(BOOL bPending);
     BOOL HasObjects() const;
     CString GetEmptyText() const override;
+    CObjectListBox& GetObjectList() { return m_wndObjects; }
 
     void OnInitialUpdate() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
 private:
+    CObjectListBox m_wndObjects;
     BOOL m_bPending = TRUE;
 };

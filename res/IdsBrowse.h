@@ -76,6 +76,8 @@
 #define IDS_RANGEINFO_PART_KIND_FIRST 25339  // the four part kinds: 25339-25342
 #define IDS_RANGEINFO_NO_RECORD 25343        // the range of the object could not be read
 #define IDS_BROWSE_CHART_CAPTION 25344       // the tab of the chart page
+#define IDS_BROWSE_SORTED_BY_OBJECTS 25345   // the sorted layout's button while objects are counted
+#define IDS_BROWSE_SORTED_BY_BYTES 25346     // the sorted layout's button while bytes are counted
 #define IDS_LOCATE_BAD_ADDRESS 25350         // the address text is not an address
 #define IDS_LOCATE_BAD_OFFSET 25351          // the offset text is not a number
 #define IDS_LOCATE_BAD_NUMBER 25352          // the segment number text is not a number

@@ -120,6 +120,8 @@ void RegisterResources_Browse()
         {IDS_RANGEINFO_PART_KIND_FIRST + 3, u"Free blocks"},
         {IDS_RANGEINFO_NO_RECORD, u"The range could not be read."},
         {IDS_BROWSE_CHART_CAPTION, u"Chart"},
+        {IDS_BROWSE_SORTED_BY_OBJECTS, u"&Sorted by objects"},
+        {IDS_BROWSE_SORTED_BY_BYTES, u"&Sorted by bytes"},
         {IDS_LOCATE_BAD_ADDRESS, u"Type an address as segment:offset, for example 1:00000040."},
         {IDS_LOCATE_BAD_OFFSET, u"Type the offset as a hexadecimal number of at most eight digits."},
         {IDS_LOCATE_BAD_NUMBER, u"Type the segment number as a decimal number."},

@@ -171,8 +171,8 @@ TEST_F(BrowseRoadTest, BrowseAreasFromTheStoreMenuOpensOneBrowseWindowWithItsThr
     CRect rcRangeBar;
     pDoc->GetRangeView()->GetCaptionBar().GetWindowRect(&rcRangeBar);
     EXPECT_EQ(rcList.top, rcRangeBar.bottom) << "the list does not start below the caption bar";
-    EXPECT_FALSE(pDoc->GetStatsView()->GetEmptyText().IsEmpty());
-    EXPECT_FALSE(pDoc->GetObjectListView()->GetEmptyText().IsEmpty());
+    EXPECT_TRUE(::IsWindow(pDoc->GetStatsView()->GetValueList()->GetSafeHwnd()));
+    EXPECT_TRUE(::IsWindow(pDoc->GetObjectListView()->GetObjectList().GetSafeHwnd()));
 
     // the range pane is active, its bar's buttons carry the browser's commands
     EXPECT_EQ(pFrame->m_wndSplitter.GetActivePane(), pDoc->GetRangeView());
@@ -386,6 +386,78 @@ TEST_F(BrowseRoadTest, StoredRangesComeBackAndReachARangeThatGrewSinceToItsNewEn
     EXPECT_EQ(nStoredMax, int(nMax));
     EXPECT_FALSE(dict.NextStoredRange(nNumber, nLow, nHigh, nStoredMax)) << "one range was chosen";
     dict.Finish();
+}
+
+// Clicks the caption bar's button of the command where the user sees it.
+void ClickBarButton(CCaptionBar& bar, UINT nID)
+{
+    const int nIndex = bar.CommandToIndex(nID);
+    ASSERT_GE(nIndex, 0) << nID << " is not on the bar";
+    CFrameWnd* pFrame = bar.GetParentFrame();
+    bar.OnUpdateCmdUI(pFrame, TRUE);
+    CRect rc;
+    bar.GetItemRect(nIndex, &rc);
+    ASSERT_GT(rc.Width(), 0) << nID << " is not shown";
+    CPoint pt = rc.CenterPoint();
+    bar.ClientToScreen(&pt);
+    platform::test::ClickAt(POINT{pt.x, pt.y});
+    PumpUntilIdle();
+}
+
+TEST_F(BrowseRoadTest, ChosenRangesAreCountedByTypeAndTheirObjectsListedThenNarrowedToAChosenType)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr);
+    App().m_pBrowseFrame->MDIMaximize();
+    PumpUntilIdle();
+    CRangeListBox* pRanges = pDoc->GetRangeView()->GetRangeList();
+    CStatsListBox* pStats = pDoc->GetStatsView()->GetValueList();
+    CObjectListBox& objects = pDoc->GetObjectListView()->GetObjectList();
+    ASSERT_GE(pRanges->GetCount(), 1);
+
+    // the first range alone, by a click on its label; Update All counts and lists
+    CRect rcRow;
+    pRanges->GetItemRect(0, &rcRow);
+    platform::test::Click(pRanges->GetSafeHwnd(), POINT{rcRow.left + 12, rcRow.top + rcRow.Height() / 2});
+    PumpUntilIdle();
+    ASSERT_EQ(pRanges->GetSelCount(), 1);
+    ASSERT_TRUE(pDoc->GetRangeView()->IsChanged());
+    ClickBarButton(pDoc->GetObjectListView()->GetCaptionBar(), ID_BROWSE_UPDATE_ALL);
+    EXPECT_FALSE(pDoc->GetRangeView()->IsChanged()) << "Update All did not count the chosen range";
+    EXPECT_GT(pStats->m_nTotalObjects, 0);
+    EXPECT_GT(pStats->GetCount(), 1) << "the statistics show no type";
+    const int nAll = objects.GetCount();
+    EXPECT_GT(nAll, 0) << "the object list shows nothing";
+    SaveShot(platform::test::Grab(MainFrame()), "browse-counted.png");
+
+    // one type chosen in the statistics: after Update All every row listed is of that type
+    int nLine = -1;
+    for (int i = 1; i < pStats->GetCount() && nLine < 0; ++i)
+        if (const CStatsItem* pItem = pStats->GetItem(i);
+            pItem && !pItem->m_bHeading && !pItem->m_bArray && pItem->m_nImage != CStatsListBox::kKindUnnamed)
+            nLine = i;
+    ASSERT_GE(nLine, 0) << "no single-object type line";
+    const CString strType = CStatsListBox::NamePart(pStats->GetItem(nLine)->m_strText);
+    CRect rcLine;
+    pStats->GetItemRect(nLine, &rcLine);
+    platform::test::Click(pStats->GetSafeHwnd(), rcLine.CenterPoint());
+    PumpUntilIdle();
+    ASSERT_GT(pStats->GetSel(nLine), 0);
+    EXPECT_TRUE(pDoc->GetStatsView()->IsPending());
+    ClickBarButton(pDoc->GetObjectListView()->GetCaptionBar(), ID_BROWSE_UPDATE_ALL);
+    ASSERT_GT(objects.GetCount(), 0) << "no object of the chosen type is listed";
+    for (int i = 0; i < objects.GetCount(); ++i) {
+        const CObjectListItem* pItem = objects.GetItem(i);
+        ASSERT_NE(pItem, nullptr);
+        EXPECT_FALSE(pItem->m_bUnnamed);
+        EXPECT_EQ(pItem->m_strClass, strType) << "row " << i;
+    }
+    EXPECT_FALSE(pDoc->GetStatsView()->IsPending());
+
+    // the Statistics command of the Store menu is offered and shows the browser
+    EXPECT_TRUE(StoreItemEnabled(ID_STORE_STATISTICS));
 }
 
 } // namespace
