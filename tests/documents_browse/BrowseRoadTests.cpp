@@ -234,6 +234,28 @@ TEST_F(BrowseRoadTest, GoToAddressTakesARealAddressIntoTheBrowserAndRefusesWhatI
     EXPECT_TRUE(App().m_pBrowseFrame->IsWindowVisible());
     EXPECT_EQ(m_boxes->Count(), 2u) << "a real address was refused";
     EXPECT_TRUE(m_dialogs->Unscripted().empty());
+    // the browser shows the object: its range alone, whole, and the object selected in the list
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr);
+    CRangeListBox* pRanges = pDoc->GetRangeView()->GetRangeList();
+    ASSERT_EQ(pRanges->GetSelCount(), 1);
+    for (int i = 0; i < pRanges->GetCount(); ++i)
+        if (pRanges->GetSel(i) > 0) {
+            const CRangeItem* pRow = pRanges->GetRange(i);
+            ASSERT_NE(pRow, nullptr);
+            EXPECT_EQ(UINT(pRow->m_nNumber), engine::KeySegment(key));
+            EXPECT_EQ(pRow->m_nLow, pRow->m_nMin);
+            EXPECT_EQ(pRow->m_nHigh, pRow->m_nMax);
+        }
+    CObjectListBox& objects = pDoc->GetObjectListView()->GetObjectList();
+    const int nSelected = objects.GetCurSel();
+    ASSERT_GE(nSelected, 0) << "no object is selected";
+    const CObjectListItem* pItem = objects.GetItem(nSelected);
+    ASSERT_NE(pItem, nullptr);
+    EXPECT_EQ(UINT(pItem->m_nSegment), engine::KeySegment(key));
+    EXPECT_LE(pItem->m_nOffset, engine::KeyOffset(key));
+    EXPECT_LT(engine::KeyOffset(key), pItem->m_nOffset + unsigned(std::max(pItem->m_nSize, 1)))
+        << "the selected row is not the object's block";
     SaveShot(platform::test::Grab(MainFrame()), "browse-go-to-address.png");
 }
 
@@ -456,8 +478,14 @@ TEST_F(BrowseRoadTest, ChosenRangesAreCountedByTypeAndTheirObjectsListedThenNarr
     }
     EXPECT_FALSE(pDoc->GetStatsView()->IsPending());
 
-    // the Statistics command of the Store menu is offered and shows the browser
-    EXPECT_TRUE(StoreItemEnabled(ID_STORE_STATISTICS));
+    // the Statistics command of the Store menu shows the browser again once it was closed
+    App().m_pBrowseFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    ASSERT_EQ(App().m_pBrowseFrame, nullptr);
+    ASSERT_TRUE(StoreItemEnabled(ID_STORE_STATISTICS));
+    ChooseFromStoreMenu(ID_STORE_STATISTICS);
+    ASSERT_NE(BrowseDoc(), nullptr) << "Statistics did not open the browser";
+    EXPECT_GT(BrowseDoc()->GetStatsView()->GetValueList()->m_nTotalObjects, 0) << "Statistics counted nothing";
 }
 
 } // namespace
