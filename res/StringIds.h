@@ -88,6 +88,8 @@ void RegisterResources_AppDialogs();
 void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
+// The definition editors: the stored-item property page and its dialogs (res/ResSchema.cpp).
+void RegisterResources_Schema();
 
 void RegisterResources_storedesk();
 
