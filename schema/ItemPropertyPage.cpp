@@ -272,8 +272,6 @@ void CItemPropertyPage::FieldSetUp()
                 const int nRow = m_comboStored.AddString(strValue);
                 if (nRow >= 0)
                     m_comboStored.SetItemData(nRow, static_cast<DWORD_PTR>(nId));
-                strValue.Empty();
-                nId = kNotSet;
             }
             dict.Finish();
         } catch (StoreException* e) {
