@@ -13,9 +13,9 @@ BEGIN_MESSAGE_MAP(CItemPropertyPage, CPropertyPage)
     ON_CBN_SELCHANGE(IDC_ITEMPROP_OPERATOR, OnOperatorChange)
     ON_CBN_SELCHANGE(IDC_ITEMPROP_STORED, OnStoredChange)
     ON_EN_CHANGE(IDC_ITEMPROP_VALUE, OnValueChange)
-    ON_BN_CLICKED(IDC_ITEMPROP_MODE_TEXT, OnModeClicked)
-    ON_BN_CLICKED(IDC_ITEMPROP_MODE_PATTERN, OnModeClicked)
-    ON_BN_CLICKED(IDC_ITEMPROP_MODE_NUMBER, OnModeClicked)
+    ON_BN_CLICKED(IDC_ITEMPROP_MODE_TEXT, OnModeText)
+    ON_BN_CLICKED(IDC_ITEMPROP_MODE_PATTERN, OnModePattern)
+    ON_BN_CLICKED(IDC_ITEMPROP_MODE_NUMBER, OnModeNumber)
     ON_BN_CLICKED(IDC_ITEMPROP_NAMES, OnNames)
     ON_BN_CLICKED(IDC_ITEMPROP_ADD, OnAdd)
     ON_BN_CLICKED(IDC_ITEMPROP_CHANGE, OnChange)
@@ -181,7 +181,6 @@ BOOL CItemPropertyPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     m_listNodes.SetItemHeight(0, CHierarchyListBox::kRowHeight);
-    SetWindowText(CatalogueText(IDS_ITEMPROP_CAPTION, m_strDefinition));
     m_buttonNames.SetWindowText(CatalogueText(IDS_ITEMPROP_NAMES_CAPTION));
     m_buttonNames.ShowWindow(SW_HIDE);
     m_comboStored.ShowWindow(SW_HIDE);
@@ -193,6 +192,8 @@ BOOL CItemPropertyPage::OnInitDialog()
         if (!dict.ReadDefinitionText(m_strItem, strText) || strText.IsEmpty())
             strText = m_strItem;
         m_tree.Init(strText, TRUE);
+        // a definition of the program's own (a working name) is called by what it narrows
+        SetWindowText(CatalogueText(IDS_ITEMPROP_CAPTION, m_strDefinition.Left(1) == u"~" ? strText : m_strDefinition));
         CheckRadioButton(IDC_ITEMPROP_MODE_TEXT, IDC_ITEMPROP_MODE_NUMBER, IDC_ITEMPROP_MODE_TEXT);
         m_nValueMode = kModeText;
         ShowMode(FALSE);
@@ -740,16 +741,33 @@ void CItemPropertyPage::OnValueChange()
     UpdateButtons();
 }
 
-void CItemPropertyPage::OnModeClicked()
+void CItemPropertyPage::SetMode(int nMode)
 {
-    const int nChecked = GetCheckedRadioButton(IDC_ITEMPROP_MODE_TEXT, IDC_ITEMPROP_MODE_NUMBER);
-    m_nValueMode = nChecked ? nChecked - IDC_ITEMPROP_MODE_TEXT : kModeText;
-    SetValueMask(m_nValueMode);
-    if (m_nValueMode == kModeNumber) {
+    // the button clicked decides (not the group's state, which may not have followed yet)
+    const BOOL bChanged = nMode != m_nValueMode;
+    m_nValueMode = nMode;
+    CheckRadioButton(IDC_ITEMPROP_MODE_TEXT, IDC_ITEMPROP_MODE_NUMBER, IDC_ITEMPROP_MODE_TEXT + nMode);
+    SetValueMask(nMode);
+    if (bChanged && nMode == kModeNumber) {
         m_editValue.SetWindowText(CString());
         m_bValueTyped = 0;
     }
     UpdateButtons();
+}
+
+void CItemPropertyPage::OnModeText()
+{
+    SetMode(kModeText);
+}
+
+void CItemPropertyPage::OnModePattern()
+{
+    SetMode(kModePattern);
+}
+
+void CItemPropertyPage::OnModeNumber()
+{
+    SetMode(kModeNumber);
 }
 
 void CItemPropertyPage::OnNames()

@@ -110,6 +110,9 @@ protected:
     void WriteAttributes(int nId, BOOL bNew);
     void ShowMode(BOOL bShow);
     void SetValueMask(int nMode);
+    // The value mode of a plain member: the radio button, the edit's mask; a change to numbers
+    // empties the edit.
+    void SetMode(int nMode);
     BOOL StoreFailed(StoreException* e);
 
     afx_msg void OnFieldChanged(NMHDR* pNMHDR, LRESULT* pResult);
@@ -117,7 +120,9 @@ protected:
     afx_msg void OnOperatorChange();
     afx_msg void OnStoredChange();
     afx_msg void OnValueChange();
-    afx_msg void OnModeClicked();
+    afx_msg void OnModeText();
+    afx_msg void OnModePattern();
+    afx_msg void OnModeNumber();
     afx_msg void OnNames();
     afx_msg void OnAdd();
     afx_msg void OnChange();

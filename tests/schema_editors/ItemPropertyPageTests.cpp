@@ -149,13 +149,22 @@ TEST_F(ItemPropertyPageTest, ConditionsOfEachKindAreStoredAfterOKAndShownAgainWh
                           for (const Case& c : cases) {
                               SCOPED_TRACE(c.stored);
                               ASSERT_TRUE(ClickMember(page.m_tree, c.member));
-                              if (c.mode >= 0)
-                                  ClickControl(&page, IDC_ITEMPROP_MODE_TEXT + c.mode);
+                              if (c.mode == CItemPropertyPage::kModeNumber) {
+                                  // numbers: the edit starts empty and takes digits only
+                                  TypeInto(&page, IDC_ITEMPROP_VALUE, "abc");
+                                  ClickControl(&page, IDC_ITEMPROP_MODE_NUMBER);
+                                  CString strLeft;
+                                  page.m_editValue.GetWindowText(strLeft);
+                                  EXPECT_TRUE(strLeft.IsEmpty());
+                              }
                               ChooseInCombo(&page, IDC_ITEMPROP_OPERATOR, c.op);
                               if (std::string(c.member) == "country")
                                   ChooseInCombo(&page, IDC_ITEMPROP_STORED, c.typed);
                               else
                                   TypeInto(&page, IDC_ITEMPROP_VALUE, c.typed);
+                              // the mode chosen after the value keeps what was typed
+                              if (c.mode >= 0 && c.mode != CItemPropertyPage::kModeNumber)
+                                  ClickControl(&page, IDC_ITEMPROP_MODE_TEXT + c.mode);
                               ClickControl(&page, IDC_ITEMPROP_ADD);
                               const auto rows = page.m_listNodes.SelectedRows();
                               ASSERT_EQ(rows.size(), 1u) << "the new node is selected";
