@@ -254,6 +254,17 @@ TEST_F(ItemPropertyPageTest, TwoSelectedRowsDisableNotAndTheValueCommandAddsANam
             ASSERT_TRUE(Shown(&page, IDC_ITEMPROP_NAMES)) << "the item is the definition";
             ClickControl(&page, IDC_ITEMPROP_NAMES);
             EXPECT_EQ(page.m_listNodes.GetCount(), 4) << "a node was added, none changed";
+            // the new row carries the named value: its record comes back into the dialog, and a
+            // cancelled dialog changes nothing
+            ClickRow(page.m_listNodes, 3);
+            EXPECT_TRUE(page.m_bRecordFromStore);
+            CString strCaption;
+            page.m_buttonNames.GetWindowText(strCaption);
+            EXPECT_EQ(strCaption, CatalogueText(IDS_ITEMPROP_NAMES_EDIT_CAPTION));
+            const CItemAttributes before = page.m_attributes;
+            ClickControl(&page, IDC_ITEMPROP_NAMES);
+            EXPECT_TRUE(page.m_attributes == before);
+            EXPECT_EQ(page.m_listNodes.GetCount(), 4);
             ClickControl(&page, IDOK);
         },
         [](platform::test::DialogDriver& driver) {
@@ -265,6 +276,15 @@ TEST_F(ItemPropertyPageTest, TwoSelectedRowsDisableNotAndTheValueCommandAddsANam
                 d->SetDlgItemText(IDC_ITEMVAL_LABEL, CString(u"Highest cost"));
                 ChooseInCombo(d, IDC_ITEMVAL_OPERATOR, "<=");
                 ClickControl(d, IDOK);
+            });
+            driver.OnModal(IDD_ITEM_VALUE2, [](CWnd* d) {
+                CString strName, strLabel;
+                d->GetDlgItemText(IDC_ITEMVAL_NAME, strName);
+                d->GetDlgItemText(IDC_ITEMVAL_LABEL, strLabel);
+                EXPECT_EQ(strName, CString(u"maxCost"));
+                EXPECT_EQ(strLabel, CString(u"Highest cost"));
+                d->SetDlgItemText(IDC_ITEMVAL_NAME, CString(u"other"));
+                ClickControl(d, IDCANCEL);
             });
         });
     EXPECT_EQ(Condition("Visits"), "(cost > 1 and note = 'x' and cost <= :maxCost)");
