@@ -90,6 +90,8 @@ void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
 // The browser's lists: range bars, type statistics, object list, tree list (res/ResBrowseLists.cpp).
 void RegisterResources_BrowseLists();
+// The definition editors: the stored-item property page and its dialogs (res/ResSchema.cpp).
+void RegisterResources_Schema();
 
 void RegisterResources_storedesk();
 

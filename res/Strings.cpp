@@ -77,6 +77,7 @@ void RegisterResources_storedesk()
     RegisterResources_EntryList();
     RegisterResources_EntrySheet();
     RegisterResources_BrowseLists();
+    RegisterResources_Schema();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},
