@@ -402,6 +402,8 @@ public:
     BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass) override;
     void ShowTextView(const CString& strName, const CString& strText) override;
     BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText) override;
+    INT_PTR RunItemPropertyPage(const CString& strDictionary, const CString& strDefinition, const CString& strItem,
+                                int nValueDialogArg, BOOL bShowNamesButton) override;
     BOOL AskPageGrid() override;
     void EndPageGrid() override { m_bPageGridSet = FALSE; }
     void SetLoadStatus(const CString& strText) override;

@@ -10,18 +10,12 @@ extern int qInitResources_entryframe();
 
 // The entry frame's bar: its buttons, one hand-drawn picture per command.
 extern const UINT g_entryFrameButtons[13];
-const UINT g_entryFrameButtons[13] = {ID_OBJECTDOC_SWITCH_PRESENTER,
-                                      ID_SEPARATOR,
-                                      ID_OBJECTDOC_PICK_MEMBERS,
-                                      ID_OBJECTDOC_USE_FILTER,
-                                      ID_SEPARATOR,
-                                      ID_OBJECTDOC_EDIT_CONDITION,
-                                      ID_OBJECTDOC_SHOW_DEFINITION,
-                                      ID_OBJECTDOC_USE_DEFINITION,
-                                      ID_OBJECTDOC_REAPPLY,
-                                      ID_SEPARATOR,
-                                      ID_OBJECTDOC_STORE_SHOWN,
-                                      ID_ENTRYVIEW_OBJECT_DIAGRAM,
+const UINT g_entryFrameButtons[13] = {ID_OBJECTDOC_SWITCH_PRESENTER, ID_OBJECTDOC_PICK_MEMBERS,
+                                      ID_OBJECTDOC_USE_FILTER,       ID_SEPARATOR,
+                                      ID_OBJECTDOC_EDIT_DEFINITION,  ID_OBJECTDOC_EDIT_CONDITION,
+                                      ID_OBJECTDOC_SHOW_DEFINITION,  ID_OBJECTDOC_USE_DEFINITION,
+                                      ID_OBJECTDOC_REAPPLY,          ID_SEPARATOR,
+                                      ID_OBJECTDOC_STORE_SHOWN,      ID_ENTRYVIEW_OBJECT_DIAGRAM,
                                       ID_ENTRYVIEW_INSPECT};
 
 namespace {
@@ -61,6 +55,7 @@ void RegisterResources_EntryList()
         {ID_OBJECTDOC_SWITCH_PRESENTER, u"Show the entries in the sheet or in the list\nSheet or List"},
         {ID_OBJECTDOC_PICK_MEMBERS, u"Choose the members the entries show\nChoose Members"},
         {ID_OBJECTDOC_USE_FILTER, u"Show only entries with the chosen members\nChosen Members Only"},
+        {ID_OBJECTDOC_EDIT_DEFINITION, u"Edit the conditions that narrow the entries, one by one\nEdit Conditions"},
         {ID_OBJECTDOC_EDIT_CONDITION, u"Edit the condition that narrows the entries\nEdit Condition"},
         {ID_OBJECTDOC_SHOW_DEFINITION, u"Show the text of the definition\nShow Definition"},
         {ID_OBJECTDOC_USE_DEFINITION, u"Show the entries the definition narrows to, or all of them\nNarrow"},

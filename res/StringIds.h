@@ -92,6 +92,8 @@ void RegisterResources_EntrySheet();
 void RegisterResources_Browse();
 // The browser's lists: range bars, type statistics, object list, tree list (res/ResBrowseLists.cpp).
 void RegisterResources_BrowseLists();
+// The definition editors: the stored-item property page and its dialogs (res/ResSchema.cpp).
+void RegisterResources_Schema();
 
 void RegisterResources_storedesk();
 

@@ -13,6 +13,12 @@
 #include <documents/ObjectDoc.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <documents/BoundView.h>
+#include <res/IdsSchema.h>
+#include <res/IdsStoreDoc.h>
+#include <schema/ItemPropertyPage.h>
 #include <entrylists/EntryListBox.h>
 #include <entrylists/EntrySheet.h>
 #include <entrylists/GridCellEditors.h>
@@ -1039,6 +1045,188 @@ TEST_F(ObjectDocTest, TheEntryFrameHasItsBarAndIcon)
     SaveShot(platform::test::Grab(pFrame), "entry-frame-bar.png");
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the conditions page, from the entry frame's bar and from a node of the store window
+
+// In the page: the member chosen by a click, the value mode by a click on its button, the
+// operator, the value typed, then Add; then OK or Cancel.
+void AddConditionInPage(CWnd* d, const char* member, UINT nModeButton, const char* op, const char* typed, UINT nEnd)
+{
+    auto* pPage = dynamic_cast<CItemPropertyPage*>(d);
+    ASSERT_NE(pPage, nullptr);
+    PumpUntilIdle();
+    auto click = [](CWnd* pCtl, POINT pt) {
+        ASSERT_NE(pCtl, nullptr);
+        platform::test::Click(pCtl->GetSafeHwnd(), pt);
+        PumpUntilIdle();
+    };
+    auto centre = [](CWnd* pCtl) {
+        CRect rc;
+        pCtl->GetClientRect(&rc);
+        return POINT{rc.Width() / 2, rc.Height() / 2};
+    };
+    CStoreItemTree& tree = pPage->m_tree;
+    HTREEITEM hMember = nullptr;
+    for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
+        if (tree.GetItemText(h) == T(member))
+            hMember = h;
+    ASSERT_NE(hMember, nullptr) << member;
+    tree.EnsureVisible(hMember);
+    PumpUntilIdle();
+    CRect rcItem;
+    tree.GetItemRect(hMember, &rcItem, TRUE);
+    click(&tree, POINT{rcItem.left + 4, rcItem.top + rcItem.Height() / 2});
+    if (nModeButton)
+        click(d->GetDlgItem(int(nModeButton)), centre(d->GetDlgItem(int(nModeButton))));
+    const int nOp = pPage->m_comboOperator.FindStringExact(-1, T(op));
+    ASSERT_GE(nOp, 0) << op;
+    pPage->m_comboOperator.SetCurSel(nOp);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ITEMPROP_OPERATOR, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(pPage->m_comboOperator.GetSafeHwnd()));
+    click(&pPage->m_editValue, centre(&pPage->m_editValue));
+    platform::test::Type(pPage->m_editValue.GetSafeHwnd(), QString::fromUtf8(typed));
+    PumpUntilIdle();
+    CWnd* pAdd = d->GetDlgItem(IDC_ITEMPROP_ADD);
+    ASSERT_TRUE(pAdd->IsWindowEnabled());
+    click(pAdd, centre(pAdd));
+    ASSERT_EQ(pPage->m_listNodes.SelectedRows().size(), 1u) << "the new condition is selected";
+    CRect rcEnd;
+    d->GetDlgItem(int(nEnd))->GetWindowRect(&rcEnd);
+    platform::test::ClickAt(POINT{rcEnd.CenterPoint().x, rcEnd.CenterPoint().y});
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, TheConditionsPageWritesTheDefinitionOnlyAfterOK)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    const unsigned nPeople = ClassCount("Person");
+    ASSERT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_EDIT_DEFINITION));
+    CStringList before;
+    {
+        StoreDictionary dict;
+        dict.ListDefinitionNames(before);
+    }
+
+    // Cancel after a condition was added: no definition comes to exist, nothing is narrowed
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_ITEM_PROPERTY,
+                       [](CWnd* d) { AddConditionInPage(d, "last", IDC_ITEMPROP_MODE_PATTERN, "=", "A*", IDCANCEL); });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_DEFINITION);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    EXPECT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nPeople);
+    CStringList after;
+    {
+        StoreDictionary dict;
+        dict.ListDefinitionNames(after);
+    }
+    EXPECT_EQ(after.GetCount(), before.GetCount()) << "the dictionary is as it was";
+
+    // OK: the document's own definition narrows the list to the people it names
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_ITEM_PROPERTY,
+                       [](CWnd* d) { AddConditionInPage(d, "last", IDC_ITEMPROP_MODE_PATTERN, "=", "A*", IDOK); });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_DEFINITION);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    ASSERT_FALSE(pDoc->m_strDefinition.IsEmpty());
+    const CString strOwn = pDoc->m_strDefinition;
+    EXPECT_TRUE(pDoc->m_bUseDefinition);
+    const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(), strOwn);
+    ASSERT_NE(pDef, nullptr);
+    EXPECT_EQ(pDef->m_strCondition, T("last like 'A*'"));
+    const unsigned nNarrowed = NarrowedCount("Person", strOwn.ToUtf8().c_str());
+    EXPECT_GT(nNarrowed, 0u);
+    EXPECT_LT(nNarrowed, nPeople);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nNarrowed) << "the list shows the narrowed people";
+
+    // the page again on the document's definition: Cancel keeps it as it was
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_ITEM_PROPERTY, [](CWnd* d) {
+            AddConditionInPage(d, "first", IDC_ITEMPROP_MODE_TEXT, "=", "Nobody", IDCANCEL);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_DEFINITION);
+    }
+    EXPECT_EQ(pDoc->m_strDefinition, strOwn);
+    EXPECT_EQ(g_session->GetDefinition(CString(), strOwn)->m_strCondition, T("last like 'A*'"));
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nNarrowed);
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_FALSE(DictionaryKnows(strOwn)) << "the document's definition goes with it";
+}
+
+TEST_F(ObjectDocTest, ItemPropertiesOfTheSelectedNodeAddAConditionToItsDefinition)
+{
+    CStoreDoc* pDoc = OpenStore();
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramContent* pModel = pDoc->GetContent();
+    ASSERT_NE(pModel, nullptr);
+    CDiagramShape* pEmployee = pModel->FindNodeByName(T("Employee"));
+    ASSERT_NE(pEmployee, nullptr);
+    // a node for the stored query beside its class, made the selection
+    CDiagramShape* pNode = pModel->AddNode(pEmployee, T("HighEarners"));
+    ASSERT_NE(pNode, nullptr);
+    pModel->ClearSelection();
+    pModel->SelectShape(pNode);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    pView->Invalidate();
+    PumpUntilIdle();
+    pDoc->SetModifiedFlag(FALSE);
+    // where the model finds the node, in the view's pixels
+    CPoint where;
+    bool bFound = false;
+    CSize extent;
+    pModel->GetExtent(&extent);
+    for (int y = 2; y < extent.cy && !bFound; y += 3)
+        for (int x = 2; x < extent.cx && !bFound; x += 3)
+            if (pModel->HitTest(POINT{x, y}) == pNode) {
+                where = CPoint(x, y);
+                bFound = true;
+            }
+    ASSERT_TRUE(bFound) << "the node is not drawn";
+    pView->ScrollToItem(pNode);
+    PumpUntilIdle();
+    CPoint device(where.x * pView->m_nZoom / 100, where.y * pView->m_nZoom / 100);
+    device -= pView->GetScrollPosition();
+
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_ITEM_PROPERTY, [](CWnd* d) {
+        auto* pPage = dynamic_cast<CItemPropertyPage*>(d);
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_EQ(pPage->m_listNodes.GetCount(), 5) << "the group, two conditions and two named values";
+        EXPECT_FALSE((pPage->GetDlgItem(IDC_ITEMPROP_NAMES)->GetStyle() & WS_VISIBLE) != 0)
+            << "no named-value command from the store window";
+        AddConditionInPage(d, "salary", 0, ">=", "70000", IDOK);
+    });
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QStringLiteral("Nothing was found"), IDNO);
+    platform::test::PopupMenuScript menus;
+    menus.Choose(ID_STOREDOC_ITEM_PROPERTIES);
+    platform::test::Click(pView->GetSafeHwnd(), device, 0, true);
+    PumpUntilIdle();
+    ASSERT_EQ(menus.Count(), 1u);
+    ASSERT_NE(menus.LastItem(ID_STOREDOC_ITEM_PROPERTIES), nullptr);
+    EXPECT_TRUE(menus.LastItem(ID_STOREDOC_ITEM_PROPERTIES)->enabled);
+    EXPECT_EQ(driver.Runs().size(), 1u);
+    const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(), T("HighEarners"));
+    ASSERT_NE(pDef, nullptr);
+    EXPECT_EQ(pDef->m_strCondition, T("(salary > :minSalary and department.name like :dept and salary >= 70000)"));
+    EXPECT_TRUE(pDoc->IsModified());
+    auto* pEntries = dynamic_cast<CBoundView*>(pDoc->GetEntriesView());
+    ASSERT_NE(pEntries, nullptr);
+    EXPECT_EQ(pEntries->m_strElementName, T("HighEarners")) << "the entries pane is bound to the selection";
 }
 
 } // namespace
