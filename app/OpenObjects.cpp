@@ -8,6 +8,7 @@
 #include <diagrams/DiagramDoc.h>
 #include <documents/BrowseDoc.h>
 #include <documents/BrowseViews.h>
+#include <documents/Inspector.h>
 #include <documents/LocateObjectDlg.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>
@@ -314,9 +315,15 @@ void CStoreApp::ForgetEntryFrame(CFrameWnd* pFrame)
 void CStoreApp::OpenInspector(StoreValueRef* pObject)
 {
     std::unique_ptr<StoreValueRef> owned(pObject);
-    if (!CanOpenObjects())
+    if (!pObject || !CanOpenObjects())
         return;
-    TellNotAvailable(IDS_REG_KIND_INSPECTOR);
+    // the frame takes the object over; a frame whose window cannot be made goes with it (its
+    // PostNcDestroy)
+    auto* pFrame = new CInspectorFrame(owned.release());
+    if (!pFrame->CreateInspector(m_pMainWnd))
+        return;
+    pFrame->CenterWindow(m_pMainWnd);
+    pFrame->ShowWindow(SW_SHOW);
 }
 
 void CStoreApp::OpenBrowser()

@@ -215,8 +215,8 @@ public:
     // empty, else by object, name and text); TRUE when one was found.
     BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText);
     // pFrame: the inspector's window (a CInspectorFrame).
-    void AddInspector(CWnd* pFrame);
-    void RemoveInspector(CWnd* pFrame);
+    void AddInspector(CWnd* pFrame) override;
+    void RemoveInspector(CWnd* pFrame) override;
     // The parent frame of the document's first view, or null.
     static CFrameWnd* GetDocFrame(CDocument* pDoc);
     // TRUE when a further store document (not the primary) is bound to the item name.
@@ -273,7 +273,7 @@ public:
                        const CString& strName, const CString* pDisplayName = nullptr) override;
     void OpenInspector(StoreValueRef* pObject) override;
     void OpenBrowser();
-    void BrowseObject(const CString& strName);
+    void BrowseObject(const CString& strName) override;
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
     CStoreDoc* OpenStoreDoc(const CString& strFirst, const CString& strItemName) override;

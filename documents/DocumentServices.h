@@ -209,6 +209,11 @@ public:
     }
     // The browser's settings: the statistics choices 0-3 and the unnamed-blocks switch (4).
     virtual int GetBrowseSetting(int nIndex) { return nIndex == 4 ? 1 : 0; }
+    // Opens (or shows) the browser on the object of that key text or name.
+    virtual void BrowseObject(const CString& strName) { (void)strName; }
+    // The registry of inspectors: they close with the application.
+    virtual void AddInspector(CWnd* pFrame) { (void)pFrame; }
+    virtual void RemoveInspector(CWnd* pFrame) { (void)pFrame; }
 
 protected:
     CDocumentServices() = default;

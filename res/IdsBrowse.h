@@ -85,3 +85,29 @@
 #define IDS_LOCATE_NOT_FOUND_ADDRESS 25354   // %1 the address: no stored object there
 #define IDS_LOCATE_NOT_FOUND_PAIR 25355      // %1 the segment number, %2 the offset: no stored object there
 #define HID_LOCATE_NOT_FOUND 859
+
+// The object inspector (templates 509 and 512; the range information page is template 510).
+#define IDD_INSPECT_INFO 509
+#define IDD_INSPECT_ENTRIES 512
+#define IDC_INSPECT_DESCRIPTION 1036
+#define IDC_INSPECT_NUMBER 1037
+#define IDC_INSPECT_ADDRESS 1038
+#define IDC_INSPECT_OFFSET 1040
+#define IDC_INSPECT_SEGMENT 1041
+#define IDC_INSPECT_SIZE 1042
+#define IDC_INSPECT_PAGE 1136
+#define IDC_INSPECT_FORM 1180
+#define IDC_INSPECT_BROWSE 1181
+#define IDC_INSPECT_HEX 104
+#define IDS_INSPECT_CAPTION 25360            // the inspector's caption
+#define IDS_INSPECT_NOT_READ 25361           // a fact not read yet
+#define IDS_INSPECT_DESCRIPTION_FORMAT 25362 // %1 the description
+#define IDS_INSPECT_NUMBER_FORMAT 25363      // %1 the segment number
+#define IDS_INSPECT_ADDRESS_FORMAT 25364     // %1 the address text
+#define IDS_INSPECT_PAGE_FORMAT 25365        // %1 the page
+#define IDS_INSPECT_OFFSET_FORMAT 25366      // %1 the offset within the page
+#define IDS_INSPECT_SIZE_FORMAT 25367        // %1 the size
+#define IDS_INSPECT_SEGMENT_FORMAT 25368     // %1 and %2 the segment's bounds
+#define IDS_INSPECT_NO_SEGMENT 25369         // the object lies in no segment
+#define IDS_INSPECT_FORM_NAME 25370          // the name the form of an inspected object is shown under
+#define IDS_INSPECT_FORM_ENTRY 25371         // the entry text of that form

@@ -74,6 +74,29 @@ void RegisterTemplates()
         {Ctl::Button, IDOK, u"OK", 207, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
         {Ctl::Button, IDCANCEL, u"Cancel", 207, 24, 50, 14, WS_TABSTOP},
     };
+    static const DlgItem kInspectInfo[] = {
+        {Ctl::Static, IDC_STATIC, u"Object:", 7, 7, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_DESCRIPTION, u"", 70, 7, 157, 18, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Address:", 7, 28, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_ADDRESS, u"", 70, 28, 157, 9, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Segment number:", 7, 40, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_NUMBER, u"", 70, 40, 157, 9, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Page:", 7, 52, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_PAGE, u"", 70, 52, 157, 9, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Offset in page:", 7, 64, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_OFFSET, u"", 70, 64, 157, 9, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Segment:", 7, 76, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_SEGMENT, u"", 70, 76, 157, 9, SS_LEFT},
+        {Ctl::Static, IDC_STATIC, u"Size:", 7, 88, 60, 9, SS_LEFT},
+        {Ctl::Static, IDC_INSPECT_SIZE, u"", 70, 88, 157, 9, SS_LEFT},
+        {Ctl::Button, IDC_INSPECT_FORM, u"&Form", 7, 118, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+        {Ctl::Button, IDC_INSPECT_BROWSE, u"&Browse", 73, 118, 60, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    };
+    PLATFORM_DIALOG(IDD_INSPECT_INFO, u"Object", page, 0, 0, 234, 140, kInspectInfo);
+    static const DlgItem kInspectEntries[] = {
+        {Ctl::Static, IDC_STATIC, u"", 0, 0, 1, 1, SS_LEFT},
+    };
+    PLATFORM_DIALOG(IDD_INSPECT_ENTRIES, u"Bytes", page, 0, 0, 234, 140, kInspectEntries);
     PLATFORM_DIALOG(IDD_LOCATE_OBJECT, u"Go to Address", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 264,
                     78, kLocate);
 }
@@ -120,6 +143,18 @@ void RegisterResources_Browse()
         {IDS_RANGEINFO_PART_KIND_FIRST + 3, u"Free blocks"},
         {IDS_RANGEINFO_NO_RECORD, u"The range could not be read."},
         {IDS_BROWSE_CHART_CAPTION, u"Chart"},
+        {IDS_INSPECT_CAPTION, u"Inspector"},
+        {IDS_INSPECT_NOT_READ, u"-"},
+        {IDS_INSPECT_DESCRIPTION_FORMAT, u"%1"},
+        {IDS_INSPECT_NUMBER_FORMAT, u"%1"},
+        {IDS_INSPECT_ADDRESS_FORMAT, u"%1"},
+        {IDS_INSPECT_PAGE_FORMAT, u"%1"},
+        {IDS_INSPECT_OFFSET_FORMAT, u"%1"},
+        {IDS_INSPECT_SIZE_FORMAT, u"%1 bytes"},
+        {IDS_INSPECT_SEGMENT_FORMAT, u"%1 to %2"},
+        {IDS_INSPECT_NO_SEGMENT, u"in no segment"},
+        {IDS_INSPECT_FORM_NAME, u"Inspected object"},
+        {IDS_INSPECT_FORM_ENTRY, u""},
         {IDS_BROWSE_SORTED_BY_OBJECTS, u"&Sorted by objects"},
         {IDS_BROWSE_SORTED_BY_BYTES, u"&Sorted by bytes"},
         {IDS_LOCATE_BAD_ADDRESS, u"Type an address as segment:offset, for example 1:00000040."},
