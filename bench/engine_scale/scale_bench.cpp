@@ -14,7 +14,12 @@
 //   BytesPerReading    the file bytes one more reading costs (the store of N readings against the
 //                      store of 1,000), against a plain SQLite table of the same fields holding the
 //                      same values; the counters split the store's share into the page bytes and
-//                      what SQLite spends on keeping them (cells, overflow pages, unused room)
+//                      what SQLite spends on keeping them (cells, overflow pages, unused room).
+//                      format: 2 coded page rows (new stores), 1 raw rows (stores of earlier releases)
+//
+// Stores are written with coded page rows. The raw references read the page rows of a twin store
+// of raw rows (the same readings at the same addresses, as earlier releases wrote it), so that
+// they measure SQLite handing out whole pages as before, and read the bytes straight from the rows.
 //
 // The "ratio" counter is engine time / reference time.
 #include <engine/conn/StoreConnection.h>
@@ -39,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,7 +72,7 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 struct Stores {
     std::string dir;
     bool keep = false;
-    std::map<std::pair<long, long>, std::string> paths;
+    std::map<std::tuple<long, long, unsigned>, std::string> paths;
 
     static Stores& Get()
     {
@@ -93,16 +99,19 @@ struct Stores {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    const std::string& Path(long readings, long pageSize)
+    // format: 2 coded page rows, 1 raw rows (the references' twin).
+    const std::string& Path(long readings, long pageSize, unsigned format = 2)
     {
-        auto& p = paths[{readings, pageSize}];
+        auto& p = paths[{readings, pageSize, format}];
         if (p.empty()) {
-            p = dir + "/r" + std::to_string(readings) + "-p" + std::to_string(pageSize) + ".store";
+            p = dir + "/r" + std::to_string(readings) + "-p" + std::to_string(pageSize) + "-f" +
+                std::to_string(format) + ".store";
             if (keep && std::filesystem::exists(p))
                 return p;
             StoreDemoOptions o;
             o.readings = static_cast<std::uint32_t>(readings);
             o.pageSize = static_cast<unsigned>(pageSize);
+            o.pageFormat = format;
             StoreDemo::Generate(p, o);
         }
         return p;
@@ -165,7 +174,7 @@ void BM_ReadMemberOfEvery(benchmark::State& state)
     const std::vector<StoreKey> keys = Readings(*c);
     const std::uint32_t seg = engine::KeySegment(keys.front());
     const unsigned page = db.PageSize();
-    RawDb raw(path);
+    RawDb raw(Stores::Get().Path(state.range(0), state.range(1), 1));
     double engineTime = 0, rawTime = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -225,7 +234,7 @@ void BM_GetAtRandom(benchmark::State& state)
     const StoreKey list = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
     const unsigned page = db.PageSize();
-    RawDb raw(path);
+    RawDb raw(Stores::Get().Path(state.range(0), 4096, 1));
     sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? AND pageno = ?");
     std::mt19937 gen(1);
     std::uniform_int_distribution<unsigned> pick(0, n - 1);
@@ -306,7 +315,7 @@ void BM_WalkList(benchmark::State& state)
     auto c = Open(path);
     StoreAccessScope scope(2);
     const StoreKey list = ReadingsList(*c);
-    RawDb raw(path);
+    RawDb raw(Stores::Get().Path(state.range(0), 4096, 1));
     double engineTime = 0, rawTime = 0;
     std::uint64_t n = 0;
     auto walk = [&] {
@@ -488,8 +497,9 @@ void BM_BytesPerReading(benchmark::State& state)
 {
     constexpr long kSmall = 1000;
     const long n = state.range(0);
-    const std::string& small = Stores::Get().Path(kSmall, 4096);
-    const std::string& large = Stores::Get().Path(n, 4096);
+    const auto format = static_cast<unsigned>(state.range(1));
+    const std::string& small = Stores::Get().Path(kSmall, 4096, format);
+    const std::string& large = Stores::Get().Path(n, 4096, format);
     const std::string table = Stores::Get().dir + "/reference-" + std::to_string(n) + ".db";
     double engineBytes = 0, rawBytes = 0;
     for (auto _ : state) {
@@ -509,7 +519,12 @@ void BM_BytesPerReading(benchmark::State& state)
         state.counters["overflow_unused"] = (b.overflowUnused - a.overflowUnused) / more;
     }
 }
-BENCHMARK(BM_BytesPerReading)->ArgName("readings")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytesPerReading)
+    ->ArgNames({"readings", "format"})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

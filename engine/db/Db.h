@@ -89,9 +89,15 @@ struct OpenOptions {
 };
 
 // Options of Db::Create.
+inline constexpr unsigned kPageFormatRaw = 1;
+inline constexpr unsigned kPageFormatCoded = 2;
+
 struct CreateOptions {
     unsigned pageSize = 4096; // a power of two 512..65536
     std::string generator = "engine";
+    // The form of the page rows: kPageFormatCoded (coded rows where shorter) or kPageFormatRaw (every
+    // row exactly one page, as stores made before coded rows existed).
+    unsigned pageFormat = kPageFormatCoded;
 };
 
 // Per-connection state other modules keep with a Db (type descriptors, label caches, ...).
@@ -154,6 +160,10 @@ public:
     // The page rows carry checksums (every store made or opened for writing since they exist; a
     // store of an earlier release opened read-only has none).
     bool HasPageChecksums() const { return m_pageChecksums; }
+    // The form of the page rows (the meta key page_format; a store without it has raw rows only):
+    // in a store of coded pages a row shorter than a page is a coded page.
+    unsigned PageFormat() const { return m_pageFormat; }
+    bool CodedPages() const { return m_pageFormat == kPageFormatCoded; }
     void SetBusyTimeout(int ms);
 
     // A statement from the cache (prepared on first use). sql must be a constant text.
@@ -289,6 +299,7 @@ private:
     bool m_openedReadOnly = false;
     bool m_pageChecksums = false;
     unsigned m_pageSize = 4096;
+    unsigned m_pageFormat = 1;
     std::int64_t m_dataVersion = -1;
 
     // Statement cache: idle prepared statements by SQL text, LRU over the 200 most recent texts.
