@@ -95,8 +95,9 @@ inline constexpr unsigned kPageFormatCoded = 2;
 struct CreateOptions {
     unsigned pageSize = 4096; // a power of two 512..65536
     std::string generator = "engine";
-    // The form of the page rows: kPageFormatCoded (coded rows where shorter) or kPageFormatRaw (every
-    // row exactly one page, as stores made before coded rows existed).
+    // The form of the page rows: kPageFormatCoded (coded rows where shorter, in a file of 16 KB
+    // SQLite pages, so that rows of a few KB sit in the table's leaves) or kPageFormatRaw (every
+    // row exactly one page, in a file of SQLite's default pages, as stores made before coded rows).
     unsigned pageFormat = kPageFormatCoded;
 };
 

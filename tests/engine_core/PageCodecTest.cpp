@@ -201,6 +201,8 @@ TEST_F(StoreTest, ANewStoreCodesItsPagesAndReadsThemBack)
 {
     EXPECT_EQ(db->QueryInt("SELECT value FROM meta WHERE key = 'page_format'").value_or(0), 2);
     EXPECT_TRUE(db->CodedPages());
+    // the file's own pages hold rows of a few KB in the leaves
+    EXPECT_EQ(db->QueryInt("PRAGMA page_size").value_or(0), 16384);
     // Records whose bodies are regular (a counter, a constant) and one of random bytes.
     std::vector<unsigned char> bodies(40 * 24);
     for (std::size_t i = 0; i < 40; ++i) {
@@ -289,6 +291,7 @@ TEST(PageFormat, AStoreOfRawPagesStaysRaw)
         auto db = engine::Db::Create(path, options);
         EXPECT_FALSE(db->CodedPages());
         EXPECT_FALSE(db->QueryInt("SELECT count(*) FROM meta WHERE key = 'page_format'").value_or(1));
+        EXPECT_EQ(db->QueryInt("PRAGMA page_size").value_or(0), 4096);
         AddFixtureTypes(*db);
         one = engine::Heap::Of(*db).CreateSegment("Seg");
         a = engine::Heap::Of(*db).AllocateRun(one, kRecord, 40, nullptr);
