@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RoundTrip(page);
     }
     std::vector<unsigned char> own(n, 0);
-    std::memcpy(own.data(), row.data(), std::min(n, row.size()));
+    if (!row.empty())
+        std::memcpy(own.data(), row.data(), std::min(n, row.size()));
     RoundTrip(own);
     return 0;
 }

@@ -9,7 +9,8 @@
 //                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
 //                      page rows (first_ratio: the first walk of the connection, which also sums
-//                      the pages, against a scan; five of them, caches dropped before each)
+//                      the pages, against a scan; five of them, caches dropped before each;
+//                      coded_ratio: the walk against a scan of the store's own coded rows)
 //   Open               opening the store, against opening it with SQLite and reading its meta row
 //   BytesPerReading    the file bytes one more reading costs (the store of N readings against the
 //                      store of 1,000), against a plain SQLite table of the same fields holding the
@@ -166,6 +167,8 @@ struct RawDb {
 
 void BM_ReadMemberOfEvery(benchmark::State& state)
 {
+    // the twin first: no store may be written while one is open
+    const std::string& twin = Stores::Get().Path(state.range(0), state.range(1), 1);
     const std::string& path = Stores::Get().Path(state.range(0), state.range(1));
     auto c = Open(path);
     StoreAccessScope scope(2);
@@ -174,7 +177,7 @@ void BM_ReadMemberOfEvery(benchmark::State& state)
     const std::vector<StoreKey> keys = Readings(*c);
     const std::uint32_t seg = engine::KeySegment(keys.front());
     const unsigned page = db.PageSize();
-    RawDb raw(Stores::Get().Path(state.range(0), state.range(1), 1));
+    RawDb raw(twin);
     double engineTime = 0, rawTime = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -225,6 +228,7 @@ BENCHMARK(BM_ReadMemberOfEvery)
 
 void BM_GetAtRandom(benchmark::State& state)
 {
+    const std::string& twin = Stores::Get().Path(state.range(0), 4096, 1);
     const std::string& path = Stores::Get().Path(state.range(0), 4096);
     auto c = Open(path);
     StoreAccessScope scope(2);
@@ -234,7 +238,7 @@ void BM_GetAtRandom(benchmark::State& state)
     const StoreKey list = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
     const unsigned page = db.PageSize();
-    RawDb raw(Stores::Get().Path(state.range(0), 4096, 1));
+    RawDb raw(twin);
     sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? AND pageno = ?");
     std::mt19937 gen(1);
     std::uniform_int_distribution<unsigned> pick(0, n - 1);
@@ -311,12 +315,13 @@ BENCHMARK(BM_GetAtRandom)
 // the page rows of the list's segment (every page handed out by SQLite, nothing else done).
 void BM_WalkList(benchmark::State& state)
 {
+    const std::string& twin = Stores::Get().Path(state.range(0), 4096, 1);
     const std::string& path = Stores::Get().Path(state.range(0), 4096);
     auto c = Open(path);
     StoreAccessScope scope(2);
     const StoreKey list = ReadingsList(*c);
-    RawDb raw(Stores::Get().Path(state.range(0), 4096, 1));
-    double engineTime = 0, rawTime = 0;
+    RawDb raw(twin), own(path);
+    double engineTime = 0, rawTime = 0, ownTime = 0;
     std::uint64_t n = 0;
     auto walk = [&] {
         const auto t0 = Clock::now();
@@ -338,6 +343,19 @@ void BM_WalkList(benchmark::State& state)
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(bytes);
         rawTime += Seconds(t0, Clock::now());
+    };
+    // The store's own (coded) rows handed out by SQLite, nothing decoded: what the walk spends
+    // beyond it is decoding and the walk itself.
+    auto scanOwn = [&] {
+        const auto t0 = Clock::now();
+        sqlite3_stmt* s = own.Prepare("SELECT bytes FROM page WHERE seg = ? ORDER BY pageno");
+        sqlite3_bind_int64(s, 1, engine::KeySegment(list));
+        std::uint64_t bytes = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            bytes += static_cast<std::uint64_t>(sqlite3_column_bytes(s, 0));
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(bytes);
+        ownTime += Seconds(t0, Clock::now());
     };
     // The first walk of a connection also sums each page it reads (a page found whole is not
     // summed again until the caches drop): measured on its own, against a scan, before the walks
@@ -366,12 +384,15 @@ void BM_WalkList(benchmark::State& state)
             scan();
             walk();
         }
+        scanOwn();
         walkFirst = !walkFirst;
     }
     state.counters["elements"] = static_cast<double>(n);
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
     state.counters["first_ratio"] = firstRaw > 0 ? firstEngine / firstRaw : 0;
+    state.counters["coded_scan_ms"] = ownTime * 1000 / state.iterations();
+    state.counters["coded_ratio"] = ownTime > 0 ? engineTime / ownTime : 0;
 }
 BENCHMARK(BM_WalkList)->ArgName("readings")->Arg(1000000)->Arg(10000000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
