@@ -116,6 +116,38 @@ TEST(PageCodec, EveryRowItCodesIsShorterThanThePage)
     }
 }
 
+// A 512-byte page whose best row is exactly `length` bytes (512 or 511): 56 leading words that no
+// step predicts, then zeros. Stride 1 codes it as one step column of zeros (stride, kind, first
+// value, step, count: 5 bytes) with 56 exceptions of a one-byte gap and the word, 8 bytes (a
+// word below 2^55) or 9 (below 2^62): 507 bytes in all for length 512. Every other form costs
+// more: stride 1 raw 513; stride 2 and 4 take their columns raw, or pay more for the exceptions
+// (the words are spread so that each column's exceptions cost at least its raw form).
+Bytes BoundaryPage(std::size_t length)
+{
+    return Words(512, [&](std::size_t i) -> std::uint64_t {
+        if (i >= 56)
+            return 0;
+        // nine bytes for the first word of columns 0..2 of stride 4 (for 511, of columns 1 and 2)
+        const bool nine = i < 3 && (length == 512 || i != 0);
+        return (std::uint64_t{1} << (nine ? 55 : 48)) + (Noise(i) >> 10);
+    });
+}
+
+TEST(PageCodec, ARowAsLongAsThePageStaysRawOneByteShorterIsCoded)
+{
+    Bytes row;
+    const Bytes equal = BoundaryPage(512);
+    EXPECT_FALSE(engine::EncodePage(equal.data(), equal.size(), row));
+    EXPECT_TRUE(row.empty());
+    const Bytes shorter = BoundaryPage(511);
+    ASSERT_TRUE(engine::EncodePage(shorter.data(), shorter.size(), row));
+    EXPECT_EQ(row.size(), 511u);
+    EXPECT_EQ(row[0], 1); // stride 1
+    Bytes back(512);
+    ASSERT_TRUE(engine::DecodePage(row.data(), row.size(), back.data(), back.size()));
+    EXPECT_EQ(back, shorter);
+}
+
 struct Damage {
     const char* name;
     std::function<void(Bytes&)> edit; // applied to the coded row of a run with exceptions
