@@ -12,6 +12,7 @@
 //                      the pages, against a scan; five of them, caches dropped before each;
 //                      coded_ratio: the walk against a scan of the store's own coded rows)
 //   Open               opening the store, against opening it with SQLite and reading its meta row
+//                      (format as for BytesPerReading)
 //   BytesPerReading    the file bytes one more reading costs (the store of N readings against the
 //                      store of 1,000), against a plain SQLite table of the same fields holding the
 //                      same values; the counters split the store's share into the page bytes and
@@ -398,7 +399,7 @@ BENCHMARK(BM_WalkList)->ArgName("readings")->Arg(1000000)->Arg(10000000)->MinTim
 
 void BM_Open(benchmark::State& state)
 {
-    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    const std::string& path = Stores::Get().Path(state.range(0), 4096, static_cast<unsigned>(state.range(1)));
     double engineTime = 0, rawTime = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -421,7 +422,10 @@ void BM_Open(benchmark::State& state)
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
-BENCHMARK(BM_Open)->ArgName("readings")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)
+    ->ArgNames({"readings", "format"})
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 std::uint64_t FileBytes(const std::string& path)
 {

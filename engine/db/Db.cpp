@@ -388,10 +388,9 @@ std::unique_ptr<Db> Db::Create(const std::string& path, const CreateOptions& opt
         Throw(kErrIO, "'" + BaseName(path) + "' already exists.");
     std::unique_ptr<Db> db = OpenHandle(path, false, false, true, nullptr);
     try {
-        // Coded rows of a 4 KB page run to a few KB; in a file of 4 KB pages a row above ~1 KB
-        // spills into an overflow page it mostly leaves empty. Set before anything is written.
+        // Set before anything is written (see CodedFilePageSize).
         if (options.pageFormat == kPageFormatCoded)
-            db->ExecScript("PRAGMA page_size = 16384;");
+            db->ExecScript(("PRAGMA page_size = " + std::to_string(CodedFilePageSize(options.pageSize)) + ";").c_str());
         db->ExecScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
         db->SetBusyTimeout(StoreRuntime::GetFirstTimeout());
         CreateStoreSchema(*db, options.pageSize, options.generator, options.pageFormat);

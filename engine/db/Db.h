@@ -92,12 +92,25 @@ struct OpenOptions {
 inline constexpr unsigned kPageFormatRaw = 1;
 inline constexpr unsigned kPageFormatCoded = 2;
 
+// The SQLite page size of a new store of coded pages whose own pages are pageSize bytes. SQLite
+// keeps a row of a table without rowid in the leaf only up to about a quarter of its page, and a
+// longer row spills into an overflow page that it mostly leaves empty: the file's pages are made
+// large enough for a whole raw row (a page and its key) to stay in the leaf, so that neither coded
+// rows of any length nor raw ones waste room (from 4 KB up to SQLite's largest, 64 KB).
+constexpr unsigned CodedFilePageSize(unsigned pageSize)
+{
+    unsigned size = 4096;
+    while (size < 65536 && size / 4 < pageSize + 64)
+        size *= 2;
+    return size;
+}
+
 struct CreateOptions {
     unsigned pageSize = 4096; // a power of two 512..65536
     std::string generator = "engine";
-    // The form of the page rows: kPageFormatCoded (coded rows where shorter, in a file of 16 KB
-    // SQLite pages, so that rows of a few KB sit in the table's leaves) or kPageFormatRaw (every
-    // row exactly one page, in a file of SQLite's default pages, as stores made before coded rows).
+    // The form of the page rows: kPageFormatCoded (coded rows where shorter, in a file of
+    // CodedFilePageSize pages) or kPageFormatRaw (every row exactly one page, in a file of
+    // SQLite's default pages, as stores made before coded rows existed).
     unsigned pageFormat = kPageFormatCoded;
 };
 

@@ -233,8 +233,8 @@ TEST_F(StoreTest, ANewStoreCodesItsPagesAndReadsThemBack)
 {
     EXPECT_EQ(db->QueryInt("SELECT value FROM meta WHERE key = 'page_format'").value_or(0), 2);
     EXPECT_TRUE(db->CodedPages());
-    // the file's own pages hold rows of a few KB in the leaves
-    EXPECT_EQ(db->QueryInt("PRAGMA page_size").value_or(0), 16384);
+    // the file's own pages keep a whole page row in the leaves
+    EXPECT_EQ(db->QueryInt("PRAGMA page_size").value_or(0), 4096);
     // Records whose bodies are regular (a counter, a constant) and one of random bytes.
     std::vector<unsigned char> bodies(40 * 24);
     for (std::size_t i = 0; i < 40; ++i) {
@@ -358,6 +358,32 @@ TEST(PageFormat, AStoreOfRawPagesStaysRaw)
         .Run();
     engine::Heap::Of(*db).DropCaches();
     ExpectStoreError(kErrNotAStore, [&] { engine::Heap::Of(*db).CheckEnds(); });
+}
+
+TEST(PageFormat, TheFileOfAStoreOfCodedPagesKeepsWholeRowsInItsLeaves)
+{
+    // a quarter of the file's page holds a raw row (a page and its key), up to SQLite's largest
+    const std::pair<unsigned, unsigned> sizes[] = {{512, 4096},   {1024, 8192},   {2048, 16384}, {4096, 32768},
+                                                   {8192, 65536}, {16384, 65536}, {65536, 65536}};
+    for (auto [page, file] : sizes)
+        EXPECT_EQ(engine::CodedFilePageSize(page), file) << page;
+    TempDir dir;
+    auto db = engine::Db::Create(dir.File("default.store"), {});
+    EXPECT_EQ(db->QueryInt("PRAGMA page_size").value_or(0), 32768);
+    // pages of random bytes stay raw and in the leaves: twenty of them (80 KB) take a few file
+    // pages of 32 KB, not one overflow page each
+    AddFixtureTypes(*db);
+    engine::Heap& heap = engine::Heap::Of(*db);
+    const std::uint32_t seg = heap.CreateSegment("Seg");
+    std::vector<unsigned char> noise(20 * 4096 - 8);
+    std::mt19937 gen(3);
+    for (unsigned char& b : noise)
+        b = static_cast<unsigned char>(gen());
+    const auto before = db->QueryInt("PRAGMA page_count").value_or(0);
+    const StoreKey big = heap.Allocate(seg, 0, static_cast<std::uint32_t>(noise.size()));
+    heap.Write(big + 8, noise.data(), noise.size());
+    EXPECT_EQ(db->QueryInt("SELECT count(*) FROM page WHERE seg = ? AND length(bytes) = 4096", seg).value_or(0), 20);
+    EXPECT_LE(db->QueryInt("PRAGMA page_count").value_or(0), before + 6);
 }
 
 TEST(PageFormat, AnUnknownPageFormatIsRefusedAtOpen)
