@@ -6,7 +6,8 @@
 //   ReadMemberOfEvery  one member ("value") of every reading, found by its name and read through
 //                      the heap, against a raw scan of the page rows picking the same words
 //   GetAtRandom        list elements at 65,536 random positions, against point lookups of the
-//                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
+//                      elements' page rows (cache_mb: the page cache, 0 for the setting's default;
+//                      format as for BytesPerReading)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
 //                      page rows (first_ratio: the first walk of the connection, which also sums
 //                      the pages, against a scan; five of them, caches dropped before each;
@@ -230,7 +231,7 @@ BENCHMARK(BM_ReadMemberOfEvery)
 void BM_GetAtRandom(benchmark::State& state)
 {
     const std::string& twin = Stores::Get().Path(state.range(0), 4096, 1);
-    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    const std::string& path = Stores::Get().Path(state.range(0), 4096, static_cast<unsigned>(state.range(2)));
     auto c = Open(path);
     StoreAccessScope scope(2);
     engine::Db& db = c->GetDb();
@@ -303,13 +304,15 @@ void BM_GetAtRandom(benchmark::State& state)
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
 BENCHMARK(BM_GetAtRandom)
-    ->ArgNames({"readings", "cache_mb"})
-    ->Args({1000000, 0})
-    ->Args({10000000, 0})
-    ->Args({10000000, 32})
-    ->Args({10000000, 64})
-    ->Args({10000000, 96})
-    ->Args({10000000, 128})
+    ->ArgNames({"readings", "cache_mb", "format"})
+    ->Args({1000000, 0, 2})
+    ->Args({10000000, 0, 2})
+    ->Args({10000000, 0, 1}) // the engine on the twin of raw rows
+    ->Args({10000000, 128, 1})
+    ->Args({10000000, 32, 2})
+    ->Args({10000000, 64, 2})
+    ->Args({10000000, 96, 2})
+    ->Args({10000000, 128, 2})
     ->Unit(benchmark::kMillisecond);
 
 // A cursor walk over the whole readings list (every element key read), against a raw scan of
