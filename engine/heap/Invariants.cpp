@@ -147,7 +147,8 @@ void CheckSegment(Db& db, Heap& heap, std::uint32_t seg, std::uint64_t hwm, std:
         const unsigned char* page =
             PageRowBytes(rows.Blob(2), static_cast<std::size_t>(rows.Bytes(2)), coded, decoded.data(), ps);
         if (!page) {
-            out.push_back(segText + ": page " + std::to_string(pageno) + " is not " + std::to_string(ps) + " bytes");
+            out.push_back(segText + ": page " + std::to_string(pageno) + " is not " + std::to_string(ps) + " bytes" +
+                          (coded ? " nor a coded page of that size" : ""));
             return;
         }
         if (sums && !rows.IsNull(3) && rows.Int64(3) != PageChecksum(seg, static_cast<std::uint32_t>(pageno), page, ps))
