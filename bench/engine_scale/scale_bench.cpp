@@ -24,6 +24,8 @@
 // of raw rows (the same readings at the same addresses, as earlier releases wrote it), so that
 // they measure SQLite handing out whole pages as before, and read the bytes straight from the rows.
 //
+//   WriteDemoStore     writing a demo store of coded rows, against writing it with raw rows
+//
 // The "ratio" counter is engine time / reference time.
 #include <engine/conn/StoreConnection.h>
 #include <engine/core/StoreRuntime.h>
@@ -553,6 +555,43 @@ BENCHMARK(BM_BytesPerReading)
     ->Args({1000000, 2})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Writing a demo store of coded page rows, against writing the same store of raw rows (the form
+// earlier releases wrote): what coding every page costs the writer.
+void BM_WriteDemoStore(benchmark::State& state)
+{
+    const std::string coded = Stores::Get().dir + "/write-coded.store";
+    const std::string raw = Stores::Get().dir + "/write-raw.store";
+    auto remove = [](const std::string& p) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(p + suffix);
+    };
+    double codedTime = 0, rawTime = 0;
+    bool codedFirst = true;
+    for (auto _ : state) {
+        auto write = [&](const std::string& path, unsigned format, double& time) {
+            remove(path);
+            StoreDemoOptions o;
+            o.readings = static_cast<std::uint32_t>(state.range(0));
+            o.pageFormat = format;
+            const auto t0 = Clock::now();
+            StoreDemo::Generate(path, o);
+            time += Seconds(t0, Clock::now());
+            remove(path);
+        };
+        if (codedFirst) {
+            write(coded, 2, codedTime);
+            write(raw, 1, rawTime);
+        } else {
+            write(raw, 1, rawTime);
+            write(coded, 2, codedTime);
+        }
+        codedFirst = !codedFirst;
+    }
+    state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
+    state.counters["ratio"] = rawTime > 0 ? codedTime / rawTime : 0;
+}
+BENCHMARK(BM_WriteDemoStore)->ArgName("readings")->Arg(1000000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
