@@ -718,9 +718,10 @@ TEST_F(ObjectDocTest, AChosenMemberFiltersTheListWhoseEndsAndPagesStayExact)
 }
 
 // A filtered list as the user meets it: the first screen at once, the count going on while the
-// program is idle (the status bar and the thumb's tip say so), End waiting for the count with a
-// progress display whose Cancel leaves the list where it was, and End again at the last reading.
-TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCancel)
+// program is idle (the status bar and the thumb's tip say so), End reading from the end with a
+// progress display when that takes long, whose Cancel leaves the list where it was, and End
+// again at the last reading at once, which keeps its row when the count ends.
+TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWithoutTheCount)
 {
     ASSERT_NE(OpenStore(), nullptr);
     g_session->WriteNamedEntry(T("All readings"), 2, 0, 0, T("Dictionary"), T("Reading"), CString());
@@ -797,7 +798,8 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
                             StoreConnection::FormatNumber(pList->GetEntryCount())));
     pList->m_scrollBar.VScroll(SB_ENDSCROLL, 0);
 
-    // the first row clicked, then End: the progress shows and the user cancels it
+    // the first row clicked, then End: reading from the end in slices this small takes long, the
+    // progress shows and the user cancels it
     CRect rcRow;
     pList->GetItemRect(0, &rcRow);
     POINT pt{rcRow.left + 40, rcRow.top + rcRow.Height() / 2};
@@ -828,18 +830,39 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     EXPECT_EQ(pList->GetCurSel(), 0) << "Cancel moved the list";
     EXPECT_EQ(pList->EntryOfRow(0), 0u);
 
-    // End again, left to finish: the last reading, and the count is the whole
+    // End again, its read from the end left to finish: the last reading at once, while the
+    // count goes on; the place of the rows is the end of the range
     CEntryListBox::s_nCountSlice = 64;
     platform::test::Key(pList->GetSafeHwnd(), VK_END);
     PumpUntilIdle();
+    ASSERT_TRUE(pList->m_bCounting) << "End waited for the count";
+    int nSel = pList->GetCurSel();
+    ASSERT_GE(nSel, 0);
+    ASSERT_NE(pList->GetItem(nSel), nullptr);
+    ASSERT_TRUE(CEntryItem::IsSet(pList->GetItem(nSel)->m_pValue));
+    const StoreKey lastReading = pList->GetItem(nSel)->m_pValue->GetKey();
+    EXPECT_EQ(nSel, pList->GetCount() - 1) << "rows after the last reading";
+    pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), nMax) << "the thumb is not at the bottom";
+    EXPECT_LT(pList->GetEntryCount(), nAll);
+    EXPECT_EQ(MainFrame()->m_wndStatusBar.GetPaneText(0),
+              CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(pList->GetEntryCount())));
+    EXPECT_EQ(caption().Find(counted(nAll)), -1) << "the caption counts what is not counted yet";
+    // idle time ends the count: the same reading stays selected, now at its index
+    for (int k = 0; k < 400 && pList->m_bCounting; ++k) {
+        platform::TimerClock::Advance(2);
+        PumpUntilIdle();
+    }
     EXPECT_FALSE(pList->m_bCounting);
     EXPECT_EQ(pList->GetEntryCount(), nAll);
-    const int nSel = pList->GetCurSel();
+    nSel = pList->GetCurSel();
     ASSERT_GE(nSel, 0);
+    EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), lastReading);
     EXPECT_EQ(pList->EntryOfRow(nSel), nAll - 1);
     EXPECT_EQ(pList->EntryOfRow(pList->GetCount() - 1), nAll - 1) << "rows after the last reading";
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(nAll) - 1);
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), int(nAll) - 1);
     EXPECT_NE(MainFrame()->m_wndStatusBar.GetPaneText(0), strStatus) << "the status still says it counts";
     EXPECT_NE(caption().Find(counted(nAll)), -1) << "the caption kept a count of the way: " << caption().ToUtf8();
     pFrame->SendMessage(WM_CLOSE);
