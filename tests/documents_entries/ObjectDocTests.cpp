@@ -833,14 +833,48 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWitho
     // End again, its read from the end left to finish: the last reading at once, while the
     // count goes on; the place of the rows is the end of the range
     CEntryListBox::s_nCountSlice = 64;
+    int nProgressSeen = 0;
+    bool bWatching = true;
+    std::function<void()> look = [&] {
+        if (!bWatching)
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QPushButton* b : top->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                        ++nProgressSeen;
+        QTimer::singleShot(1, look);
+    };
+    QTimer::singleShot(0, look);
     platform::test::Key(pList->GetSafeHwnd(), VK_END);
     PumpUntilIdle();
+    bWatching = false;
+    EXPECT_EQ(nProgressSeen, 0) << "End waited with a progress display";
     ASSERT_TRUE(pList->m_bCounting) << "End waited for the count";
     int nSel = pList->GetCurSel();
     ASSERT_GE(nSel, 0);
     ASSERT_NE(pList->GetItem(nSel), nullptr);
     ASSERT_TRUE(CEntryItem::IsSet(pList->GetItem(nSel)->m_pValue));
     const StoreKey lastReading = pList->GetItem(nSel)->m_pValue->GetKey();
+    // the last reading the filter keeps, found by a walk of its own
+    StoreKey lastKept = 0;
+    {
+        std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), pList->m_strFilter));
+        std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T("Reading")));
+        ASSERT_NE(all, nullptr);
+        StoreAccessScope scope(kAccessReadWrite);
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(all->GetKey(), 0));
+        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get()))
+            if (filter->Accepts(k))
+                lastKept = k;
+        scope.Complete();
+    }
+    EXPECT_EQ(lastReading, lastKept);
+    // the text the user sees on the last row, drawn
+    ASSERT_TRUE(pList->GetItem(nSel)->m_bTextValid) << "the last row was not drawn";
+    const CString strLastText = pList->GetItem(nSel)->m_strText;
+    EXPECT_FALSE(strLastText.IsEmpty());
+    EXPECT_NE(strLastText, CatalogueText(IDS_ENTRYLIST_FILL_FAILED));
     EXPECT_EQ(nSel, pList->GetCount() - 1) << "rows after the last reading";
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), nMax) << "the thumb is not at the bottom";
@@ -858,6 +892,8 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWitho
     nSel = pList->GetCurSel();
     ASSERT_GE(nSel, 0);
     EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), lastReading);
+    ASSERT_TRUE(pList->GetItem(nSel)->m_bTextValid) << "the last row was not drawn";
+    EXPECT_EQ(pList->GetItem(nSel)->m_strText, strLastText);
     EXPECT_EQ(pList->EntryOfRow(nSel), nAll - 1);
     EXPECT_EQ(pList->EntryOfRow(pList->GetCount() - 1), nAll - 1) << "rows after the last reading";
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
