@@ -876,6 +876,7 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWitho
     EXPECT_FALSE(strLastText.IsEmpty());
     EXPECT_NE(strLastText, CatalogueText(IDS_ENTRYLIST_FILL_FAILED));
     EXPECT_EQ(nSel, pList->GetCount() - 1) << "rows after the last reading";
+    SaveShot(platform::test::Grab(MainFrame()), "object-document-end-while-counting.png");
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), nMax) << "the thumb is not at the bottom";
     EXPECT_LT(pList->GetEntryCount(), nAll);

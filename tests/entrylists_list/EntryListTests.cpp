@@ -8,6 +8,7 @@
 #include <app/MainFrame.h>
 #include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/ValueTip.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
@@ -549,6 +550,22 @@ TEST_F(EntryListTest, HomeAndJumpsFromTheEndOfAListWhoseCountGoesOn)
     ASSERT_NE(m_pList->m_pTail, nullptr);
     int nMin = -1, nMax = -1;
     m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    // the thumb's tip counts a place among the rows read from the end from the end, and one
+    // among the counted rows as it is
+    struct Tip {
+        int place;
+        CString text;
+    };
+    const CString strCounted = StoreConnection::FormatNumber(m_pList->GetEntryCount());
+    for (const Tip& tip :
+         {Tip{nMax, CatalogueText(IDS_ENTRYLIST_TIP_FROM_END, T("1"), strCounted)},
+          Tip{nMax - 20, CatalogueText(IDS_ENTRYLIST_TIP_FROM_END, T("21"), strCounted)},
+          Tip{3, CatalogueText(IDS_ENTRYLIST_TIP_COUNTING, CValueTip::FormatValue(3, 0), strCounted)}}) {
+        m_pList->m_scrollBar.VScroll(SB_THUMBTRACK, UINT(tip.place));
+        ASSERT_NE(m_pList->m_scrollBar.m_pPosTip, nullptr);
+        EXPECT_EQ(m_pList->m_scrollBar.m_pPosTip->m_strText, tip.text) << tip.place;
+    }
+    m_pList->m_scrollBar.VScroll(SB_ENDSCROLL, 0);
     // a jump 20 places above the end: 20 elements before the last
     EXPECT_EQ(m_pList->ScrollToPlace(UINT(nMax - 20)), UINT(nMax - 20));
     EXPECT_EQ(ScreenOf(*m_pList).selected, Reading(2999 - 20));
