@@ -18,6 +18,11 @@
 #include <engine/heap/Heap.h>
 #include <engine/values/StoreValueModel.h>
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -585,6 +590,76 @@ TEST_F(EntryListTest, HomeAndJumpsFromTheEndOfAListWhoseCountGoesOn)
     EXPECT_EQ(ScreenOf(*m_pList).selected, Reading(0));
     EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 0);
     EXPECT_TRUE(m_pList->m_bCounting) << "Home counted on";
+    CEntryListBox::s_nCountSlice = nSlice;
+}
+
+// A thumb jump that needs rows beyond the counted ones counts on as far as they need; when that
+// takes long, a progress display offers Cancel, which leaves the list where it was.
+TEST_F(EntryListTest, AJumpPastTheCountedRowsCountsOnWithAProgressDisplayAndCancel)
+{
+    const char* condition = "quality >= 97";
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), T(condition)));
+    std::vector<StoreKey> kept, dropped;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        for (unsigned i = 0; i < 3000; ++i)
+            (filter->Accepts(Reading(i)) ? kept : dropped).push_back(Reading(i));
+        scope.Complete();
+    }
+    ASSERT_GT(kept.size(), 150u);
+    // 110 kept, then a long run that the filter drops, then the rest kept
+    std::vector<StoreKey> keys(kept.begin(), kept.begin() + 110);
+    for (int k = 0; k < 3; ++k)
+        keys.insert(keys.end(), dropped.begin(), dropped.end());
+    keys.insert(keys.end(), kept.begin() + 110, kept.end());
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 8;
+    m_pList->Reset();
+    m_pList->SetFilter(T(condition));
+    m_pList->OpenTyped(Collection(keys), TRUE, T(""), T("Reading"), nullptr);
+    ASSERT_TRUE(m_pList->m_bCounting);
+    ASSERT_LT(m_pList->GetEntryCount(), 110u);
+    const UINT nTo = m_pList->GetEntryCount() - 1; // its window reaches past the counted rows
+    m_pList->SetCurSel(3);
+    struct Case {
+        const char* what;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"cancelled", true}, Case{"left to finish", false}}) {
+        SCOPED_TRACE(c.what);
+        int nShown = 0;
+        bool bWatching = true;
+        std::function<void()> watch = [&] {
+            if (!bWatching)
+                return;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (QPushButton* b : top->findChildren<QPushButton*>())
+                        if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                            ++nShown;
+                            if (c.cancel) {
+                                const QPoint at = b->mapToGlobal(b->rect().center());
+                                platform::test::ClickAt(POINT{at.x(), at.y()});
+                                return;
+                            }
+                        }
+            QTimer::singleShot(1, watch);
+        };
+        QTimer::singleShot(0, watch);
+        m_pList->m_scrollBar.VScroll(SB_THUMBPOSITION, nTo);
+        platform::test::PumpUntilIdle();
+        bWatching = false;
+        EXPECT_GT(nShown, 0) << "no progress showed";
+        if (c.cancel) {
+            EXPECT_TRUE(m_pList->m_bCounting) << "the count did not go on after Cancel";
+            EXPECT_EQ(m_pList->GetCurSel(), 3) << "Cancel moved the list";
+            EXPECT_EQ(ScreenOf(*m_pList).selected, kept[3]);
+        } else {
+            EXPECT_GE(m_pList->GetEntryCount(), 150u) << "counted as far as the rows need";
+            EXPECT_EQ(SelectedEntry(), nTo);
+            EXPECT_EQ(ScreenOf(*m_pList).selected, kept[nTo]);
+        }
+    }
     CEntryListBox::s_nCountSlice = nSlice;
 }
 
