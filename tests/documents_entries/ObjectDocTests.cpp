@@ -834,21 +834,19 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWitho
     // count goes on; the place of the rows is the end of the range
     CEntryListBox::s_nCountSlice = 64;
     int nProgressSeen = 0;
-    bool bWatching = true;
-    std::function<void()> look = [&] {
-        if (!bWatching)
-            return;
+    QTimer look; // looks for a progress display while End runs
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible())
                 for (QPushButton* b : top->findChildren<QPushButton*>())
                     if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
                         ++nProgressSeen;
-        QTimer::singleShot(1, look);
-    };
-    QTimer::singleShot(0, look);
+    });
+    look.start();
     platform::test::Key(pList->GetSafeHwnd(), VK_END);
     PumpUntilIdle();
-    bWatching = false;
+    look.stop();
     EXPECT_EQ(nProgressSeen, 0) << "End waited with a progress display";
     ASSERT_TRUE(pList->m_bCounting) << "End waited for the count";
     int nSel = pList->GetCurSel();

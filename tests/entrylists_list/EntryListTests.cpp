@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -627,28 +626,28 @@ TEST_F(EntryListTest, AJumpPastTheCountedRowsCountsOnWithAProgressDisplayAndCanc
     };
     for (const Case& c : {Case{"cancelled", true}, Case{"left to finish", false}}) {
         SCOPED_TRACE(c.what);
+        // a timer of the test looks for the progress display's Cancel while the jump runs
         int nShown = 0;
-        bool bWatching = true;
-        std::function<void()> watch = [&] {
-            if (!bWatching)
-                return;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible())
                     for (QPushButton* b : top->findChildren<QPushButton*>())
                         if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
                             ++nShown;
                             if (c.cancel) {
+                                watch.stop();
                                 const QPoint at = b->mapToGlobal(b->rect().center());
                                 platform::test::ClickAt(POINT{at.x(), at.y()});
                                 return;
                             }
                         }
-            QTimer::singleShot(1, watch);
-        };
-        QTimer::singleShot(0, watch);
+        });
+        watch.start();
         m_pList->m_scrollBar.VScroll(SB_THUMBPOSITION, nTo);
         platform::test::PumpUntilIdle();
-        bWatching = false;
+        watch.stop();
         EXPECT_GT(nShown, 0) << "no progress showed";
         if (c.cancel) {
             EXPECT_TRUE(m_pList->m_bCounting) << "the count did not go on after Cancel";
