@@ -989,9 +989,10 @@ int CEntryListBox::PageBackward()
         return nTop;
     if (m_pTail && m_pTail->bShown) {
         // the block before is read backwards first; where the reads meet the count the rows
-        // have their element indices, and the block before is the counted one
+        // have their element indices, and the block before is the counted one. Page Up (which
+        // keeps the top row) may show a progress display; the paint pass does not.
         const long long nNeed = (long long)m_pTail->nAnchor - (long long)(m_nWindowBase - 2 * kBlock);
-        const TailRead r = ReadTailTo(nNeed, FALSE);
+        const TailRead r = ReadTailTo(nNeed, m_bKeepTop);
         if (r != kTailReady)
             return GetTopIndex();
     }

@@ -203,13 +203,13 @@ public:
     // a long collection takes a while. The list counts enough for its first screen when it is
     // bound and goes on counting in slices while the program is idle: m_nCount is what has been
     // counted so far, and the scroll range grows with it, so no row is ever offered that is not
-    // there. Paging past the counted rows counts on as far as the rows need; End waits for the
-    // whole count, with a progress display and Cancel once it takes long.
+    // there. Paging past the counted rows counts on as far as the rows need (a jump with a
+    // progress display and Cancel once it takes long); End reads from the end (below).
     BOOL m_bCounting = FALSE;        // the count goes on; m_nCount is what it has counted
     CEntryCount* m_pCount = nullptr; // owned: the walk of the count
     enum : UINT {
         kCountTimer = 0x4E43,
-        kCountSlicesBeforeProgress = 24 // End counts this many slices before it shows a progress display
+        kCountSlicesBeforeProgress = 24 // slices of a count or a backward read before a progress display shows
     };
     // The elements of the collection one slice examines.
     static inline long long s_nCountSlice = 4096;
