@@ -724,9 +724,10 @@ TEST_F(ObjectDocTest, AChosenMemberFiltersTheListWhoseEndsAndPagesStayExact)
 }
 
 // A filtered list as the user meets it: the first screen at once, the count going on while the
-// program is idle (the status bar and the thumb's tip say so), End waiting for the count with a
-// progress display whose Cancel leaves the list where it was, and End again at the last reading.
-TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCancel)
+// program is idle (the status bar and the thumb's tip say so), End reading from the end with a
+// progress display when that takes long, whose Cancel leaves the list where it was, and End
+// again at the last reading at once, which keeps its row when the count ends.
+TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWithoutTheCount)
 {
     ASSERT_NE(OpenStore(), nullptr);
     g_session->WriteNamedEntry(T("All readings"), 2, 0, 0, T("Dictionary"), T("Reading"), CString());
@@ -803,7 +804,8 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
                             StoreConnection::FormatNumber(pList->GetEntryCount())));
     pList->m_scrollBar.VScroll(SB_ENDSCROLL, 0);
 
-    // the first row clicked, then End: the progress shows and the user cancels it
+    // the first row clicked, then End: reading from the end in slices this small takes long, the
+    // progress shows and the user cancels it
     CRect rcRow;
     pList->GetItemRect(0, &rcRow);
     POINT pt{rcRow.left + 40, rcRow.top + rcRow.Height() / 2};
@@ -834,18 +836,74 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     EXPECT_EQ(pList->GetCurSel(), 0) << "Cancel moved the list";
     EXPECT_EQ(pList->EntryOfRow(0), 0u);
 
-    // End again, left to finish: the last reading, and the count is the whole
+    // End again, its read from the end left to finish: the last reading at once, while the
+    // count goes on; the place of the rows is the end of the range
     CEntryListBox::s_nCountSlice = 64;
+    int nProgressSeen = 0;
+    QTimer look; // looks for a progress display while End runs
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QPushButton* b : top->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                        ++nProgressSeen;
+    });
+    look.start();
     platform::test::Key(pList->GetSafeHwnd(), VK_END);
     PumpUntilIdle();
+    look.stop();
+    EXPECT_EQ(nProgressSeen, 0) << "End waited with a progress display";
+    ASSERT_TRUE(pList->m_bCounting) << "End waited for the count";
+    int nSel = pList->GetCurSel();
+    ASSERT_GE(nSel, 0);
+    ASSERT_NE(pList->GetItem(nSel), nullptr);
+    ASSERT_TRUE(CEntryItem::IsSet(pList->GetItem(nSel)->m_pValue));
+    const StoreKey lastReading = pList->GetItem(nSel)->m_pValue->GetKey();
+    // the last reading the filter keeps, found by a walk of its own
+    StoreKey lastKept = 0;
+    {
+        std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), pList->m_strFilter));
+        std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T("Reading")));
+        ASSERT_NE(all, nullptr);
+        StoreAccessScope scope(kAccessReadWrite);
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(all->GetKey(), 0));
+        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get()))
+            if (filter->Accepts(k))
+                lastKept = k;
+        scope.Complete();
+    }
+    EXPECT_EQ(lastReading, lastKept);
+    // the text the user sees on the last row, drawn
+    ASSERT_TRUE(pList->GetItem(nSel)->m_bTextValid) << "the last row was not drawn";
+    const CString strLastText = pList->GetItem(nSel)->m_strText;
+    EXPECT_FALSE(strLastText.IsEmpty());
+    EXPECT_NE(strLastText, CatalogueText(IDS_ENTRYLIST_FILL_FAILED));
+    EXPECT_EQ(nSel, pList->GetCount() - 1) << "rows after the last reading";
+    SaveShot(platform::test::Grab(MainFrame()), "object-document-end-while-counting.png");
+    pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), nMax) << "the thumb is not at the bottom";
+    EXPECT_LT(pList->GetEntryCount(), nAll);
+    EXPECT_EQ(MainFrame()->m_wndStatusBar.GetPaneText(0),
+              CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(pList->GetEntryCount())));
+    EXPECT_EQ(caption().Find(counted(nAll)), -1) << "the caption counts what is not counted yet";
+    // idle time ends the count: the same reading stays selected, now at its index
+    for (int k = 0; k < 400 && pList->m_bCounting; ++k) {
+        platform::TimerClock::Advance(2);
+        PumpUntilIdle();
+    }
     EXPECT_FALSE(pList->m_bCounting);
     EXPECT_EQ(pList->GetEntryCount(), nAll);
-    const int nSel = pList->GetCurSel();
+    nSel = pList->GetCurSel();
     ASSERT_GE(nSel, 0);
+    EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), lastReading);
+    ASSERT_TRUE(pList->GetItem(nSel)->m_bTextValid) << "the last row was not drawn";
+    EXPECT_EQ(pList->GetItem(nSel)->m_strText, strLastText);
     EXPECT_EQ(pList->EntryOfRow(nSel), nAll - 1);
     EXPECT_EQ(pList->EntryOfRow(pList->GetCount() - 1), nAll - 1) << "rows after the last reading";
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(nAll) - 1);
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), int(nAll) - 1);
     EXPECT_NE(MainFrame()->m_wndStatusBar.GetPaneText(0), strStatus) << "the status still says it counts";
     EXPECT_NE(caption().Find(counted(nAll)), -1) << "the caption kept a count of the way: " << caption().ToUtf8();
     pFrame->SendMessage(WM_CLOSE);
