@@ -58,8 +58,6 @@ TEST_F(MessageBoxIconTest, EachOperationsBoxCarriesItsIconButtonsAndHelp)
              App().OpenObjectDiagram(alice(), strClass);
          },
          UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
-        {"the inspector, which this version does not have, is a note", [&] { App().OpenInspector(alice()); },
-         UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
         {"opening an object while the store still loads is a note",
          [&] {
              Primary()->GetStoreView()->m_bLoading = TRUE;

@@ -427,9 +427,8 @@ TEST_F(ShellTest, ObjectFormAndReturnOpenTheSelectedName)
     EXPECT_EQ(MainFrame()->MDIGetActive(), FormAt(1));
 }
 
-// The commands of the menus that are not built yet show greyed even with a store open and a name
-// selected: the user meets no item that does nothing and no "not available" box.
-TEST_F(ShellTest, CommandsNotBuiltYetShowGreyed)
+// The browser's commands of the menus are offered with a store open and a name selected.
+TEST_F(ShellTest, TheBrowserCommandsAreOfferedWithAStoreOpen)
 {
     ASSERT_NE(OpenDemo(), nullptr);
     ClickRow("alice", false);
@@ -438,13 +437,12 @@ TEST_F(ShellTest, CommandsNotBuiltYetShowGreyed)
         const char* menu;
         UINT id;
     } items[] = {
+        {"&Store", ID_STORE_BROWSE},
         {"&Store", ID_STORE_STATISTICS},
+        {"&Edit", ID_STORE_GOTO_ADDRESS},
     };
     for (const auto& item : items)
-        EXPECT_FALSE(Enabled(QString::fromLatin1(item.menu), item.id)) << item.menu << " " << item.id;
-    // the browser's commands that are built are offered
-    EXPECT_TRUE(Enabled(QStringLiteral("&Store"), ID_STORE_BROWSE));
-    EXPECT_TRUE(Enabled(QStringLiteral("&Edit"), ID_STORE_GOTO_ADDRESS));
+        EXPECT_TRUE(Enabled(QString::fromLatin1(item.menu), item.id)) << item.menu << " " << item.id;
 }
 
 // ---- the store bar -------------------------------------------------------------------------

@@ -287,16 +287,15 @@ TEST_F(EntriesPaneTest, TheShownCollectionOpensInAnObjectDocumentOfItsOwn)
     EXPECT_LE(pDocList->GetCount(), CEntryListBox::kMaxRows);
     SaveShot(platform::test::Grab(frames[0]), "object-document-middle.png");
 
-    // the view's commands act on the selected row: the inspector is asked for it
-    m_boxes->Answer(QString(), IDOK);
-    const size_t nBefore = m_boxes->Count();
+    // the view's commands act on the selected row: an inspector opens for it
+    const INT_PTR nBefore = App().m_inspectors.GetCount();
     pDoc->GetEntryView()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRYVIEW_INSPECT, 0), 0);
     PumpUntilIdle();
-    EXPECT_EQ(m_boxes->Count(), nBefore + 1) << "the inspector was not reached";
+    EXPECT_EQ(App().m_inspectors.GetCount(), nBefore + 1) << "the inspector was not reached";
     pDocList->SetCurSel(-1);
     pDoc->GetEntryView()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ENTRYVIEW_INSPECT, 0), 0);
     PumpUntilIdle();
-    EXPECT_EQ(m_boxes->Count(), nBefore + 1) << "without a selection the command does nothing";
+    EXPECT_EQ(App().m_inspectors.GetCount(), nBefore + 1) << "without a selection the command does nothing";
 
     // nothing is pending, so closing asks nothing
     EXPECT_FALSE(pDoc->IsModified());

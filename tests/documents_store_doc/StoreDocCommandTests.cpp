@@ -964,14 +964,23 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
     Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
     EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "one form per object";
 
-    // the object diagram, the inspector and the definition editor are windows of later
-    // versions: each says so, and nothing opens
+    // Inspect Entry: the entry's object in an inspector, without a word
+    {
+        ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+        platform::test::MessageBoxScript boxes;
+        const INT_PTR nInspectors = App().m_inspectors.GetCount();
+        Choose(pDoc, nullptr, ID_STOREDOC_OPEN_INSPECTOR);
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(App().m_inspectors.GetCount(), nInspectors + 1) << "no inspector opened";
+    }
+
+    // the object diagram and the definition editor are windows of later versions: each says
+    // so, and nothing opens
     struct Case {
         UINT nID;
         UINT nKind;
     } cases[] = {
         {ID_STOREDOC_OPEN_OBJECT_DIAGRAM, IDS_REG_KIND_OBJECT_DIAGRAM},
-        {ID_STOREDOC_OPEN_INSPECTOR, IDS_REG_KIND_INSPECTOR},
         {ID_STOREDOC_EDIT_ENTRY_DEFINITION, IDS_REG_KIND_ENTRY_DEFINITION},
     };
     for (const Case& c : cases) {
