@@ -88,6 +88,8 @@ void RegisterResources_AppDialogs();
 void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
+// The object information sheet and the pages of a stored item's properties (res/ResObjectInfo.cpp).
+void RegisterResources_ObjectInfo();
 
 void RegisterResources_storedesk();
 
