@@ -9,8 +9,8 @@
 
 namespace {
 constexpr UINT kApplyButton = 0x3021;
-// One tab stop of the object text, in dialog units.
-constexpr int kTextTabStop = 15;
+// The tab stops of the object text, in dialog units: wide enough for the longest property name.
+constexpr int kTextTabStop = 60;
 // The lists are wider than the page: they scroll sideways up to this many pixels.
 constexpr int kListExtent = 1024;
 

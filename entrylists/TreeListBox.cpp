@@ -8,10 +8,6 @@ BEGIN_MESSAGE_MAP(CTreeListBox, CListBox)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-namespace {
-constexpr int kRowHeight = 16;
-} // namespace
-
 CTreeListBox::CTreeListBox() = default;
 CTreeListBox::~CTreeListBox() = default;
 

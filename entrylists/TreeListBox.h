@@ -18,7 +18,8 @@ public:
     enum {
         kCheckChanged = -39, // the notification code of a toggled check box
         kCheckWidth = 16,    // the cell of one check box
-        kLevelWidth = 8      // the indent of one level
+        kLevelWidth = 8,     // the indent of one level
+        kRowHeight = 16
     };
     CTreeListBox();
     ~CTreeListBox() override;

@@ -43,7 +43,7 @@ const DlgItem kIconPage[] = {
     {Ctl::Static, IDC_STATIC, u"&Category:", 7, 20, 90, 9, SS_LEFT},
     {Ctl::ListBox, 1003, u"", 7, 31, 90, 100, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
     {Ctl::Static, IDC_STATIC, u"&Icons:", 104, 20, 40, 9, SS_LEFT},
-    {Ctl::ListBox, 2301, u"", 104, 31, 40, 100, LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::ListBox, 2301, u"", 104, 31, 44, 100, LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
     {Ctl::Static, IDC_STATIC, u"Chosen:", 154, 20, 60, 9, SS_LEFT},
     {Ctl::Static, 1021, u"", 154, 31, 24, 24, SS_ICON | SS_SUNKEN},
     {Ctl::Button, 1001, u"From a &file...", 154, 62, 80, 14, WS_TABSTOP},

@@ -138,6 +138,7 @@ BOOL CDefinitionPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     m_bDefinitionExisted = DefinitionExists(m_strDefinition);
+    m_rowList.SetItemHeight(0, CTreeListBox::kRowHeight);
     m_itemTree.Init(m_strItemName, TRUE);
     BuildRows();
     // the definition as it is now: Cancel writes it back

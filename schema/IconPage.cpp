@@ -164,6 +164,8 @@ BOOL CIconPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     m_bInitialised = TRUE;
+    // the template made the list before it was ours: its items take our height now
+    m_iconList.SetItemHeight(0, CIconListBox::kItemHeight);
     for (int i = 0; i < m_catalog.GetCount(); ++i)
         m_categoryList.AddString(m_catalog.GetAt(i).m_strName);
     if (m_categoryList.GetCount() > 0) {

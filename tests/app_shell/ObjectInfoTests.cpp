@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +40,19 @@ using platform::test::PumpUntilIdle;
 CString T(const char* s)
 {
     return CString::FromUtf8(s);
+}
+
+// The picture of a window, for a person to look at (OBJINFO_SHOTS, else a folder of the temp
+// directory).
+void SaveShot(CWnd* pWnd, const std::string& name)
+{
+    QString dir = qEnvironmentVariable("OBJINFO_SHOTS");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("objinfo-shots"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(QString::fromStdString(name) + u".png"_qs);
+    platform::test::Grab(pWnd).save(path);
+    std::printf("picture: %s\n", path.toLocal8Bit().constData());
 }
 
 void ClickIn(CWnd* pWnd, const CRect& rc, bool bDouble = false)
@@ -213,6 +227,7 @@ TEST_F(ObjectInfoTest, TheNodeMenuOpensTheSheetWhoseIconPageGivesTheTreeItsNewIc
             CPropertyPage* pPage = pSheet->GetActivePage();
             ASSERT_NE(pPage, nullptr);
             tabs.push_back(pPage->GetCaption().ToUtf8());
+            SaveShot(pSheet, "object-info-" + std::to_string(i));
             if (auto* pInfo = dynamic_cast<CObjectInfoPage*>(pPage)) {
                 CString text;
                 pInfo->GetDlgItemText(1089, text);
@@ -230,6 +245,7 @@ TEST_F(ObjectInfoTest, TheNodeMenuOpensTheSheetWhoseIconPageGivesTheTreeItsNewIc
         nChosen = static_cast<UINT>(pPage->m_iconList.GetItemData(0));
         ClickRow(&pPage->m_iconList, 0);
         hPreview = pPage->m_preview.GetIcon();
+        SaveShot(pSheet, "object-info-icon-chosen");
         ClickControl(pSheet, IDOK);
     });
     ChooseFromNodeMenu(pDoc, "Item", ID_STOREDOC_OBJECT_INFO);
@@ -249,6 +265,7 @@ TEST_F(ObjectInfoTest, TheNodeMenuOpensTheSheetWhoseIconPageGivesTheTreeItsNewIc
     EXPECT_EQ(App().m_storeDocBroadcasts, (std::vector<CStoreApp::BroadcastCode>{CStoreApp::kBroadcastIconChanged}));
     PumpUntilIdle();
     EXPECT_GT(platform::test::ImageDiff(before, platform::test::Grab(pTree)), 0) << "the tree shows the new icon";
+    SaveShot(MainFrame(), "object-info-after");
 }
 
 // OK and Cancel of the sheet: Cancel leaves the dictionary as it was whatever the pages did;
