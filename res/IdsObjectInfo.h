@@ -56,3 +56,6 @@
 // the built-in icons of the catalogue
 #define IDI_BUILTIN_FIRST 25000
 #define IDI_BUILTIN_LAST 25209
+
+// ---- the font list of the display-font page
+#define IDB_FONTLIST_GLYPHS 927 // two 16 x 15 glyphs: a device font at x 0, a TrueType font at x 16

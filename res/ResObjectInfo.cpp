@@ -100,6 +100,28 @@ void RegisterBuiltinIcons()
         }
 }
 
+// The glyphs of the font list, drawn on white (the list copies them with SRCAND): a device
+// font as a small printer at x 0, a TrueType font as two overlapping letters T at x 16.
+void DrawFontGlyphs(CDC* pDC, int, int)
+{
+    CPen dark(PS_SOLID, 1, RGB(64, 64, 64));
+    CBrush grey(RGB(192, 192, 192));
+    CPen* pOldPen = pDC->SelectObject(&dark);
+    CBrush* pOldBrush = pDC->SelectObject(&grey);
+    pDC->Rectangle(2, 6, 14, 12);
+    pDC->Rectangle(4, 2, 12, 6);
+    pDC->Rectangle(4, 10, 12, 14);
+    pDC->SelectObject(pOldBrush);
+    pDC->SelectObject(pOldPen);
+    const COLORREF colours[2] = {RGB(128, 128, 128), RGB(0, 0, 160)};
+    for (int k = 0; k < 2; ++k) {
+        const int x = 16 + 1 + 5 * k;
+        const int y = 2 + 3 * k;
+        pDC->FillSolidRect(x, y, 8, 2, colours[k]);
+        pDC->FillSolidRect(x + 3, y, 2, 9, colours[k]);
+    }
+}
+
 } // namespace
 
 void RegisterResources_ObjectInfo()
@@ -142,4 +164,6 @@ void RegisterResources_ObjectInfo()
     PLATFORM_DIALOG(IDD_DEFINITION_PAGE, u"Definition", page, 0, 0, 334, 176, kDefinitionPage);
     PLATFORM_DIALOG(IDD_ICON_PAGE, u"Icon", page, 0, 0, 334, 176, kIconPage);
     RegisterBuiltinIcons();
+    static const bool s_glyphs = (PLATFORM_BITMAP_FN(IDB_FONTLIST_GLYPHS, 32, 15, DrawFontGlyphs), true);
+    (void)s_glyphs;
 }

@@ -330,6 +330,46 @@ TEST_F(OptionsTest, TheFontPageChoosesAFamilyOrTheStandardFonts)
     EXPECT_TRUE(App().m_strFontFace.IsEmpty());
 }
 
+// A face that is no longer installed is not selected, but the list still gives it back as its
+// text; the families of the screen never include the Macintosh character set.
+TEST_F(OptionsTest, AFaceNoLongerInstalledStaysTheListsTextAndIsNotSelected)
+{
+    for (const CFontItem& item : CFontListBox::Families(nullptr))
+        EXPECT_NE(item.m_nCharSet, 77) << item.m_strFace.ToUtf8();
+    App().m_strFontFace = u"No Such Family 1234";
+    CString shownFace;
+    int nSelected = 0;
+    const CFontItem* pItem = reinterpret_cast<const CFontItem*>(1);
+    RunOptions([&](CPropertySheet* s) {
+        auto* pPage = static_cast<CFontPage*>(Page(s, 6));
+        EXPECT_EQ(pPage->IsDlgButtonChecked(1654), 0u);
+        nSelected = pPage->m_fontList.GetCurSel();
+        pPage->m_fontList.GetSelectedFace(shownFace);
+        pItem = pPage->m_pFontItem;
+        s->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(nSelected, LB_ERR);
+    EXPECT_EQ(shownFace, CString(u"No Such Family 1234"));
+    EXPECT_EQ(pItem, nullptr) << "no family was chosen";
+    EXPECT_EQ(App().m_strFontFace, CString(u"No Such Family 1234")) << "Cancel keeps the setting";
+}
+
+// A face listed for two scripts is shown once per script, each with its script; a face listed
+// once is shown alone; a repeated face without a script is listed once.
+TEST_F(OptionsTest, AFaceOfSeveralScriptsIsListedOncePerScript)
+{
+    auto Item = [](const char16_t* face, const char16_t* script) {
+        CFontItem item;
+        item.m_strFace = face;
+        item.m_strScript = script;
+        return item;
+    };
+    const std::vector<CFontItem> families = {Item(u"Serif", u"Western"), Item(u"Serif", u"Greek"),
+                                             Item(u"Mono", u"Western"), Item(u"Plain", u""), Item(u"Plain", u"")};
+    const std::vector<CString> shown = CFontListBox::ShownTexts(families);
+    EXPECT_EQ(shown, (std::vector<CString>{u"Serif (Western)", u"Serif (Greek)", u"Mono", u"Plain", CString()}));
+}
+
 // Clicks the window at the centre of the rectangle (client coordinates).
 void ClickIn(CWnd* pWnd, const CRect& rc)
 {
