@@ -6,6 +6,9 @@
 
 #include <engine/Engine.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // The prefix of a specification that names one of the program's own icons; the decimal id
@@ -35,6 +38,22 @@ const std::vector<std::vector<IdRun>>& CategoryRuns()
         {{25074, 25084}, {25174, 25175}, {25085, 25091}},
     };
     return runs;
+}
+
+// The path a store names is read only when it is an ordinary file of a size an icon can have:
+// a device, a pipe or a folder would block or run the reader away.
+constexpr std::uintmax_t kMaxIconFileSize = 16u * 1024u * 1024u;
+
+BOOL IsIconFileCandidate(const CString& strPath)
+{
+    if (strPath.IsEmpty())
+        return FALSE;
+    std::error_code error;
+    const std::filesystem::path path(strPath.ToUtf8());
+    if (!std::filesystem::is_regular_file(path, error) || error)
+        return FALSE;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > 0 && size <= kMaxIconFileSize;
 }
 
 HICON DefaultIcon()
@@ -70,7 +89,7 @@ HICON LoadIconSpec(const CString& strSpec)
             nId = nId * 10 + static_cast<UINT>(digits[i] - u'0');
         return LoadBuiltinIcon(nId);
     }
-    if (strSpec.IsEmpty())
+    if (!IsIconFileCandidate(strSpec))
         return nullptr;
     HICON hIcon = ::ExtractIcon(AfxGetInstanceHandle(), strSpec, 0);
     // 1 is the answer for a file that is no icon file
@@ -231,7 +250,7 @@ void CIconPage::OnIconFromFile()
     if (dlg.DoModal() != IDOK)
         return;
     const CString strPath = dlg.GetPathName();
-    HICON hIcon = ::ExtractIcon(AfxGetInstanceHandle(), strPath, 0);
+    HICON hIcon = IsIconFileCandidate(strPath) ? ::ExtractIcon(AfxGetInstanceHandle(), strPath, 0) : nullptr;
     // a file without an icon leaves the choice as it was
     if (hIcon == nullptr || hIcon == reinterpret_cast<HICON>(1))
         return;

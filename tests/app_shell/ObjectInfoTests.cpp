@@ -465,6 +465,47 @@ TEST_F(ObjectInfoTest, TheDefinitionPageTogglesEntriesAndCancelRestoresThem)
     EXPECT_EQ(DictionaryOf(T("Item")), before) << "Cancel restored the entries and the flag word";
 }
 
+// Definition Properties from the node's menu: the sheet of the definition and icon pages under
+// the node's caption; a member double-clicked in the tree is added, and OK keeps it, marks the
+// store document changed and tells the windows that the schema changed.
+TEST_F(ObjectInfoTest, DefinitionPropertiesFromTheNodeMenuKeepsTheChangeAndMarksTheDocument)
+{
+    CStoreDoc* pDoc = OpenCopy(3);
+    ASSERT_NE(pDoc, nullptr);
+    {
+        StoreDictionary dict;
+        dict.DeleteDefinitionByName(T("Item"));
+    }
+    pDoc->SetModifiedFlag(FALSE);
+    App().m_storeDocBroadcasts.clear();
+    CString caption;
+    int nPages = 0;
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_DEFINITION_PAGE, [&](CWnd* d) {
+        auto* pSheet = static_cast<CPropertySheet*>(d);
+        pSheet->GetWindowText(caption);
+        nPages = pSheet->GetPageCount();
+        auto* pPage = static_cast<CDefinitionPage*>(pSheet->GetActivePage());
+        HTREEITEM hItem = FindTreeItem(&pPage->m_itemTree, T("d"));
+        ASSERT_NE(hItem, nullptr);
+        CRect rc;
+        pPage->m_itemTree.GetItemRect(hItem, &rc, TRUE);
+        // the default entries already hold every member: the double click takes it away
+        ClickIn(&pPage->m_itemTree, rc, true);
+        SaveShot(pSheet, "definition-properties");
+        ClickControl(pSheet, IDOK);
+    });
+    ChooseFromNodeMenu(pDoc, "Item", ID_STOREDOC_DEFINITION_PROPS);
+    ASSERT_EQ(driver.Runs(), (std::vector<UINT>{IDD_DEFINITION_PAGE}));
+    EXPECT_NE(caption.Find(u"Item"), -1) << caption.ToUtf8();
+    EXPECT_EQ(nPages, 2);
+    const std::string now = DictionaryOf(T("Item"));
+    EXPECT_EQ(now.find("d/"), std::string::npos) << now;
+    EXPECT_NE(now.find("name/0"), std::string::npos) << "the other entries were kept as they were shown: " << now;
+    EXPECT_TRUE(pDoc->IsModified());
+    EXPECT_EQ(App().m_storeDocBroadcasts, (std::vector<CStoreApp::BroadcastCode>{CStoreApp::kBroadcastSchemaChanged}));
+}
+
 // The icon page on its own: opening and closing without a choice, or choosing the icon the
 // item has, writes nothing; a built-in id the resources lack gives no icon; the preview
 // follows the last choice, from a category or from a file; a file without an icon leaves the
@@ -476,6 +517,9 @@ TEST_F(ObjectInfoTest, TheIconPageWritesOnlyANewChoice)
     EXPECT_EQ(LoadIconSpec(BuiltinIconSpec(25011)), nullptr) << "an id between the categories has no icon";
     EXPECT_EQ(LoadIconSpec(BuiltinIconSpec(25209)), LoadBuiltinIcon(25209));
     EXPECT_NE(LoadBuiltinIcon(25209), nullptr);
+    // a store may name any path: what is no ordinary file is not read at all
+    for (const char* path : {"/dev/zero", "/dev/null", "/", "res:", "res:25000x", "res:1234567890"})
+        EXPECT_EQ(LoadIconSpec(T(path)), nullptr) << path;
     {
         StoreDictionary dict;
         dict.SetIconSpec(T("Item"), BuiltinIconSpec(25000));
