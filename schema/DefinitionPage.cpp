@@ -2,8 +2,12 @@
 
 #include <res/IdsObjectInfo.h>
 #include <res/Text.h>
+#include <store/SessionConnection.h>
+#include <store/TransactionScope.h>
 
 #include <engine/Engine.h>
+#include <engine/values/StoreCollection.h>
+#include <engine/values/StoreValueRef.h>
 #include <engine/vocabulary.h>
 
 #include <algorithm>
@@ -120,6 +124,20 @@ CDefinitionPage::CDefinitionPage(const CString& strItemName, const CString& strD
       m_strItemName(strItemName), m_strDefinition(strDefinition)
 {
     m_itemTree.m_holds = [this](const CStringList& path) { return HoldsPath(path); };
+    ReadDefinitionObject();
+}
+
+void CDefinitionPage::ReadDefinitionObject()
+{
+    m_pDefinitionObject.reset();
+    if (!g_session)
+        return;
+    TransactionScope scope(u"ReadDefinitionObject", kAccessReadWrite, "definition object not read (error %d)");
+    scope.Run([&](StoreTransaction&) {
+        std::unique_ptr<StoreCollection> pItems(g_session->GetObjectAccess().LookupItem(m_strItemName));
+        if (pItems && pItems->GetCount() != 0)
+            m_pDefinitionObject = std::make_unique<StoreValueRef>(pItems->GetDefinition());
+    });
 }
 
 CDefinitionPage::~CDefinitionPage() = default;
@@ -170,8 +188,15 @@ BOOL CDefinitionPage::OnInitDialog()
 
 void CDefinitionPage::RefreshObjectText()
 {
-    // the page shows no stored definition object of its own
     m_strObjectText = CatalogueText(IDS_DEFPAGE_NO_OBJECT);
+    if (m_pDefinitionObject && g_session) {
+        try {
+            m_strObjectText = g_session->GetObjectAccess().GetObjectName(
+                m_pDefinitionObject.get(), m_strItemName.ToUtf8().c_str(), nullptr, m_strDefinition.ToUtf8().c_str());
+        } catch (CException* e) {
+            e->Delete();
+        }
+    }
     if (GetSafeHwnd())
         SetDlgItemText(IDC_DEFPAGE_OBJECT, m_strObjectText);
 }

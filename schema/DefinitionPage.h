@@ -12,10 +12,13 @@
 #include <entrylists/TreeListBox.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The item tree of the page: a member that the definition holds shows the chosen image and no
 // expand button.
+class StoreValueRef;
+
 class CDefinitionItemTree : public CStoreItemTree {
     DECLARE_DYNAMIC(CDefinitionItemTree)
 public:
@@ -75,6 +78,9 @@ public:
     BOOL m_bDefinitionExisted = FALSE;
     CString m_strItemName;
     CString m_strDefinition;
+    // The definition element of the stored item's collection, read when the page is made; null
+    // when the store holds no such item or it is empty.
+    std::unique_ptr<StoreValueRef> m_pDefinitionObject;
     std::vector<CSnapshotEntry> m_snapshot;
     std::vector<CPageEntry> m_entries;
 
@@ -89,6 +95,7 @@ public:
     BOOL HoldsPath(const CStringList& path) const;
 
 protected:
+    void ReadDefinitionObject();
     void BuildRows();
     void RewriteInRowOrder();
     void RefreshObjectText();

@@ -478,7 +478,7 @@ TEST_F(ObjectInfoTest, DefinitionPropertiesFromTheNodeMenuKeepsTheChangeAndMarks
     }
     pDoc->SetModifiedFlag(FALSE);
     App().m_storeDocBroadcasts.clear();
-    CString caption;
+    CString caption, objectText;
     int nPages = 0;
     platform::test::DialogDriver driver;
     driver.OnModal(IDD_DEFINITION_PAGE, [&](CWnd* d) {
@@ -486,6 +486,7 @@ TEST_F(ObjectInfoTest, DefinitionPropertiesFromTheNodeMenuKeepsTheChangeAndMarks
         pSheet->GetWindowText(caption);
         nPages = pSheet->GetPageCount();
         auto* pPage = static_cast<CDefinitionPage*>(pSheet->GetActivePage());
+        pPage->GetDlgItemText(IDC_DEFPAGE_OBJECT, objectText);
         HTREEITEM hItem = FindTreeItem(&pPage->m_itemTree, T("d"));
         ASSERT_NE(hItem, nullptr);
         CRect rc;
@@ -499,6 +500,7 @@ TEST_F(ObjectInfoTest, DefinitionPropertiesFromTheNodeMenuKeepsTheChangeAndMarks
     ASSERT_EQ(driver.Runs(), (std::vector<UINT>{IDD_DEFINITION_PAGE}));
     EXPECT_NE(caption.Find(u"Item"), -1) << caption.ToUtf8();
     EXPECT_EQ(nPages, 2);
+    EXPECT_NE(objectText.Find(u"item-1"), -1) << "the stored item's first object: " << objectText.ToUtf8();
     const std::string now = DictionaryOf(T("Item"));
     EXPECT_EQ(now.find("d/"), std::string::npos) << now;
     EXPECT_NE(now.find("name/0"), std::string::npos) << "the other entries were kept as they were shown: " << now;
