@@ -1,14 +1,23 @@
 #include <entrylists/TreeListBox.h>
 
+#include <res/IdsObjectInfo.h>
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CTreeListBox, CListBox)
 
 BEGIN_MESSAGE_MAP(CTreeListBox, CListBox)
     ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
-CTreeListBox::CTreeListBox() = default;
+CTreeListBox::CTreeListBox()
+{
+    m_hArrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    m_hLevelCursor = ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDC_TREELIST_LEVEL));
+    if (!m_hLevelCursor)
+        m_hLevelCursor = m_hArrowCursor;
+}
 CTreeListBox::~CTreeListBox() = default;
 
 int CTreeListBox::CommonPrefixLength(const CString& a, const CString& b)
@@ -315,4 +324,30 @@ void CTreeListBox::OnLButtonDown(UINT nFlags, CPoint point)
             m_nMarkedLevel = strRow.GetLength() - 1;
     }
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+HCURSOR CTreeListBox::CursorAt(CPoint point) const
+{
+    if (point.y < 0)
+        return m_hArrowCursor;
+    const int nHeight = std::max(GetItemHeight(0), 1);
+    CRow* pRow = RowAt(GetTopIndex() + point.y / nHeight);
+    if (!pRow)
+        return m_hArrowCursor;
+    CRect client;
+    GetClientRect(&client);
+    const int c = client.left + kCheckWidth * static_cast<int>(pRow->m_checks.size());
+    const int nEnd = c + kLevelWidth * pRow->m_strGrouping.GetLength() - 4;
+    return point.x > c && point.x < nEnd ? m_hLevelCursor : m_hArrowCursor;
+}
+
+void CTreeListBox::OnMouseMove(UINT nFlags, CPoint point)
+{
+    // the list sets the cursor itself
+    ::SetClassLongPtr(GetSafeHwnd(), GCL_HCURSOR, 0);
+    HCURSOR hCursor = CursorAt(point);
+    ::SetCursor(hCursor);
+    if (hCursor == m_hLevelCursor && hCursor != m_hArrowCursor)
+        return;
+    CListBox::OnMouseMove(nFlags, point);
 }

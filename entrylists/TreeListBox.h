@@ -57,5 +57,13 @@ protected:
     // The selected rows, top to bottom.
     std::vector<int> Selection() const;
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+    HCURSOR m_hArrowCursor = nullptr;
+    HCURSOR m_hLevelCursor = nullptr;
+
+public:
+    // The cursor the list shows over the point (the level cursor over the connectors).
+    HCURSOR CursorAt(CPoint point) const;
 };

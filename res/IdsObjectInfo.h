@@ -59,3 +59,6 @@
 
 // ---- the font list of the display-font page
 #define IDB_FONTLIST_GLYPHS 927 // two 16 x 15 glyphs: a device font at x 0, a TrueType font at x 16
+
+// ---- the tree list box of the definition page
+#define IDC_TREELIST_LEVEL 300 // the cursor over the connectors: a click there selects a group

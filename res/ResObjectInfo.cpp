@@ -83,6 +83,7 @@ void RegisterBuiltinIcons()
         return;
     s_registered = true;
     qInitResources_icons();
+    PLATFORM_CURSOR(IDC_TREELIST_LEVEL, u":/icons/level_cursor.svg", {8, 16});
     for (const auto& run : kIconRuns)
         for (UINT id = run[0]; id <= run[1]; ++id) {
             // ":/icons/<id>.svg"

@@ -56,12 +56,20 @@ def main():
             with open(os.path.join(out, name), 'w') as f:
                 f.write(svg)
             names.append(name)
+    # the cursor of the tree list's connectors: a bracket that spans a group
+    cursor = ('<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">'
+              '<path d="M12 4 H8 V28 H12" fill="none" stroke="#ffffff" stroke-width="4"/>'
+              '<path d="M12 4 H8 V28 H12" fill="none" stroke="#000000" stroke-width="2"/>'
+              '<path d="M8 16 H20 M16 12 L20 16 L16 20" fill="none" stroke="#000000" stroke-width="2"/></svg>\n')
+    with open(os.path.join(out, 'level_cursor.svg'), 'w') as f:
+        f.write(cursor)
+    names.append('level_cursor.svg')
     with open(os.path.join(out, 'icons.qrc'), 'w') as f:
         f.write('<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/icons">\n')
         for name in sorted(names):
             f.write('    <file>%s</file>\n' % name)
         f.write('  </qresource>\n</RCC>\n')
-    print(len(names), 'icons')
+    print(len(names), 'files')
 
 
 if __name__ == '__main__':

@@ -1,6 +1,8 @@
 // The tree list box: where a row goes by its grouping text, what a click on a check box tells
 // the parent, how the connectors select a group, and how groups move past each other.
 #include <entrylists/TreeListBox.h>
+#include <res/IdsObjectInfo.h>
+#include <res/StringIds.h>
 
 #include <platform/testkit.h>
 
@@ -77,6 +79,14 @@ protected:
         list.GetItemRect(nRow, &rc);
         return CPoint(rc.left + x, rc.top + rc.Height() / 2);
     }
+    // The program's resources (the list's cursors among them) before the list is made.
+    struct Resources {
+        Resources()
+        {
+            static const bool registered = (RegisterResources_storedesk(), true);
+            (void)registered;
+        }
+    } resources;
     Host host;
     CTreeListBox list;
 };
@@ -152,6 +162,22 @@ TEST_F(TreeListBoxTest, TheConnectorsSelectAWholeGroupAndTheNameSelectsOneRow)
     PumpUntilIdle();
     EXPECT_EQ(list.GetSelCount(), 1);
     EXPECT_GT(list.GetSel(3), 0);
+}
+
+TEST_F(TreeListBoxTest, TheLevelCursorShowsOverTheConnectorsOnly)
+{
+    Insert("top", "a");
+    Insert("deep", "abc");
+    PumpUntilIdle();
+    HCURSOR hLevel = ::LoadCursor(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDC_TREELIST_LEVEL));
+    ASSERT_NE(hLevel, nullptr);
+    const int c = 3 * CTreeListBox::kCheckWidth;
+    EXPECT_EQ(list.CursorAt(RowPoint(1, c + 10)), hLevel) << "between the check boxes and the indent";
+    EXPECT_NE(list.CursorAt(RowPoint(1, c + 3 * CTreeListBox::kLevelWidth + 10)), hLevel) << "over the name";
+    EXPECT_NE(list.CursorAt(RowPoint(1, 4)), hLevel) << "over a check box";
+    EXPECT_EQ(list.CursorAt(RowPoint(0, c + 2)), hLevel) << "a row of one level: its one level";
+    EXPECT_NE(list.CursorAt(RowPoint(0, c + 6)), hLevel) << "a row of one level: past it";
+    EXPECT_NE(list.CursorAt(CPoint(c + 10, 200)), hLevel) << "below the rows";
 }
 
 TEST_F(TreeListBoxTest, SelectedRowsMovePastTheirNeighboursAndStopAtTheEdges)
