@@ -15,6 +15,7 @@
 #include <documents/StoreView.h>
 #include <res/IdsObjectInfo.h>
 #include <res/IdsStoreDoc.h>
+#include <res/IdsStoreList.h>
 #include <schema/DefinitionPage.h>
 #include <schema/IconPage.h>
 
@@ -523,7 +524,21 @@ TEST_F(ObjectInfoTest, TheIconPageWritesOnlyANewChoice)
     for (const char* path : {"/dev/zero", "/dev/null", "/", "res:", "res:25000x", "res:1234567890"})
         EXPECT_EQ(LoadIconSpec(T(path)), nullptr) << path;
     {
+        // a stored specification that gives no icon shows the default picture
         StoreDictionary dict;
+        dict.SetIconSpec(T("Item"), BuiltinIconSpec(25011));
+        HICON hShown = nullptr;
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_DEFINITION_PAGE, [&](CWnd* d) {
+            auto* pSheet = static_cast<CPropertySheet*>(d);
+            ClickTab(pSheet, 1);
+            hShown = static_cast<CIconPage*>(pSheet->GetActivePage())->m_preview.GetIcon();
+            ClickControl(pSheet, IDCANCEL);
+        });
+        const CString strItem = T("Item");
+        App().ShowDefinitionProperties(strItem, nullptr);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+        EXPECT_EQ(hShown, LoadBuiltinIcon(IDI_NAMED_PICTURE_DEFAULT));
         dict.SetIconSpec(T("Item"), BuiltinIconSpec(25000));
     }
     const QString iconFile = m_dir.filePath(u"dot.svg"_qs);
