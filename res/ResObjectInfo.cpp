@@ -27,10 +27,10 @@ const DlgItem kObjectInfoPage[] = {
 const DlgItem kObjectListsPage[] = {
     {Ctl::Static, IDC_STATIC, u"&Classes:", 7, 7, 116, 9, SS_LEFT},
     {Ctl::ListBox, 1092, u"", 7, 18, 116, 96, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
-    {Ctl::Static, IDC_STATIC, u"&Links:", 131, 7, 116, 9, SS_LEFT},
+    {Ctl::Static, IDC_STATIC, u"&Links of the object:", 131, 7, 116, 9, SS_LEFT},
     {Ctl::ListBox, 1094, u"", 131, 18, 116, 96, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
     {Ctl::Button, 1098, u"Link / &Unlink", 7, 118, 70, 14, WS_TABSTOP},
-    {Ctl::Static, IDC_STATIC, u"Links:", 131, 121, 30, 9, SS_LEFT},
+    {Ctl::Static, IDC_STATIC, u"Count:", 131, 121, 30, 9, SS_LEFT},
     {Ctl::Static, 1091, u"", 163, 121, 30, 9, SS_LEFT},
     {Ctl::Static, 1093, u"", 7, 136, 240, 9, SS_LEFT},
 };
