@@ -329,27 +329,50 @@ TEST_F(ObjectInfoTest, CancelChangesNothingAndOkBroadcastsWhatChanged)
     }
 }
 
-// A store opened read-only shows the object page alone: nothing on it writes.
-TEST_F(ObjectInfoTest, AReadOnlyStoreShowsOnlyTheObjectPage)
+// A store opened read-only, and a layout file, show the object page alone: nothing on it
+// writes; neither offers the definition properties.
+TEST_F(ObjectInfoTest, AFileOrAReadOnlyStoreShowsOnlyTheObjectPage)
 {
-    CStoreDoc* pDoc = OpenPrimary(FixtureStores::Get().ReadOnly(), 3);
-    ASSERT_NE(pDoc, nullptr);
-    PumpUntilIdle();
-    ASSERT_TRUE(pDoc->IsReadOnlyStore() || pDoc->IsFileMode());
-    std::vector<std::string> pages;
-    platform::test::DialogDriver driver;
-    driver.OnModal(IDD_OBJECT_INFO_PAGE, [&](CWnd* d) {
-        auto* pSheet = static_cast<CPropertySheet*>(d);
-        for (int i = 0; i < pSheet->GetPageCount(); ++i)
-            pages.push_back(pSheet->GetPage(i)->GetRuntimeClass()->m_lpszClassName);
-        ClickControl(pSheet, IDOK);
+    // the layout file of a copy of the small store
+    CStoreDoc* pCopy = OpenCopy(3);
+    ASSERT_NE(pCopy, nullptr);
+    const QString file = m_dir.filePath(u"layout.item"_qs);
+    auto previous = platform::DocManager::Get().SetPromptHook([&](CString& name, BOOL) {
+        name = CString::FromQString(file);
+        return TRUE;
     });
-    ChooseFromNodeMenu(pDoc, "Item", ID_STOREDOC_OBJECT_INFO);
-    ASSERT_EQ(driver.Runs().size(), 1u);
-    EXPECT_EQ(pages, (std::vector<std::string>{"CObjectInfoPage"}));
-    const auto* pDefinitionItem = m_menus->LastItem(ID_STOREDOC_DEFINITION_PROPS);
-    ASSERT_NE(pDefinitionItem, nullptr);
-    EXPECT_FALSE(pDefinitionItem->enabled) << "a read-only store offers no definition properties";
+    ASSERT_TRUE(pCopy->SaveAs());
+    platform::DocManager::Get().SetPromptHook(std::move(previous));
+    pCopy->SetModifiedFlag(FALSE);
+    ClosePrimary();
+
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {{"a read-only store", FixtureStores::Get().ReadOnly()}, {"a layout file", file.toStdString()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStoreDoc* pDoc = OpenPrimary(c.path, 3);
+        ASSERT_NE(pDoc, nullptr);
+        PumpUntilIdle();
+        ASSERT_TRUE(pDoc->IsReadOnlyStore() || pDoc->IsFileMode());
+        std::vector<std::string> pages;
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_OBJECT_INFO_PAGE, [&](CWnd* d) {
+            auto* pSheet = static_cast<CPropertySheet*>(d);
+            for (int i = 0; i < pSheet->GetPageCount(); ++i)
+                pages.push_back(pSheet->GetPage(i)->GetRuntimeClass()->m_lpszClassName);
+            ClickControl(pSheet, IDOK);
+        });
+        ChooseFromNodeMenu(pDoc, "Item", ID_STOREDOC_OBJECT_INFO);
+        ASSERT_EQ(driver.Runs().size(), 1u);
+        EXPECT_EQ(pages, (std::vector<std::string>{"CObjectInfoPage"}));
+        const auto* pDefinitionItem = m_menus->LastItem(ID_STOREDOC_DEFINITION_PROPS);
+        ASSERT_NE(pDefinitionItem, nullptr);
+        EXPECT_FALSE(pDefinitionItem->enabled) << "no definition properties where nothing is written";
+        pDoc->SetModifiedFlag(FALSE);
+        ClosePrimary();
+    }
 }
 
 // The lists page: the button waits for a selected class; pressing it twice on the same class
