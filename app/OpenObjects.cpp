@@ -154,8 +154,19 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
             // a frame whose window could not be made has deleted itself; its failure was shown
             return nullptr;
         }
-        if (pContextFrame)
+        if (pContextFrame) {
+            CFrameWnd* pDiagramBefore = m_diagramFrames.GetHead();
+            const HWND hContext = pContextFrame->GetSafeHwnd();
             RecordFormRelation(pContextFrame, pObject, strType, pContextObject, strEntry);
+            // a diagram made to draw the relation opens as an icon behind the forms: the form it
+            // was reached from and then the new form come to the front again, in that order
+            if (pMDIFrame && m_diagramFrames.GetHead() != pDiagramBefore) {
+                if (CWnd* pContext = ::IsWindow(hContext) ? CWnd::FromHandle(hContext) : nullptr)
+                    pMDIFrame->MDIActivate(pContext);
+                if (::IsWindow(pFrame->GetSafeHwnd()))
+                    pMDIFrame->MDIActivate(pFrame);
+            }
+        }
         AnnounceFormToDiagrams(pObject, pFrame);
     } catch (CException* e) {
         if (pFrame) {
@@ -188,7 +199,7 @@ void CStoreApp::RecordFormRelation(CWnd* pContextWnd, StoreValueRef* pObject, co
     try {
         CDiagramDoc* pDiagram = nullptr;
         if (!m_diagramFrames.IsEmpty()) {
-            CFrameWnd* pFirst = m_diagramFrames.Find([](CFrameWnd*) { return TRUE; });
+            CFrameWnd* pFirst = m_diagramFrames.GetHead();
             pDiagram = pFirst ? dynamic_cast<CDiagramDoc*>(pFirst->GetActiveDocument()) : nullptr;
             if (pDiagram && !pDiagram->HasNodeFor(pContextObject, strContextName)) {
                 pFirst->SendMessage(WM_CLOSE);
@@ -275,12 +286,12 @@ CDiagramDoc* CStoreApp::NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& 
 void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
 {
     std::unique_ptr<StoreValueRef> owned(pObject);
-    if (!CanOpenObjects() || !pObject)
+    if (!CanOpenObjects())
         return;
     if (strClass.IsEmpty() || strClass == kStoreMarkerClass) {
         BOOL bFound = FALSE;
         try {
-            bFound = g_session->GetObjectAccess().GetTypeName(pObject, strClass);
+            bFound = pObject && g_session->GetObjectAccess().GetTypeName(pObject, strClass);
         } catch (CException* e) {
             e->Delete();
         }
@@ -289,6 +300,8 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
             return;
         }
     }
+    if (!pObject)
+        return;
     try {
         StoreValueRef* pRoot = nullptr;
         {

@@ -184,6 +184,7 @@ public:
     BOOL m_bFirstActivation = TRUE;
     BOOL m_bOpenRestored = TRUE;
     int m_nZoom = 100;
+    HWND m_hPreviousActive = nullptr; // the child frame active when this one was made
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void ActivateFrame(int nCmdShow = -1) override;

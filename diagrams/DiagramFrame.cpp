@@ -32,6 +32,13 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
     cs.lpszClass = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                        reinterpret_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)), nullptr);
     cs.style |= WS_OVERLAPPEDWINDOW;
+    // made hidden: it shows first as an icon (ActivateFrame)
+    cs.style &= ~WS_VISIBLE;
+    // the window that was active before this frame came: a frame that opens as an icon leaves
+    // it in front
+    if (auto* pMain = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+        if (CMDIChildWnd* pActive = pMain->MDIGetActive())
+            m_hPreviousActive = pActive->GetSafeHwnd();
     return CMDIChildWnd::PreCreateWindow(cs);
 }
 
@@ -43,15 +50,31 @@ int CChildFrame::OnCreate(LPCREATESTRUCT lpcs)
 
 void CChildFrame::ActivateFrame(int)
 {
-    CMDIChildWnd::ActivateFrame(SW_MINIMIZE);
+    // shown as an icon; minimising hands the activation on, so the window that was active
+    // stays in front (and this frame is active only when there is no other)
+    CMDIFrameWnd* pMain = GetMDIFrame();
+    HWND hPrevious = m_bFirstActivation ? m_hPreviousActive : nullptr;
+    if (!hPrevious && pMain)
+        if (CMDIChildWnd* pActive = pMain->MDIGetActive(); pActive && pActive != this)
+            hPrevious = pActive->GetSafeHwnd();
+    ShowWindow(SW_MINIMIZE);
     m_bFirstActivation = FALSE;
+    CWnd* pPrevious = ::IsWindow(hPrevious) ? CWnd::FromHandle(hPrevious) : nullptr;
+    if (!pMain)
+        return;
+    if (pPrevious && pPrevious != this && !pPrevious->IsIconic())
+        pMain->MDIActivate(pPrevious);
+    else if (!pMain->MDIGetActive())
+        MDIActivate();
 }
 
 void CChildFrame::ShowRestored()
 {
     m_bOpenRestored = TRUE;
-    if (::IsWindow(m_hWnd))
-        ShowWindow(SW_RESTORE);
+    if (!::IsWindow(m_hWnd))
+        return;
+    ShowWindow(SW_RESTORE);
+    MDIActivate();
 }
 
 CDiagramView* CChildFrame::GetDiagramView()

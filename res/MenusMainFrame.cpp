@@ -64,7 +64,7 @@ void RegisterResources_mainframe()
                   MenuItem(u"Open Stored &Item...", ID_STORE_OPEN_ITEM),
                   MenuItem(u"Stop &Loading", ID_STORE_STOP_LOADING),
                   MenuItem(u"Open &Object...\tCtrl+F", ID_OBJECT_OPEN_BY_NAME),
-                  MenuItem(u"Open Object &Diagram...", ID_DIAGRAM_NEW_OBJECT), MenuSeparator(),
+                  MenuItem(u"Open Object Dia&gram...", ID_DIAGRAM_NEW_OBJECT), MenuSeparator(),
                   MenuItem(u"&Delete Stored Item...", ID_STORE_DELETE_NAME),
                   MenuItem(u"Delete Defi&nition...", ID_STORE_DELETE_DEFINITION),
                   MenuItem(u"Delete Ob&ject...", ID_STORE_DELETE_OBJECT), MenuSeparator(),
