@@ -191,6 +191,9 @@ public:
     void ShowRestored();
     int SetZoom(int nPercent, BOOL bApply);
     void RedrawIfIconic();
+    // Marks the document shown when the frame is at its normal size (the view asks it when it
+    // draws: a restore that keeps the frame's size reports no size change).
+    void CheckShown();
     // The extent the miniature scales (a flat diagram keeps at least a 2:1 shape).
     static CSize MiniatureExtent(CSize extent);
 
@@ -208,6 +211,7 @@ protected:
     afx_msg void OnClose();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
     afx_msg void OnZoomIn();
     afx_msg void OnZoomOut();
     afx_msg void OnZoomFit();

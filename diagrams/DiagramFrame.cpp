@@ -16,6 +16,7 @@ BEGIN_MESSAGE_MAP(CChildFrame, CMDIChildWnd)
     ON_WM_CLOSE()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
+    ON_WM_MDIACTIVATE()
     ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
     ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
     ON_COMMAND(ID_ZOOM_FIT, OnZoomFit)
@@ -174,6 +175,23 @@ void CChildFrame::OnSize(UINT nType, int cx, int cy)
         return;
     if (auto* pDoc = dynamic_cast<CDiagramDoc*>(GetActiveDocument()))
         pDoc->MarkShown();
+}
+
+void CChildFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+    // activated at its normal size (a restore that keeps the size reports no size change)
+    if (bActivate && !m_bFirstActivation)
+        CheckShown();
+    if (bActivate)
+        ShowZoom();
+}
+
+void CChildFrame::CheckShown()
+{
+    if (::IsWindow(m_hWnd) && !m_bFirstActivation && !IsIconic() && IsWindowVisible())
+        if (auto* pDoc = dynamic_cast<CDiagramDoc*>(GetActiveDocument()))
+            pDoc->MarkShown();
 }
 
 void CChildFrame::OnSetFocus(CWnd* pOldWnd)

@@ -255,6 +255,9 @@ void CDiagramView::OnDraw(CDC* pDC)
     CDiagramDoc* pDoc = GetDocument();
     if (!pDoc)
         return;
+    if (!pDC->IsPrinting())
+        if (auto* pFrame = dynamic_cast<CChildFrame*>(GetParentFrame()))
+            pFrame->CheckShown();
     if (pDoc->m_pModel)
         pDoc->m_pModel->SetScrollPos(GetScrollPosition());
     pDoc->Draw(pDC, &m_fonts, FALSE);
