@@ -237,11 +237,16 @@ void CDiagramDoc::ExpandNode(CDiagramNode* pNode, const CString& strClass)
                 return;
         }
         StoreAccessScope scope(kAccessReadWrite);
-        CStringList ids, labels, types;
+        CStringList ids, labels, types, followed;
         StoreObjectAccess::ListEntries(CString(kEntryListing), strClass, ids, labels, types);
         POSITION pId = ids.GetHeadPosition(), pLabel = labels.GetHeadPosition(), pType = types.GetHeadPosition();
         while (pId && pLabel && pType && m_pModel->HasRoomForNode()) {
             CString strId = ids.GetNext(pId), strLabel = labels.GetNext(pLabel), strType = types.GetNext(pType);
+            // an entry with a value path shows a member of another entry's object: the member
+            // itself is followed once, under its own entry
+            if (!strLabel.IsEmpty() || followed.Find(strId))
+                continue;
+            followed.AddTail(strId);
             CString r1, r2, r3;
             BOOL bFlag = FALSE, bFound = FALSE;
             {

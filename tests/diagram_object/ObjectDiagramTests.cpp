@@ -305,6 +305,13 @@ TEST_F(ObjectDiagramTest, ExpandingANodeFollowsTheRelationshipsOfItsClassOnce)
         }
     }
     EXPECT_TRUE(bEmployerLink);
+    // every relationship once, however many entries of the class's list show parts of it
+    std::vector<CString> labels;
+    for (POSITION pos = pDoc->m_pModel->m_pLinks->m_items.GetHeadPosition(); pos;)
+        labels.push_back(static_cast<CDiagramLink*>(pDoc->m_pModel->m_pLinks->m_items.GetNext(pos))->m_strLabel1);
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            EXPECT_NE(labels[i], labels[j]) << "followed twice: " << labels[i].ToUtf8();
 
     // a second expansion adds nothing
     const int nNodes = pDoc->m_pModel->GetNodeCount();

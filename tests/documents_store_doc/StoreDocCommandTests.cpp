@@ -982,7 +982,11 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
         EXPECT_TRUE(pRoot->IsExpanded()) << "the diagram grows from the entry at once";
         EXPECT_EQ(MainFrame()->MDIGetActive(), pFrame);
         EXPECT_FALSE(pFrame->IsIconic());
+        // shown and grown: closing it asks first; No lets it go
+        platform::test::MessageBoxScript question;
+        question.Answer(QString(), IDNO);
         pFrame->SendMessage(WM_CLOSE);
+        EXPECT_EQ(question.Count(), 1u);
         EXPECT_TRUE(App().m_readOnlyDiagramFrames.IsEmpty()) << "the closed diagram leaves the application's list";
     }
 
