@@ -255,6 +255,23 @@ TEST_F(ObjectDiagramRoadTest, AnObjectsDiagramFromItsFormGrowsWithCtrlClickAndZo
     ASSERT_NE(pExpand, nullptr);
     EXPECT_FALSE(pExpand->enabled) << "the node has grown already";
 
+    // a double click opens the node's object in a form, and the node shows the open form; the
+    // context menu's Close Forms of Object closes it again
+    const INT_PTR nForms = App().m_objectForms.GetCount();
+    Reveal(pView, pEmployer);
+    platform::test::DoubleClickAt(ScreenOfNode(pView, pEmployer));
+    PumpUntilIdle();
+    ASSERT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "no form of the company opened";
+    EXPECT_TRUE(pEmployer->m_bFormOpen);
+    // the form came in front of the diagram: the diagram is brought back, as a click on its title does
+    MainFrame()->MDIActivate(pFrame);
+    PumpUntilIdle();
+    m_menus->Choose(ID_OBJDIAG_CLOSE_FORMS);
+    platform::test::ClickAt(ScreenOfNode(pView, pEmployer), 0, true);
+    PumpUntilIdle();
+    EXPECT_EQ(App().m_objectForms.GetCount(), nForms);
+    EXPECT_FALSE(pEmployer->m_bFormOpen) << "the node still shows a form";
+
     // the zoom commands of the frame: out twice, then in; a click on empty space drops the selection
     Choose(QStringLiteral("&View"), ID_ZOOM_OUT);
     Choose(QStringLiteral("&View"), ID_ZOOM_OUT);
