@@ -14,6 +14,13 @@
 
 #include <engine/Engine.h>
 
+#include <platform/gdi/Printing.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -474,6 +481,108 @@ TEST_F(ObjectDiagramTest, OnlyADiagramThatWasShownAndChangedAsksBeforeItCloses)
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].helpId, UINT(HID_OBJDIAG_SAVE_QUESTION));
     }
+}
+
+} // namespace
+
+namespace {
+
+int CountPdfPages(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = file.readAll();
+    const QByteArray key("/Type /Page");
+    int pages = 0;
+    for (qsizetype at = data.indexOf(key); at >= 0; at = data.indexOf(key, at + key.size()))
+        if (at + key.size() >= data.size() || data[at + key.size()] != 's')
+            ++pages;
+    return pages;
+}
+
+int InkOf(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                ++n;
+    return n;
+}
+
+class ObjectDiagramPrintTest : public ObjectDiagramTest {
+protected:
+    void TearDown() override
+    {
+        platform::SetPrinterFactory(nullptr);
+        platform::SetPrintDialogHook(nullptr);
+        ObjectDiagramTest::TearDown();
+    }
+    // The pages of the job as the printer draws them, each on a white page of w x h pixels.
+    static std::vector<QImage> RenderPages(CDiagramView* pView, int w, int h)
+    {
+        CPrintInfo info;
+        info.m_bDirect = TRUE;
+        EXPECT_TRUE(pView->OnPreparePrinting(&info));
+        std::vector<QImage> pages;
+        for (UINT n = 1; n <= info.GetMaxPage(); ++n) {
+            QImage image(w, h, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            CDC dc;
+            EXPECT_TRUE(dc.CreateImageDC(&image, nullptr, DT_RASPRINTER));
+            info.m_nCurPage = n;
+            pView->OnPrepareDC(&dc, &info);
+            pView->OnPrint(&dc, &info);
+            dc.DeleteDC();
+            pages.push_back(image);
+        }
+        return pages;
+    }
+};
+
+TEST_F(ObjectDiagramPrintTest, PrintOverPagesSpreadsTheDiagramOverTheChosenGridForThatJobOnly)
+{
+    CReadOnlyDiagramDoc* pDoc = OpenReadOnly(u"alice", u"Person");
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramView* pView = pDoc->GetDiagramView();
+    ASSERT_NE(pView, nullptr);
+
+    // one page: the whole diagram on it
+    const std::vector<QImage> one = RenderPages(pView, 600, 800);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_GT(InkOf(one[0]), 0);
+
+    // Print Pages: 2 across, 1 down, printed as a PDF of two pages
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("diagram.pdf"));
+    platform::SetPrinterFactory([pdf]() {
+        auto p = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    platform::SetPrintDialogHook([](CPrintInfo*) { return TRUE; });
+    m_dialogs->OnModal(258, [](CWnd* pDlg) {
+        pDlg->SetDlgItemText(1105, u"2");
+        pDlg->SetDlgItemText(1106, u"1");
+        pDlg->SendMessage(WM_COMMAND, IDOK);
+    });
+    pView->SendMessage(WM_COMMAND, ID_OBJDIAG_PRINT_PAGES);
+    PumpUntilIdle();
+    EXPECT_EQ(CountPdfPages(pdf), 2);
+    EXPECT_EQ(App().m_nPagesAcross, 2);
+    EXPECT_FALSE(App().m_bPageGridSet) << "only that job uses the grid";
+    EXPECT_EQ(RenderPages(pView, 600, 800).size(), 1u) << "the next print is one page again";
+
+    // the same grid rendered page by page: each page holds its part, the two parts differ
+    App().m_bPageGridSet = TRUE;
+    const std::vector<QImage> two = RenderPages(pView, 600, 800);
+    App().m_bPageGridSet = FALSE;
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_GT(InkOf(two[0]), 0);
+    EXPECT_GT(InkOf(two[1]), 0);
+    EXPECT_GT(platform::test::ImageDiff(two[0], two[1]), 0);
 }
 
 } // namespace
