@@ -173,6 +173,8 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnPrintOverPages();
     afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+    // An embedded list's request to add its selected element (CEntryListBox::kMsgAddToDiagram).
+    afx_msg LRESULT OnAddToDiagram(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };
 

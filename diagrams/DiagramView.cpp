@@ -4,6 +4,7 @@
 #include <diagrams/DiagramDoc.h>
 
 #include <entrylists/AppServices.h>
+#include <entrylists/EntryListBox.h>
 #include <res/IdsObjectDiagram.h>
 #include <res/IdsStoreView.h>
 
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(CDiagramView, CScrollView)
     ON_WM_ERASEBKGND()
     ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+    ON_MESSAGE(CEntryListBox::kMsgAddToDiagram, OnAddToDiagram)
     ON_COMMAND(ID_OBJDIAG_PRINT_PAGES, OnPrintOverPages)
     ON_UPDATE_COMMAND_UI(ID_OBJDIAG_PRINT_PAGES, OnUpdateAlways)
 END_MESSAGE_MAP()
@@ -394,6 +396,19 @@ void CDiagramView::AddFromListWindow(CWnd* pListWnd, StoreValueRef* pObject, con
         pDoc->AddFromListWindow(pListWnd, pObject, strClass);
     else
         delete pObject;
+}
+
+LRESULT CDiagramView::OnAddToDiagram(WPARAM, LPARAM lParam)
+{
+    auto* pRequest = reinterpret_cast<CEntryListBox::CAddToDiagram*>(lParam);
+    CDiagramDoc* pDoc = GetDocument();
+    if (!pRequest || !pDoc || !pDoc->m_pModel || !pDoc->m_pModel->FindNodeOfWindow(pRequest->pList))
+        return 0;
+    // the element is added under the list node, named after the list's class (or the node's)
+    auto* pNode = static_cast<CListNode*>(pDoc->m_pModel->FindNodeOfWindow(pRequest->pList));
+    const CString strClass = pRequest->strClass.IsEmpty() ? pNode->GetName() : pRequest->strClass;
+    AddFromListWindow(pRequest->pList, pRequest->pObject, strClass);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

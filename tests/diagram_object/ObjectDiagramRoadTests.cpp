@@ -10,6 +10,7 @@
 #include <diagrams/DiagramDoc.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreListView.h>
+#include <entrylists/EntryListBox.h>
 #include <entrylists/StoreListBox.h>
 #include <forms/StoredObjectForm.h>
 #include <res/IdsObjectDiagram.h>
@@ -285,6 +286,46 @@ TEST_F(ObjectDiagramRoadTest, AnObjectsDiagramFromItsFormGrowsWithCtrlClickAndZo
     PumpUntilIdle();
     EXPECT_EQ(pModel->GetSelectedNode(), nullptr);
     EXPECT_FALSE(pEmployer->m_bSelected);
+}
+
+TEST_F(ObjectDiagramRoadTest, CtrlClickOnARowOfAListNodeAddsThatElementToTheSameDiagram)
+{
+    CString strClass(u"Person");
+    App().OpenObjectDiagram(g_session->LookupObject(CString(u"alice")), strClass);
+    PumpUntilIdle();
+    ASSERT_EQ(App().m_readOnlyDiagramFrames.GetCount(), 1);
+    auto* pDoc = dynamic_cast<CDiagramDoc*>(App().m_readOnlyDiagramFrames.GetHead()->GetActiveDocument());
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramModel* pModel = pDoc->m_pModel;
+    CListNode* pFriends = nullptr;
+    for (POSITION pos = pModel->m_pNodes->m_items.GetHeadPosition(); pos && !pFriends;)
+        pFriends = dynamic_cast<CListNode*>(pModel->m_pNodes->m_items.GetNext(pos));
+    ASSERT_NE(pFriends, nullptr) << "alice's friends show in no list node";
+    ASSERT_NE(pFriends->m_pList, nullptr);
+    ASSERT_GT(pFriends->m_pList->GetCount(), 0);
+    pDoc->GetDiagramView()->ScrollToNode(pFriends);
+    PumpUntilIdle();
+    ASSERT_TRUE(pFriends->m_pList->IsWindowVisible()) << "the list shows at this zoom";
+
+    CRect rcRow;
+    pFriends->m_pList->GetItemRect(0, &rcRow);
+    POINT row{rcRow.left + 20, rcRow.top + rcRow.Height() / 2};
+    ::ClientToScreen(pFriends->m_pList->GetSafeHwnd(), &row);
+    const int nNodes = pModel->GetNodeCount();
+    platform::test::ClickAt(row, MK_CONTROL);
+    PumpUntilIdle();
+    EXPECT_EQ(App().m_readOnlyDiagramFrames.GetCount(), 1) << "no second diagram opens";
+    ASSERT_GT(pModel->GetNodeCount(), nNodes);
+    ASSERT_EQ(pFriends->m_children.GetCount(), 1);
+    CDiagramNode* pAdded = pFriends->m_children.GetHead();
+    std::unique_ptr<StoreValueRef> pRowObject(pFriends->m_pList->GetSelectedObject());
+    EXPECT_TRUE(pAdded->ShowsObject(pRowObject.get()));
+    EXPECT_TRUE(pAdded->IsExpanded()) << "the added element grows at once";
+    // the second Ctrl+click on the same row adds nothing more
+    const int nAfter = pModel->GetNodeCount();
+    platform::test::ClickAt(row, MK_CONTROL);
+    PumpUntilIdle();
+    EXPECT_EQ(pModel->GetNodeCount(), nAfter);
 }
 
 TEST_F(ObjectDiagramRoadTest, TheFramesZoomOutStopsAtTenAndFitsTheWindow)
