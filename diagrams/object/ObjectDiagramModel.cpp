@@ -1054,7 +1054,7 @@ void CDiagramModel::Load(CString strDiagram)
         StoreDictionary dict;
         // the texts keep what the dictionary wrote into them: so it goes on with its enumeration
         CString d = strDiagram, node, key;
-        while (dict.NextDiagramNode(d, node, key)) {
+        while (HasRoomForNode() && dict.NextDiagramNode(d, node, key)) {
             std::unique_ptr<StoreValueRef> pObject = lookup(key);
             if (pObject && HasRoomForNode() && !FindNode(pObject.get(), node)) {
                 AddNode(nullptr, Text(objdiag::kNoParentName), pObject.release(), node, 0);
@@ -1080,7 +1080,10 @@ void CDiagramModel::Load(CString strDiagram)
             return bCross ? dict.NextDiagramCrossLink(d, key1, name1, label1, key2, name2, label2)
                           : dict.NextDiagramTreeLink(d, key1, name1, label1, key2, name2, label2);
         };
-        while (next()) {
+        // a tree has fewer links than nodes; the cross links are bounded alike, so that damaged
+        // records cannot keep the load going
+        int nLeft = kMaxLinkRecordsPerNode * kMaxDiagramNodes;
+        while (nLeft-- > 0 && next()) {
             std::unique_ptr<StoreValueRef> p1 = lookup(key1), p2 = lookup(key2);
             AddLink(label1, label2, p1.get(), name1, p2.get(), name2, bCross);
         }

@@ -20,6 +20,8 @@ class CDiagramLayer;
 // The upper bound of the nodes one model holds: a damaged store or diagram record set cannot
 // make the tree grow without end (further nodes are refused like a null object).
 constexpr int kMaxDiagramNodes = 4000;
+// The link records of each kind a load reads, per node of that bound.
+constexpr int kMaxLinkRecordsPerNode = 4;
 
 class CDiagramItem : public CObject {
     DECLARE_DYNAMIC(CDiagramItem)
