@@ -426,6 +426,9 @@ void CDiagramDoc::DeleteContents()
 {
     if (!m_pModel || m_pModel->GetNodeCount() == 0 || m_strName.IsEmpty() || !g_session)
         return;
+    // a store opened read-only (or as a layout file) takes no records: nothing is written
+    if (CAppServices* pApp = CAppServices::Get(); pApp && !pApp->CanModifyStore())
+        return;
     try {
         m_pModel->Save(m_strName);
     } catch (CException* e) {

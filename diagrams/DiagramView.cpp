@@ -190,10 +190,10 @@ BOOL CDiagramView::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CDiagramView::OnEraseBkgnd(CDC* pDC)
 {
+    // the window class's light grey
     CRect rc;
     pDC->GetClipBox(&rc);
-    CBrush brush(::GetSysColor(COLOR_WINDOW));
-    pDC->FillRect(&rc, &brush);
+    pDC->FillRect(&rc, CBrush::FromHandle(reinterpret_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH))));
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // Object diagrams: the tree layout of small trees, links that would close a circle, growing a
 // node along its relationships, the contents kept in the store and read back (damaged ones
 // refused), the two documents' names and commands, and the view's and frame's rules.
+#include <tests/fixtures/FixtureStores.h>
 #include <tests/fixtures/StoreDocFixture.h>
 
 #include <app/MainFrame.h>
@@ -583,6 +584,36 @@ TEST_F(ObjectDiagramPrintTest, PrintOverPagesSpreadsTheDiagramOverTheChosenGridF
     EXPECT_GT(InkOf(two[0]), 0);
     EXPECT_GT(InkOf(two[1]), 0);
     EXPECT_GT(platform::test::ImageDiff(two[0], two[1]), 0);
+}
+
+} // namespace
+
+namespace {
+
+class ObjectDiagramReadOnlyStoreTest : public StoreDocFixture {};
+
+TEST_F(ObjectDiagramReadOnlyStoreTest, ADiagramOverAStoreThatTakesNoWritesClosesWithoutWritingOrComplaining)
+{
+    ASSERT_NE(OpenPrimary(FixtureStores::Get().ReadOnly(), 3), nullptr);
+    CString strClass(u"Item");
+    App().OpenObjectDiagram(g_session->LookupObject(CString(u"first")), strClass);
+    PumpUntilIdle();
+    ASSERT_EQ(App().m_readOnlyDiagramFrames.GetCount(), 1);
+    CFrameWnd* pFrame = App().m_readOnlyDiagramFrames.GetHead();
+    auto* pDoc = dynamic_cast<CDiagramDoc*>(pFrame->GetActiveDocument());
+    ASSERT_NE(pDoc, nullptr);
+    const CString strName = pDoc->m_strName;
+    ASSERT_GE(pDoc->m_pModel->GetNodeCount(), 1);
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QString(), IDNO);
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_TRUE(App().m_readOnlyDiagramFrames.IsEmpty());
+    for (const auto& box : boxes.Boxes())
+        EXPECT_EQ(box.helpId, UINT(HID_OBJDIAG_SAVE_QUESTION)) << "an error shown: " << box.text.ToUtf8();
+    StoreDictionary dict;
+    CString d = strName, node, key;
+    EXPECT_FALSE(dict.NextDiagramNode(d, node, key)) << "records written into a store opened read-only";
 }
 
 } // namespace
