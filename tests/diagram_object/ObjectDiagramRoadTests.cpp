@@ -328,6 +328,59 @@ TEST_F(ObjectDiagramRoadTest, CtrlClickOnARowOfAListNodeAddsThatElementToTheSame
     EXPECT_EQ(pModel->GetNodeCount(), nAfter);
 }
 
+TEST_F(ObjectDiagramRoadTest, ClicksOnALinkOrAListNodeGrowNothingAndTheListHidesBelowFortyPercent)
+{
+    CString strClass(u"Person");
+    App().OpenObjectDiagram(g_session->LookupObject(CString(u"alice")), strClass);
+    PumpUntilIdle();
+    ASSERT_EQ(App().m_readOnlyDiagramFrames.GetCount(), 1);
+    auto* pFrame = dynamic_cast<CChildFrame*>(App().m_readOnlyDiagramFrames.GetHead());
+    auto* pDoc = dynamic_cast<CDiagramDoc*>(pFrame->GetActiveDocument());
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramView* pView = pDoc->GetDiagramView();
+    CDiagramModel* pModel = pDoc->m_pModel;
+    CListNode* pList = nullptr;
+    for (POSITION pos = pModel->m_pNodes->m_items.GetHeadPosition(); pos && !pList;)
+        pList = dynamic_cast<CListNode*>(pModel->m_pNodes->m_items.GetNext(pos));
+    ASSERT_NE(pList, nullptr);
+    pView->ScrollToNode(pModel->GetRoot());
+    PumpUntilIdle();
+    ASSERT_EQ(pModel->GetSelectedNode(), pModel->GetRoot());
+
+    // a click on a link's label drops the selection
+    auto* pLink = static_cast<CDiagramLink*>(pModel->m_pLinks->m_items.GetHead());
+    const CPoint label = pLink->m_rcLabel1.CenterPoint();
+    POINT pt{LONG(label.x * pView->GetZoom() / 100 - pView->GetScrollPosition().x),
+             LONG(label.y * pView->GetZoom() / 100 - pView->GetScrollPosition().y)};
+    ASSERT_EQ(pModel->HitTest(label), pLink);
+    ::ClientToScreen(pView->GetSafeHwnd(), &pt);
+    platform::test::ClickAt(pt);
+    PumpUntilIdle();
+    EXPECT_EQ(pModel->GetSelectedNode(), nullptr);
+    EXPECT_FALSE(pModel->GetRoot()->m_bSelected);
+
+    // Ctrl+click on a list node's caption grows nothing
+    const int nNodes = pModel->GetNodeCount();
+    POINT caption{LONG((pList->m_pos.x + pList->m_size.cx / 2) * pView->GetZoom() / 100 - pView->GetScrollPosition().x),
+                  LONG((pList->m_pos.y + 8) * pView->GetZoom() / 100 - pView->GetScrollPosition().y)};
+    ::ClientToScreen(pView->GetSafeHwnd(), &caption);
+    platform::test::ClickAt(caption, MK_CONTROL);
+    PumpUntilIdle();
+    EXPECT_EQ(pModel->GetNodeCount(), nNodes);
+    EXPECT_FALSE(pList->IsExpanded());
+
+    // the embedded list shows from 40 % on
+    const struct {
+        int zoom;
+        bool shown;
+    } zooms[] = {{35, false}, {40, true}, {100, true}};
+    for (const auto& z : zooms) {
+        pFrame->SetZoom(z.zoom, TRUE);
+        PumpUntilIdle();
+        EXPECT_EQ(bool(pList->m_pList->IsWindowVisible()), z.shown) << z.zoom << " %";
+    }
+}
+
 TEST_F(ObjectDiagramRoadTest, TheFramesZoomOutStopsAtTenAndFitsTheWindow)
 {
     CString strClass(u"Person");
