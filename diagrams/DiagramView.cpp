@@ -7,11 +7,13 @@
 #include <entrylists/EntryListBox.h>
 #include <res/IdsObjectDiagram.h>
 #include <res/IdsStoreView.h>
+#include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <res/Text.h>
 
 IMPLEMENT_DYNAMIC(CViewFontException, CException)
@@ -464,25 +466,30 @@ void CDiagramView::OnLButtonDblClk(UINT nFlags, CPoint point)
         auto* pNode = dynamic_cast<CDiagramNode*>(pDoc->HitTest(pt));
         if (pNode) {
             const BOOL bList = pNode->IsKindOf(RUNTIME_CLASS(CListNode));
-            StoreValueRef* pObject = pNode->GetObject();
+            // a list node answers a new reference (its selected row), an object node its own
+            std::unique_ptr<StoreValueRef> owned(bList ? pNode->GetObject() : nullptr);
+            StoreValueRef* pObject = bList ? owned.get() : pNode->GetObject();
             CAppServices* pApp = CAppServices::Get();
-            if (pObject && pApp) {
-                // the application's open operations keep the reference they are handed
-                StoreValueRef* pHanded = bList ? pObject : new StoreValueRef(pObject->GetKey());
-                CString strClass = pNode->GetName();
+            if (pObject && pApp && g_session) {
+                // the open operations take a located value, which the connection keeps
+                StoreValueRef* pLocated = nullptr;
                 BOOL bDefined = FALSE;
+                CString strClass = pNode->GetName();
                 try {
+                    StoreAccessScope scope(kAccessReadWrite);
+                    pLocated = g_session->LocateObject(pObject->GetKey());
+                    scope.Complete();
                     StoreDictionary dict;
                     bDefined = dict.IsDefined(strClass);
                 } catch (CException* e) {
-                    e->Delete();
+                    AfxReportAndDelete(e, MB_ICONHAND, 0);
                 }
-                if (bDefined)
-                    pApp->OpenObject(CString(), pHanded, strClass, nullptr, nullptr, CString());
-                else
-                    pApp->ShowObjectForm(CString(), pHanded, nullptr, nullptr, CString());
-            } else if (bList) {
-                delete pObject;
+                if (pLocated) {
+                    if (bDefined)
+                        pApp->OpenObject(CString(), pLocated, strClass, nullptr, nullptr, CString());
+                    else
+                        pApp->ShowObjectForm(CString(), pLocated, nullptr, nullptr, CString());
+                }
             }
         } else {
             CClientDC dc(this);
