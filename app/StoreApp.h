@@ -213,7 +213,7 @@ public:
     BOOL HasNoFormFor(StoreValueRef* pObject) override;
     // Activates the first form that shows the object (by the object alone when strText is
     // empty, else by object, name and text); TRUE when one was found.
-    BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText);
+    BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText) override;
     // pFrame: the inspector's window (a CInspectorFrame).
     void AddInspector(CWnd* pFrame);
     void RemoveInspector(CWnd* pFrame);
@@ -247,6 +247,13 @@ public:
     CDiagramContent* FindStoreContent(const CString& strName) override;
     CString GetSecondName(CDocument* pDoc) override;
     void ClearSecondName(CDocument* pDoc) override;
+    // The object diagrams' settings and dialogs (CDiagramServices).
+    int GetLayoutGap() override { return m_nLayoutGap < 10 ? 100 : m_nLayoutGap; }
+    int GetLayoutSpacing() override { return m_nLayoutSpacing < 5 ? 18 : m_nLayoutSpacing; }
+    int GetDiagramDefaultZoom() override { return m_nDefaultZoom < 5 ? 100 : m_nDefaultZoom; }
+    BOOL GetCloseFormsWithDiagram() override { return m_bCloseFormsWithDiagram != 0; }
+    BOOL EditDiagramSettings(int& nGap, int& nSpacing) override;
+    void ForgetDiagramDoc(CDocument* pDoc, BOOL bReadOnly) override;
 
     // Opening. strName is the item whose dictionary describes the object (empty: the default
     // item); the same object under another item is a second form. The context frame is the
@@ -264,7 +271,7 @@ public:
                             StoreValueRef* pContextObject, const CString& strEntry);
     void ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame);
     void CloseFormFrame(CFrameWnd* pFrame);
-    void CloseFormsOf(StoreValueRef* pObject);
+    void CloseFormsOf(StoreValueRef* pObject) override;
     CDiagramDoc* NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CWnd* pContextFrame);
     CDiagramDoc* NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& strClass, int nValue = 0);
     // OpenObjectDiagram and OpenInspector take the reference over.
@@ -282,7 +289,7 @@ public:
 
     // Closing.
     BOOL CanCloseStoreDoc(CStoreDoc* pDoc) override;
-    BOOL CanCloseDiagramDoc(CDocument* pDoc);
+    BOOL CanCloseDiagramDoc(CDocument* pDoc) override;
     BOOL CanCloseBrowseDoc(CDocument* pDoc);
     virtual BOOL SaveAllModified();
     void OnStoreDocClosing(CStoreDoc* pDoc) override;

@@ -69,6 +69,7 @@ void RegisterImages_shell();
 
 // Texts, templates and pictures of the further subsystems, one file each (res/Res<name>.cpp).
 void RegisterResources_Diagram();
+void RegisterResources_ObjectDiagram();
 void RegisterResources_Hierarchy();
 void RegisterResources_MemberBox();
 void RegisterResources_NestedBox();

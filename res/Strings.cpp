@@ -59,6 +59,7 @@ void RegisterResources_storedesk()
     RegisterResources_mainframe();
     RegisterImages_shell();
     RegisterResources_Diagram();
+    RegisterResources_ObjectDiagram();
     RegisterResources_Hierarchy();
     RegisterResources_MemberBox();
     RegisterResources_NestedBox();

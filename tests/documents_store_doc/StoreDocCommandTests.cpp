@@ -7,6 +7,7 @@
 #include <platform/testkit.h>
 
 #include <app/MainFrame.h>
+#include <diagrams/DiagramDoc.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/BoundView.h>
 #include <documents/StoreDoc.h>
@@ -964,13 +965,36 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
     Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
     EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "one form per object";
 
-    // the object diagram, the inspector and the definition editor are windows of later
-    // versions: each says so, and nothing opens
+    // Entry in an Object Diagram: a read-only object diagram rooted at the entry, at its normal
+    // size and in front; no note
+    {
+        ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+        const size_t nBoxes = m_boxes->Count();
+        Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT_DIAGRAM);
+        EXPECT_EQ(m_boxes->Count(), nBoxes);
+        ASSERT_EQ(App().m_readOnlyDiagramFrames.GetCount(), 1);
+        CFrameWnd* pFrame = App().m_readOnlyDiagramFrames.GetHead();
+        auto* pDiagram = dynamic_cast<CReadOnlyDiagramDoc*>(pFrame->GetActiveDocument());
+        ASSERT_NE(pDiagram, nullptr);
+        CDiagramNode* pRoot = pDiagram->m_pModel->GetRoot();
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_TRUE(pRoot->IsExpanded()) << "the diagram grows from the entry at once";
+        EXPECT_EQ(MainFrame()->MDIGetActive(), pFrame);
+        EXPECT_FALSE(pFrame->IsIconic());
+        // shown and grown: closing it asks first; No lets it go
+        platform::test::MessageBoxScript question;
+        question.Answer(QString(), IDNO);
+        pFrame->SendMessage(WM_CLOSE);
+        EXPECT_EQ(question.Count(), 1u);
+        EXPECT_TRUE(App().m_readOnlyDiagramFrames.IsEmpty()) << "the closed diagram leaves the application's list";
+    }
+
+    // the inspector and the definition editor are windows of later versions: each says so, and
+    // nothing opens
     struct Case {
         UINT nID;
         UINT nKind;
     } cases[] = {
-        {ID_STOREDOC_OPEN_OBJECT_DIAGRAM, IDS_REG_KIND_OBJECT_DIAGRAM},
         {ID_STOREDOC_OPEN_INSPECTOR, IDS_REG_KIND_INSPECTOR},
         {ID_STOREDOC_EDIT_ENTRY_DEFINITION, IDS_REG_KIND_ENTRY_DEFINITION},
     };
