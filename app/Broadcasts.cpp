@@ -9,6 +9,7 @@
 // the read-only ones. A walk takes the next position before it calls a member, under a walk
 // guard, so a member that closes windows (and so takes them out of a list) does not break it.
 #include <app/StoreApp.h>
+#include <diagrams/DiagramDoc.h>
 
 #include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
@@ -157,9 +158,17 @@ void CStoreApp::ReachBrowseFrame(CBrowseFrame* pFrame, const CBroadcast& b)
     }
 }
 
-void CStoreApp::ReachDiagramFrame(CFrameWnd*, BOOL, const CBroadcast&)
+void CStoreApp::ReachDiagramFrame(CFrameWnd* pFrame, BOOL, const CBroadcast& b)
 {
-    // The object diagram's RefreshAllNodes and ReloadAllNodes come with the object diagrams.
+    if (!pFrame || !::IsWindow(pFrame->GetSafeHwnd()))
+        return;
+    auto* pDoc = dynamic_cast<CDiagramDoc*>(pFrame->GetActiveDocument());
+    if (!pDoc)
+        return;
+    if (b.m_nCode == kBroadcastSchemaChanged)
+        pDoc->RefreshAllNodes();
+    else if (b.m_nCode == kBroadcastIconChanged)
+        pDoc->ReloadAllNodes();
 }
 
 // ---------------------------------------------------------------- the broadcasts

@@ -48,8 +48,8 @@ public:
         for (auto* pList : {&m_app.m_diagramFrames, &m_app.m_readOnlyDiagramFrames})
             pList->Walk([](CFrameWnd* pFrame) {
                 if (::IsWindow(pFrame->GetSafeHwnd()))
-                    if (CDocument* pDoc = pFrame->GetActiveDocument())
-                        pDoc->UpdateAllViews(nullptr);
+                    if (auto* pDoc = dynamic_cast<CDiagramDoc*>(pFrame->GetActiveDocument()))
+                        pDoc->OnFontsChanged();
             });
     }
 

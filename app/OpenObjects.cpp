@@ -157,8 +157,19 @@ CFormChildFrame* CStoreApp::OpenObjectForm(const CString& strName, const CString
             // a frame whose window could not be made has deleted itself; its failure was shown
             return nullptr;
         }
-        if (pContextFrame)
+        if (pContextFrame) {
+            CFrameWnd* pDiagramBefore = m_diagramFrames.GetHead();
+            const HWND hContext = pContextFrame->GetSafeHwnd();
             RecordFormRelation(pContextFrame, pObject, strType, pContextObject, strEntry);
+            // a diagram made to draw the relation opens as an icon behind the forms: the form it
+            // was reached from and then the new form come to the front again, in that order
+            if (pMDIFrame && m_diagramFrames.GetHead() != pDiagramBefore) {
+                if (CWnd* pContext = ::IsWindow(hContext) ? CWnd::FromHandle(hContext) : nullptr)
+                    pMDIFrame->MDIActivate(pContext);
+                if (::IsWindow(pFrame->GetSafeHwnd()))
+                    pMDIFrame->MDIActivate(pFrame);
+            }
+        }
         AnnounceFormToDiagrams(pObject, pFrame);
     } catch (CException* e) {
         if (pFrame) {
@@ -183,33 +194,100 @@ void CStoreApp::RecordFormRelation(CWnd* pContextWnd, StoreValueRef* pObject, co
     CString strContextName = pContextFrame->m_strDisplayName;
     if ((strContextName.IsEmpty() || strContextName == CatalogueText(IDS_REG_UNNAMED_OBJECT)) && pContextObject)
         g_session->GetObjectAccess().Resolve(pContextObject, strContextName);
-    // The followed reference goes into the first object diagram, or a new one rooted at the
-    // context object. Object diagrams are not part of this version: none is open and none can
-    // be made, so the relation is drawn nowhere and its label is not worked out.
-    CDiagramDoc* pDiagram = nullptr;
-    if (m_diagramFrames.IsEmpty())
-        pDiagram = NewObjectDiagram(pContextObject, strContextName, pContextFrame);
-    if (!pDiagram)
-        return;
+    // The followed reference goes into the first object diagram when it shows the context
+    // object, else into a new one rooted at the context object.
     const CString strLabel = strType.IsEmpty() ? FormatObjectTitle(pObject) : strType;
-    (void)strLabel;
-    (void)strEntry;
+    if (!pContextObject || !pObject)
+        return;
+    try {
+        CDiagramDoc* pDiagram = nullptr;
+        if (!m_diagramFrames.IsEmpty()) {
+            CFrameWnd* pFirst = m_diagramFrames.GetHead();
+            pDiagram = pFirst ? dynamic_cast<CDiagramDoc*>(pFirst->GetActiveDocument()) : nullptr;
+            if (pDiagram && !pDiagram->HasNodeFor(pContextObject, strContextName)) {
+                pFirst->SendMessage(WM_CLOSE);
+                pDiagram = nullptr;
+            }
+        }
+        if (!pDiagram) {
+            StoreValueRef* pRoot = nullptr;
+            {
+                StoreAccessScope scope(kAccessReadWrite);
+                pRoot = new StoreValueRef(pContextObject->GetKey());
+                scope.Complete();
+            }
+            pDiagram = NewObjectDiagram(pRoot, strContextName, pContextFrame);
+        }
+        if (!pDiagram)
+            return;
+        StoreValueRef* pContextRef = nullptr;
+        StoreValueRef* pObjectRef = nullptr;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            pContextRef = new StoreValueRef(pContextObject->GetKey());
+            pObjectRef = new StoreValueRef(pObject->GetKey());
+            scope.Complete();
+        }
+        // the link is labelled with the followed entry; the object's node takes the label as its name
+        const CString strLink = strEntry.IsEmpty() ? strLabel : strEntry;
+        pDiagram->AddRelation(pContextRef, strContextName, pObjectRef, strLabel, 1, CString(objdiag::kNoSecondLabel),
+                              strLink);
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
+    }
 }
 
-CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef*, const CString&, CWnd*)
+namespace {
+
+// A diagram document with its frame from the template; null (the document gone) when the frame
+// could not be made.
+template <class Doc>
+Doc* FrameDiagram(CDocTemplate* pTemplate, Doc* pDoc)
 {
-    // object diagrams are not part of this version: nothing is made, nothing registered
-    return nullptr;
+    if (!pTemplate) {
+        delete pDoc;
+        return nullptr;
+    }
+    const BOOL bAutoDelete = pDoc->m_bAutoDelete;
+    pDoc->m_bAutoDelete = FALSE;
+    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, nullptr);
+    pDoc->m_bAutoDelete = bAutoDelete;
+    if (!pFrame) {
+        delete pDoc;
+        return nullptr;
+    }
+    pTemplate->InitialUpdateFrame(pFrame, pDoc, TRUE);
+    return pDoc;
 }
 
-CDiagramDoc* CStoreApp::NewReadOnlyDiagram(StoreValueRef*, const CString&, int)
+} // namespace
+
+CDiagramDoc* CStoreApp::NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CWnd*)
 {
-    return nullptr;
+    auto* pDoc = FrameDiagram(m_pTemplates[1], new CDiagramDoc(CString(), pRoot, strRootName, 0));
+    if (pDoc) {
+        if (CFrameWnd* pFrame = GetDocFrame(pDoc))
+            m_diagramFrames.Add(pFrame);
+        pDoc->RelayoutViews();
+    }
+    return pDoc;
+}
+
+CDiagramDoc* CStoreApp::NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& strClass, int nValue)
+{
+    auto* pDoc = FrameDiagram(m_pTemplates[2], new CReadOnlyDiagramDoc(CString(), pRoot, strClass, nValue));
+    if (!pDoc)
+        return nullptr;
+    if (CFrameWnd* pFrame = GetDocFrame(pDoc)) {
+        if (auto* pChild = dynamic_cast<CChildFrame*>(pFrame))
+            pChild->ShowRestored();
+        m_readOnlyDiagramFrames.Add(pFrame);
+    }
+    return pDoc;
 }
 
 void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
 {
-    // no diagram keeps the reference in this version
     std::unique_ptr<StoreValueRef> owned(pObject);
     if (!CanOpenObjects())
         return;
@@ -225,7 +303,23 @@ void CStoreApp::OpenObjectDiagram(StoreValueRef* pObject, CString& strClass)
             return;
         }
     }
-    TellNotAvailable(IDS_REG_KIND_OBJECT_DIAGRAM);
+    if (!pObject)
+        return;
+    try {
+        StoreValueRef* pRoot = nullptr;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            pRoot = new StoreValueRef(pObject->GetKey());
+            scope.Complete();
+        }
+        CDiagramDoc* pDoc = NewReadOnlyDiagram(pRoot, strClass, 0);
+        if (!pDoc)
+            return;
+        pDoc->ExpandObject(pObject, strClass);
+        pDoc->RelayoutViews();
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
+    }
 }
 
 void CStoreApp::OpenObjectDoc(StoreValueRef* pObject, int nOwned, StoreValueRef* pContext, const CString& strType,
@@ -411,7 +505,19 @@ void CStoreApp::OnNewObjectDiagram()
 {
     if (!CanOpenObjects())
         return;
-    TellNotAvailable(IDS_REG_KIND_OBJECT_DIAGRAM);
+    CDefinitionNameDlg dlg(CNameListDlg::kModeChoose);
+    if (dlg.DoModal() != IDOK || dlg.m_strName.IsEmpty())
+        return;
+    auto* pDoc = FrameDiagram(m_pTemplates[1], new CDiagramDoc(dlg.m_strName, nullptr, CString(), 0));
+    if (!pDoc)
+        return;
+    CFrameWnd* pFrame = GetDocFrame(pDoc);
+    if (pDoc->OnOpenDocument(nullptr)) {
+        if (pFrame)
+            m_diagramFrames.Add(pFrame);
+    } else if (pFrame) {
+        pFrame->SendMessage(WM_CLOSE);
+    }
 }
 
 void CStoreApp::OnBrowserOpen()

@@ -2,6 +2,7 @@
 #include <app/RegistryHelpers.h>
 #include <app/StoreApp.h>
 
+#include <app/DiagramSettings.h>
 #include <diagrams/DiagramDoc.h>
 #include <documents/BrowseDoc.h>
 #include <documents/ObjectDoc.h>
@@ -329,10 +330,37 @@ void CStoreApp::RemoveObjectForm(CWnd* pWnd)
         AnnounceFormToDiagrams(pFrame->m_pObjectRef, nullptr);
 }
 
-void CStoreApp::AnnounceFormToDiagrams(StoreValueRef*, CFormChildFrame*)
+void CStoreApp::AnnounceFormToDiagrams(StoreValueRef* pObject, CFormChildFrame* pFrame)
 {
-    // Object diagrams do not show forms of their nodes yet; their documents get the news
-    // here once they can take it.
+    if (!pObject || m_bClosingAll)
+        return;
+    for (CRegistryList<CFrameWnd>* pList : {&m_diagramFrames, &m_readOnlyDiagramFrames})
+        pList->Walk([&](CFrameWnd* pDiagramFrame) {
+            if (::IsWindow(pDiagramFrame->GetSafeHwnd()))
+                if (auto* pDoc = dynamic_cast<CDiagramDoc*>(pDiagramFrame->GetActiveDocument()))
+                    pDoc->SetFormStateFor(pObject, pFrame ? 1 : 0);
+            return FALSE;
+        });
+}
+
+BOOL CStoreApp::EditDiagramSettings(int& nGap, int& nSpacing)
+{
+    CDiagramSettingsDlg dlg(AfxGetMainWnd());
+    dlg.m_nGap = nGap;
+    dlg.m_nSpacing = nSpacing;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    nGap = dlg.m_nGap;
+    nSpacing = dlg.m_nSpacing;
+    return TRUE;
+}
+
+void CStoreApp::ForgetDiagramDoc(CDocument* pDoc, BOOL bReadOnly)
+{
+    if (bReadOnly)
+        RemoveReadOnlyDiagramDoc(dynamic_cast<CReadOnlyDiagramDoc*>(pDoc));
+    else
+        RemoveDiagramDoc(dynamic_cast<CDiagramDoc*>(pDoc));
 }
 
 BOOL CStoreApp::OnMainFrameClose()

@@ -213,7 +213,7 @@ public:
     BOOL HasNoFormFor(StoreValueRef* pObject) override;
     // Activates the first form that shows the object (by the object alone when strText is
     // empty, else by object, name and text); TRUE when one was found.
-    BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText);
+    BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText) override;
     // pFrame: the inspector's window (a CInspectorFrame).
     void AddInspector(CWnd* pFrame) override;
     void RemoveInspector(CWnd* pFrame) override;
@@ -247,6 +247,13 @@ public:
     CDiagramContent* FindStoreContent(const CString& strName) override;
     CString GetSecondName(CDocument* pDoc) override;
     void ClearSecondName(CDocument* pDoc) override;
+    // The object diagrams' settings and dialogs (CDiagramServices).
+    int GetLayoutGap() override { return m_nLayoutGap < 10 ? 100 : m_nLayoutGap; }
+    int GetLayoutSpacing() override { return m_nLayoutSpacing < 5 ? 18 : m_nLayoutSpacing; }
+    int GetDiagramDefaultZoom() override { return m_nDefaultZoom < 5 ? 100 : m_nDefaultZoom; }
+    BOOL GetCloseFormsWithDiagram() override { return m_bCloseFormsWithDiagram != 0; }
+    BOOL EditDiagramSettings(int& nGap, int& nSpacing) override;
+    void ForgetDiagramDoc(CDocument* pDoc, BOOL bReadOnly) override;
 
     // Opening. strName is the item whose dictionary describes the object (empty: the default
     // item); the same object under another item is a second form. The context frame is the
@@ -264,7 +271,7 @@ public:
                             StoreValueRef* pContextObject, const CString& strEntry);
     void ShowFormFrame(StoreValueRef* pObject, CFrameWnd* pFrame);
     void CloseFormFrame(CFrameWnd* pFrame);
-    void CloseFormsOf(StoreValueRef* pObject);
+    void CloseFormsOf(StoreValueRef* pObject) override;
     CDiagramDoc* NewObjectDiagram(StoreValueRef* pRoot, const CString& strRootName, CWnd* pContextFrame);
     CDiagramDoc* NewReadOnlyDiagram(StoreValueRef* pRoot, const CString& strClass, int nValue = 0);
     // OpenObjectDiagram and OpenInspector take the reference over.
@@ -282,7 +289,7 @@ public:
 
     // Closing.
     BOOL CanCloseStoreDoc(CStoreDoc* pDoc) override;
-    BOOL CanCloseDiagramDoc(CDocument* pDoc);
+    BOOL CanCloseDiagramDoc(CDocument* pDoc) override;
     BOOL CanCloseBrowseDoc(CDocument* pDoc) override;
     virtual BOOL SaveAllModified();
     void OnStoreDocClosing(CStoreDoc* pDoc) override;
@@ -327,10 +334,19 @@ public:
     // The definition properties sheet of the name (the second name, when given, names the
     // window): on OK the current store document is marked changed, then the definition change
     // or the icon change is broadcast (app/PropertiesSheet.cpp).
-    void ShowDefinitionProperties(const CString& strName, const CString* pSecondName);
+    BOOL ShowDefinitionProperties(const CString& strName, const CString* pSecondName) override;
+    // The store document's node dialogs (CDocumentServices): the pages of the definition
+    // editors, the show-pictures option and the broadcasts after the sheets.
+    std::unique_ptr<CDefinitionPropertyPages> MakeDefinitionPages(const CString& strName,
+                                                                  const CString* pSecondName) override;
+    void SetShowPictures(BOOL bShow) override { m_bShowPictures = bShow ? TRUE : FALSE; }
+    void BroadcastNameSchemaChanged(const CString& strName) override { OnSchemaChanged(&strName, nullptr, TRUE); }
+    void BroadcastIconChanged(const CString& strName) override { OnIconChanged(strName, TRUE); }
     // Makes the definition and icon pages; empty while the definition editors are not there
     // (the command is then disabled).
     DefinitionPagesMaker m_makeDefinitionPages;
+    // Makes the pages of the definition editors from now on (the application's constructor does).
+    void UseDefinitionEditors();
     afx_msg void OnUpdateWritableStore(CCmdUI* pCmdUI);
     afx_msg void OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasStoreDoc(CCmdUI* pCmdUI);
@@ -444,7 +460,7 @@ public:
     void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh) override;
     // A list change of the name: the connection and the dictionary are told, every store
     // document shows the object again.
-    void UpdateObjectLists(CString& strName);
+    void UpdateObjectLists(CString& strName) override;
     // The end of the incremental load: the session's objects are swept and every store
     // document refreshed.
     void SweepSessionObjects() override;
@@ -502,7 +518,7 @@ public:
     void BroadcastSheetSettingSaved(CString& strKey);
     void BroadcastSheetSettingListChanged(CString& strKey);
     BOOL IsSheetSettingInUse(CString& strName);
-    void RefreshAllListViews();
+    void RefreshAllListViews() override;
     void ReloadAllStoreDocs() override;
     void RefreshAllStoreDocs() override;
     void SyncAllObjectMembers();

@@ -11,6 +11,7 @@
 #include <entrylists/AppServices.h>
 
 class CDiagramContent;
+class StoreValueRef;
 
 class CDiagramServices : public CServiceFace<CDiagramServices> {
 public:
@@ -23,6 +24,46 @@ public:
     // from); empty when pDoc is no store document. ClearSecondName empties it.
     virtual CString GetSecondName(CDocument* pDoc) = 0;
     virtual void ClearSecondName(CDocument* pDoc) = 0;
+
+    // ---- what the object diagrams ask (the defaults serve a program without these settings)
+    // The next number of a generated diagram name (bReadOnly: of a read-only diagram).
+    virtual int NextDiagramNumber(BOOL bReadOnly = FALSE)
+    {
+        static int s_counters[2] = {0, 0};
+        return ++s_counters[bReadOnly ? 1 : 0];
+    }
+    // The layout gap and spacing new models and nodes take (the stored settings, read as 100
+    // and 18 below 10 and 5).
+    virtual int GetLayoutGap() { return 100; }
+    virtual int GetLayoutSpacing() { return 18; }
+    // The zoom new diagram views take when the diagram has none stored.
+    virtual int GetDiagramDefaultZoom() { return 100; }
+    // Activates the first object form that shows the object (by the object alone when strText
+    // is empty); TRUE when one did.
+    virtual BOOL ActivateOpenForm(StoreValueRef* pObject, const CString& strName, const CString& strText)
+    {
+        (void)pObject, (void)strName, (void)strText;
+        return FALSE;
+    }
+    // Closes every object form that shows the object.
+    virtual void CloseFormsOf(StoreValueRef* pObject) { (void)pObject; }
+    // TRUE when closing an object diagram closes the forms of its nodes' objects.
+    virtual BOOL GetCloseFormsWithDiagram() { return FALSE; }
+    // The layout settings dialog on the two values; FALSE when it was cancelled.
+    virtual BOOL EditDiagramSettings(int& nGap, int& nSpacing)
+    {
+        (void)nGap, (void)nSpacing;
+        return FALSE;
+    }
+    // Whether the diagram document may close (the save question unless everything closes).
+    virtual BOOL CanCloseDiagramDoc(CDocument* pDoc) { return pDoc ? pDoc->SaveModified() : TRUE; }
+    // The diagram document leaves the application's list of diagrams (bReadOnly: read-only ones).
+    virtual void ForgetDiagramDoc(CDocument* pDoc, BOOL bReadOnly) { (void)pDoc, (void)bReadOnly; }
+    // The page grid of the current print job (1 by 1 unless a print over pages runs), and the
+    // page-grid question that starts one (FALSE when cancelled) with its end.
+    virtual void GetPrintPageGrid(CSize* pSize) { *pSize = CSize(1, 1); }
+    virtual BOOL AskPageGrid() { return FALSE; }
+    virtual void EndPageGrid() {}
 
 protected:
     CDiagramServices() = default;

@@ -1552,6 +1552,11 @@ void CEntryListBox::OnOpenObjectDiagram()
     if (!pRef)
         return;
     CString strClass = m_strCommonClass;
+    if (CWnd* pParent = GetParent(); pParent && ::IsWindow(pParent->GetSafeHwnd())) {
+        CAddToDiagram request{this, pRef, strClass};
+        if (pParent->SendMessage(kMsgAddToDiagram, 0, reinterpret_cast<LPARAM>(&request)))
+            return;
+    }
     if (CAppServices* pApp = CAppServices::Get())
         pApp->OpenObjectDiagram(pRef, strClass);
     else

@@ -111,6 +111,17 @@ public:
     enum : UINT {
         kCountChanged = 0x0A01
     };
+    // Sent to the parent before the list opens its selected object in an object diagram of its
+    // own: a parent that draws an object diagram (the list then sits in one of its list nodes)
+    // adds the object there instead, takes the request's object over and answers non-zero.
+    enum : UINT {
+        kMsgAddToDiagram = WM_APP + 0x240
+    };
+    struct CAddToDiagram {
+        CWnd* pList = nullptr;
+        StoreValueRef* pObject = nullptr;
+        CString strClass;
+    };
 
     CEntryListBox();
     ~CEntryListBox() override;

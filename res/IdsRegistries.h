@@ -31,7 +31,6 @@
 #define IDS_REG_LOADING 20872        // opening refused while the store loads (help 879)
 #define IDS_REG_NO_CONNECTION 20873  // opening refused without a connection
 #define IDS_REG_NOT_AVAILABLE 20874  // %1: the kind of window
-#define IDS_REG_KIND_OBJECT_DIAGRAM 20875
 #define IDS_REG_KIND_OBJECT_DOCUMENT 20876
 #define IDS_REG_KIND_INSPECTOR 20877
 #define IDS_REG_KIND_BROWSER 20878

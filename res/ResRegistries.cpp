@@ -35,7 +35,6 @@ void RegisterResources_Registries()
         {IDS_REG_NO_CONNECTION,
          u"Objects cannot be opened: this store was opened as a file and has no connection to a store."},
         {IDS_REG_NOT_AVAILABLE, u"%1 cannot be opened: this window is not available in this version."},
-        {IDS_REG_KIND_OBJECT_DIAGRAM, u"The object diagram"},
         {IDS_REG_KIND_OBJECT_DOCUMENT, u"The object's entry list"},
         {IDS_REG_KIND_INSPECTOR, u"The inspector"},
         {IDS_REG_KIND_BROWSER, u"The browser"},

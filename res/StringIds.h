@@ -69,6 +69,7 @@ void RegisterImages_shell();
 
 // Texts, templates and pictures of the further subsystems, one file each (res/Res<name>.cpp).
 void RegisterResources_Diagram();
+void RegisterResources_ObjectDiagram();
 void RegisterResources_Hierarchy();
 void RegisterResources_MemberBox();
 void RegisterResources_NestedBox();
@@ -94,6 +95,8 @@ void RegisterResources_Browse();
 void RegisterResources_BrowseLists();
 // The definition editors: the stored-item property page and its dialogs (res/ResSchema.cpp).
 void RegisterResources_Schema();
+// The object information sheet and the pages of a stored item's properties (res/ResObjectInfo.cpp).
+void RegisterResources_ObjectInfo();
 
 void RegisterResources_storedesk();
 

@@ -59,6 +59,7 @@ void RegisterResources_storedesk()
     RegisterResources_mainframe();
     RegisterImages_shell();
     RegisterResources_Diagram();
+    RegisterResources_ObjectDiagram();
     RegisterResources_Hierarchy();
     RegisterResources_MemberBox();
     RegisterResources_NestedBox();
@@ -79,6 +80,7 @@ void RegisterResources_storedesk()
     RegisterResources_Browse();
     RegisterResources_BrowseLists();
     RegisterResources_Schema();
+    RegisterResources_ObjectInfo();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

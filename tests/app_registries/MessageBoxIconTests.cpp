@@ -6,8 +6,10 @@
 #include <platform/testkit.h>
 
 #include <app/StoreApp.h>
+#include <diagrams/DiagramDoc.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
+#include <res/IdsObjectDiagram.h>
 #include <res/IdsRegistries.h>
 #include <res/IdsStoredForm.h>
 #include <res/StringIds.h>
@@ -52,12 +54,12 @@ TEST_F(MessageBoxIconTest, EachOperationsBoxCarriesItsIconButtonsAndHelp)
              App().OpenObjectDiagram(nullptr, strClass);
          },
          UINT(MB_ICONHAND), UINT(MB_OK), UINT(HID_REG_NO_CLASS), CatalogueText(IDS_REG_NO_CLASS_FOR_DIAGRAM)},
-        {"an object diagram, which this version does not have, is a note",
+        {"an object diagram's Save is a note that nothing needs saving",
          [&] {
-             CString strClass(u"Person");
-             App().OpenObjectDiagram(alice(), strClass);
+             CDiagramDoc doc(CString(u"Probe"), nullptr, CString(), 0);
+             doc.OnCmdMsg(ID_FILE_SAVE, CN_COMMAND, nullptr, nullptr);
          },
-         UINT(MB_ICONINFORMATION), UINT(MB_OK), 0, CString()},
+         UINT(MB_ICONINFORMATION), UINT(MB_OK), UINT(HID_OBJDIAG_SAVE_INFO), CatalogueText(IDS_OBJDIAG_SAVE_INFO)},
         {"opening an object while the store still loads is a note",
          [&] {
              Primary()->GetStoreView()->m_bLoading = TRUE;

@@ -4,6 +4,7 @@
 
 #include <app/MainFrame.h>
 #include <app/StoreApp.h>
+#include <diagrams/DiagramDoc.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
 #include <documents/StoreView.h>
@@ -214,7 +215,23 @@ TEST_F(RegistriesTest, FormsOpenThroughTheFormsServicesAndFromAnotherForm)
     EXPECT_EQ(FormCount(), 2);
     EXPECT_EQ(MainFrame()->MDIGetActive(), pContext);
     EXPECT_EQ(m_boxes->Count(), 0u);
-    EXPECT_TRUE(A().m_diagramFrames.IsEmpty());
+    // the followed reference is drawn into an object diagram rooted at the form's object: alice
+    // with bob below her, linked by the entry that was followed
+    ASSERT_EQ(A().m_diagramFrames.GetCount(), 1);
+    auto* pDiagram = dynamic_cast<CDiagramDoc*>(A().m_diagramFrames.GetHead()->GetActiveDocument());
+    ASSERT_NE(pDiagram, nullptr);
+    ASSERT_EQ(pDiagram->m_pModel->GetNodeCount(), 2);
+    CDiagramNode* pRoot = pDiagram->m_pModel->GetRoot();
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_TRUE(pRoot->ShowsObject(pAlice));
+    ASSERT_EQ(pRoot->m_children.GetCount(), 1);
+    std::unique_ptr<StoreValueRef> pBob(g_session->LookupObject(u"bob"));
+    EXPECT_TRUE(pRoot->m_children.GetHead()->ShowsObject(pBob.get()));
+    ASSERT_EQ(pDiagram->m_pModel->GetLinkCount(), 1);
+    auto* pLink = static_cast<CDiagramLink*>(pDiagram->m_pModel->m_pLinks->m_items.GetHead());
+    EXPECT_EQ(pLink->m_strLabel1, CString(u"friends"));
+    EXPECT_FALSE(pLink->m_bCrossLink);
+    EXPECT_EQ(MainFrame()->MDIGetActive(), pContext) << "the diagram opens as an icon behind the forms";
 }
 
 TEST_F(RegistriesTest, WithoutConnectionOpeningSaysSo)

@@ -7,6 +7,7 @@
 #include <platform/testkit.h>
 
 #include <app/MainFrame.h>
+#include <diagrams/DiagramDoc.h>
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/BoundView.h>
 #include <documents/StoreDoc.h>
@@ -788,7 +789,7 @@ TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsAreNotOfferedAndSentDirectl
     ASSERT_NE(pDoc, nullptr);
     MakeSelection(pDoc, Node(pDoc, u"Memo"));
     pDoc->SetModifiedFlag(FALSE);
-    for (UINT nID : {ID_STOREDOC_DEFINITION_PROPS, ID_STOREDOC_EDIT_ENTRY_TYPES, ID_STOREDOC_OBJECT_INFO}) {
+    for (UINT nID : {ID_STOREDOC_EDIT_ENTRY_TYPES}) {
         SCOPED_TRACE(nID);
         EXPECT_FALSE(Offered(pDoc, Node(pDoc, u"Item"), nID)) << "greyed on the node's menu";
         // a command that reaches the document all the same only says that its dialog is missing
@@ -974,13 +975,35 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
         EXPECT_EQ(App().m_inspectors.GetCount(), nInspectors + 1) << "no inspector opened";
     }
 
-    // the object diagram and the definition editor are windows of later versions: each says
-    // so, and nothing opens
+    // Entry in an Object Diagram: a read-only object diagram rooted at the entry, at its normal
+    // size and in front; no note
+    {
+        ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+        const size_t nBoxes = m_boxes->Count();
+        Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT_DIAGRAM);
+        EXPECT_EQ(m_boxes->Count(), nBoxes);
+        ASSERT_EQ(App().m_readOnlyDiagramFrames.GetCount(), 1);
+        CFrameWnd* pFrame = App().m_readOnlyDiagramFrames.GetHead();
+        auto* pDiagram = dynamic_cast<CReadOnlyDiagramDoc*>(pFrame->GetActiveDocument());
+        ASSERT_NE(pDiagram, nullptr);
+        CDiagramNode* pRoot = pDiagram->m_pModel->GetRoot();
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_TRUE(pRoot->IsExpanded()) << "the diagram grows from the entry at once";
+        EXPECT_EQ(MainFrame()->MDIGetActive(), pFrame);
+        EXPECT_FALSE(pFrame->IsIconic());
+        // shown and grown: closing it asks first; No lets it go
+        platform::test::MessageBoxScript question;
+        question.Answer(QString(), IDNO);
+        pFrame->SendMessage(WM_CLOSE);
+        EXPECT_EQ(question.Count(), 1u);
+        EXPECT_TRUE(App().m_readOnlyDiagramFrames.IsEmpty()) << "the closed diagram leaves the application's list";
+    }
+
+    // the definition editor is a window of a later version: it says so, and nothing opens
     struct Case {
         UINT nID;
         UINT nKind;
     } cases[] = {
-        {ID_STOREDOC_OPEN_OBJECT_DIAGRAM, IDS_REG_KIND_OBJECT_DIAGRAM},
         {ID_STOREDOC_EDIT_ENTRY_DEFINITION, IDS_REG_KIND_ENTRY_DEFINITION},
     };
     for (const Case& c : cases) {
