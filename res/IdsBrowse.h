@@ -60,9 +60,9 @@
 #define IDS_BROWSE_CAPTION_STATS 25323       // caption of the statistics pane
 #define IDS_BROWSE_CAPTION_STATS_OLD 25324   // caption of the statistics pane while it is out of date
 #define IDS_BROWSE_CAPTION_OBJECTS 25325     // caption of the object pane
-#define IDS_BROWSE_EMPTY_RANGES 25326        // what an empty range pane shows
-#define IDS_BROWSE_EMPTY_STATS 25327         // what an empty statistics pane shows
-#define IDS_BROWSE_EMPTY_OBJECTS 25328       // what an empty object pane shows
+#define IDS_BROWSE_EMPTY_RANGES 25326        // what a range pane without its list shows
+#define IDS_BROWSE_EMPTY_STATS 25327         // what a statistics pane without its list shows
+#define IDS_BROWSE_EMPTY_OBJECTS 25328       // what an object pane without its list shows
 #define IDS_BROWSE_SHOW_FAILED 25329         // error-stream line: the object's address was not read (%d)
 #define IDS_RANGEINFO_WHOLE_STORE 25330      // heading for the store as a whole
 #define IDS_RANGEINFO_RANGE_FORMAT 25331     // heading for a numbered range: %1 the number
