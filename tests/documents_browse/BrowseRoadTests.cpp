@@ -488,4 +488,47 @@ TEST_F(BrowseRoadTest, ChosenRangesAreCountedByTypeAndTheirObjectsListedThenNarr
     EXPECT_GT(BrowseDoc()->GetStatsView()->GetValueList()->m_nTotalObjects, 0) << "Statistics counted nothing";
 }
 
+TEST_F(BrowseRoadTest, TheRangeBarsButtonsChooseEveryRangeWholeAndShowTheDetails)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    ChooseFromStoreMenu(ID_STORE_BROWSE);
+    CBrowseDoc* pDoc = BrowseDoc();
+    ASSERT_NE(pDoc, nullptr);
+    App().m_pBrowseFrame->MDIMaximize();
+    PumpUntilIdle();
+    CRangeListBox* pRanges = pDoc->GetRangeView()->GetRangeList();
+    ASSERT_GE(pRanges->GetCount(), 3);
+    // the second range narrowed and the first chosen alone
+    CRangeItem* pSecond = pRanges->GetRange(1);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_GE(pSecond->m_nMax, 2u);
+    pSecond->m_nLow = 1;
+    pSecond->m_nHigh = pSecond->m_nMax - 1;
+    pRanges->SetSel(-1, FALSE);
+    pRanges->SetSel(0, TRUE);
+
+    CCaptionBar& bar = pDoc->GetRangeView()->GetCaptionBar();
+    ClickBarButton(bar, ID_BROWSE_SELECT_ALL_RANGES);
+    EXPECT_EQ(pRanges->GetSel(0), 0) << "the first range stays out";
+    for (int i = 1; i < pRanges->GetCount(); ++i) {
+        EXPECT_GT(pRanges->GetSel(i), 0) << "row " << i;
+        const CRangeItem* pRow = pRanges->GetRange(i);
+        ASSERT_NE(pRow, nullptr);
+        EXPECT_EQ(pRow->m_nLow, pRow->m_nMin) << "row " << i << " is not chosen whole";
+        EXPECT_EQ(pRow->m_nHigh, pRow->m_nMax) << "row " << i << " is not chosen whole";
+    }
+    EXPECT_TRUE(pDoc->GetRangeView()->IsChanged());
+
+    // Range Details shows the chosen ranges together in the detail window
+    ClickBarButton(bar, ID_BROWSE_RANGE_DETAILS);
+    auto* pDetail = dynamic_cast<CBrowseDetailWnd*>(pRanges->m_pDetailPopup);
+    ASSERT_NE(pDetail, nullptr) << "no detail window";
+    EXPECT_TRUE(pDetail->IsWindowVisible());
+    ASSERT_TRUE(pDetail->HasSheet());
+    EXPECT_FALSE(pDetail->GetSheet()->m_bRangePage) << "several ranges have no range page";
+    CString strHeading;
+    pDetail->GetSheet()->m_pageInfo.GetDlgItemText(IDC_RANGEINFO_HEADING, strHeading);
+    EXPECT_EQ(strHeading, CatalogueText(IDS_RANGEINFO_WHOLE_STORE));
+}
+
 } // namespace
