@@ -50,11 +50,11 @@
 #define IDI_STATS_UNNAMED 331
 
 // ---- the object list (22300-22349)
-#define IDS_OBJLIST_LABEL_UNNAMED                                                                                      \
-    22300                                 // 22300-22307: the labels of unnamed blocks, one per combination of the     \
-                                          // segment, page and size switches (on-on-on first, off-off-off last):       \
-                                          // Format: [%d segment] (%u page, %u offset in page | %u offset) [%s size]
-#define IDS_OBJLIST_LABEL_OBJECT 22308    // 22308-22315: the same for described objects, the description (%s) last
+// 22300-22307: the labels of unnamed blocks, one per combination of the segment, page and size
+// switches (on-on-on first, off-off-off last). Format: [%d segment] (%u page, %u offset in page |
+// %u offset) [%s size]; 22308-22315: the same for described objects, the description (%s) last.
+#define IDS_OBJLIST_LABEL_UNNAMED 22300
+#define IDS_OBJLIST_LABEL_OBJECT 22308
 #define IDS_OBJLIST_POSITION_NONE 22316   // the thumb tip of a list without ranges
 #define IDS_OBJLIST_POSITION_PAGE 22317   // Format: %d segment, %u page (several pages)
 #define IDS_OBJLIST_POSITION_OFFSET 22318 // Format: %d segment, %u page, %u offset (one page)

@@ -266,14 +266,38 @@ TEST_F(ObjectListTest, TypeChoicesFilterTheRowsAndTheUnnamedEntryListsOnlyBlocks
             expected.size() < static_cast<std::size_t>(list.m_nRowsPerPage))
             expected.push_back(w.offset);
     EXPECT_EQ(Offsets(), expected);
+}
 
-    // only the unnamed-blocks entry: the free and unnamed blocks, no object
+TEST_F(ObjectListTest, TheUnnamedEntryAloneListsTheBlocksBetweenObjectsAndNoObject)
+{
+    // the tiny store's segment holds a free block between its objects
+    ClosePrimary();
+    ASSERT_NE(OpenTiny(), nullptr);
+    CObjectListBox& list = *m_list;
+    const std::unique_ptr<StoreRangeRecord> seg = Segment(1);
+    const std::uint64_t nFree = seg->FindPart(4)->m_nCount + seg->FindPart(3)->m_nCount;
+    ASSERT_GT(nFree, 0u);
     CTypeChoice unnamed;
     unnamed.m_strName = CatalogueText(IDS_STATS_UNNAMED_NAME);
-    list.Load(Ranges({{kReadings, 0, seg->m_nMax}}), 1, &unnamed, 1, FALSE, 0, FALSE);
+    list.Load(Ranges({{1, 0, seg->m_nMax}}), 1, &unnamed, 1, FALSE, 0, FALSE);
     EXPECT_TRUE(list.m_bShowGaps);
+    ASSERT_GT(list.GetCount(), 0);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CObjectListItem& item = *list.GetItem(i);
+        EXPECT_TRUE(item.m_bUnnamed) << i;
+        EXPECT_GT(item.m_nSize, 0) << i;
+        EXPECT_TRUE(item.m_strClass.IsEmpty()) << "an unnamed block is not described";
+    }
+    EXPECT_LE(static_cast<std::uint64_t>(list.GetCount()), nFree);
+
+    // unfiltered with the gaps: the blocks stand between the objects, in address order
+    list.Load(Ranges({{1, 0, seg->m_nMax}}), 1, nullptr, 0, TRUE, 0, FALSE);
+    std::vector<unsigned> offsets = Offsets();
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    bool bSawObject = false;
     for (int i = 0; i < list.GetCount(); ++i)
-        EXPECT_TRUE(list.GetItem(i)->m_bUnnamed) << i;
+        bSawObject = bSawObject || !list.GetItem(i)->m_bUnnamed;
+    EXPECT_TRUE(bSawObject);
 }
 
 TEST_F(ObjectListTest, ACancelledFilteredWalkKeepsItsRowsAndResizingAddsNone)
