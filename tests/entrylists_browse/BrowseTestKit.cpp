@@ -21,6 +21,8 @@ LRESULT CListHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (std::find(m_recorded.begin(), m_recorded.end(), message) != m_recorded.end()) {
         m_sent.push_back(Sent{message, wParam, lParam});
+        if (message == WM_NOTIFY && lParam != 0)
+            m_notes.push_back(*reinterpret_cast<const NMHDR*>(lParam));
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);

@@ -23,6 +23,8 @@ public:
     };
     BOOL CreateHost(CWnd* pParent, const CRect& rect);
     std::vector<Sent> m_sent;
+    // The headers of the WM_NOTIFY messages recorded, copied as they came.
+    std::vector<NMHDR> m_notes;
     // Messages the host records (anything else is handled as a plain window does).
     std::vector<UINT> m_recorded;
 
