@@ -932,8 +932,9 @@ void CObjectListBox::OpenSelectedForm()
         delete pRef;
         return;
     }
-    pApp->ShowObjectForm(CatalogueText(IDS_OBJLIST_FORM_NAME), g_session->ReportObject(pRef), nullptr, nullptr,
-                         CatalogueText(IDS_OBJLIST_FORM_ENTRY));
+    // no item name: the store's default dictionary describes the object; no entry: it is no
+    // member of another object
+    pApp->ShowObjectForm(CString(), g_session->ReportObject(pRef), nullptr, nullptr, CString());
 }
 
 void CObjectListBox::OpenSelectedInspector()

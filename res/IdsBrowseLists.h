@@ -60,8 +60,6 @@
 #define IDS_OBJLIST_POSITION_OFFSET 22318 // Format: %d segment, %u page, %u offset (one page)
 #define IDS_OBJLIST_ARRAY_PREFIX 22319    // before the type name in the key of an array
 #define IDS_OBJLIST_PROGRESS 22320        // the progress text of a filtered walk
-#define IDS_OBJLIST_FORM_NAME 22321       // the name text a form of a listed object gets
-#define IDS_OBJLIST_FORM_ENTRY 22322      // the entry text a form of a listed object gets
 #define ID_OBJECTLIST_PREV_PAGE 32987     // the object list shows the page before
 #define IDR_OBJLIST_MENU 803              // the object list's context menu
 #define IDB_OBJLIST_PAGE 334              // the page button: normal (and focus)

@@ -194,8 +194,6 @@ void RegisterResources_BrowseLists()
         {IDS_OBJLIST_POSITION_OFFSET, u"Range %d, page %u, offset %u"},
         {IDS_OBJLIST_ARRAY_PREFIX, u"[] "},
         {IDS_OBJLIST_PROGRESS, u"Looking for objects of the chosen types"},
-        {IDS_OBJLIST_FORM_NAME, u"Object"},
-        {IDS_OBJLIST_FORM_ENTRY, u""},
         {IDS_TREELIST_OBJECT_MARKER, u" : "},
         {IDS_TREELIST_OBJECT_SEPARATOR, u" : "},
     });

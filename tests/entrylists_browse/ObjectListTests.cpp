@@ -9,6 +9,7 @@
 
 #include <app/MainFrame.h>
 #include <entrylists/ObjectListBox.h>
+#include <forms/ObjectFormDlg.h>
 #include <entrylists/SheetServices.h>
 #include <res/IdsBrowseLists.h>
 #include <res/IdsEntryList.h>
@@ -374,6 +375,79 @@ TEST_F(ObjectListTest, TheContextMenuSelectsTheRowAndOffersTheOpenCommands)
     CObjectListItem unnamed;
     unnamed.m_bUnnamed = TRUE;
     EXPECT_EQ(unnamed.MakeValueRef(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectListTest, TheLabelSwitchesChooseThePartsOfARowLabel)
+{
+    struct Case {
+        int segment, page, size;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1, 1, 1, "6  page 1 +488  48 bytes  (unnamed block)"}, {1, 1, 0, "6  page 1 +488  (unnamed block)"},
+        {1, 0, 1, "6  @1000  48 bytes  (unnamed block)"},       {1, 0, 0, "6  @1000  (unnamed block)"},
+        {0, 1, 1, "page 1 +488  48 bytes  (unnamed block)"},    {0, 1, 0, "page 1 +488  (unnamed block)"},
+        {0, 0, 1, "@1000  48 bytes  (unnamed block)"},          {0, 0, 0, "@1000  (unnamed block)"},
+    };
+    CObjectListItem item;
+    item.m_bUnnamed = TRUE;
+    item.m_nSegment = 6;
+    item.m_nOffset = 1000;
+    item.m_nPageSize = 512;
+    item.m_nPage = 1;
+    item.m_nSize = 48;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        App().m_objectLabelFlags[0] = c.segment;
+        App().m_objectLabelFlags[1] = c.page;
+        App().m_objectLabelFlags[2] = c.size;
+        item.FormatLabel();
+        EXPECT_EQ(item.m_strLabel.ToUtf8(), c.label);
+    }
+
+    // a described object ends with its description, as the connection gives it
+    App().m_objectLabelFlags[0] = 1;
+    App().m_objectLabelFlags[1] = 0;
+    App().m_objectLabelFlags[2] = 0;
+    m_list->Load(Ranges({{kReadings, 0, 0}}), 1, nullptr, 0, FALSE, 0, FALSE);
+    ASSERT_GT(m_list->GetCount(), 0);
+    const CObjectListItem& first = *m_list->GetItem(0);
+    CString description, strClass, detail;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        g_session->GetObjectAccess().DescribeObject(
+            description, (static_cast<StoreKey>(kReadings) << 32) | first.m_nOffset, strClass, detail, 0);
+    }
+    CString expected;
+    expected.Format(CatalogueText(IDS_OBJLIST_LABEL_OBJECT + 3), kReadings, first.m_nOffset,
+                    static_cast<LPCTSTR>(description));
+    EXPECT_EQ(first.m_strLabel, expected);
+    EXPECT_FALSE(description.IsEmpty());
+    EXPECT_EQ(first.m_strClass, strClass);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectListTest, ADoubleClickOpensTheRowsObjectInAForm)
+{
+    CObjectListBox& list = *m_list;
+    list.Load(Ranges({{kReadings, 0, 3}}), 1, nullptr, 0, FALSE, 0, FALSE);
+    ASSERT_GT(list.GetCount(), 2);
+    const auto nFormsBefore = App().m_objectForms.GetCount();
+    platform::test::DoubleClick(list.GetSafeHwnd(), CPoint(40, 2 * 18 + 5));
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(list.GetCurSel(), 2);
+    ASSERT_EQ(App().m_objectForms.GetCount(), nFormsBefore + 1) << "a form of the object";
+    CFormChildFrame* pForm = App().m_objectForms.GetAt(static_cast<int>(nFormsBefore));
+    ASSERT_NE(pForm, nullptr);
+    ASSERT_NE(pForm->m_pObjectRef, nullptr);
+    EXPECT_EQ(pForm->m_pObjectRef->GetKey() >> 32, static_cast<StoreKey>(kReadings));
 }
 
 } // namespace
