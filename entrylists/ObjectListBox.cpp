@@ -13,6 +13,7 @@
 #include <engine/Engine.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 HICON g_hDefaultObjectIcon = nullptr;
@@ -397,6 +398,7 @@ void CObjectListBox::Refill()
         StartProgress();
     const std::uint64_t pageSize = static_cast<std::uint64_t>(m_nPageSize);
     const CString strPrefix = CatalogueText(IDS_OBJLIST_ARRAY_PREFIX);
+    std::map<std::uint64_t, int> kept; // type number and array flag -> 1 kept, 0 not, -1 no type
     try {
         StoreAccessScope scope(kAccessReadWrite);
         int nIndex = -1;
@@ -419,9 +421,9 @@ void CObjectListBox::Refill()
                     if (!bFirst)
                         walker.Step();
                     StoreKey object = 0;
-                    const StoreTypeInfo* pType = nullptr;
+                    std::uint32_t nTypeId = 0;
                     unsigned nElements = 0;
-                    if (!walker.Next(object, pType, nElements) || object >= end)
+                    if (!walker.NextBlock(object, nTypeId, nElements) || object >= end)
                         break;
                     const int nPercent =
                         m_nTotalPages > 0
@@ -463,21 +465,27 @@ void CObjectListBox::Refill()
                         if (bFull || m_bCancelled)
                             break;
                     }
-                    if (pType == nullptr)
-                        continue;
-                    BOOL bKept = !m_bFilter;
-                    if (m_bFilter) {
-                        char* pszName = StoreTypeInfo::GetName(pType);
-                        CString strKey = CString::FromUtf8(pszName != nullptr ? pszName : "");
-                        StoreFree(pszName);
-                        if (nElements != 0)
-                            strKey = strPrefix + strKey;
-                        bKept = m_typeFilter.count(strKey) != 0;
+                    // what the filter says of each type, single or array, asked once per walk
+                    const std::uint64_t nTypeKey = (std::uint64_t(nTypeId) << 1) | (nElements != 0 ? 1u : 0u);
+                    auto it = kept.find(nTypeKey);
+                    if (it == kept.end()) {
+                        const StoreTypeInfo* pType = nullptr;
+                        walker.Next(object, pType, nElements);
+                        int nKept = pType == nullptr ? -1 : 1;
+                        if (pType != nullptr && m_bFilter) {
+                            char* pszName = StoreTypeInfo::GetName(pType);
+                            CString strKey = CString::FromUtf8(pszName != nullptr ? pszName : "");
+                            StoreFree(pszName);
+                            if (nElements != 0)
+                                strKey = strPrefix + strKey;
+                            nKept = m_typeFilter.count(strKey) != 0 ? 1 : 0;
+                        }
+                        it = kept.emplace(nTypeKey, nKept).first;
                     }
-                    StoreKey blockStart = 0;
-                    unsigned nSize = 0;
-                    StoreRuntime::GetObjectExtent(object, blockStart, nSize);
-                    lastEnd = std::max(object + 1, blockStart + nSize);
+                    if (it->second < 0)
+                        continue; // a block of a type without a descriptor
+                    const BOOL bKept = it->second > 0 ? TRUE : FALSE;
+                    lastEnd = object + std::max(1u, walker.CurrentSize());
                     if (bKept) {
                         auto* pItem = new CObjectListItem;
                         pItem->m_nRange = nIndex;
