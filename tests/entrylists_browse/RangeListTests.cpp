@@ -420,14 +420,13 @@ TEST_F(RangeListTest, ADoubleClickOnTheLabelOpensTheDetailOfTheSelection)
     EXPECT_EQ(list.m_summary.m_nPart, list.GetRange(0)->m_nPart + list.GetRange(1)->m_nPart);
     EXPECT_EQ(g_nMade, 2) << "the window is made once";
 
-    // a double-click on the bar opens nothing more
+    // a double-click on the bar does not open the hidden window again
     const CRangeItem& r = *list.GetRange(0);
-    const size_t nShown = g_pLastMade->m_shown.size();
     list.m_pDetailPopup->ShowWindow(SW_HIDE);
     platform::test::DoubleClick(h, At(0, r.m_nTrackLeft + 20, 4));
     platform::test::PumpUntilIdle();
     EXPECT_FALSE(list.m_pDetailPopup->IsWindowVisible());
-    EXPECT_GE(g_pLastMade->m_shown.size(), nShown);
+    EXPECT_EQ(g_nMade, 2);
 }
 
 TEST_F(RangeListTest, WithoutTheDetailStyleADoubleClickNeverOpensIt)
