@@ -106,6 +106,8 @@ void CObjectListItem::FormatLabel(StoreKey object)
 
 void CObjectListItem::RebuildLabel()
 {
+    if (m_bReadFailed)
+        return;
     if (m_bUnnamed) {
         FormatLabel();
         return;
@@ -510,10 +512,17 @@ void CObjectListBox::Refill()
             NextRange(nIndex, nStart);
         }
     } catch (StoreException* e) {
-        // a failure ends the refill; the rows found so far stay
+        // a failure ends the walk: the rows found so far stay, and a last row says why
         e->Delete();
         m_bRangeDone = TRUE;
         m_nRange = std::max(m_nRange, m_nRanges - 1);
+        auto* pItem = new CObjectListItem;
+        pItem->m_bUnnamed = TRUE;
+        pItem->m_bReadFailed = TRUE;
+        pItem->m_nRange = -1;
+        pItem->m_bIconCached = TRUE;
+        pItem->m_strLabel = CatalogueText(IDS_OBJLIST_READ_FAILED);
+        AddItem(pItem);
     }
     StopProgress();
     m_bLoading = FALSE;
@@ -530,7 +539,8 @@ void CObjectListBox::RemoveRows()
 
 void CObjectListBox::TopFromFirstRow()
 {
-    if (const CObjectListItem* pFirst = GetItem(0)) {
+    const CObjectListItem* pFirst = GetItem(0);
+    if (pFirst != nullptr && !pFirst->m_bReadFailed) {
         m_nTopRange = pFirst->m_nRange;
         m_nTopOffset = pFirst->m_nOffset;
     } else {
@@ -777,12 +787,13 @@ void CObjectListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         CRect rcFill = rcItem;
         rcFill.left += m_bShowPictures ? kPictureIndent : 1;
         pDC->FillRect(&rcFill, &highlight);
-        DrawRow(pDC, item, rcItem, item.m_bUnnamed ? RGB(0, 255, 0) : ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        DrawRow(pDC, item, rcItem,
+                item.m_bUnnamed && !item.m_bReadFailed ? RGB(0, 255, 0) : ::GetSysColor(COLOR_HIGHLIGHTTEXT));
         pDC->FrameRect(&r, &highlight);
     } else if ((nAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
         CBrush window(::GetSysColor(COLOR_WINDOW));
         pDC->FillRect(&rcItem, &window);
-        DrawRow(pDC, item, rcItem, item.m_bUnnamed ? crUnnamed : crPlain);
+        DrawRow(pDC, item, rcItem, item.m_bReadFailed ? RGB(192, 0, 0) : item.m_bUnnamed ? crUnnamed : crPlain);
     }
     pDC->SetBkMode(nOldMode);
     if (pOldPen != nullptr)

@@ -59,6 +59,7 @@
 #define IDS_OBJLIST_POSITION_PAGE 22317   // Format: %d segment, %u page (several pages)
 #define IDS_OBJLIST_POSITION_OFFSET 22318 // Format: %d segment, %u page, %u offset (one page)
 #define IDS_OBJLIST_ARRAY_PREFIX 22319    // before the type name in the key of an array
+#define IDS_OBJLIST_READ_FAILED 22321     // the last row of a walk the store could not finish
 #define IDS_OBJLIST_PROGRESS 22320        // the progress text of a filtered walk
 #define ID_OBJECTLIST_PREV_PAGE 32987     // the object list shows the page before
 #define IDR_OBJLIST_MENU 803              // the object list's context menu

@@ -194,6 +194,7 @@ void RegisterResources_BrowseLists()
         {IDS_OBJLIST_POSITION_OFFSET, u"Range %d, page %u, offset %u"},
         {IDS_OBJLIST_ARRAY_PREFIX, u"[] "},
         {IDS_OBJLIST_PROGRESS, u"Looking for objects of the chosen types"},
+        {IDS_OBJLIST_READ_FAILED, u"The store could not be read further here: a page of it is damaged."},
         {IDS_TREELIST_OBJECT_MARKER, u" : "},
         {IDS_TREELIST_OBJECT_SEPARATOR, u" : "},
     });

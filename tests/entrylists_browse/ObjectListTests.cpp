@@ -451,3 +451,50 @@ TEST_F(ObjectListTest, ADoubleClickOpensTheRowsObjectInAForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ObjectListTest, ADamagedPageEndsTheWalkWithARowThatSaysSo)
+{
+    ClosePrimary();
+    const std::string path = browse_test::DamagedTinyStore("objects-damaged.store");
+    ASSERT_NE(OpenPrimary(path), nullptr);
+    CObjectListBox& list = *m_list;
+    const std::unique_ptr<StoreRangeRecord> seg = Segment(1);
+    list.Load(Ranges({{1, 0, seg->m_nMax}}), 1, nullptr, 0, FALSE, 0, FALSE);
+    const HWND h = list.GetSafeHwnd();
+    list.SetFocus();
+    int nFailedAt = -1;
+    for (int step = 0; step < 40 && nFailedAt < 0; ++step) {
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetItem(i)->m_bReadFailed)
+                nFailedAt = i;
+        if (nFailedAt < 0) {
+            list.SetCurSel(list.GetCount() - 1);
+            platform::test::Key(h, VK_NEXT);
+        }
+    }
+    ASSERT_GE(nFailedAt, 0) << "the walk met the damaged page";
+    EXPECT_EQ(nFailedAt, list.GetCount() - 1) << "the last row";
+    const CObjectListItem& failed = *list.GetItem(nFailedAt);
+    EXPECT_EQ(failed.m_strLabel, CatalogueText(IDS_OBJLIST_READ_FAILED));
+    EXPECT_EQ(failed.MakeValueRef(), nullptr);
+    // the rows before it are objects in address order; nothing more comes after it
+    for (int i = 0; i < nFailedAt; ++i)
+        EXPECT_FALSE(list.GetItem(i)->m_bUnnamed) << i;
+    const int nRows = list.GetCount();
+    list.SetCurSel(nRows - 1);
+    platform::test::Key(h, VK_DOWN);
+    platform::test::Key(h, VK_NEXT);
+    EXPECT_EQ(list.GetCount(), nRows);
+    list.SetCurSel(nFailedAt);
+    platform::TestCmdUI ui;
+    ui.m_nID = ID_ENTRY_OPEN_SELECTED;
+    ui.DoUpdate(&list, FALSE);
+    EXPECT_FALSE(ui.m_bEnabled) << "the failure row opens nothing";
+    platform::test::PumpUntilIdle();
+    browse_test::SavePicture(platform::test::Grab(&m_host), QStringLiteral("object_list_damaged"));
+    ClosePrimary();
+}
+
+} // namespace
