@@ -428,6 +428,24 @@ TEST_F(ObjectListTest, TheLabelSwitchesChooseThePartsOfARowLabel)
     EXPECT_EQ(first.m_strLabel, expected);
     EXPECT_FALSE(description.IsEmpty());
     EXPECT_EQ(first.m_strClass, strClass);
+
+    // a change of the switches reaches the held rows when their labels are rebuilt
+    App().m_objectLabelFlags[0] = 0;
+    m_list->RebuildItemLabels();
+    expected.Format(CatalogueText(IDS_OBJLIST_LABEL_OBJECT + 7), first.m_nOffset, static_cast<LPCTSTR>(description));
+    EXPECT_EQ(m_list->GetItem(0)->m_strLabel, expected);
+    // dropping the icons makes every row look its icon up again at its next drawing
+    platform::test::PumpUntilIdle();
+    CObjectListItem& row = *m_list->GetItem(0);
+    row.SetIcon(99);
+    m_list->ClearItemIcons();
+    platform::test::PumpUntilIdle();
+    if (m_list->m_bShowPictures) {
+        EXPECT_TRUE(row.m_bIconCached);
+        EXPECT_NE(row.m_nIcon, 99) << "looked up again";
+    } else {
+        EXPECT_FALSE(row.m_bIconCached);
+    }
 }
 
 } // namespace
