@@ -448,7 +448,7 @@ void CObjectListBox::Refill()
                                 if (!ReportProgress(nPercent))
                                     break;
                                 lastEnd = blockStart + nSize;
-                                auto* pItem = new CObjectListItem;
+                                auto pItem = std::make_unique<CObjectListItem>();
                                 pItem->m_bUnnamed = TRUE;
                                 pItem->m_nRange = nIndex;
                                 pItem->m_nSegment = r.m_nNumber;
@@ -460,7 +460,7 @@ void CObjectListBox::Refill()
                                 m_nNextOffset = pItem->m_nOffset;
                                 m_nRange = nIndex;
                                 m_nNextLength = nSize;
-                                bFull = AddItem(pItem);
+                                bFull = AddItem(pItem.release());
                             }
                             x = std::max<StoreKey>(x + 1, blockStart + nSize);
                         }
@@ -489,7 +489,7 @@ void CObjectListBox::Refill()
                     const BOOL bKept = it->second > 0 ? TRUE : FALSE;
                     lastEnd = object + std::max(1u, walker.CurrentSize());
                     if (bKept) {
-                        auto* pItem = new CObjectListItem;
+                        auto pItem = std::make_unique<CObjectListItem>();
                         pItem->m_nRange = nIndex;
                         pItem->m_nSegment = r.m_nNumber;
                         pItem->m_nOffset = static_cast<unsigned>(object & 0xFFFFFFFFu);
@@ -500,7 +500,7 @@ void CObjectListBox::Refill()
                         m_nNextOffset = pItem->m_nOffset;
                         m_nRange = nIndex;
                         m_nNextLength = static_cast<unsigned>(lastEnd - object);
-                        bFull = AddItem(pItem);
+                        bFull = AddItem(pItem.release());
                     }
                 }
             }
@@ -941,19 +941,27 @@ void CObjectListBox::OpenSelectedForm()
     const CObjectListItem* pItem = GetItem(GetCurSel());
     if (pItem == nullptr || pItem->m_bUnnamed)
         return;
-    StoreValueRef* pRef = pItem->MakeValueRef();
-    if (pRef == nullptr) {
+    std::unique_ptr<StoreValueRef> ref(pItem->MakeValueRef());
+    CAppServices* pApp = CAppServices::Get();
+    StoreValueRef* pLocated = nullptr;
+    if (ref && g_session != nullptr) {
+        // the connection keeps the reference a form shows for as long as it is open
+        try {
+            StoreAccessScope scope(kAccessReadWrite);
+            pLocated = g_session->LocateObject(ref.get());
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+    }
+    if (pLocated == nullptr) {
         ::MessageBeep(MB_ICONHAND);
         return;
     }
-    CAppServices* pApp = CAppServices::Get();
-    if (pApp == nullptr || g_session == nullptr) {
-        delete pRef;
+    if (pApp == nullptr)
         return;
-    }
     // no item name: the store's default dictionary describes the object; no entry: it is no
     // member of another object
-    pApp->ShowObjectForm(CString(), g_session->ReportObject(pRef), nullptr, nullptr, CString());
+    pApp->ShowObjectForm(CString(), g_session->ReportObject(pLocated), nullptr, nullptr, CString());
 }
 
 void CObjectListBox::OpenSelectedInspector()
@@ -971,6 +979,7 @@ void CObjectListBox::OpenSelectedInspector()
         delete pRef;
         return;
     }
+    // the inspector takes the reference over
     pApp->OpenInspector(g_session->ReportObject(pRef));
 }
 
