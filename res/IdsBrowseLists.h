@@ -1,5 +1,5 @@
 // Ids of the catalogue's texts and pictures for the browser's lists: the range-bar list, the
-// type statistics, the object list and the tree list box (range 22200-22399).
+// type statistics and the object list (range 22200-22399).
 #pragma once
 
 #include <platform/res/ids.h>
@@ -66,10 +66,3 @@
 #define IDB_OBJLIST_PAGE 334              // the page button: normal (and focus)
 #define IDB_OBJLIST_PAGE_PRESSED 1005     // pressed
 #define IDB_OBJLIST_PAGE_DISABLED 1006    // disabled
-
-// ---- the tree list box (22350-22399)
-#define IDS_TREELIST_OBJECT_MARKER 22350    // a row name holding it shows the icon of its object
-#define IDS_TREELIST_OBJECT_SEPARATOR 22351 // the object's name is the part of the row name before it
-#define IDB_TREELIST_UNTICKED 290
-#define IDB_TREELIST_TICKED 291
-#define IDC_TREELIST_LEVEL 300 // the cursor over the connectors

@@ -89,31 +89,6 @@ void DrawPageDisabled(CDC* pDC, int cx, int cy)
     DrawPageButton(pDC, cx, cy, 2);
 }
 
-// The check boxes of the tree list box, 16 x 16: a sunken white box, ticked or not.
-void DrawCheck(CDC* pDC, int cx, int cy, bool ticked)
-{
-    pDC->FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
-    pDC->FillSolidRect(2, 2, cx - 4, 1, RGB(128, 128, 128));
-    pDC->FillSolidRect(2, 2, 1, cy - 4, RGB(128, 128, 128));
-    pDC->FillSolidRect(2, cy - 3, cx - 4, 1, RGB(192, 192, 192));
-    pDC->FillSolidRect(cx - 3, 2, 1, cy - 4, RGB(192, 192, 192));
-    if (!ticked)
-        return;
-    // a tick from the lower left up to the right
-    for (int i = 0; i < 3; ++i) {
-        pDC->FillSolidRect(5 + i, 7 + i, 1, 3, RGB(0, 0, 0));
-        pDC->FillSolidRect(8 + i, 8 - i, 1, 3, RGB(0, 0, 0));
-    }
-}
-void DrawUnticked(CDC* pDC, int cx, int cy)
-{
-    DrawCheck(pDC, cx, cy, false);
-}
-void DrawTicked(CDC* pDC, int cx, int cy)
-{
-    DrawCheck(pDC, cx, cy, true);
-}
-
 } // namespace
 
 void RegisterResources_BrowseLists()
@@ -131,9 +106,6 @@ void RegisterResources_BrowseLists()
         PLATFORM_BITMAP_FN(IDB_OBJLIST_PAGE, 16, 16, DrawPageNormal);
         PLATFORM_BITMAP_FN(IDB_OBJLIST_PAGE_PRESSED, 16, 16, DrawPagePressed);
         PLATFORM_BITMAP_FN(IDB_OBJLIST_PAGE_DISABLED, 16, 16, DrawPageDisabled);
-        PLATFORM_BITMAP_FN(IDB_TREELIST_UNTICKED, 16, 16, DrawUnticked);
-        PLATFORM_BITMAP_FN(IDB_TREELIST_TICKED, 16, 16, DrawTicked);
-        PLATFORM_CURSOR(IDC_TREELIST_LEVEL, u":/browselists/level_cursor.svg", {6, 16});
         PLATFORM_MENU(IDR_OBJLIST_MENU,
                       POPUP(u"Object", platform::res::MenuItem(u"&Open in a Form", ID_ENTRY_OPEN_SELECTED),
                             platform::res::MenuItem(u"&Inspect", ID_ENTRY_OPEN_INSPECTOR),
@@ -195,8 +167,6 @@ void RegisterResources_BrowseLists()
         {IDS_OBJLIST_ARRAY_PREFIX, u"[] "},
         {IDS_OBJLIST_PROGRESS, u"Looking for objects of the chosen types"},
         {IDS_OBJLIST_READ_FAILED, u"The store could not be read further here: a page of it is damaged."},
-        {IDS_TREELIST_OBJECT_MARKER, u" : "},
-        {IDS_TREELIST_OBJECT_SEPARATOR, u" : "},
     });
     PLATFORM_DIALOG(IDD_STATS_PANEL, u"", DS_CONTROL | WS_CHILD, 0, 0, 240, 64, kStatsPanel);
 }
