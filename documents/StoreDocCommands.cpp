@@ -718,9 +718,9 @@ void TellNotAvailable(UINT nWhat)
     AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(nWhat)), MB_ICONINFORMATION, 0);
 }
 
-// The item property page, the object information sheet, the definition pages and the entry-type
-// dialog are not part of this version: their four commands keep their rules below and stay
-// disabled until the dialogs come.
+// The item property page, the object information sheet and the definition pages are not part
+// of this version: their commands keep their rules below and stay disabled until the dialogs
+// come.
 constexpr bool kNodeDialogsBuilt = false;
 
 } // namespace
@@ -730,10 +730,19 @@ void CStoreDoc::OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI)
     pCmdUI->Enable(kNodeDialogsBuilt && SelectedNode() && StoreWritable());
 }
 
+void CStoreDoc::OnUpdateEditEntryTypes(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(SelectedNode() && StoreWritable());
+}
+
 void CStoreDoc::OnEditEntryTypes()
 {
-    if (SelectedNode() && StoreWritable())
-        TellNotAvailable(IDS_STOREDOC_WHAT_ENTRY_TYPES);
+    CDiagramShape* pNode = SelectedNode();
+    if (!pNode || !StoreWritable() || !m_pApp)
+        return;
+    const CString strNode = pNode->m_strName;
+    if (m_pApp->EditEntryTypes(strNode))
+        SetModifiedFlag(TRUE);
 }
 
 void CStoreDoc::OnDefinitionProperties()

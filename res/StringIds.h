@@ -88,6 +88,8 @@ void RegisterResources_AppDialogs();
 void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
+// The entry definition and entry-type dialogs (res/ResEntryDefs.cpp).
+void RegisterResources_EntryDefs();
 
 void RegisterResources_storedesk();
 

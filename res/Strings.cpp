@@ -76,6 +76,7 @@ void RegisterResources_storedesk()
     RegisterResources_AppCommands();
     RegisterResources_EntryList();
     RegisterResources_EntrySheet();
+    RegisterResources_EntryDefs();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

@@ -788,8 +788,7 @@ TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsAreNotOfferedAndSentDirectl
     ASSERT_NE(pDoc, nullptr);
     MakeSelection(pDoc, Node(pDoc, u"Memo"));
     pDoc->SetModifiedFlag(FALSE);
-    for (UINT nID : {ID_STOREDOC_ITEM_PROPERTIES, ID_STOREDOC_DEFINITION_PROPS, ID_STOREDOC_EDIT_ENTRY_TYPES,
-                     ID_STOREDOC_OBJECT_INFO}) {
+    for (UINT nID : {ID_STOREDOC_ITEM_PROPERTIES, ID_STOREDOC_DEFINITION_PROPS, ID_STOREDOC_OBJECT_INFO}) {
         SCOPED_TRACE(nID);
         EXPECT_FALSE(Offered(pDoc, Node(pDoc, u"Item"), nID)) << "greyed on the node's menu";
         // a command that reaches the document all the same only says that its dialog is missing
@@ -965,15 +964,22 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
     Choose(pDoc, nullptr, ID_STOREDOC_OPEN_OBJECT);
     EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "one form per object";
 
-    // the object diagram, the inspector and the definition editor are windows of later
-    // versions: each says so, and nothing opens
+    // the entry definition opens the definition editor on the entry
+    ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+    const size_t nRuns = m_dialogs->Runs().size();
+    m_dialogs->OnModal(222, [](CWnd* pDlg) { pDlg->SendMessage(WM_COMMAND, IDCANCEL); });
+    Choose(pDoc, nullptr, ID_STOREDOC_EDIT_ENTRY_DEFINITION);
+    ASSERT_EQ(m_dialogs->Runs().size(), nRuns + 1);
+    EXPECT_EQ(m_dialogs->Runs().back(), 222u);
+
+    // the object diagram and the inspector are windows of later versions: each says so, and
+    // nothing opens
     struct Case {
         UINT nID;
         UINT nKind;
     } cases[] = {
         {ID_STOREDOC_OPEN_OBJECT_DIAGRAM, IDS_REG_KIND_OBJECT_DIAGRAM},
         {ID_STOREDOC_OPEN_INSPECTOR, IDS_REG_KIND_INSPECTOR},
-        {ID_STOREDOC_EDIT_ENTRY_DEFINITION, IDS_REG_KIND_ENTRY_DEFINITION},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.nID);
