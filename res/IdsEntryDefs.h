@@ -47,6 +47,7 @@
 #define IDS_ENTRYDEF_LINK_REPORT 26533 // the error-stream line of a link edit that gave up (%d)
 #define IDS_ENTRYDEF_SAME_OBJECT 26534 // %1 the object: already the linked one
 #define IDS_ENTRYDEF_LINK_FAILED 26535 // %1 the failure's message
+#define IDS_ENTRYDEF_SET_GONE 26536    // the object holds no set any more
 
 // ---- entry-type dialog
 #define IDS_ENTRYTYPE_FORMAT_KEY 26561   // the key of the pending formats

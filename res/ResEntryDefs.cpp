@@ -26,7 +26,7 @@ const DlgItem kEntryDefinition[] = {
      LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
     {Ctl::Static, 1072, u"", 7, 162, 130, 9, SS_LEFT | SS_NOPREFIX},
     {Ctl::Static, 1070, u"Value:", 145, 18, 130, 9, SS_LEFT},
-    {Ctl::Static, 1071, u"", 145, 18, 130, 9, SS_LEFT | SS_NOPREFIX},
+    {Ctl::Static, 1071, u"", 376, 18, 120, 9, SS_LEFT | SS_NOPREFIX},
     {Ctl::Edit, 1069, u"", 145, 30, 130, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
     {Ctl::ComboBox, 1095, u"", 145, 30, 130, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
     {Ctl::Edit, 1157, u"", 145, 30, 130, 12, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP},
@@ -45,11 +45,11 @@ const DlgItem kEntryDefinition[] = {
     {Ctl::Button, 1161, u"&Unlink", 145, 124, 50, 14, WS_TABSTOP},
     {Ctl::Button, 1079, u"Re&vert Links", 200, 124, 75, 14, WS_TABSTOP},
     {Ctl::Button, 1080, u"Class &Properties...", 145, 142, 90, 14, WS_TABSTOP},
-    {Ctl::Button, IDOK, u"OK", 283, 18, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
-    {Ctl::Button, IDCANCEL, u"Close", 283, 35, 56, 14, WS_TABSTOP},
-    {Ctl::Button, 3, u"", 283, 52, 56, 14, WS_TABSTOP},
-    {Ctl::Button, 1160, u"<< &Link", 283, 124, 56, 14, WS_TABSTOP},
-    {Ctl::Static, 1159, u"", 347, 30, 110, 140, SS_LEFT},
+    {Ctl::Button, IDOK, u"OK", 312, 18, 56, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {Ctl::Button, IDCANCEL, u"Close", 312, 35, 56, 14, WS_TABSTOP},
+    {Ctl::Button, 3, u"", 312, 52, 56, 14, WS_TABSTOP},
+    {Ctl::Button, 1160, u"<< &Link", 312, 124, 56, 14, WS_TABSTOP},
+    {Ctl::Static, 1159, u"", 376, 30, 120, 140, SS_LEFT},
 };
 
 // The entry-type dialog: the tree of classes and members, and the format and label of the
@@ -105,7 +105,7 @@ void RegisterResources_EntryDefs()
         {IDS_ENTRYDEF_TOO_LARGE, u"The value of %1 has %2 bytes: it is too large to be shown here."},
         {IDS_ENTRYDEF_NO_CANDIDATES, u"The store holds no objects of the class %1."},
         {IDS_ENTRYDEF_OTHER_CLASS, u"Objects of %1:"},
-        {IDS_ENTRYDEF_SIZE, u"%d bytes"},
+        {IDS_ENTRYDEF_SIZE, u"Size: %d"},
         {IDS_ENTRYDEF_EDIT_MODE_ON, u"<< &Edit Mode"},
         {IDS_ENTRYDEF_EDIT_MODE_OFF, u"&Edit Mode >>"},
         {IDS_ENTRYDEF_NOTHING_LINKED, u"(none)"},
@@ -117,6 +117,7 @@ void RegisterResources_EntryDefs()
         {IDS_ENTRYDEF_LINK_REPORT, u"entry link not changed (error %d)"},
         {IDS_ENTRYDEF_SAME_OBJECT, u"\"%1\" is the linked object already."},
         {IDS_ENTRYDEF_LINK_FAILED, u"The link was not changed: %1"},
+        {IDS_ENTRYDEF_SET_GONE, u"the object holds no set any more"},
         {IDS_ENTRYTYPE_FORMAT_KEY, u"format"},
         {IDS_ENTRYTYPE_EMPTY_FORMAT, u""},
         {IDS_ENTRYTYPE_PLACEHOLDER, u","},
@@ -124,6 +125,6 @@ void RegisterResources_EntryDefs()
         {IDS_ENTRYTYPE_ROOT_TEXT, u""},
     });
     const DWORD modal = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    PLATFORM_DIALOG(IDD_ENTRY_DEFINITION, u"Entry Definition", modal, 0, 0, 464, 192, kEntryDefinition);
+    PLATFORM_DIALOG(IDD_ENTRY_DEFINITION, u"Entry Definition", modal, 0, 0, 510, 192, kEntryDefinition);
     PLATFORM_DIALOG(IDD_ENTRY_TYPES, u"Entry Types", modal, 0, 0, 398, 180, kEntryTypes);
 }

@@ -139,6 +139,8 @@ BOOL CEntryDefDlg::OnInitDialog()
     m_editBytesHex.SetReadOnlyFlag(FALSE);
     m_editBytesText.SetReadOnlyFlag(FALSE);
 
+    // the rows' height is asked before the list is ours: it is set here
+    m_listDefinitions.SetItemHeight(0, CDefinitionListBox::kRowHeight);
     m_listDefinitions.FillFromDictionary(m_strDictionary, m_strClass);
     const int nRows = m_listDefinitions.GetCount();
     m_radioA.assign(static_cast<size_t>(nRows > 0 ? nRows : 0), -1);
@@ -547,22 +549,56 @@ void CEntryDefDlg::ShowLinkedSet()
             // the set as it is now: a snapshot that a revert writes back
             std::unique_ptr<StoreCollection> snapshot(
                 StoreCollection::GetListByParts(StoreCollection::GetList(set->GetKey())));
+            // the row keeps the query: it is given back with the row's value
+            snapshot->SetOwnsQuery(false);
             const unsigned n = StoreCollection::GetCount(set->GetKey());
             for (unsigned i = 0; i < n; ++i)
                 snapshot->SetDefinitionValue(StoreCollection::GetAt(set->GetKey(), i));
             pStored = new StoreValueRef(*set);
             pSnapshot = new StoreValueRef(snapshot->GetKey());
+            m_pObjectAccess->SetDefinitionValue(pSnapshot, pStored);
         });
         if (!scope.Succeeded() || !pSnapshot || !pStored) {
             delete pSnapshot;
             delete pStored;
             return;
         }
-        AccessScope::Read([&] { m_pObjectAccess->SetDefinitionValue(pSnapshot, pStored); });
         // the row keeps the snapshot (given back with its query) and the stored set
         m_listDefinitions.SetSelectedValueRef(pSnapshot, pStored, 1);
         pLocated = pStored;
     }
+    CString strType = m_strOtherClass;
+    if (pLocated)
+        m_listLinked.Bind(Copy(pLocated), TRUE, 0, m_strDictionary, nullptr, strType, nullptr);
+}
+
+StoreKey CEntryDefDlg::CurrentSetKey() const
+{
+    StoreValueRef* pSet = nullptr;
+    m_pObjectAccess->ReadLinkedSet(m_pObject->GetKey(), m_strOwnClass, m_strOwnMember, pSet, 0);
+    std::unique_ptr<StoreValueRef> set(pSet);
+    return set ? set->GetKey() : 0;
+}
+
+StoreKey CEntryDefDlg::TieSnapshot(StoreValueRef* pSnapshot) const
+{
+    // a set that grew may have moved: the snapshot follows it
+    const StoreKey key = CurrentSetKey();
+    if (key) {
+        StoreValueRef stored(key);
+        m_pObjectAccess->SetDefinitionValue(pSnapshot, &stored);
+    }
+    return key;
+}
+
+void CEntryDefDlg::ShowStoredSet(StoreValueRef* pSnapshot, StoreKey keyStored)
+{
+    StoreValueRef* pLocated = nullptr;
+    m_listDefinitions.GetSelectedValueRef(pLocated);
+    if (keyStored && (!pLocated || pLocated->GetKey() != keyStored))
+        m_listDefinitions.SetSelectedValueRef(pSnapshot, new StoreValueRef(keyStored), 1);
+    m_listDefinitions.GetSelectedValueRef(pLocated);
+    m_listLinked.Reset();
     CString strType = m_strOtherClass;
     if (pLocated)
         m_listLinked.Bind(Copy(pLocated), TRUE, 0, m_strDictionary, nullptr, strType, nullptr);
@@ -823,19 +859,28 @@ void CEntryDefDlg::OnLinkCandidate()
     (void)pValue;
     const std::string report = ReportFormat(IDS_ENTRYDEF_LINK_REPORT);
     if (IsSetValuedSide()) {
-        if (!pLocated)
+        if (!pLocated || !pValue)
             return;
         BOOL bHeld = FALSE, bFailed = FALSE;
         CString strFailure;
+        StoreKey keyStored = 0;
         TransactionScope scope(kLinkTransaction, kAccessReadWrite, report.c_str());
         scope.Run([&](StoreTransaction&) {
             bHeld = bFailed = FALSE;
+            keyStored = 0;
             try {
-                StoreCollection set(pLocated->GetKey());
+                const StoreKey key = CurrentSetKey();
+                if (!key) {
+                    bFailed = TRUE;
+                    strFailure = CatalogueText(IDS_ENTRYDEF_SET_GONE);
+                    return;
+                }
+                StoreCollection set(key);
                 if (set.Contains(candidate->GetKey()))
                     bHeld = TRUE;
                 else
                     set.SetDefinitionValue(candidate->GetKey());
+                keyStored = TieSnapshot(pValue);
             } catch (StoreException* e) {
                 // the write ran in its own savepoint: nothing of it stays
                 bFailed = TRUE;
@@ -854,9 +899,7 @@ void CEntryDefDlg::OnLinkCandidate()
             AfxMessageBox(CatalogueText(IDS_ENTRYDEF_ALREADY_LINKED, strName), MB_ICONINFORMATION, 0);
             return;
         }
-        m_listLinked.Reset();
-        CString strType = m_strOtherClass;
-        m_listLinked.Bind(Copy(pLocated), TRUE, 0, m_strDictionary, nullptr, strType, nullptr);
+        ShowStoredSet(pValue, keyStored);
         m_listDefinitions.MarkSelectedModified();
         m_btnRevertLink.ShowWindow(SW_SHOW);
         return;
@@ -880,20 +923,29 @@ void CEntryDefDlg::OnUnlink()
     StoreValueRef* pLocated = nullptr;
     m_listDefinitions.GetSelectedValueRef(pLocated);
     if (IsSetValuedSide()) {
+        StoreValueRef* pValue = m_listDefinitions.GetSelectedValueRef(pLocated);
         std::unique_ptr<StoreValueRef> linked(m_listLinked.GetSelectedObject());
-        if (!linked || !pLocated)
+        if (!linked || !pLocated || !pValue)
             return;
         BOOL bFailed = FALSE;
         CString strFailure;
+        StoreKey keyStored = 0;
         const std::string report = ReportFormat(IDS_ENTRYDEF_LINK_REPORT);
         TransactionScope scope(kLinkTransaction, kAccessReadWrite, report.c_str());
         scope.Run([&](StoreTransaction&) {
             bFailed = FALSE;
+            keyStored = 0;
             try {
-                StoreCollection set(pLocated->GetKey());
+                const StoreKey key = CurrentSetKey();
+                if (!key) {
+                    bFailed = TRUE;
+                    strFailure = CatalogueText(IDS_ENTRYDEF_SET_GONE);
+                    return;
+                }
+                StoreCollection set(key);
                 set.Remove(linked->GetKey());
+                keyStored = TieSnapshot(pValue);
             } catch (StoreException* e) {
-                // the write ran in its own savepoint: nothing of it stays
                 bFailed = TRUE;
                 strFailure = AfxTakeErrorText(e);
             }
@@ -904,9 +956,7 @@ void CEntryDefDlg::OnUnlink()
         }
         if (!scope.Succeeded())
             return;
-        m_listLinked.Reset();
-        CString strType = m_strOtherClass;
-        m_listLinked.Bind(Copy(pLocated), TRUE, 0, m_strDictionary, nullptr, strType, nullptr);
+        ShowStoredSet(pValue, keyStored);
         m_btnUnlink.EnableWindow(FALSE);
         m_listDefinitions.MarkSelectedModified();
         m_btnRevertLink.ShowWindow(SW_SHOW);
@@ -924,16 +974,20 @@ void CEntryDefDlg::OnRevertLink()
     StoreValueRef* pLocated = nullptr;
     m_listDefinitions.GetSelectedValueRef(pLocated);
     if (IsSetValuedSide()) {
-        if (pLocated) {
+        StoreValueRef* pValue = m_listDefinitions.GetSelectedValueRef(pLocated);
+        if (pValue) {
+            StoreKey keyStored = 0;
             const std::string report = ReportFormat(IDS_ENTRYDEF_LINK_REPORT);
             TransactionScope scope(kLinkTransaction, kAccessReadWrite, report.c_str());
             scope.Run([&](StoreTransaction&) {
-                StoreCollection set(pLocated->GetKey());
-                set.ResetDefinition();
+                // the snapshot knows its stored set: it is written back into it
+                StoreCollection snapshot(pValue->GetKey());
+                snapshot.ResetDefinition();
+
+                keyStored = TieSnapshot(pValue);
             });
-            m_listLinked.Reset();
-            CString strType = m_strOtherClass;
-            m_listLinked.Bind(Copy(pLocated), TRUE, 0, m_strDictionary, nullptr, strType, nullptr);
+            if (scope.Succeeded())
+                ShowStoredSet(pValue, keyStored);
         }
     } else {
         ShowLabelObject(Copy(pLocated));

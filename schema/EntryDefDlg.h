@@ -17,6 +17,8 @@
 #include <forms/RefLabel.h>
 #include <schema/DefinitionListBox.h>
 
+#include <cstdint>
+
 #include <functional>
 #include <vector>
 
@@ -133,6 +135,12 @@ protected:
     void ShowCandidates();
     void ShowLinkedSet();
     void ShowLinkedObject();
+    // The key of the object's stored set now (a set that grew may have moved); 0 for none.
+    std::uint64_t CurrentSetKey() const;
+    // Ties the row's snapshot to the stored set where it is now; its key.
+    std::uint64_t TieSnapshot(StoreValueRef* pSnapshot) const;
+    // The row keeps the stored set where it is now, and the linked list shows it.
+    void ShowStoredSet(StoreValueRef* pSnapshot, std::uint64_t keyStored);
     void ApplyEditModeLayout();
     void LeaveEditMode();
     void ShowRevertValue();

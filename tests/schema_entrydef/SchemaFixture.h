@@ -48,8 +48,9 @@ protected:
         platform::test::Click(p->GetSafeHwnd(), ClientCentre(p));
         platform::test::PumpUntilIdle();
     }
-    // A click on the row of a list box where the list shows it.
-    static void ClickRow(CListBox* pList, int nRow)
+    // A click on the row of a list box where the list shows it (bChosen: the row is then the
+    // list's selection).
+    static void ClickRow(CListBox* pList, int nRow, bool bChosen = true)
     {
         ASSERT_NE(pList, nullptr);
         ASSERT_GE(nRow, 0);
@@ -58,6 +59,8 @@ protected:
         ASSERT_NE(pList->GetItemRect(nRow, &rc), LB_ERR);
         platform::test::Click(pList->GetSafeHwnd(), rc.CenterPoint());
         platform::test::PumpUntilIdle();
+        if (bChosen)
+            EXPECT_EQ(pList->GetCurSel(), nRow) << "the click did not choose the row";
     }
     static bool Shown(CWnd* pDlg, UINT nID)
     {
