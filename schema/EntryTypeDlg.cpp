@@ -6,6 +6,8 @@
 
 #include <engine/Engine.h>
 
+#include <vector>
+
 namespace {
 
 constexpr int kTypeValues[6] = {0x1, 0x2, 0x4, 0x100, 0x8, 0x10};
@@ -124,9 +126,10 @@ void CEntryTypeDlg::EnableEditing(BOOL bEnable)
             p->EnableWindow(bEnable);
 }
 
-BOOL CEntryTypeDlg::SelectedMember(CString& strClass, CString& strMember) const
+BOOL CEntryTypeDlg::SelectedMember(CString& strClass, CString& strMember, HTREEITEM hItem) const
 {
-    HTREEITEM hItem = m_tree.GetSafeHwnd() ? m_tree.GetSelectedItem() : nullptr;
+    if (!hItem)
+        hItem = m_tree.GetSafeHwnd() ? m_tree.GetSelectedItem() : nullptr;
     if (!hItem || m_tree.GetItemData(hItem) != CDefinitionTree::kMemberItem)
         return FALSE;
     HTREEITEM hParent = m_tree.GetParentItem(hItem);
@@ -192,14 +195,16 @@ void CEntryTypeDlg::LoadCurrent()
     m_nSavedType = m_nType;
     m_strSavedChar = m_strChar;
     m_strSavedLabel = m_strLabel;
+    m_bLoading = TRUE;
     UpdateData(FALSE);
+    m_bLoading = FALSE;
     FollowSeparatedKind();
 }
 
-void CEntryTypeDlg::SaveCurrent()
+void CEntryTypeDlg::SaveCurrent(HTREEITEM hItem)
 {
     CString strClass, strMember;
-    if (!SelectedMember(strClass, strMember)) {
+    if (!SelectedMember(strClass, strMember, hItem)) {
         m_strLabel.Empty();
         EnableEditing(FALSE);
         return;
@@ -249,7 +254,9 @@ void CEntryTypeDlg::ApplyDefault()
     CString strClass, strMember;
     const BOOL bMember = SelectedMember(strClass, strMember);
     m_strLabel = bMember ? strMember : CString();
+    m_bLoading = TRUE;
     UpdateData(FALSE);
+    m_bLoading = FALSE;
     FollowSeparatedKind();
     SaveFormat(strClass, strMember);
     m_btnDefault.EnableWindow(FALSE);
@@ -259,25 +266,41 @@ void CEntryTypeDlg::CommitPending()
 {
     SaveCurrent();
     if (m_pSession) {
-        StoreDictionary scratch(m_strScratchName);
-        const CString strKey = CatalogueText(IDS_ENTRYTYPE_FORMAT_KEY);
-        CString strClass, strMember, strText;
-        int nMask = kNotSet;
-        while (scratch.GetPendingFormat(strKey, strClass, strMember, nMask, strText)) {
-            if (strText == DefaultMarker())
-                m_pSession->ResetMemberFormat(strClass, strMember);
-            else
-                m_pSession->SetMemberFormat(strClass, strMember, nMask, strText);
+        // the pending edits are read first: a write ends the dictionary's enumeration
+        struct Format {
+            CString strClass, strMember, strText;
+            int nMask;
+        };
+        struct Label {
+            CString strClass, strMember, strLabel;
+        };
+        std::vector<Format> formats;
+        std::vector<Label> labels;
+        {
+            StoreDictionary scratch(m_strScratchName);
+            const CString strKey = CatalogueText(IDS_ENTRYTYPE_FORMAT_KEY);
+            CString strClass, strMember, strText;
+            int nMask = kNotSet;
+            while (scratch.GetPendingFormat(strKey, strClass, strMember, nMask, strText))
+                formats.push_back({strClass, strMember, strText, nMask});
+            CString strLabel;
+            strClass.Empty(), strMember.Empty();
+            while (scratch.GetMemberLabel(strClass, strMember, strLabel))
+                labels.push_back({strClass, strMember, strLabel});
+            scratch.Finish();
         }
-        CString strLabel;
-        strClass.Empty(), strMember.Empty();
-        while (scratch.GetMemberLabel(strClass, strMember, strLabel)) {
-            if (strLabel == strMember)
-                m_pSession->ResetMemberLabel(strClass, strMember);
+        for (const Format& f : formats) {
+            if (f.strText == DefaultMarker())
+                m_pSession->ResetMemberFormat(f.strClass, f.strMember);
             else
-                m_pSession->SetMemberLabel(strClass, strMember, strLabel);
+                m_pSession->SetMemberFormat(f.strClass, f.strMember, f.nMask, f.strText);
         }
-        scratch.Finish();
+        for (const Label& l : labels) {
+            if (l.strLabel == l.strMember)
+                m_pSession->ResetMemberLabel(l.strClass, l.strMember);
+            else
+                m_pSession->SetMemberLabel(l.strClass, l.strMember, l.strLabel);
+        }
     }
     DiscardPending();
     StoreDictionary stored;
@@ -303,6 +326,8 @@ BOOL CEntryTypeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(wParam);
     const UINT nCode = HIWORD(wParam);
+    if (m_bLoading && (nCode == EN_CHANGE || nCode == BN_CLICKED) && nID != IDOK && nID != IDCANCEL)
+        return CDialog::OnCommand(wParam, lParam);
     if (nCode == BN_CLICKED && nID >= kKindFirst && nID <= kKindLast) {
         const BOOL bHandled = CDialog::OnCommand(wParam, lParam);
         FollowSeparatedKind();
@@ -331,9 +356,9 @@ BOOL CEntryTypeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CEntryTypeDlg::OnSelChanging(NMHDR*, LRESULT* pResult)
+void CEntryTypeDlg::OnSelChanging(NMHDR* pNMHDR, LRESULT* pResult)
 {
-    SaveCurrent();
+    SaveCurrent(reinterpret_cast<NMTREEVIEW*>(pNMHDR)->itemOld.hItem);
     *pResult = 0; // the selection may change
 }
 

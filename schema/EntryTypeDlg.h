@@ -51,7 +51,8 @@ public:
     void DiscardPending();
     void EnableEditing(BOOL bEnable);
     void SaveFormat(const CString& strClass, const CString& strMember);
-    void SaveCurrent();
+    // hItem: the member being left (NULL: the selected item).
+    void SaveCurrent(HTREEITEM hItem = nullptr);
     void LoadCurrent();
     void ApplyDefault();
     void CommitPending();
@@ -71,10 +72,12 @@ public:
     int m_nSavedType = -1;
     CString m_strSavedChar;
     CString m_strSavedLabel;
+    // set while the dialog writes its controls itself: their notifications are no edits
+    BOOL m_bLoading = FALSE;
 
 protected:
     // The selected member and its class; FALSE for none or a class.
-    BOOL SelectedMember(CString& strClass, CString& strMember) const;
+    BOOL SelectedMember(CString& strClass, CString& strMember, HTREEITEM hItem = nullptr) const;
     void FollowSeparatedKind();
     void LimitToOneCharacter();
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

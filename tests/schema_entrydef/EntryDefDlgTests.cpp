@@ -39,8 +39,7 @@ protected:
             ASSERT_NE(p, nullptr);
             platform::test::PumpUntilIdle();
             script(p);
-            if (::IsWindow(pDlg->GetSafeHwnd()))
-                pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+            EndUnlessEnded(pDlg);
         });
         ChooseFromContextMenu(m_pDoc, nullptr, ID_STOREDOC_EDIT_ENTRY_DEFINITION);
         ASSERT_EQ(m_dialogs->Runs().size(), nRuns + 1) << "the dialog did not open";

@@ -68,8 +68,7 @@ protected:
             ASSERT_NE(p, nullptr);
             platform::test::PumpUntilIdle();
             script(p);
-            if (::IsWindow(pDlg->GetSafeHwnd()))
-                pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+            EndUnlessEnded(pDlg);
         });
         CString strName = CStoreDoc::DefaultItemName();
         CString strClass = T(cls);

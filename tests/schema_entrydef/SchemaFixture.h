@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -45,7 +46,12 @@ protected:
         ASSERT_NE(p, nullptr) << "no control " << nID;
         ASSERT_TRUE(p->IsWindowVisible()) << "control " << nID << " is hidden";
         ASSERT_TRUE(p->IsWindowEnabled()) << "control " << nID << " is disabled";
-        platform::test::Click(p->GetSafeHwnd(), ClientCentre(p));
+        // a check box or a radio button is clicked on its label, where its text starts
+        CPoint pt = ClientCentre(p);
+        const DWORD type = p->GetStyle() & 0x0F;
+        if (type == BS_AUTORADIOBUTTON || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_CHECKBOX)
+            pt.x = std::min<int>(pt.x, 20);
+        platform::test::Click(p->GetSafeHwnd(), pt);
         platform::test::PumpUntilIdle();
     }
     // A click on the row of a list box where the list shows it (bChosen: the row is then the
@@ -61,6 +67,20 @@ protected:
         platform::test::PumpUntilIdle();
         if (bChosen)
             EXPECT_EQ(pList->GetCurSel(), nRow) << "the click did not choose the row";
+    }
+    // A click on the button that ends the dialog (the script's wrapper then leaves it alone).
+    void ClickToEnd(CWnd* pDlg, UINT nID)
+    {
+        ClickControl(pDlg, nID);
+        m_bEndedByScript = true;
+    }
+    // What a script's wrapper does after the script: a dialog the script did not end is
+    // cancelled.
+    void EndUnlessEnded(CWnd* pDlg)
+    {
+        if (!m_bEndedByScript && ::IsWindow(pDlg->GetSafeHwnd()))
+            pDlg->SendMessage(WM_COMMAND, IDCANCEL);
+        m_bEndedByScript = false;
     }
     static bool Shown(CWnd* pDlg, UINT nID)
     {
@@ -128,4 +148,5 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    bool m_bEndedByScript = false;
 };
