@@ -7,6 +7,7 @@
 // ---- dialog templates
 #define IDD_ENTRY_DEFINITION 222 // the entry definition dialog
 #define IDD_ENTRY_TYPES 926      // the entry-type dialog
+#define IDD_PICK_TREE_ENTRY 227  // the pick-list of the dictionary's tree entries
 
 // ---- icons of the definition tree (267, 274 and 916 are the hierarchy's, 165 the store list's)
 #define IDI_DEFTREE_MEMBER_OWN 267   // a member the class declares itself
@@ -55,3 +56,7 @@
 #define IDS_ENTRYTYPE_PLACEHOLDER 26564  // the character shown when a format has none
 #define IDS_ENTRYTYPE_ROOT_KEY 26565     // the key of the tree's root classes
 #define IDS_ENTRYTYPE_ROOT_TEXT 26566    // the text the root list starts with
+
+// ---- item tree list
+#define IDS_TREELIST_FONT_FACE 26600 // the face of the list's font
+#define IDS_TREELIST_NO_TEXT 26601   // the row of an entry without a text

@@ -75,6 +75,14 @@ const DlgItem kEntryTypes[] = {
     {Ctl::Button, IDCANCEL, u"Cancel", 341, 159, 50, 14, WS_TABSTOP},
 };
 
+// The pick-list of the dictionary's tree entries.
+const DlgItem kPickTreeEntry[] = {
+    {Ctl::ListBox, 1086, u"", 7, 7, 150, 120,
+     LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Button, IDOK, u"OK", 164, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {Ctl::Button, IDCANCEL, u"Cancel", 164, 24, 50, 14, WS_TABSTOP},
+};
+
 void RegisterImages_EntryDefs()
 {
     static bool registered = false;
@@ -118,6 +126,8 @@ void RegisterResources_EntryDefs()
         {IDS_ENTRYDEF_SAME_OBJECT, u"\"%1\" is the linked object already."},
         {IDS_ENTRYDEF_LINK_FAILED, u"The link was not changed: %1"},
         {IDS_ENTRYDEF_SET_GONE, u"the object holds no set any more"},
+        {IDS_TREELIST_FONT_FACE, u"DejaVu Sans"},
+        {IDS_TREELIST_NO_TEXT, u"(unnamed)"},
         {IDS_ENTRYTYPE_FORMAT_KEY, u"format"},
         {IDS_ENTRYTYPE_EMPTY_FORMAT, u""},
         {IDS_ENTRYTYPE_PLACEHOLDER, u","},
@@ -126,5 +136,6 @@ void RegisterResources_EntryDefs()
     });
     const DWORD modal = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     PLATFORM_DIALOG(IDD_ENTRY_DEFINITION, u"Entry Definition", modal, 0, 0, 510, 192, kEntryDefinition);
+    PLATFORM_DIALOG(IDD_PICK_TREE_ENTRY, u"Choose an Entry", modal, 0, 0, 221, 134, kPickTreeEntry);
     PLATFORM_DIALOG(IDD_ENTRY_TYPES, u"Entry Types", modal, 0, 0, 398, 180, kEntryTypes);
 }
