@@ -257,12 +257,17 @@ void CEntryDefDlg::DisplaySelectedRow()
     const BOOL bCharType = IsCharacterType(strType);
 
     switch (m_nKind) {
-    case CDefinitionRecord::kPlainMember:
+    case CDefinitionRecord::kPlainMember: {
+        // a value of a fixed number of elements keeps its size in the character pane
+        const CDefinitionRecord* pRecord = m_listDefinitions.GetSelectedRecord();
+        const CString strFull = pRecord ? pRecord->m_strType + pRecord->m_strQualifier : CString();
+        m_editBytesText.SetFixedSize(strFull.Right(1) == u"]" && strFull.Right(2) != u"[]");
         m_editBytesHex.ShowWindow(SW_SHOW);
         m_editBytesText.ShowWindow(SW_SHOW);
         m_btnShowAsText.SetCheck(BST_UNCHECKED);
         m_btnShowAsText.ShowWindow(SW_SHOW);
         break;
+    }
     case CDefinitionRecord::kObjectMember:
         m_editNumber.ShowWindow(SW_SHOW);
         SetNumberMask(FALSE);
@@ -743,8 +748,19 @@ void CEntryDefDlg::OnShowAsText()
         const int nSize = static_cast<int>(m_editBytesHex.GetSize());
         const unsigned char* pData = m_editBytesHex.GetData();
         const BOOL bEndsInZero = nSize > 0 && pData && pData[nSize - 1] == 0;
-        std::unique_ptr<unsigned char, void (*)(void*)> temp(CopyBytes(pData, bEndsInZero ? nSize : nSize + 1),
-                                                             StoreFree);
+        // the buffer ends in a 0 byte, and is never shorter than a value of the member's type:
+        // the bytes may have been cut in the character pane, and the decoding reads a whole value
+        int nLength = bEndsInZero ? nSize : nSize + 1;
+        if (const CDefinitionRecord* pRecord = m_listDefinitions.GetSelectedRecord()) {
+            int nWidth = 0;
+            StoreDictionary dict(m_strDictionary);
+            if (dict.GetTypeWidth(pRecord->m_strType + pRecord->m_strQualifier, nWidth) && nWidth >= nLength)
+                nLength = nWidth + 1;
+            dict.Finish();
+        }
+        std::unique_ptr<unsigned char, void (*)(void*)> temp(ZeroBytes(nLength), StoreFree);
+        if (pData && nSize > 0)
+            std::memcpy(temp.get(), pData, static_cast<size_t>(nSize));
         CString strText;
         if (g_session)
             AccessScope::Read([&] { strText = g_session->DecodeMemberValue(temp.get(), m_strClass, strName); });

@@ -38,12 +38,13 @@ protected:
             StoreWriteSession s(path, 4096, "tests");
             StoreDemoWriter& w = s.Writer();
             const std::uint32_t seg = w.GetHeap().CreateSegment("Notes");
-            s.Declare("class Note { text body; int8 mark; int32 count; }");
+            s.Declare("class Note { text body; int8 mark; int32 count; char code[8]; }");
             for (std::size_t n : {kShownLength, kRefusedLength}) {
                 const StoreKey note = w.New("Note", seg);
                 w.SetText(note, "body", std::string(n, 'x'));
                 w.SetInteger(note, "mark", 65);
                 w.SetInteger(note, "count", 3);
+                w.SetChars(note, "code", "ABC");
                 const CString none;
                 s.Conn().WriteNamedEntry(CString::FromUtf8("note-" + std::to_string(n)), 1, note, 0, none, T("Note"),
                                          none);
@@ -192,4 +193,30 @@ TEST_F(EntryDefEdgeTest, AClassWithoutDefinitionsIsSaidAndTheDialogEnds)
     EXPECT_EQ(boxes.Boxes()[0].helpId, UINT(HID_ENTRYDEF_EMPTY));
     EXPECT_NE(boxes.Boxes()[0].text.Find(T("Lonely")), -1);
     EXPECT_TRUE(m_dialogs->Unscripted().empty());
+}
+
+TEST_F(EntryDefEdgeTest, BytesCutShorterThanTheirTypeAreShownAsTextWithoutReadingPastThem)
+{
+    std::size_t nBefore = 0, nAfterDelete = 0;
+    CString text;
+    bool modified = false;
+    RunDialog(Note(kShownLength), "Note", [&](CEntryDefDlg* p) {
+        SelectRow(p, "code");
+        nBefore = p->m_editBytesHex.GetSize();
+        // the first byte deleted in the character pane: fewer bytes than a char[8] holds
+        ClickControl(p, CEntryDefDlg::kBytesText);
+        p->m_editBytesText.SetSel(0, 0);
+        platform::test::Key(p->m_editBytesText.GetSafeHwnd(), VK_DELETE);
+        platform::test::PumpUntilIdle();
+        nAfterDelete = p->m_editBytesHex.GetSize();
+        modified = p->m_listDefinitions.IsSelectedModified() != FALSE;
+        // the text of the edited bytes: the decoding reads a whole char[8] from a buffer that
+        // holds at least that much
+        ClickControl(p, CEntryDefDlg::kShowAsText);
+        text = TextOf(p, CEntryDefDlg::kNumber);
+    });
+    EXPECT_EQ(nBefore, 8u);
+    EXPECT_LT(nAfterDelete, nBefore);
+    EXPECT_TRUE(modified) << "the edit stays with the row";
+    EXPECT_EQ(text, T("BC"));
 }
