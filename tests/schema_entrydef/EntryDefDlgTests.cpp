@@ -276,3 +276,21 @@ TEST_F(EntryDefDlgTest, ASingleValuedLinkChangesOnlyTheRowAndOkWritesNothingAndS
     EXPECT_EQ(okHelp, UINT(HID_ENTRYDEF_OK));
     EXPECT_TRUE(stillOpenAfterOk);
 }
+
+TEST_F(EntryDefDlgTest, APlainMemberWithoutAStoredValueShowsNoBytes)
+{
+    std::size_t nBytes = 1;
+    CString size;
+    bool bytesShown = false;
+    RunDialog([&](CEntryDefDlg* p) {
+        SelectRow(p, "d", CDefinitionRecord::kPlainMember); // item-1 holds no elements in d
+        bytesShown = Shown(p, CEntryDefDlg::kBytesHex);
+        nBytes = p->m_editBytesHex.GetSize();
+        size = TextOf(p, CEntryDefDlg::kSize);
+    });
+    EXPECT_TRUE(bytesShown);
+    EXPECT_EQ(nBytes, 0u);
+    CString expected;
+    expected.Format(CatalogueText(IDS_ENTRYDEF_SIZE), 0);
+    EXPECT_EQ(size, expected);
+}

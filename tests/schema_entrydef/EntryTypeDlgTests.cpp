@@ -315,8 +315,11 @@ TEST_F(EntryTypeDlgTest, TheTreeFillsAClassOnceSharesPicturesAndOpensTheWayToANe
         StoreDictionary dict;
         dict.SetDiagramByPair(T("Pic"), T("Item"));
         dict.SetDiagramByPair(T("Memo"), T("Pic"));
+        dict.DeclareTypes(T("class Lonely { }"));
+        dict.StoreNode(T("Lonely"));
         dict.Finish();
     }
+    int nLonelyChildren = -1;
     std::vector<CString> roots;
     std::vector<std::pair<CString, DWORD_PTR>> children;
     UINT nCountOnce = 0, nCountTwice = 0;
@@ -340,6 +343,14 @@ TEST_F(EntryTypeDlgTest, TheTreeFillsAClassOnceSharesPicturesAndOpensTheWayToANe
         nCountTwice = tree.GetCount();
         platform::test::PumpUntilIdle();
         nPictures = tree.m_mapIconImages.size();
+        // a class without members or classes below it: no expand button once it was shown
+        if (HTREEITEM hLonely = Child(tree, nullptr, "Lonely")) {
+            TVITEM item{};
+            item.mask = TVIF_HANDLE | TVIF_CHILDREN;
+            item.hItem = hLonely;
+            tree.GetItem(&item);
+            nLonelyChildren = item.cChildren;
+        }
         nImages = tree.m_images.GetImageCount();
         // a name that leads nowhere selects nothing
         tree.SelectItem(nullptr);
@@ -355,8 +366,9 @@ TEST_F(EntryTypeDlgTest, TheTreeFillsAClassOnceSharesPicturesAndOpensTheWayToANe
         HTREEITEM hGrand = hParent ? tree.GetParentItem(hParent) : nullptr;
         selectedGrandParent = hGrand ? tree.GetItemText(hGrand) : CString();
     });
-    const std::vector<CString> expectedRoots = {T("Pair"), T("Item")};
+    const std::vector<CString> expectedRoots = {T("Pair"), T("Item"), T("Lonely")};
     EXPECT_EQ(roots, expectedRoots) << "classes below another are no roots";
+    EXPECT_EQ(nLonelyChildren, 0);
     EXPECT_EQ(nCountTwice, nCountOnce);
     // the members first, in their order, then the names below the class (the class Pic among them)
     const char* members[] = {"name", "n", "p", "next", "kids", "v", "d"};
@@ -371,7 +383,7 @@ TEST_F(EntryTypeDlgTest, TheTreeFillsAClassOnceSharesPicturesAndOpensTheWayToANe
         picBelow = picBelow || children[i].first == T("Pic");
     }
     EXPECT_TRUE(picBelow);
-    EXPECT_EQ(nCountOnce, 2u + children.size());
+    EXPECT_EQ(nCountOnce, roots.size() + children.size());
     EXPECT_EQ(nPictures, 1u) << "the classes share the generic picture";
     EXPECT_EQ(nImages, 3 + 1);
     EXPECT_TRUE(nothingForUnknown);
