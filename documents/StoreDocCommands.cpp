@@ -741,6 +741,10 @@ void CStoreDoc::OnEditEntryTypes()
     if (!pNode || !StoreWritable() || !m_pApp)
         return;
     const CString strNode = pNode->m_strName;
+    // the entries pane shows the node first, unless it shows it already or holds the sheet
+    if (CBoundViewBase* pEntries = GetEntriesView())
+        if (!pEntries->IsSheet() && pEntries->GetElementName() != strNode)
+            ShowShapeEntries(pNode);
     if (m_pApp->EditEntryTypes(strNode))
         SetModifiedFlag(TRUE);
 }

@@ -391,3 +391,17 @@ TEST_F(EntryTypeDlgTest, TheTreeFillsAClassOnceSharesPicturesAndOpensTheWayToANe
     EXPECT_EQ(selectedParent, T("Pic"));
     EXPECT_EQ(selectedGrandParent, T("Item"));
 }
+
+TEST_F(EntryTypeDlgTest, TheEntriesPaneShowsTheNodeWhoseEntryTypesAreEdited)
+{
+    auto* pEntries = m_pDoc->GetEntriesView();
+    ASSERT_NE(pEntries, nullptr);
+    EXPECT_EQ(pEntries->GetElementName(), T("Item"));
+    CString selected;
+    RunFromNode(u"Memo", [&](CEntryTypeDlg* p) {
+        HTREEITEM hSel = p->m_tree.GetSelectedItem();
+        selected = hSel ? p->m_tree.GetItemText(hSel) : CString();
+    });
+    EXPECT_EQ(pEntries->GetElementName(), T("Memo"));
+    EXPECT_EQ(selected, T("Memo"));
+}
