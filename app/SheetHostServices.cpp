@@ -23,6 +23,7 @@ public:
         m_pThread->SetTwoLineText(strLine1, strLine2);
     }
     void Step() override { m_pThread->StepIt(); }
+    void SetPosition(int nPos) override { m_pThread->SetProgress(nPos); }
     BOOL IsContinuing() override { return m_pThread->IsContinuing(); }
 
 private:

@@ -396,6 +396,8 @@ public:
     BOOL AskNameRef(const CString& strElement, CString& strName, CString& strClass) override;
     void ShowTextView(const CString& strName, const CString& strText) override;
     BOOL EditText(const CString& strName, const CString& strSecondName, CString& strText) override;
+    INT_PTR RunItemPropertyPage(const CString& strDictionary, const CString& strDefinition, const CString& strItem,
+                                int nValueDialogArg, BOOL bShowNamesButton) override;
     BOOL AskPageGrid() override;
     void EndPageGrid() override { m_bPageGridSet = FALSE; }
     void SetLoadStatus(const CString& strText) override;
@@ -471,6 +473,12 @@ public:
     BOOL m_bInDefinitionRefresh = FALSE;
     BOOL InDefinitionRefresh() const { return m_bInDefinitionRefresh; }
     BOOL GetShowPictures() const override { return m_bShowPictures != 0 ? TRUE : FALSE; }
+    BOOL IsKnownDataFormat(const CString& strTypeName) const override { return IsKnownExtension(strTypeName); }
+    void GetObjectLabelFlags(int flags[3]) const override
+    {
+        for (int i = 0; i < 3; ++i)
+            flags[i] = m_objectLabelFlags[i];
+    }
 
     // The icon of a stored name, never null. pContext names the item whose links are
     // followed (null or empty: the default item).

@@ -3,6 +3,7 @@
 #include <app/MainFrame.h>
 #include <app/SmallDialogs.h>
 #include <app/StoreApp.h>
+#include <schema/ItemPropertyPage.h>
 
 BOOL CStoreApp::ChooseFromList(CStringList* pItems, CString& strChosen)
 {
@@ -58,6 +59,14 @@ BOOL CStoreApp::EditText(const CString& strName, const CString& strSecondName, C
         return FALSE;
     strText = dlg.m_strText;
     return TRUE;
+}
+
+INT_PTR CStoreApp::RunItemPropertyPage(const CString& strDictionary, const CString& strDefinition,
+                                       const CString& strItem, int nValueDialogArg, BOOL bShowNamesButton)
+{
+    CItemPropertyPage page(strDictionary, strDefinition, strItem, nValueDialogArg, bShowNamesButton,
+                           CItemPropertyPage::IDD);
+    return page.DoModal();
 }
 
 BOOL CStoreApp::AskPageGrid()

@@ -49,8 +49,10 @@ void CChartPage::DrawSplit(const CRangeItem& record)
     m_chart.SetProperty11Bool(FALSE);
     CChartSubObject data(m_chart.GetProperty39Dispatch(), TRUE);
     data.Method14(0, 1, 1, 2);
-    const uint32_t nTotal = record.m_nTotal;
-    const uint32_t nPart = record.m_nPart > nTotal ? nTotal : record.m_nPart; // a part above the total is all of it
+    // the record's two counts are unsigned 32-bit quantities
+    const uint32_t nTotal = static_cast<uint32_t>(record.m_nTotal);
+    const uint32_t nRecordPart = static_cast<uint32_t>(record.m_nPart);
+    const uint32_t nPart = nRecordPart > nTotal ? nTotal : nRecordPart; // a part above the total is all of it
     const uint32_t nRest = nTotal - nPart;
     CString strRest;
     CString strPart;

@@ -182,6 +182,16 @@ public:
         (void)strName, (void)strSecondName, (void)strText;
         return FALSE;
     }
+    // The stored-item property page on the query definition (its dictionary objects built on
+    // strDictionary, its member tree started from the definition text of strItem), run as a
+    // dialog: IDOK when the user ended it with OK (the definition then holds the edits), else
+    // IDCANCEL (the page changed nothing).
+    virtual INT_PTR RunItemPropertyPage(const CString& strDictionary, const CString& strDefinition,
+                                        const CString& strItem, int nValueDialogArg, BOOL bShowNamesButton)
+    {
+        (void)strDictionary, (void)strDefinition, (void)strItem, (void)nValueDialogArg, (void)bShowNamesButton;
+        return IDCANCEL;
+    }
     // The print-pages dialog preset with the application's grid; on OK the grid is kept by the
     // application and the next print spreads the diagram over it (until EndPageGrid).
     virtual BOOL AskPageGrid() { return FALSE; }

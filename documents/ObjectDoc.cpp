@@ -44,6 +44,7 @@ BEGIN_MESSAGE_MAP(CObjectDoc, CDocument)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_INSPECT_BASE, OnUpdateInspectBase)
     ON_COMMAND(ID_OBJECTDOC_SHOW_DEFINITION, OnShowDefinitionText)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_SHOW_DEFINITION, OnUpdateHasDefinition)
+    ON_COMMAND(ID_OBJECTDOC_EDIT_DEFINITION, OnEditStoredDefinition)
     ON_COMMAND(ID_OBJECTDOC_EDIT_CONDITION, OnEditConditionText)
     ON_COMMAND(ID_OBJECTDOC_REAPPLY, OnReapply)
     ON_UPDATE_COMMAND_UI(ID_OBJECTDOC_REAPPLY, OnUpdateReapply)
@@ -166,6 +167,8 @@ CObjectDoc::~CObjectDoc()
     if (!m_strDefinition.IsEmpty() && !m_bKeepDefinition && g_session) {
         try {
             StoreDictionary dict;
+            if (m_bPageDefinition)
+                dict.DeleteDefinitionByName(m_strDefinition);
             dict.SetDiagramValueC(m_strDefinition);
             dict.Finish();
         } catch (StoreException* e) {
@@ -595,6 +598,76 @@ void CObjectDoc::OnEditConditionText()
         return;
     }
     m_strDefinition = strName;
+    m_bTextCondition = TRUE;
+    m_bUseDefinition = 1;
+    ShowAgain(TRUE);
+}
+
+namespace {
+// The item the conditions page builds its dictionary objects on.
+const char16_t* const kConditionsItem = u"~conditions";
+} // namespace
+
+void CObjectDoc::OnEditStoredDefinition()
+{
+    CDocumentServices* pApp = CDocumentServices::Get();
+    if (!g_session || !pApp)
+        return;
+    // a definition whose condition is a text is edited as text
+    if (!m_strDefinition.IsEmpty()) {
+        StoreDictionary dict;
+        BOOL bText = dict.TestDiagramByNameA(m_strDefinition);
+        if (!m_bPageDefinition)
+            bText = bText || m_bTextCondition || m_strPrevDefinition.IsEmpty() ||
+                    dict.TestDiagramByNameA(m_strPrevDefinition);
+        dict.Finish();
+        if (bText) {
+            OnEditConditionText();
+            return;
+        }
+    }
+    // The page writes into the dictionary while it runs: it runs inside one transaction, which
+    // only OK commits, so Cancel (or a failure) leaves the dictionary as it was.
+    CString strName = m_strDefinition;
+    INT_PTR nResult = IDCANCEL;
+    try {
+        StoreTransaction transaction(u"conditions", 0, kAccessReadWrite);
+        transaction.Begin();
+        if (!m_bPageDefinition) {
+            // the document's conditions get a stored definition of its own: new, or made from
+            // the stored definition its working copy came from
+            strName = MakeUniqueDefinitionName();
+            StoreDictionary dict;
+            dict.SetMemberFilter(strName);
+            if (m_strDefinition.IsEmpty())
+                dict.SetBrowseByPairA(strName, m_strDefinitionText.IsEmpty() ? m_strType : m_strDefinitionText);
+            else
+                dict.FillDefinitionByPairC(m_strPrevDefinition, strName);
+            dict.Finish();
+        }
+        nResult = pApp->RunItemPropertyPage(CString(kConditionsItem), strName, strName, 0, TRUE);
+        if (nResult == IDOK)
+            transaction.Commit();
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_OK, 0);
+        e->Delete();
+        return;
+    }
+    if (nResult != IDOK)
+        return;
+    if (!m_bPageDefinition && !m_strDefinition.IsEmpty()) {
+        // the working copy it replaces goes
+        try {
+            StoreDictionary dict;
+            dict.SetDiagramValueC(m_strDefinition);
+            dict.Finish();
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+    }
+    m_strDefinition = strName;
+    m_bPageDefinition = TRUE;
+    m_bTextCondition = FALSE;
     m_bUseDefinition = 1;
     ShowAgain(TRUE);
 }

@@ -93,6 +93,11 @@ protected:
     // The base is the document's own copy of a reference it was lent (deleted, never given back
     // to the connection, which would release a query collection the lender still uses).
     BOOL m_bBaseCopied = FALSE;
+    // m_strDefinition is a stored definition the document made with its conditions page (removed
+    // with the document unless it keeps its definition), not a working copy.
+    BOOL m_bPageDefinition = FALSE;
+    // The working copy's condition was written as text.
+    BOOL m_bTextCondition = FALSE;
     // The context object a by-name document looked up itself (deleted with the document).
     StoreValueRef* m_pContextCopy = nullptr;
     // Gives the base object back (once) when the document owns it.
@@ -123,6 +128,7 @@ protected:
     afx_msg void OnUpdateHasDefinition(CCmdUI* pCmdUI);
     afx_msg void OnShowDefinitionText();
     afx_msg void OnEditConditionText();
+    afx_msg void OnEditStoredDefinition();
     afx_msg void OnUpdateReapply(CCmdUI* pCmdUI);
     afx_msg void OnReapply();
     DECLARE_MESSAGE_MAP()

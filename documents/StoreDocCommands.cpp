@@ -15,6 +15,7 @@
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 
+#include <engine/db/StoreTransaction.h>
 #include <engine/dict/StoreDictionary.h>
 #include <engine/values/StoreValueRef.h>
 
@@ -718,9 +719,8 @@ void TellNotAvailable(UINT nWhat)
     AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(nWhat)), MB_ICONINFORMATION, 0);
 }
 
-// The item property page, the object information sheet and the definition pages are not part
-// of this version: their commands keep their rules below and stay disabled until the dialogs
-// come.
+// The object information sheet and the definition pages are not part of this version: their
+// commands keep their rules below and stay disabled until the dialogs come.
 constexpr bool kNodeDialogsBuilt = false;
 
 } // namespace
@@ -758,13 +758,45 @@ void CStoreDoc::OnDefinitionProperties()
 void CStoreDoc::OnUpdateItemProperties(CCmdUI* pCmdUI)
 {
     CDiagramShape* pNode = SelectedNode();
-    pCmdUI->Enable(kNodeDialogsBuilt && pNode && m_pContent->m_bSelected && !pNode->m_bFlagged && StoreWritable());
+    pCmdUI->Enable(pNode && m_pContent->m_bSelected && m_pContent->m_pSelected && !pNode->m_bFlagged &&
+                   StoreWritable());
 }
 
 void CStoreDoc::OnItemProperties()
 {
-    if (SelectedNode() && StoreWritable())
-        TellNotAvailable(IDS_STOREDOC_WHAT_ITEM_PROPERTIES);
+    CDiagramShape* pNode = SelectedNode();
+    if (!pNode || !m_pContent->m_bSelected || !m_pContent->m_pSelected || pNode->m_bFlagged || !StoreWritable() ||
+        !m_pApp)
+        return;
+    const CString strNode = pNode->m_strName;
+    const CString strSelection = m_pContent->m_pSelected->m_strName;
+    INT_PTR nResult = IDCANCEL;
+    try {
+        if (pNode->m_nMarks == 0 && pNode != m_pContent->m_pSelected) {
+            StoreDictionary dict(m_strObjectName);
+            const BOOL bLinked = dict.FindBrowseByPair(strNode, strSelection);
+            dict.Finish();
+            if (!bLinked) {
+                AfxMessageBox(CatalogueText(IDS_STOREDOC_ITEMPROP_UNLINKED, strNode, strSelection), MB_ICONERROR, 0);
+                return;
+            }
+        }
+        // the page writes into the dictionary while it runs: only OK commits what it wrote
+        StoreTransaction transaction(u"item properties", 0, kAccessReadWrite);
+        transaction.Begin();
+        nResult = m_pApp->RunItemPropertyPage(m_strObjectName, strSelection, strNode, 0, FALSE);
+        if (nResult == IDOK)
+            transaction.Commit();
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_OK, 0);
+        e->Delete();
+        return;
+    }
+    if (nResult != IDOK)
+        return;
+    if (CBoundViewBase* pEntries = GetEntriesView())
+        pEntries->BindToElement(m_strObjectName, strSelection, TRUE, TRUE);
+    SetModifiedFlag(TRUE);
 }
 
 void CStoreDoc::OnUpdateObjectInfo(CCmdUI* pCmdUI)

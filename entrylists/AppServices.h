@@ -73,6 +73,21 @@ public:
     // followed (null or empty: the default item).
     virtual HICON GetNamedPicture(const CString& strName, const CString* pContext = nullptr) = 0;
     virtual BOOL GetShowPictures() const = 0;
+    // TRUE when the type name is one of the data formats the program shows with a picture of
+    // its own (the type statistics and the object list count and draw them apart).
+    virtual BOOL IsKnownDataFormat(const CString& strTypeName) const
+    {
+        (void)strTypeName;
+        return FALSE;
+    }
+    // The parts an object list's row labels show: [0] the segment number, [1] the page and the
+    // offset within it instead of the plain offset, [2] the block's size.
+    virtual void GetObjectLabelFlags(int flags[3]) const
+    {
+        flags[0] = 1;
+        flags[1] = 1;
+        flags[2] = 0;
+    }
 
     // ---- the store
     // TRUE when a current store document exists and may be changed.

@@ -11,7 +11,9 @@
 #include <engine/Engine.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,21 @@ std::string Utf8(const CString& s)
 struct CEntryCount {
     StoreCollectionCursor::CountWalk walk;
     long long nViewSize = 0;
+};
+
+// The end of a list whose count goes on, read backwards from the end of the collection. Element
+// k from the end (k = 0 the last) has the window index nAnchor - 1 - k; the rows known from the
+// end are the nKnown last ones, and no element lies between the view position nLowest and the
+// earliest of them.
+struct CEntryTail {
+    UINT nAnchor = 0;
+    long long nKnown = 0;
+    long long nLowest = 0;
+    std::vector<long long> marks; // marks[j]: the view position of element j x kMarkStep from the end
+    BOOL bShown = FALSE;          // the rows are addressed from the end
+    // the elements of window indices [nBlockFirst, nBlockFirst + block.size()), read for the rows
+    std::vector<StoreKey> block;
+    UINT nBlockFirst = 0;
 };
 
 // ================================================================ CEntryItem
@@ -187,7 +204,15 @@ void CListScrollBar::ShowPositionTip(int nPos)
     int nMin = 0, nMax = 0;
     GetScrollRange(&nMin, &nMax);
     const int y = TipY(r.top, r.Height(), nMin, nMax, nPos);
-    if (m_pOwnerList && m_pOwnerList->m_bCounting)
+    CEntryListBox* L = m_pOwnerList;
+    if (L && L->m_pTail && L->m_pTail->bShown && nPos >= int(L->m_nCount)) {
+        // a place among the rows read from the end: counted from the end
+        const long long nFromEnd = (long long)nMax - nPos + 1;
+        m_pPosTip->ShowTextBeside(CatalogueText(IDS_ENTRYLIST_TIP_FROM_END,
+                                                StoreConnection::FormatNumber(UINT(std::max<long long>(1, nFromEnd))),
+                                                StoreConnection::FormatNumber(L->m_nCount)),
+                                  r.right + 2, y, r.Width(), m_nScreenWidth);
+    } else if (m_pOwnerList && m_pOwnerList->m_bCounting)
         m_pPosTip->ShowTextBeside(CatalogueText(IDS_ENTRYLIST_TIP_COUNTING, CValueTip::FormatValue(nPos, 0),
                                                 StoreConnection::FormatNumber(m_pOwnerList->m_nCount)),
                                   r.right + 2, y, r.Width(), m_nScreenWidth);
@@ -224,7 +249,7 @@ void CListScrollBar::VScroll(UINT nSBCode, UINT nPos)
     case SB_PAGEDOWN: SetScrollPos(int(L->PageDown()), TRUE); break;
     case SB_THUMBPOSITION:
         CloseTip();
-        SetScrollPos(int(L->ScrollToEntry(UINT(std::max(0, nTrack)))), TRUE);
+        SetScrollPos(int(L->ScrollToPlace(UINT(std::max(0, nTrack)))), TRUE);
         break;
     case SB_THUMBTRACK:
         if (!m_pPosTip) {
@@ -652,6 +677,13 @@ StoreKey CEntryListBox::GetElementAt(StoreKey key, UINT i)
         const StoreKey address = key + StoreKey(m_nArrayOffset) + StoreKey(i) * StoreKey(m_nArrayStride);
         return m_bArrayOfRefs ? g_session->ReadElementReference(address) : address;
     }
+    if (m_pTail && m_pTail->bShown) {
+        // the end of a list whose count goes on: read backwards with the rows (FillRowsBody)
+        const CEntryTail& t = *m_pTail;
+        if (i < t.nBlockFirst || i - t.nBlockFirst >= t.block.size())
+            ReadTailBlock(i, i + 1);
+        return i >= t.nBlockFirst && i - t.nBlockFirst < t.block.size() ? t.block[i - t.nBlockFirst] : 0;
+    }
     if (m_bPositional && m_strFilter.IsEmpty())
         return StoreCollection::GetAt(key, i);
     if (!m_pRowCursor) {
@@ -741,7 +773,13 @@ void CEntryListBox::FillRowsBody(UINT nFrom, UINT nTo, BOOL bAppend)
         PlaceScrollBar();
         m_scrollBar.ShowWindow(SW_SHOWNA);
     }
-    nTo = std::min(nTo, m_nCount);
+    nTo = std::min(nTo, WindowLimit());
+    if (m_pTail && m_pTail->bShown) {
+        // only what has been found from the end is there
+        nFrom = UINT(std::max<long long>(nFrom, (long long)m_pTail->nAnchor - m_pTail->nKnown));
+        if (nFrom < nTo)
+            ReadTailBlock(nFrom, nTo);
+    }
     if (nFrom >= nTo)
         return;
     CWaitCursor wait;
@@ -762,6 +800,8 @@ void CEntryListBox::FillRowsBody(UINT nFrom, UINT nTo, BOOL bAppend)
 void CEntryListBox::AddElementRow(StoreKey key, UINT i, CString& strRunningCommon)
 {
     const BOOL bMeasure = i <= kMeasuredRows;
+    // what a row's text numbers is its place (its index once counted)
+    const UINT nPlace = UINT((long long)i - TailOffset());
     int nWidth = 0;
     auto addText = [&](StoreValueRef* pValue, const CString& strText) {
         if (bMeasure)
@@ -782,7 +822,7 @@ void CEntryListBox::AddElementRow(StoreKey key, UINT i, CString& strRunningCommo
     if (!bDescribed) {
         strName = CatalogueText(IDS_ENTRYLIST_UNDESCRIBED);
         addText(nullptr, element == 0 ? CatalogueText(IDS_ENTRYLIST_NULL_ELEMENT)
-                                      : CatalogueText(IDS_ENTRYLIST_FAILED_ELEMENT, strName, Number(i)));
+                                      : CatalogueText(IDS_ENTRYLIST_FAILED_ELEMENT, strName, Number(nPlace)));
         return;
     }
     {
@@ -851,7 +891,7 @@ void CEntryListBox::AddElementRow(StoreKey key, UINT i, CString& strRunningCommo
         } else {
             StoreObjectAccess::ReadEntryTexts(v ? v : element, strLabel, strTypeText, nullptr);
         }
-        strText = CatalogueText(IDS_ENTRYLIST_PLAIN_ELEMENT, strName, strType, Number(i)) +
+        strText = CatalogueText(IDS_ENTRYLIST_PLAIN_ELEMENT, strName, strType, Number(nPlace)) +
                   CatalogueText(IDS_ENTRYLIST_SEPARATOR) + strLabel;
         if (v == 0)
             v = element;
@@ -861,9 +901,31 @@ void CEntryListBox::AddElementRow(StoreKey key, UINT i, CString& strRunningCommo
 
 // ---------------------------------------------------------------- paging
 
-UINT CEntryListBox::EntryOfRow(int nRow) const
+UINT CEntryListBox::IndexOfRow(int nRow) const
 {
     return UINT(nRow) + (m_nWindowBase >= kBlock ? m_nWindowBase - kBlock : 0);
+}
+
+UINT CEntryListBox::EntryOfRow(int nRow) const
+{
+    return UINT((long long)IndexOfRow(nRow) - TailOffset());
+}
+
+UINT CEntryListBox::WindowLimit() const
+{
+    return m_pTail && m_pTail->bShown ? m_pTail->nAnchor : m_nCount;
+}
+
+UINT CEntryListBox::GetRowsKnownFromEnd() const
+{
+    return m_pTail && m_pTail->bShown ? UINT(m_pTail->nKnown) : 0;
+}
+
+long long CEntryListBox::TailOffset() const
+{
+    if (!m_pTail || !m_pTail->bShown)
+        return 0;
+    return (long long)m_pTail->nAnchor - (long long)m_nCount - m_pTail->nKnown;
 }
 
 int CEntryListBox::RowOfEntry(UINT nEntry) const
@@ -893,9 +955,10 @@ int CEntryListBox::PageForward()
 {
     CloseRowTip();
     int nTop = GetTopIndex();
-    if (!m_bFirstFill && m_bCounting)
+    const BOOL bTail = m_pTail && m_pTail->bShown;
+    if (!m_bFirstFill && m_bCounting && !bTail)
         CountAtLeast(m_nWindowBase + 2 * kBlock);
-    if (!m_bFirstFill && m_nWindowBase + kBlock >= m_nCount)
+    if (!m_bFirstFill && m_nWindowBase + kBlock >= WindowLimit())
         return nTop;
     m_bRefilling = TRUE;
     BOOL bDropped = FALSE;
@@ -924,10 +987,19 @@ int CEntryListBox::PageBackward()
     int nTop = GetTopIndex();
     if (m_nWindowBase <= kBlock)
         return nTop;
+    if (m_pTail && m_pTail->bShown) {
+        // the block before is read backwards first; where the reads meet the count the rows
+        // have their element indices, and the block before is the counted one. Page Up (which
+        // keeps the top row) may show a progress display; the paint pass does not.
+        const long long nNeed = (long long)m_pTail->nAnchor - (long long)(m_nWindowBase - 2 * kBlock);
+        const TailRead r = ReadTailTo(nNeed, m_bKeepTop);
+        if (r != kTailReady)
+            return GetTopIndex();
+    }
     m_bRefilling = TRUE;
     BOOL bDropped = FALSE;
-    if (m_nWindowBase < m_nCount) {
-        DropRows(kBlock, int(std::min<UINT>(m_nCount - m_nWindowBase, kBlock)));
+    if (m_nWindowBase < WindowLimit()) {
+        DropRows(kBlock, int(std::min<UINT>(WindowLimit() - m_nWindowBase, kBlock)));
         bDropped = TRUE;
     }
     m_nWindowBase -= kBlock;
@@ -944,16 +1016,37 @@ int CEntryListBox::PageBackward()
 UINT CEntryListBox::ReloadAround(UINT nEntry)
 {
     CloseRowTip();
-    if (m_nCount == 0)
+    if (WindowLimit() == 0)
         return 0;
-    nEntry = std::min(nEntry, m_nCount - 1);
-    if (m_bCounting)
-        CountAtLeast(UINT(std::min<std::uint64_t>((std::uint64_t(nEntry) + 25) / kBlock * kBlock + kBlock, UINT_MAX)));
+    nEntry = std::min(nEntry, WindowLimit() - 1);
+    const UINT nBase = UINT((std::uint64_t(nEntry) + 25) / kBlock * kBlock);
+    if (m_pTail && m_pTail->bShown) {
+        // the rows before the element are read backwards first
+        const long long nFirst = nBase > kBlock ? nBase - kBlock : 0;
+        const long long nAnchor = m_pTail->nAnchor;
+        switch (ReadTailTo(nAnchor - nFirst, TRUE)) {
+        case kTailReady: break;
+        case kTailCancelled: return GetCurSel() >= 0 ? IndexOfRow(GetCurSel()) : nEntry;
+        case kTailJoined:
+            // the count is whole (m_nCount): the element's index follows from its place from the end
+            return ReloadAround(UINT(std::max<long long>(0, (long long)nEntry - (nAnchor - (long long)m_nCount))));
+        case kTailFailed:
+            // the rows of what was counted are shown
+            return GetCurSel() >= 0 ? IndexOfRow(GetCurSel()) : 0;
+        }
+    } else if (m_bCounting &&
+               !CountWithProgress(UINT(std::min<std::uint64_t>(std::uint64_t(nBase) + kBlock, UINT_MAX)))) {
+        // cancelled: the list stays where it was
+        return GetCurSel() >= 0 ? IndexOfRow(GetCurSel()) : 0;
+    }
+    if (m_nCount == 0 && !(m_pTail && m_pTail->bShown))
+        return 0;
+    nEntry = std::min(nEntry, WindowLimit() - 1);
     m_bRefilling = TRUE;
     ResetContent();
     m_nWindowBase = UINT((std::uint64_t(nEntry) + 25) / kBlock * kBlock);
     const UINT nFrom = m_nWindowBase > kBlock ? m_nWindowBase - kBlock : 0;
-    const UINT nTo = UINT(std::min<std::uint64_t>(std::uint64_t(m_nWindowBase) + kBlock, m_nCount));
+    const UINT nTo = UINT(std::min<std::uint64_t>(std::uint64_t(m_nWindowBase) + kBlock, WindowLimit()));
     FillRows(nFrom, nTo, TRUE);
     m_bRefilling = FALSE;
     SetSelectionRow(RowOfEntry(nEntry));
@@ -963,9 +1056,9 @@ UINT CEntryListBox::ReloadAround(UINT nEntry)
 UINT CEntryListBox::ScrollToEntry(UINT nEntry)
 {
     CloseRowTip();
-    if (m_nCount == 0)
+    if (WindowLimit() == 0)
         return 0;
-    nEntry = std::min(nEntry, m_nCount - 1);
+    nEntry = std::min(nEntry, WindowLimit() - 1);
     const std::int64_t b = m_nWindowBase;
     const std::int64_t nLow = b < kBlock ? 0 : b - 48;
     const std::int64_t nHigh = b + 48;
@@ -974,6 +1067,24 @@ UINT CEntryListBox::ScrollToEntry(UINT nEntry)
         return ReloadAround(nEntry);
     SetSelectionRow(nRow);
     return nEntry;
+}
+
+UINT CEntryListBox::ScrollToPlace(UINT nPlace)
+{
+    if (m_pTail && m_pTail->bShown) {
+        if (nPlace >= m_nCount) {
+            // a place among the rows known from the end
+            const long long nShift = TailOffset();
+            const long long nIndex =
+                std::clamp<long long>((long long)nPlace + nShift, (long long)m_pTail->nAnchor - m_pTail->nKnown,
+                                      (long long)m_pTail->nAnchor - 1);
+            const UINT n = ScrollToEntry(UINT(nIndex));
+            return UINT((long long)n - TailOffset());
+        }
+        // among the counted rows: the end is left
+        LeaveTail();
+    }
+    return ScrollToEntry(nPlace);
 }
 
 UINT CEntryListBox::PageUp()
@@ -1057,9 +1168,9 @@ void CEntryListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             return;
         }
         const BOOL bNearEnd = (m_nWindowBase == 0 && nRow > kBlock - 2) || (m_nWindowBase > 0 && nRow > kMaxRows - 2);
-        if (bNearEnd && m_bCounting)
+        if (bNearEnd && m_bCounting && !(m_pTail && m_pTail->bShown))
             CountAtLeast(m_nWindowBase + kBlock + 1);
-        if (bNearEnd && m_nWindowBase + kBlock < m_nCount) {
+        if (bNearEnd && m_nWindowBase + kBlock < WindowLimit()) {
             PageForward();
             return;
         }
@@ -1200,7 +1311,7 @@ void CEntryListBox::OnRButtonDown(UINT, CPoint point)
     const int nTop = GetTopIndex();
     if (nTop >= 0 && GetCount() > 0) {
         const int nRow = nTop + point.y / std::max(1, GetItemHeight(0));
-        if (nRow < GetCount() && EntryOfRow(nRow) < GetEntryCount())
+        if (nRow < GetCount() && (m_pTail ? IndexOfRow(nRow) < WindowLimit() : EntryOfRow(nRow) < GetEntryCount()))
             SetCurSel(nRow);
     }
     // the class of the selected value names the menu's definition items
@@ -1300,10 +1411,24 @@ void CEntryListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         // nothing to go to on an empty list
         if (m_nCount == 0 || GetCount() == 0)
             break;
-        // the last entry is known once the count has ended; Cancel leaves the list as it was
-        if (m_bCounting && !CountToEnd())
+        // while the count goes on the last entries are read from the end; Cancel of a long read
+        // leaves the list as it was
+        if (m_bCounting && !m_pTail && !StartTail())
             break;
         SetCurSel(-1);
+        if (m_pTail) {
+            if (!m_pTail->bShown) {
+                m_pTail->bShown = TRUE;
+                m_nWindowBase = 0; // the rows of the counted part are left
+                ResetContent();
+            }
+            ReloadAround(m_pTail ? m_pTail->nAnchor - 1 : m_nCount - 1);
+            const int nSel = GetCurSel();
+            CountAdvanced();
+            if (bBar && nSel >= 0)
+                m_scrollBar.SetPosition(int(EntryOfRow(nSel)), TRUE);
+            break;
+        }
         ScrollToEntry(m_nCount - 1);
         if (bBar)
             m_scrollBar.SetPosition(int(m_nCount - 1), TRUE);
@@ -1311,7 +1436,7 @@ void CEntryListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_HOME:
         if (GetCount() == 0)
             break;
-        ScrollToEntry(0);
+        ScrollToPlace(0);
         if (bBar)
             m_scrollBar.SetPosition(0, TRUE);
         break;
@@ -1482,6 +1607,8 @@ void CEntryListBox::StopCount()
     m_bCounting = FALSE;
     delete m_pCount;
     m_pCount = nullptr;
+    delete m_pTail;
+    m_pTail = nullptr;
 }
 
 BOOL CEntryListBox::CountStep(long long nBudget)
@@ -1489,7 +1616,9 @@ BOOL CEntryListBox::CountStep(long long nBudget)
     if (!m_bCounting || !m_pCount || !m_pRowCursor)
         return TRUE;
     const bool bDone = m_pRowCursor->CountOn(m_pCount->walk, nBudget);
-    m_nCount = UINT(std::min<long long>(m_pCount->walk.counted, UINT_MAX));
+    // a count that met the reads from the end has those rows after it
+    const long long nTail = bDone && m_pTail ? m_pTail->nKnown : 0;
+    m_nCount = UINT(std::min<long long>(m_pCount->walk.counted + nTail, UINT_MAX));
     if (bDone) {
         if (::IsWindow(m_hWnd))
             KillTimer(kCountTimer);
@@ -1517,12 +1646,18 @@ BOOL CEntryListBox::CountSlice()
     });
     if (!bRead) {
         // what was counted stays, and every row of it is there; the rest is not offered
+        const BOOL bTailShown = m_pTail && m_pTail->bShown;
         StopCount();
         CountAdvanced();
         ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNT_STOPPED, StoreConnection::FormatNumber(m_nCount)));
         NotifyCountChanged();
+        if (bTailShown)
+            ReloadAround(m_nCount > 0 ? m_nCount - 1 : 0);
         return TRUE;
     }
+    // the count met the rows read from the end: they get their element indices
+    if (bDone && m_pTail)
+        ConvertTail();
     CountAdvanced();
     if (bDone || m_nCount != nBefore)
         NotifyCountChanged();
@@ -1535,21 +1670,21 @@ void CEntryListBox::CountAtLeast(UINT nAtLeast)
         CountSlice();
 }
 
-BOOL CEntryListBox::CountToEnd()
+BOOL CEntryListBox::CountWithProgress(UINT nAtLeast)
 {
-    if (!m_bCounting)
+    if (!m_bCounting || m_nCount >= nAtLeast)
         return TRUE;
     CWaitCursor wait;
-    for (UINT k = 0; k < kCountSlicesBeforeProgress && m_bCounting; ++k)
+    for (UINT k = 0; k < kCountSlicesBeforeProgress && m_bCounting && m_nCount < nAtLeast; ++k)
         CountSlice();
-    if (!m_bCounting)
+    if (!m_bCounting || m_nCount >= nAtLeast)
         return TRUE;
     const CString strLine1 = CatalogueText(IDS_ENTRYLIST_COUNT_WAIT);
     auto soFar = [&] { return CatalogueText(IDS_ENTRYLIST_COUNT_SO_FAR, StoreConnection::FormatNumber(m_nCount)); };
     CSheetServices* pServices = CSheetServices::Get();
     std::unique_ptr<CSheetProgress> progress(pServices ? pServices->StartProgress(strLine1, soFar()) : nullptr);
     int nTenths = 0; // the bar steps by a tenth of the collection examined
-    while (m_bCounting) {
+    while (m_bCounting && m_nCount < nAtLeast) {
         CountSlice();
         if (!progress)
             continue;
@@ -1558,10 +1693,208 @@ BOOL CEntryListBox::CountToEnd()
         for (; nTenths < nNow; ++nTenths)
             progress->Step();
         progress->SetTexts(strLine1, soFar());
-        if (m_bCounting && !progress->IsContinuing())
+        if (m_bCounting && m_nCount < nAtLeast && !progress->IsContinuing())
             return FALSE;
     }
     return TRUE;
+}
+
+// ---------------------------------------------------------------- the end while the count goes on
+
+BOOL CEntryListBox::StartTail()
+{
+    if (!m_bCounting || !m_pCount || !m_pRowCursor || m_pTail || !g_session)
+        return TRUE;
+    m_pTail = new CEntryTail;
+    const long long nSize = m_pCount->nViewSize;
+    // an anchor of 25 modulo 50 gives End a window of 75 rows; it only has to lie at or above
+    // the collection's size, so that every window index of the whole count is >= 0
+    long long nAnchor = nSize + ((25 - nSize % kBlock) + kBlock) % kBlock;
+    if (nAnchor > (long long)(UINT_MAX - 2 * kMaxRows))
+        nAnchor = nSize;
+    m_pTail->nAnchor = UINT(nAnchor);
+    m_pTail->nLowest = nSize;
+    m_pCount->walk.end = nSize;
+    const long long nWindow =
+        (long long)nAnchor - (long long)((std::uint64_t(nAnchor - 1) + 25) / kBlock * kBlock - kBlock);
+    switch (ReadTailTo(nWindow, TRUE)) {
+    case kTailReady:
+    case kTailJoined:
+    case kTailFailed: return TRUE; // the end is shown from what is there
+    case kTailCancelled: break;
+    }
+    // Cancel: the count goes on to the end of the collection when idle
+    LeaveTail();
+    return FALSE;
+}
+
+BOOL CEntryListBox::TailSlice(long long nKnown)
+{
+    CEntryTail& t = *m_pTail;
+    const long long nFrontier = m_pCount->walk.Frontier();
+    std::vector<StoreKey> keys;
+    std::vector<long long> places;
+    const long long nAt =
+        m_pRowCursor->ReadBackward(t.nLowest, nFrontier, nKnown - t.nKnown, s_nCountSlice, keys, places);
+    for (long long place : places) {
+        if (t.nKnown % StoreCollectionCursor::kMarkStep == 0)
+            t.marks.push_back(place);
+        ++t.nKnown;
+    }
+    t.nLowest = nAt;
+    // the count ends where the reads from the end have been
+    m_pCount->walk.end = nAt;
+    return nAt <= nFrontier ? TRUE : FALSE;
+}
+
+CEntryListBox::TailRead CEntryListBox::ReadTailTo(long long nKnown, BOOL bProgress)
+{
+    if (!m_pTail)
+        return kTailJoined;
+    if (m_pTail->nKnown >= nKnown)
+        return kTailReady;
+    if (!g_session || !m_pCount || !m_pRowCursor)
+        return kTailJoined;
+    CWaitCursor wait;
+    std::unique_ptr<CSheetProgress> progress;
+    const CString strLine1 = CatalogueText(IDS_ENTRYLIST_TAIL_WAIT);
+    auto soFar = [&] {
+        return CatalogueText(IDS_ENTRYLIST_TAIL_SO_FAR, StoreConnection::FormatNumber(UINT(m_pTail->nKnown)));
+    };
+    const long long nFrom = m_pTail->nLowest;
+    int nTenths = 0; // the bar steps by a tenth of what lies between the count and the end
+    for (UINT nSlices = 1;; ++nSlices) {
+        BOOL bJoined = FALSE;
+        const BOOL bRead = Trapped(StoreErrorTrap::g_defaultCategory, [&] {
+            StoreAccessScope scope(kAccessReadWrite);
+            bJoined = TailSlice(nKnown);
+            scope.Complete();
+        });
+        if (!bRead) {
+            // as a failing count: what was counted stays, and the rest is not offered
+            const BOOL bShown = m_pTail->bShown;
+            StopCount();
+            CountAdvanced();
+            ShowCountStatus(CatalogueText(IDS_ENTRYLIST_COUNT_STOPPED, StoreConnection::FormatNumber(m_nCount)));
+            NotifyCountChanged();
+            if (bShown)
+                ReloadAround(m_nCount > 0 ? m_nCount - 1 : 0);
+            return kTailFailed;
+        }
+        if (bJoined) {
+            JoinTail();
+            return kTailJoined;
+        }
+        if (m_pTail->nKnown >= nKnown)
+            break;
+        if (!bProgress)
+            continue;
+        if (!progress && nSlices >= kCountSlicesBeforeProgress)
+            if (CSheetServices* pServices = CSheetServices::Get())
+                progress.reset(pServices->StartProgress(strLine1, soFar()));
+        if (!progress)
+            continue;
+        const long long nSpan = std::max<long long>(1, nFrom - m_pCount->walk.Frontier());
+        const int nNow = int(std::min<long long>(10, (nFrom - m_pTail->nLowest) * 10 / nSpan));
+        for (; nTenths < nNow; ++nTenths)
+            progress->Step();
+        progress->SetTexts(strLine1, soFar());
+        if (!progress->IsContinuing())
+            return kTailCancelled;
+    }
+    CountAdvanced();
+    return kTailReady;
+}
+
+void CEntryListBox::ReadTailBlock(UINT nFrom, UINT nTo)
+{
+    CEntryTail& t = *m_pTail;
+    t.block.clear();
+    t.nBlockFirst = nFrom;
+    if (nFrom >= nTo || t.marks.empty())
+        return;
+    // elements kLow .. kHigh from the end, read backwards from the mark at or before kLow
+    const long long kLow = (long long)t.nAnchor - nTo;
+    const long long kHigh = std::min<long long>((long long)t.nAnchor - 1 - nFrom, t.nKnown - 1);
+    if (kLow < 0 || kHigh < kLow)
+        return;
+    const std::size_t j =
+        std::min<std::size_t>(std::size_t(kLow / StoreCollectionCursor::kMarkStep), t.marks.size() - 1);
+    const long long kMark = (long long)j * StoreCollectionCursor::kMarkStep;
+    std::vector<StoreKey> keys;
+    std::vector<long long> places;
+    m_pRowCursor->ReadBackward(t.marks[j] + 1, 0, kHigh - kMark + 1, LLONG_MAX, keys, places);
+    // window index i is element nAnchor - 1 - i from the end
+    t.block.assign(std::size_t(nTo - nFrom), 0);
+    for (UINT i = nFrom; i < nTo; ++i) {
+        const long long k = (long long)t.nAnchor - 1 - i - kMark;
+        if (k >= 0 && k < (long long)keys.size())
+            t.block[i - nFrom] = keys[std::size_t(k)];
+    }
+}
+
+void CEntryListBox::JoinTail()
+{
+    // the count is whole: what it counted and what was found from the end
+    const long long nWhole = (m_pCount ? m_pCount->walk.counted : 0) + m_pTail->nKnown;
+    m_nCount = UINT(std::min<long long>(nWhole, UINT_MAX));
+    if (::IsWindow(m_hWnd))
+        KillTimer(kCountTimer);
+    m_bCounting = FALSE;
+    delete m_pCount;
+    m_pCount = nullptr;
+    ConvertTail();
+    CountAdvanced();
+    NotifyCountChanged();
+}
+
+void CEntryListBox::ConvertTail()
+{
+    if (!m_pTail)
+        return;
+    const BOOL bShown = m_pTail->bShown;
+    // window index - element index, now that m_nCount is the whole count
+    const long long nShift = (long long)m_pTail->nAnchor - (long long)m_nCount;
+    const int nRows = GetCount();
+    const int nTop = std::max(0, GetTopIndex());
+    const int nSel = GetCurSel();
+    const UINT nFit = std::max<UINT>(1, m_nRowsThatFit);
+    auto exact = [&](int nRow) {
+        return UINT(std::clamp<long long>((long long)IndexOfRow(nRow) - nShift, 0, (long long)m_nCount - 1));
+    };
+    delete m_pTail;
+    m_pTail = nullptr;
+    if (m_pCount)
+        m_pCount->walk.end = -1;
+    if (!bShown || nRows == 0 || m_nCount == 0)
+        return;
+    // the same rows again, with their element indices, around the middle of the screen
+    const UINT nTopEntry = exact(nTop);
+    const UINT nSelEntry = nSel >= 0 ? exact(nSel) : 0;
+    const UINT nMiddle = exact(std::min(nRows - 1, nTop + int(nFit / 2)));
+    ReloadAround(nMiddle);
+    SetCurSel(nSel >= 0 ? RowOfEntry(nSelEntry) : -1);
+    if (const int nRow = RowOfEntry(nTopEntry); nRow >= 0)
+        SetTopIndex(nRow);
+    if (::IsWindow(m_scrollBar.m_hWnd)) {
+        m_scrollBar.SetScrollRange(0, int(m_nCount - 1), TRUE);
+        m_scrollBar.SetScrollPos(int(nSel >= 0 ? nSelEntry : nTopEntry), TRUE);
+    }
+}
+
+void CEntryListBox::LeaveTail()
+{
+    const BOOL bShown = m_pTail && m_pTail->bShown;
+    delete m_pTail;
+    m_pTail = nullptr;
+    if (m_pCount)
+        m_pCount->walk.end = -1; // the count goes on to the end of the collection
+    if (bShown && ::IsWindow(m_hWnd)) {
+        // the rows addressed from the end are not rows of the counted part
+        ResetContent();
+        m_nWindowBase = 0;
+    }
+    CountAdvanced();
 }
 
 void CEntryListBox::CountAdvanced()
@@ -1569,8 +1902,14 @@ void CEntryListBox::CountAdvanced()
     if (!::IsWindow(m_hWnd))
         return;
     if (::IsWindow(m_scrollBar.m_hWnd)) {
-        // the range only: a tip beside a dragged thumb stays
-        m_scrollBar.SetScrollRange(0, m_nCount > 0 ? int(m_nCount - 1) : 0, TRUE);
+        // the range only: a tip beside a dragged thumb stays. At the end, the range is the
+        // counted rows and those known from the end, and the rows keep their places in it.
+        const long long nRange = (long long)m_nCount + (m_pTail && m_pTail->bShown ? m_pTail->nKnown : 0);
+        m_scrollBar.SetScrollRange(0, nRange > 0 ? int(std::min<long long>(nRange - 1, INT_MAX)) : 0, TRUE);
+        if (m_pTail && m_pTail->bShown && GetCount() > 0) {
+            const int nSel = GetCurSel();
+            m_scrollBar.SetScrollPos(int(EntryOfRow(nSel >= 0 ? nSel : std::max(0, GetTopIndex()))), TRUE);
+        }
         if (!m_bScrollBarShown && m_nCount > m_nRowsThatFit)
             PlaceScrollBar();
     }

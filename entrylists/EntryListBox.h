@@ -15,6 +15,7 @@
 class CEntryListBox;
 class CValueTip;
 struct CEntryCount;
+struct CEntryTail;
 
 // One row of the list, kept as the row's item data: made by the list, deleted with its row.
 class CEntryItem {
@@ -150,15 +151,22 @@ public:
     int GetRowHeight() const { return m_bShowPictures ? kRowHeightPictures : kRowHeight; }
     UINT GetRowsThatFit();
 
-    // ---- paging (each answers the top row or the element index, as named)
+    // ---- paging (each answers the top row, the window index or the place, as named)
+    // Window indices are the element indices, except at the end of a list whose count goes on
+    // (m_pTail): there the rows are addressed from the end (see CEntryTail). A row's place is
+    // its position on the scroll bar, which is its element index once the count is known.
     int PageForward();
     int PageBackward();
     UINT ReloadAround(UINT nEntry);
     UINT ScrollToEntry(UINT nEntry);
+    // Shows and selects the element at a place of the scroll bar; answers the place shown.
+    UINT ScrollToPlace(UINT nPlace);
     UINT PageUp();
     UINT PageDown();
-    // The element a row shows, and the row of an element (-1 outside the window).
+    // The place of a row (its element index once counted), its window index, and the row of a
+    // window index (-1 outside the window).
     UINT EntryOfRow(int nRow) const;
+    UINT IndexOfRow(int nRow) const;
     int RowOfEntry(UINT nEntry) const;
     CEntryItem* GetItem(int nRow) const;
     int RowFromPoint(CPoint pt);
@@ -195,13 +203,13 @@ public:
     // a long collection takes a while. The list counts enough for its first screen when it is
     // bound and goes on counting in slices while the program is idle: m_nCount is what has been
     // counted so far, and the scroll range grows with it, so no row is ever offered that is not
-    // there. Paging past the counted rows counts on as far as the rows need; End waits for the
-    // whole count, with a progress display and Cancel once it takes long.
+    // there. Paging past the counted rows counts on as far as the rows need (a jump with a
+    // progress display and Cancel once it takes long); End reads from the end (below).
     BOOL m_bCounting = FALSE;        // the count goes on; m_nCount is what it has counted
     CEntryCount* m_pCount = nullptr; // owned: the walk of the count
     enum : UINT {
         kCountTimer = 0x4E43,
-        kCountSlicesBeforeProgress = 24 // End counts this many slices before it shows a progress display
+        kCountSlicesBeforeProgress = 24 // slices of a count or a backward read before a progress display shows
     };
     // The elements of the collection one slice examines.
     static inline long long s_nCountSlice = 4096;
@@ -210,8 +218,31 @@ public:
     BOOL CountSlice();
     // Counts on until at least nAtLeast elements are counted or the count has ended.
     void CountAtLeast(UINT nAtLeast);
-    // Counts to the end: FALSE when the user cancelled (the count then goes on when idle).
-    BOOL CountToEnd();
+    // Counts on until at least nAtLeast elements are counted, with a progress display and Cancel
+    // once it takes long: FALSE when the user cancelled (the count then goes on when idle).
+    BOOL CountWithProgress(UINT nAtLeast);
+
+    // ---- the end of a list whose count goes on
+    // End does not wait for the count: the list reads the collection backwards from its end
+    // (StoreCollectionCursor::ReadBackward) and shows the last elements at once. The rows are then
+    // addressed from the end: element k from the end has the window index nAnchor - 1 - k, and
+    // the scroll range is the counted rows followed by the rows known from the end, so the thumb
+    // never stands on a place that is not known. Scrolling up reads further backwards. When the
+    // count and the backward reads meet, the count is whole and the rows get their element
+    // indices, the same rows staying on the screen. Home and a jump into the counted rows
+    // leave the end.
+    CEntryTail* m_pTail = nullptr; // owned
+    // The rows known from the end (0 unless the rows are addressed from the end).
+    UINT GetRowsKnownFromEnd() const;
+    enum TailRead {
+        kTailReady,     // the elements asked for are known from the end
+        kTailJoined,    // the reads met the count: the count is whole, the rows have their indices
+        kTailCancelled, // the user cancelled a long read
+        kTailFailed     // a store failure ended the count and the reads
+    };
+    // Reads backwards until nKnown elements from the end are known (bProgress: with a progress
+    // display and Cancel once it takes long).
+    TailRead ReadTailTo(long long nKnown, BOOL bProgress);
 
 protected:
     // The count's step inside the caller's transaction; TRUE when it has ended.
@@ -222,6 +253,18 @@ protected:
     void CountAdvanced();
     // Tells the parent that the count has grown or ended (kCountChanged).
     void NotifyCountChanged();
+    // The end: the limit of the window indices, the offset of the places from the window indices
+    // (window index - place), the start of End's reads, one slice of a backward read (TRUE when it
+    // met the count), the elements of window indices [nFrom, nTo), the count made whole, the rows
+    // given their element indices, and the end left for the counted rows.
+    UINT WindowLimit() const;
+    long long TailOffset() const;
+    BOOL StartTail();
+    BOOL TailSlice(long long nKnown);
+    void ReadTailBlock(UINT nFrom, UINT nTo);
+    void JoinTail();
+    void ConvertTail();
+    void LeaveTail();
     void ShowCountStatus(const CString& strText);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
 

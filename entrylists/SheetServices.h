@@ -20,6 +20,8 @@ public:
     virtual void Step() = 0;
     // Lets the display take its input; FALSE once the user pressed Cancel.
     virtual BOOL IsContinuing() = 0;
+    // Moves the bar to a position from 0 to 100 (only when it rose by more than 10).
+    virtual void SetPosition(int nPos) { (void)nPos; }
 };
 
 class CSheetServices : public CServiceFace<CSheetServices> {

@@ -49,6 +49,10 @@ void ReadCollection(StoreKey collection)
             ++steps;
         while (steps-- > 0 && PreviousCursorEntry(cursor.get())) {
         }
+        // the last elements, read backwards from the end (End on a list whose count goes on)
+        std::vector<StoreKey> keys;
+        std::vector<long long> places;
+        Refusable([&] { cursor->ReadBackward(-1, 0, 100, kMaxSteps, keys, places); });
     });
 }
 

@@ -38,9 +38,13 @@
 #define IDS_ENTRYLIST_ANY_TYPE 26418        // the element type that asks for no substitution
 #define IDS_ENTRYLIST_COUNTING 26419        // Format: %1 the entries counted so far (status bar)
 #define IDS_ENTRYLIST_TIP_COUNTING 26420    // Format: %1 the thumb's entry, %2 the entries counted so far
-#define IDS_ENTRYLIST_COUNT_WAIT 26421      // the progress display's first line while End waits
+#define IDS_ENTRYLIST_COUNT_WAIT 26421      // the progress display's first line while a jump waits for the count
 #define IDS_ENTRYLIST_COUNT_SO_FAR 26422    // Format: %1 the entries counted so far (progress)
 #define IDS_ENTRYLIST_COUNT_STOPPED 26423   // Format: %1 the entries counted before a failure
+#define IDS_ENTRYLIST_TAIL_WAIT 26424       // the progress display's first line while End reads from the end
+#define IDS_ENTRYLIST_TAIL_SO_FAR 26425     // Format: %1 the entries found from the end so far (progress)
+#define IDS_ENTRYLIST_TIP_FROM_END                                                                                     \
+    26426 // Format: %1 the thumb's entry counted from the end (1: the last), %2 counted so far
 
 // ---- bound views
 #define IDS_BOUND_HEADER_SOURCE 26430     // Format: %1 the source name, %2 the count

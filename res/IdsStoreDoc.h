@@ -96,14 +96,15 @@
 #define IDS_STOREDOC_WHAT_OBJECT_INFO 25077
 #define IDS_STOREDOC_WHAT_DEFINITION 25078
 #define IDS_STOREDOC_WHAT_ENTRY_TYPES 25079
-#define IDS_STOREDOC_LOAD_RUNNING 25080 // %1 the count: a batch loaded, more to come
-#define IDS_STOREDOC_LOAD_BATCHES 25081 // %1 the count: the last batch loaded
-#define IDS_STOREDOC_LOAD_NAME 25082    // %1 the count: a name loaded
-#define IDS_STOREDOC_LOAD_DONE 25083    // %1 the count: the name phase ended
-#define IDS_STOREDOC_LOAD_STOPPED 25084 // %1 the count: the load was stopped
-#define IDS_STOREDOC_LOAD_FAILED 25085  // the load stopped after an error (help 888)
-#define IDS_STOREDOC_MEMBER_TEXTS 25086 // %1 the node: heading of its member texts
-#define IDS_STOREDOC_LOAD_INFO 25090    // the load of the store is complete for the node (help 864)
+#define IDS_STOREDOC_LOAD_RUNNING 25080      // %1 the count: a batch loaded, more to come
+#define IDS_STOREDOC_LOAD_BATCHES 25081      // %1 the count: the last batch loaded
+#define IDS_STOREDOC_LOAD_NAME 25082         // %1 the count: a name loaded
+#define IDS_STOREDOC_LOAD_DONE 25083         // %1 the count: the name phase ended
+#define IDS_STOREDOC_LOAD_STOPPED 25084      // %1 the count: the load was stopped
+#define IDS_STOREDOC_LOAD_FAILED 25085       // the load stopped after an error (help 888)
+#define IDS_STOREDOC_MEMBER_TEXTS 25086      // %1 the node: heading of its member texts
+#define IDS_STOREDOC_ITEMPROP_UNLINKED 25091 // %1 the node, %2 the selection: no link joins them
+#define IDS_STOREDOC_LOAD_INFO 25090         // the load of the store is complete for the node (help 864)
 
 #define ID_STOREDOC_APPLY_MARK 34220
 #define ID_STOREDOC_REMOVE_MARK 34221

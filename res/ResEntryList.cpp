@@ -10,18 +10,12 @@ extern int qInitResources_entryframe();
 
 // The entry frame's bar: its buttons, one hand-drawn picture per command.
 extern const UINT g_entryFrameButtons[13];
-const UINT g_entryFrameButtons[13] = {ID_OBJECTDOC_SWITCH_PRESENTER,
-                                      ID_SEPARATOR,
-                                      ID_OBJECTDOC_PICK_MEMBERS,
-                                      ID_OBJECTDOC_USE_FILTER,
-                                      ID_SEPARATOR,
-                                      ID_OBJECTDOC_EDIT_CONDITION,
-                                      ID_OBJECTDOC_SHOW_DEFINITION,
-                                      ID_OBJECTDOC_USE_DEFINITION,
-                                      ID_OBJECTDOC_REAPPLY,
-                                      ID_SEPARATOR,
-                                      ID_OBJECTDOC_STORE_SHOWN,
-                                      ID_ENTRYVIEW_OBJECT_DIAGRAM,
+const UINT g_entryFrameButtons[13] = {ID_OBJECTDOC_SWITCH_PRESENTER, ID_OBJECTDOC_PICK_MEMBERS,
+                                      ID_OBJECTDOC_USE_FILTER,       ID_SEPARATOR,
+                                      ID_OBJECTDOC_EDIT_DEFINITION,  ID_OBJECTDOC_EDIT_CONDITION,
+                                      ID_OBJECTDOC_SHOW_DEFINITION,  ID_OBJECTDOC_USE_DEFINITION,
+                                      ID_OBJECTDOC_REAPPLY,          ID_SEPARATOR,
+                                      ID_OBJECTDOC_STORE_SHOWN,      ID_ENTRYVIEW_OBJECT_DIAGRAM,
                                       ID_ENTRYVIEW_INSPECT};
 
 namespace {
@@ -61,6 +55,7 @@ void RegisterResources_EntryList()
         {ID_OBJECTDOC_SWITCH_PRESENTER, u"Show the entries in the sheet or in the list\nSheet or List"},
         {ID_OBJECTDOC_PICK_MEMBERS, u"Choose the members the entries show\nChoose Members"},
         {ID_OBJECTDOC_USE_FILTER, u"Show only entries with the chosen members\nChosen Members Only"},
+        {ID_OBJECTDOC_EDIT_DEFINITION, u"Edit the conditions that narrow the entries, one by one\nEdit Conditions"},
         {ID_OBJECTDOC_EDIT_CONDITION, u"Edit the condition that narrows the entries\nEdit Condition"},
         {ID_OBJECTDOC_SHOW_DEFINITION, u"Show the text of the definition\nShow Definition"},
         {ID_OBJECTDOC_USE_DEFINITION, u"Show the entries the definition narrows to, or all of them\nNarrow"},
@@ -96,9 +91,12 @@ void RegisterResources_EntryList()
         {IDS_ITEMTREE_LOOKUP_SCOPE, u"member"},
         {IDS_ENTRYLIST_COUNTING, u"Counting the entries: %1 so far\u2026"},
         {IDS_ENTRYLIST_TIP_COUNTING, u"%1 (counting: %2 so far)"},
-        {IDS_ENTRYLIST_COUNT_WAIT, u"Counting the entries to find the last one"},
+        {IDS_ENTRYLIST_COUNT_WAIT, u"Counting the entries up to the place asked for"},
         {IDS_ENTRYLIST_COUNT_SO_FAR, u"%1 counted so far"},
         {IDS_ENTRYLIST_COUNT_STOPPED, u"The entries could not all be counted: %1 are shown."},
+        {IDS_ENTRYLIST_TAIL_WAIT, u"Looking for the last entries"},
+        {IDS_ENTRYLIST_TAIL_SO_FAR, u"%1 found so far"},
+        {IDS_ENTRYLIST_TIP_FROM_END, u"%1 from the end (counting: %2 so far)"},
         {IDS_BOUND_HEADER_SOURCE, u"%1: %2 element"},
         {IDS_BOUND_HEADER_ITEM, u"%1: %2 value"},
         {IDS_BOUND_HEADER_LINK, u"%1: %2 link"},

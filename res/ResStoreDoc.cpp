@@ -87,6 +87,8 @@ void RegisterResources_StoreDoc()
         {IDS_STOREDOC_MEMBER_NODE_CAPTION, u"Node of the Further Element"},
         {IDS_STOREDOC_NOT_AVAILABLE, u"The %1 are not available in this version."},
         {IDS_STOREDOC_WHAT_ITEM_PROPERTIES, u"item properties"},
+        {IDS_STOREDOC_ITEMPROP_UNLINKED,
+         u"\"%1\" is not linked with the selection \"%2\": its properties cannot be edited here."},
         {IDS_STOREDOC_WHAT_OBJECT_INFO, u"object information sheets"},
         {IDS_STOREDOC_WHAT_DEFINITION, u"definition properties"},
         {IDS_STOREDOC_WHAT_ENTRY_TYPES, u"entry types"},

@@ -88,6 +88,10 @@ void RegisterResources_AppDialogs();
 void RegisterResources_AppCommands();
 void RegisterResources_EntryList();
 void RegisterResources_EntrySheet();
+// The browser's lists: range bars, type statistics, object list, tree list (res/ResBrowseLists.cpp).
+void RegisterResources_BrowseLists();
+// The definition editors: the stored-item property page and its dialogs (res/ResSchema.cpp).
+void RegisterResources_Schema();
 // The entry definition and entry-type dialogs (res/ResEntryDefs.cpp).
 void RegisterResources_EntryDefs();
 

@@ -76,6 +76,8 @@ void RegisterResources_storedesk()
     RegisterResources_AppCommands();
     RegisterResources_EntryList();
     RegisterResources_EntrySheet();
+    RegisterResources_BrowseLists();
+    RegisterResources_Schema();
     RegisterResources_EntryDefs();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({

@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-all_targets=(store item archive bmp dib bitmapfile wav metafile condition declaration typetext workbook)
+all_targets=(store item archive bmp dib bitmapfile wav metafile condition declaration typetext workbook pagecodec)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 if ! have_libfuzzer; then

@@ -69,7 +69,10 @@ struct Bench {
             store = given;
         } else {
             store = dir + "/demo.store";
-            StoreDemo::Generate(store);
+            // raw page rows: the raw references read the page bytes straight from the rows
+            StoreDemoOptions o;
+            o.pageFormat = 1;
+            StoreDemo::Generate(store, o);
             owned = true;
         }
     }

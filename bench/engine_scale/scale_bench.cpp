@@ -6,15 +6,25 @@
 //   ReadMemberOfEvery  one member ("value") of every reading, found by its name and read through
 //                      the heap, against a raw scan of the page rows picking the same words
 //   GetAtRandom        list elements at 65,536 random positions, against point lookups of the
-//                      elements' page rows (cache_mb: the page cache, 0 for the setting's default)
+//                      elements' page rows (cache_mb: the page cache, 0 for the setting's default;
+//                      format as for BytesPerReading)
 //   WalkList           a cursor walk over the readings list, against a raw scan of its segment's
 //                      page rows (first_ratio: the first walk of the connection, which also sums
-//                      the pages, against a scan; five of them, caches dropped before each)
+//                      the pages, against a scan; five of them, caches dropped before each;
+//                      coded_ratio: the walk against a scan of the store's own coded rows)
 //   Open               opening the store, against opening it with SQLite and reading its meta row
+//                      (format as for BytesPerReading)
 //   BytesPerReading    the file bytes one more reading costs (the store of N readings against the
 //                      store of 1,000), against a plain SQLite table of the same fields holding the
 //                      same values; the counters split the store's share into the page bytes and
-//                      what SQLite spends on keeping them (cells, overflow pages, unused room)
+//                      what SQLite spends on keeping them (cells, overflow pages, unused room).
+//                      format: 2 coded page rows (new stores), 1 raw rows (stores of earlier releases)
+//
+// Stores are written with coded page rows. The raw references read the page rows of a twin store
+// of raw rows (the same readings at the same addresses, as earlier releases wrote it), so that
+// they measure SQLite handing out whole pages as before, and read the bytes straight from the rows.
+//
+//   WriteDemoStore     writing a demo store of coded rows, against writing it with raw rows
 //
 // The "ratio" counter is engine time / reference time.
 #include <engine/conn/StoreConnection.h>
@@ -39,6 +49,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,7 +77,7 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 struct Stores {
     std::string dir;
     bool keep = false;
-    std::map<std::pair<long, long>, std::string> paths;
+    std::map<std::tuple<long, long, unsigned>, std::string> paths;
 
     static Stores& Get()
     {
@@ -93,16 +104,19 @@ struct Stores {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    const std::string& Path(long readings, long pageSize)
+    // format: 2 coded page rows, 1 raw rows (the references' twin).
+    const std::string& Path(long readings, long pageSize, unsigned format = 2)
     {
-        auto& p = paths[{readings, pageSize}];
+        auto& p = paths[{readings, pageSize, format}];
         if (p.empty()) {
-            p = dir + "/r" + std::to_string(readings) + "-p" + std::to_string(pageSize) + ".store";
+            p = dir + "/r" + std::to_string(readings) + "-p" + std::to_string(pageSize) + "-f" +
+                std::to_string(format) + ".store";
             if (keep && std::filesystem::exists(p))
                 return p;
             StoreDemoOptions o;
             o.readings = static_cast<std::uint32_t>(readings);
             o.pageSize = static_cast<unsigned>(pageSize);
+            o.pageFormat = format;
             StoreDemo::Generate(p, o);
         }
         return p;
@@ -157,6 +171,8 @@ struct RawDb {
 
 void BM_ReadMemberOfEvery(benchmark::State& state)
 {
+    // the twin first: no store may be written while one is open
+    const std::string& twin = Stores::Get().Path(state.range(0), state.range(1), 1);
     const std::string& path = Stores::Get().Path(state.range(0), state.range(1));
     auto c = Open(path);
     StoreAccessScope scope(2);
@@ -165,7 +181,7 @@ void BM_ReadMemberOfEvery(benchmark::State& state)
     const std::vector<StoreKey> keys = Readings(*c);
     const std::uint32_t seg = engine::KeySegment(keys.front());
     const unsigned page = db.PageSize();
-    RawDb raw(path);
+    RawDb raw(twin);
     double engineTime = 0, rawTime = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -216,7 +232,8 @@ BENCHMARK(BM_ReadMemberOfEvery)
 
 void BM_GetAtRandom(benchmark::State& state)
 {
-    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    const std::string& twin = Stores::Get().Path(state.range(0), 4096, 1);
+    const std::string& path = Stores::Get().Path(state.range(0), 4096, static_cast<unsigned>(state.range(2)));
     auto c = Open(path);
     StoreAccessScope scope(2);
     engine::Db& db = c->GetDb();
@@ -225,7 +242,7 @@ void BM_GetAtRandom(benchmark::State& state)
     const StoreKey list = ReadingsList(*c);
     const unsigned n = StoreCollection::GetCount(list);
     const unsigned page = db.PageSize();
-    RawDb raw(path);
+    RawDb raw(twin);
     sqlite3_stmt* s = raw.Prepare("SELECT bytes FROM page WHERE seg = ? AND pageno = ?");
     std::mt19937 gen(1);
     std::uniform_int_distribution<unsigned> pick(0, n - 1);
@@ -289,25 +306,28 @@ void BM_GetAtRandom(benchmark::State& state)
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
 BENCHMARK(BM_GetAtRandom)
-    ->ArgNames({"readings", "cache_mb"})
-    ->Args({1000000, 0})
-    ->Args({10000000, 0})
-    ->Args({10000000, 32})
-    ->Args({10000000, 64})
-    ->Args({10000000, 96})
-    ->Args({10000000, 128})
+    ->ArgNames({"readings", "cache_mb", "format"})
+    ->Args({1000000, 0, 2})
+    ->Args({10000000, 0, 2})
+    ->Args({10000000, 0, 1}) // the engine on the twin of raw rows
+    ->Args({10000000, 128, 1})
+    ->Args({10000000, 32, 2})
+    ->Args({10000000, 64, 2})
+    ->Args({10000000, 96, 2})
+    ->Args({10000000, 128, 2})
     ->Unit(benchmark::kMillisecond);
 
 // A cursor walk over the whole readings list (every element key read), against a raw scan of
 // the page rows of the list's segment (every page handed out by SQLite, nothing else done).
 void BM_WalkList(benchmark::State& state)
 {
+    const std::string& twin = Stores::Get().Path(state.range(0), 4096, 1);
     const std::string& path = Stores::Get().Path(state.range(0), 4096);
     auto c = Open(path);
     StoreAccessScope scope(2);
     const StoreKey list = ReadingsList(*c);
-    RawDb raw(path);
-    double engineTime = 0, rawTime = 0;
+    RawDb raw(twin), own(path);
+    double engineTime = 0, rawTime = 0, ownTime = 0;
     std::uint64_t n = 0;
     auto walk = [&] {
         const auto t0 = Clock::now();
@@ -329,6 +349,19 @@ void BM_WalkList(benchmark::State& state)
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(bytes);
         rawTime += Seconds(t0, Clock::now());
+    };
+    // The store's own (coded) rows handed out by SQLite, nothing decoded: what the walk spends
+    // beyond it is decoding and the walk itself.
+    auto scanOwn = [&] {
+        const auto t0 = Clock::now();
+        sqlite3_stmt* s = own.Prepare("SELECT bytes FROM page WHERE seg = ? ORDER BY pageno");
+        sqlite3_bind_int64(s, 1, engine::KeySegment(list));
+        std::uint64_t bytes = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            bytes += static_cast<std::uint64_t>(sqlite3_column_bytes(s, 0));
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(bytes);
+        ownTime += Seconds(t0, Clock::now());
     };
     // The first walk of a connection also sums each page it reads (a page found whole is not
     // summed again until the caches drop): measured on its own, against a scan, before the walks
@@ -357,18 +390,21 @@ void BM_WalkList(benchmark::State& state)
             scan();
             walk();
         }
+        scanOwn();
         walkFirst = !walkFirst;
     }
     state.counters["elements"] = static_cast<double>(n);
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
     state.counters["first_ratio"] = firstRaw > 0 ? firstEngine / firstRaw : 0;
+    state.counters["coded_scan_ms"] = ownTime * 1000 / state.iterations();
+    state.counters["coded_ratio"] = ownTime > 0 ? engineTime / ownTime : 0;
 }
 BENCHMARK(BM_WalkList)->ArgName("readings")->Arg(1000000)->Arg(10000000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_Open(benchmark::State& state)
 {
-    const std::string& path = Stores::Get().Path(state.range(0), 4096);
+    const std::string& path = Stores::Get().Path(state.range(0), 4096, static_cast<unsigned>(state.range(1)));
     double engineTime = 0, rawTime = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -391,7 +427,10 @@ void BM_Open(benchmark::State& state)
     state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
     state.counters["ratio"] = rawTime > 0 ? engineTime / rawTime : 0;
 }
-BENCHMARK(BM_Open)->ArgName("readings")->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)
+    ->ArgNames({"readings", "format"})
+    ->ArgsProduct({{100000, 1000000, 10000000}, {1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 std::uint64_t FileBytes(const std::string& path)
 {
@@ -488,8 +527,9 @@ void BM_BytesPerReading(benchmark::State& state)
 {
     constexpr long kSmall = 1000;
     const long n = state.range(0);
-    const std::string& small = Stores::Get().Path(kSmall, 4096);
-    const std::string& large = Stores::Get().Path(n, 4096);
+    const auto format = static_cast<unsigned>(state.range(1));
+    const std::string& small = Stores::Get().Path(kSmall, 4096, format);
+    const std::string& large = Stores::Get().Path(n, 4096, format);
     const std::string table = Stores::Get().dir + "/reference-" + std::to_string(n) + ".db";
     double engineBytes = 0, rawBytes = 0;
     for (auto _ : state) {
@@ -509,7 +549,49 @@ void BM_BytesPerReading(benchmark::State& state)
         state.counters["overflow_unused"] = (b.overflowUnused - a.overflowUnused) / more;
     }
 }
-BENCHMARK(BM_BytesPerReading)->ArgName("readings")->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BytesPerReading)
+    ->ArgNames({"readings", "format"})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Writing a demo store of coded page rows, against writing the same store of raw rows (the form
+// earlier releases wrote): what coding every page costs the writer.
+void BM_WriteDemoStore(benchmark::State& state)
+{
+    const std::string coded = Stores::Get().dir + "/write-coded.store";
+    const std::string raw = Stores::Get().dir + "/write-raw.store";
+    auto remove = [](const std::string& p) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(p + suffix);
+    };
+    double codedTime = 0, rawTime = 0;
+    bool codedFirst = true;
+    for (auto _ : state) {
+        auto write = [&](const std::string& path, unsigned format, double& time) {
+            remove(path);
+            StoreDemoOptions o;
+            o.readings = static_cast<std::uint32_t>(state.range(0));
+            o.pageFormat = format;
+            const auto t0 = Clock::now();
+            StoreDemo::Generate(path, o);
+            time += Seconds(t0, Clock::now());
+            remove(path);
+        };
+        if (codedFirst) {
+            write(coded, 2, codedTime);
+            write(raw, 1, rawTime);
+        } else {
+            write(raw, 1, rawTime);
+            write(coded, 2, codedTime);
+        }
+        codedFirst = !codedFirst;
+    }
+    state.counters["raw_ms"] = rawTime * 1000 / state.iterations();
+    state.counters["ratio"] = rawTime > 0 ? codedTime / rawTime : 0;
+}
+BENCHMARK(BM_WriteDemoStore)->ArgName("readings")->Arg(1000000)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

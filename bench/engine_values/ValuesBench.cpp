@@ -25,7 +25,10 @@ struct Store {
 
     Store()
     {
-        engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory());
+        // raw page rows: the raw scan reads the element keys straight from the rows
+        engine::CreateOptions options;
+        options.pageFormat = engine::kPageFormatRaw;
+        engine::Db::SetMemoryWorkspace(engine::Db::CreateMemory(options));
         engine::Db& db = engine::Db::Current();
         StoreDictionary d;
         d.DeclareTypes(engine::FromUtf8("class Reading home 1 { date time; float64 value; int32 status; int16 quality; "

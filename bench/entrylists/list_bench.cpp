@@ -9,8 +9,10 @@
 //   Count         the whole count of the filtered list in the slices the list takes while the
 //                 program is idle, beside the table's count of its filtered rows
 //
-// A filtered list counts in slices after its first screen: EndHome and Walk take the whole count
-// first (the first End of a filtered list waits for it: that is the Count figure).
+// A filtered list counts in slices after its first screen. EndHome filtered presses End while the
+// count has only begun (End reads the last rows backwards from the end; Home goes back to the
+// counted rows), and again (filtered=2) once the whole count is there; Walk takes the whole
+// count first (the Count figure).
 // Each runs plain and filtered (the filter keeps every third element). The "ratio" counter of a
 // list figure is list time / table time of the same figure, and is set on the list's row once
 // both have run.
@@ -271,7 +273,8 @@ void BM_TableEndHome(benchmark::State& state)
 void BM_ListEndHome(benchmark::State& state)
 {
     ListWindow w(state.range(0) != 0);
-    w.CountWhole();
+    if (state.range(0) == 2)
+        w.CountWhole();
     w.list.SetCurSel(0);
     bool end = true;
     Steps(
@@ -281,9 +284,10 @@ void BM_ListEndHome(benchmark::State& state)
             end = !end;
         },
         "endhome", false);
+    state.counters["counted"] = double(w.Entries());
 }
 BENCHMARK(BM_TableEndHome)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListEndHome)->ArgName("filtered")->Arg(0)->Arg(1)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListEndHome)->ArgName("filtered")->Arg(0)->Arg(1)->Arg(2)->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // Thumb jumps from the top to the bottom: time per jump and the heap's growth over the walk.
 template <class Window, class Jump>

@@ -388,9 +388,12 @@ std::unique_ptr<Db> Db::Create(const std::string& path, const CreateOptions& opt
         Throw(kErrIO, "'" + BaseName(path) + "' already exists.");
     std::unique_ptr<Db> db = OpenHandle(path, false, false, true, nullptr);
     try {
+        // Set before anything is written (see CodedFilePageSize).
+        if (options.pageFormat == kPageFormatCoded)
+            db->ExecScript(("PRAGMA page_size = " + std::to_string(CodedFilePageSize(options.pageSize)) + ";").c_str());
         db->ExecScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
         db->SetBusyTimeout(StoreRuntime::GetFirstTimeout());
-        CreateStoreSchema(*db, options.pageSize, options.generator);
+        CreateStoreSchema(*db, options.pageSize, options.generator, options.pageFormat);
         CreateWorkspaceSchema(*db);
         db->ReadPageSize();
         db->m_pageChecksums = true;
@@ -408,7 +411,7 @@ std::unique_ptr<Db> Db::CreateMemory(const CreateOptions& options)
 {
     std::unique_ptr<Db> db = OpenHandle(":memory:", false, true, true, nullptr);
     db->ExecScript("PRAGMA foreign_keys = ON;");
-    CreateStoreSchema(*db, options.pageSize, options.generator);
+    CreateStoreSchema(*db, options.pageSize, options.generator, options.pageFormat);
     CreateWorkspaceSchema(*db);
     db->ReadPageSize();
     db->m_pageChecksums = true;
@@ -450,6 +453,18 @@ void Db::ReadPageSize()
     if (!ps || *ps < 512 || *ps > 65536 || (*ps & (*ps - 1)) != 0)
         Damaged(0);
     m_pageSize = static_cast<unsigned>(*ps);
+    // No key: raw rows only (every store made before coded rows existed). A format this program
+    // does not know is refused rather than read as damage page by page.
+    const auto format = QueryInt("SELECT CASE WHEN typeof(value) = 'integer' THEN value ELSE -1 END FROM meta "
+                                 "WHERE key = 'page_format'");
+    if (!format) {
+        m_pageFormat = kPageFormatRaw;
+        return;
+    }
+    if (*format != kPageFormatCoded)
+        Throw(kErrNotAStore,
+              "The store file uses a page format this program cannot read (" + std::to_string(*format) + ").");
+    m_pageFormat = kPageFormatCoded;
 }
 
 void Db::ApplyJournalMode()

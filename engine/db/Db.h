@@ -89,9 +89,29 @@ struct OpenOptions {
 };
 
 // Options of Db::Create.
+inline constexpr unsigned kPageFormatRaw = 1;
+inline constexpr unsigned kPageFormatCoded = 2;
+
+// The SQLite page size of a new store of coded pages whose own pages are pageSize bytes. SQLite
+// keeps a row of a table without rowid in the leaf only up to about a quarter of its page, and a
+// longer row spills into an overflow page that it mostly leaves empty: the file's pages are made
+// large enough for a whole raw row (a page and its key) to stay in the leaf, so that neither coded
+// rows of any length nor raw ones waste room (from 4 KB up to SQLite's largest, 64 KB).
+constexpr unsigned CodedFilePageSize(unsigned pageSize)
+{
+    unsigned size = 4096;
+    while (size < 65536 && size / 4 < pageSize + 64)
+        size *= 2;
+    return size;
+}
+
 struct CreateOptions {
     unsigned pageSize = 4096; // a power of two 512..65536
     std::string generator = "engine";
+    // The form of the page rows: kPageFormatCoded (coded rows where shorter, in a file of
+    // CodedFilePageSize pages) or kPageFormatRaw (every row exactly one page, in a file of
+    // SQLite's default pages, as stores made before coded rows existed).
+    unsigned pageFormat = kPageFormatCoded;
 };
 
 // Per-connection state other modules keep with a Db (type descriptors, label caches, ...).
@@ -154,6 +174,10 @@ public:
     // The page rows carry checksums (every store made or opened for writing since they exist; a
     // store of an earlier release opened read-only has none).
     bool HasPageChecksums() const { return m_pageChecksums; }
+    // The form of the page rows (the meta key page_format; a store without it has raw rows only):
+    // in a store of coded pages a row shorter than a page is a coded page.
+    unsigned PageFormat() const { return m_pageFormat; }
+    bool CodedPages() const { return m_pageFormat == kPageFormatCoded; }
     void SetBusyTimeout(int ms);
 
     // A statement from the cache (prepared on first use). sql must be a constant text.
@@ -289,6 +313,7 @@ private:
     bool m_openedReadOnly = false;
     bool m_pageChecksums = false;
     unsigned m_pageSize = 4096;
+    unsigned m_pageFormat = 1;
     std::int64_t m_dataVersion = -1;
 
     // Statement cache: idle prepared statements by SQL text, LRU over the 200 most recent texts.

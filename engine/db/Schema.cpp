@@ -154,8 +154,10 @@ const std::vector<const char*>& StoreTableNames()
     return names;
 }
 
-void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator)
+void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator, unsigned pageFormat)
 {
+    if (pageFormat != kPageFormatRaw && pageFormat != kPageFormatCoded)
+        Throw(kErrConstraint, "Page format " + std::to_string(pageFormat) + " is not known.");
     WriteScope scope(db);
     db.ExecScript(kStoreSchema);
     char created[32];
@@ -167,6 +169,8 @@ void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator)
     db.Run("INSERT INTO meta(key, value) VALUES ('created', ?)", std::string_view(created));
     db.Run("INSERT INTO meta(key, value) VALUES ('generator', ?)", generator);
     db.Run("INSERT INTO meta(key, value) VALUES ('schema_release', ?)", static_cast<std::int64_t>(kUserVersion));
+    if (pageFormat == kPageFormatCoded) // absent: raw rows only, as every earlier store
+        db.Run("INSERT INTO meta(key, value) VALUES ('page_format', ?)", static_cast<std::int64_t>(pageFormat));
     for (const BuiltinType& t : BuiltinTypes())
         db.Run("INSERT INTO type(id, name, kind, size) VALUES (?, ?, ?, ?)", static_cast<std::int64_t>(t.id),
                std::string_view(t.name), t.kind, t.size);

@@ -41,8 +41,9 @@ struct BuiltinType {
 const std::vector<BuiltinType>& BuiltinTypes();
 
 // Creates the tables and indexes of a store in schema main, the meta rows, the built-in types
-// and the pragmas (application id, user version). Runs inside its own transaction.
-void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator);
+// and the pragmas (application id, user version). Runs inside its own transaction. pageFormat:
+// kPageFormatCoded writes the meta key page_format; kPageFormatRaw leaves it out.
+void CreateStoreSchema(Db& db, unsigned pageSize, const std::string& generator, unsigned pageFormat);
 // Creates the workspace tables in schema temp (idempotent).
 void CreateWorkspaceSchema(Db& db);
 // The tables a store must have.

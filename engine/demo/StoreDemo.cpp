@@ -769,7 +769,7 @@ void DemoBuilder::DiagramAndRanges()
 void StoreDemo::Generate(const std::string& path, const StoreDemoOptions& options)
 {
     StoreConnection::SetSaveStamp("2024-01-01 00:00:00");
-    StoreWriteSession session(path, options.pageSize, "storedesk-demo");
+    StoreWriteSession session(path, options.pageSize, "storedesk-demo", options.pageFormat);
     DemoBuilder(session, options).Run();
     session.Commit();
 }

@@ -10,6 +10,7 @@ struct StoreDemoOptions {
     std::uint32_t readings = 1000000; // readings of the sensor Thermo-1
     std::uint64_t seed = 1;           // noise of the reading values
     unsigned pageSize = 4096;
+    unsigned pageFormat = 2; // the form of the page rows: 2 coded where shorter, 1 raw as earlier releases wrote
 };
 
 class StoreDemo {

@@ -67,7 +67,8 @@ void StoreWriteSession::EnsureRuntime()
     StoreCollections::InitializeThird();
 }
 
-StoreWriteSession::StoreWriteSession(const std::string& path, unsigned pageSize, const char* generator)
+StoreWriteSession::StoreWriteSession(const std::string& path, unsigned pageSize, const char* generator,
+                                     unsigned pageFormat)
     : m_target(path), m_path(PartialName(path))
 {
     EnsureRuntime();
@@ -82,6 +83,7 @@ StoreWriteSession::StoreWriteSession(const std::string& path, unsigned pageSize,
         engine::CreateOptions options;
         options.pageSize = pageSize;
         options.generator = generator;
+        options.pageFormat = pageFormat;
         engine::Db::Create(m_path, options); // closed again at once
     }
     try {

@@ -14,7 +14,7 @@ class StoreConnection;
 
 class StoreWriteSession {
 public:
-    StoreWriteSession(const std::string& path, unsigned pageSize, const char* generator);
+    StoreWriteSession(const std::string& path, unsigned pageSize, const char* generator, unsigned pageFormat = 2);
     ~StoreWriteSession();
     StoreWriteSession(const StoreWriteSession&) = delete;
     StoreWriteSession& operator=(const StoreWriteSession&) = delete;

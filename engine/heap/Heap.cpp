@@ -3,6 +3,7 @@
 #include <engine/core/StoreRuntime.h>
 #include <engine/core/StoreSettings.h>
 #include <engine/db/Schema.h>
+#include <engine/heap/PageCodec.h>
 #include <engine/heap/StoreDatabase.h>
 
 #include <algorithm>
@@ -68,8 +69,9 @@ const StoreTypeInfo* ResolveTypeInfo(Db& db, std::uint32_t typeId)
     return g_typeInfoResolver ? g_typeInfoResolver(db, typeId) : nullptr;
 }
 
-Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize()), m_pageShift(0)
+Heap::Heap(Db& db) : m_db(db), m_pageSize(db.PageSize()), m_pageShift(0), m_coded(db.CodedPages())
 {
+    m_decoded.resize(m_pageSize);
     while ((1u << m_pageShift) < m_pageSize) // page sizes are powers of two
         ++m_pageShift;
     SetPageCacheBytes(StoreSettings::GetPageCacheBytes());
@@ -346,11 +348,12 @@ const Heap::Page& Heap::LoadPageSlow(std::uint32_t seg, std::uint32_t pageno)
                              seg, pageno);
     if (!s.Step())
         DamagedPage(seg, pageno);
-    if (static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
+    const unsigned char* bytes = RowPage(s, 1);
+    if (!bytes)
         DamagedPage(seg, pageno);
     if (sums)
-        CheckRowSum(seg, pageno, s.Blob(1), s, 2, true);
-    CachePage(seg, pageno, s.Blob(1), s.UInt64(0));
+        CheckRowSum(seg, pageno, bytes, s, 2, true);
+    CachePage(seg, pageno, bytes, s.UInt64(0));
     Page& page = m_pages.find(id)->second;
     Remember(id, &page);
     return page;
@@ -392,16 +395,16 @@ void Heap::LoadPages(std::uint32_t seg, std::uint32_t from, std::uint32_t last, 
             break;
         if (m_pages.count({seg, pageno}))
             continue;
-        const bool whole = static_cast<unsigned>(s.Bytes(2)) == m_pageSize;
+        const unsigned char* bytes = RowPage(s, 2);
         if (strict) {
-            if (!whole)
+            if (!bytes)
                 DamagedPage(seg, pageno);
             if (sums)
-                CheckRowSum(seg, pageno, s.Blob(2), s, 3, true);
-        } else if (!whole || (sums && !CheckRowSum(seg, pageno, s.Blob(2), s, 3, false))) {
+                CheckRowSum(seg, pageno, bytes, s, 3, true);
+        } else if (!bytes || (sums && !CheckRowSum(seg, pageno, bytes, s, 3, false))) {
             continue;
         }
-        CachePage(seg, pageno, s.Blob(2), s.UInt64(1));
+        CachePage(seg, pageno, bytes, s.UInt64(1));
     }
 }
 
@@ -445,14 +448,29 @@ void Heap::ReadStreaming(StoreKey address, void* out, std::size_t n)
                             : "SELECT pageno, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno",
                        seg, p);
         for (; p <= to; ++p) {
-            if (!s.Step() || static_cast<std::uint32_t>(s.Int64(0)) != p ||
-                static_cast<unsigned>(s.Bytes(1)) != m_pageSize)
+            if (!s.Step() || static_cast<std::uint32_t>(s.Int64(0)) != p)
+                DamagedPage(seg, p);
+            const unsigned char* bytes = RowPage(s, 1);
+            if (!bytes)
                 DamagedPage(seg, p);
             if (sums)
-                CheckRowSum(seg, p, s.Blob(1), s, 2, true);
-            copy(p, s.Blob(1));
+                CheckRowSum(seg, p, bytes, s, 2, true);
+            copy(p, bytes);
         }
     }
+}
+
+const unsigned char* Heap::RowPage(const Statement& row, int column)
+{
+    return PageRowBytes(row.Blob(column), static_cast<std::size_t>(row.Bytes(column)), m_coded, m_decoded.data(),
+                        m_pageSize);
+}
+
+std::pair<const unsigned char*, std::size_t> Heap::RowFor(const unsigned char* page)
+{
+    if (m_coded && EncodePage(page, m_pageSize, m_coding))
+        return {m_coding.data(), m_coding.size()};
+    return {page, m_pageSize};
 }
 
 void Heap::CachePage(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::uint64_t firstBlock)
@@ -493,17 +511,18 @@ void Heap::StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<
                      std::uint64_t firstBlock, bool insert)
 {
     const std::int64_t sum = PageChecksum(seg, pageno, bytes.data(), bytes.size());
+    const auto [row, rowBytes] = RowFor(bytes.data());
     if (insert) {
         m_db.Prepare("INSERT INTO page(seg, pageno, first_block, bytes, checksum) VALUES (?, ?, ?, ?, ?)")
             .Bind(1, seg)
             .Bind(2, pageno)
             .Bind(3, firstBlock)
-            .BindBlob(4, bytes.data(), bytes.size())
+            .BindBlob(4, row, rowBytes)
             .Bind(5, sum)
             .Run();
     } else {
         m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?")
-            .BindBlob(1, bytes.data(), bytes.size())
+            .BindBlob(1, row, rowBytes)
             .Bind(2, sum)
             .Bind(3, seg)
             .Bind(4, pageno)
@@ -524,7 +543,8 @@ void Heap::WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* d
             if (data)
                 std::memcpy(bytes.data(), data, chunk);
             Statement u = m_db.Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = ?");
-            u.BindBlob(1, bytes.data(), bytes.size())
+            const auto [row, rowBytes] = RowFor(bytes.data());
+            u.BindBlob(1, row, rowBytes)
                 .Bind(2, PageChecksum(seg, pageno, bytes.data(), bytes.size()))
                 .Bind(3, seg)
                 .Bind(4, pageno)

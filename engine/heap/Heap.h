@@ -223,6 +223,13 @@ private:
     void StorePage(std::uint32_t seg, std::uint32_t pageno, const std::vector<unsigned char>& bytes,
                    std::uint64_t firstBlock, bool insert);
     void CachePage(std::uint32_t seg, std::uint32_t pageno, const unsigned char* bytes, std::uint64_t firstBlock);
+    // The page bytes of a row read from the page table (column `column`): the row itself when it
+    // is a whole page, else (a store of coded pages) the row decoded into m_decoded, valid until
+    // the next row is decoded; null when the row is damaged.
+    const unsigned char* RowPage(const Statement& row, int column);
+    // The row to store for a page's bytes: its coded form (in m_coding, valid until the next
+    // page is coded) where the store codes pages and that form is shorter, else the bytes.
+    std::pair<const unsigned char*, std::size_t> RowFor(const unsigned char* page);
     void EvictLast();
     void WriteRaw(std::uint32_t seg, std::uint64_t off, const unsigned char* data, std::size_t n);
     void ZeroRaw(std::uint32_t seg, std::uint64_t off, std::uint64_t n);
@@ -241,6 +248,8 @@ private:
     Db& m_db;
     unsigned m_pageSize;
     unsigned m_pageShift; // page size = 1 << m_pageShift
+    bool m_coded;         // rows shorter than a page are coded pages (PageCodec.h)
+    std::vector<unsigned char> m_decoded, m_coding;
     std::size_t m_cacheBudget = 0;
     PageMap m_pages;
     std::list<PageId> m_lru;

@@ -4,6 +4,7 @@
 #include <engine/db/Db.h>
 #include <engine/db/Schema.h>
 #include <engine/heap/Heap.h>
+#include <engine/heap/PageCodec.h>
 #include <engine/types/StoreTypeInfo.h>
 
 #include <algorithm>
@@ -47,7 +48,10 @@ void CheckSegment(Db& db, Heap& heap, std::uint32_t seg, std::uint64_t hwm, std:
     const std::uint64_t pages = (hwm + ps - 1) / ps;
     const std::string segText = "segment " + std::to_string(seg);
 
-    // Page rows: exactly pages 0..P-1, each of page size. Their bytes are walked as they stream.
+    // Page rows: exactly pages 0..P-1, each of page size (or, in a store of coded pages, coding
+    // exactly one page). Their bytes are walked as they stream.
+    const bool coded = db.CodedPages();
+    std::vector<unsigned char> decoded(ps);
     std::vector<std::uint64_t> firstBlock;
     std::vector<unsigned char> bytes; // the segment's bytes up to hwm are read page by page
     const bool sums = db.HasPageChecksums();
@@ -140,12 +144,14 @@ void CheckSegment(Db& db, Heap& heap, std::uint32_t seg, std::uint64_t hwm, std:
             out.push_back(segText + ": page " + std::to_string(expect) + " is missing or out of order");
             return;
         }
-        if (static_cast<unsigned>(rows.Bytes(2)) != ps) {
-            out.push_back(segText + ": page " + std::to_string(pageno) + " is not " + std::to_string(ps) + " bytes");
+        const unsigned char* page =
+            PageRowBytes(rows.Blob(2), static_cast<std::size_t>(rows.Bytes(2)), coded, decoded.data(), ps);
+        if (!page) {
+            out.push_back(segText + ": page " + std::to_string(pageno) + " is not " + std::to_string(ps) + " bytes" +
+                          (coded ? " nor a coded page of that size" : ""));
             return;
         }
-        if (sums && !rows.IsNull(3) &&
-            rows.Int64(3) != PageChecksum(seg, static_cast<std::uint32_t>(pageno), rows.Blob(2), ps))
+        if (sums && !rows.IsNull(3) && rows.Int64(3) != PageChecksum(seg, static_cast<std::uint32_t>(pageno), page, ps))
             out.push_back(segText + ": the checksum of page " + std::to_string(pageno) + " does not match its bytes");
         firstBlock.push_back(rows.UInt64(1));
         ++expect;
@@ -159,7 +165,10 @@ void CheckSegment(Db& db, Heap& heap, std::uint32_t seg, std::uint64_t hwm, std:
     Statement walk = db.Query("SELECT pageno, bytes FROM page WHERE seg = ? ORDER BY pageno", seg);
     while (walk.Step() && !broken) {
         const std::uint64_t pageno = walk.UInt64(0);
-        const unsigned char* page = walk.Blob(1);
+        const unsigned char* page =
+            PageRowBytes(walk.Blob(1), static_cast<std::size_t>(walk.Bytes(1)), coded, decoded.data(), ps);
+        if (!page) // changed since the first pass; the same snapshot holds no such row
+            break;
         header(pageno, page);
         if (pageno == pages - 1 && hwm % ps != 0) {
             for (std::uint64_t i = hwm % ps; i < ps; ++i)

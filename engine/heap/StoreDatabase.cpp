@@ -4,6 +4,7 @@
 #include <engine/vocabulary.h>
 #include <engine/db/Schema.h>
 #include <engine/heap/Heap.h>
+#include <engine/heap/PageCodec.h>
 #include <engine/values/StoreValueRef.h>
 
 #include <cstring>
@@ -176,20 +177,28 @@ struct StoreObjectWalker::Impl {
                     : db->Query("SELECT pageno, bytes FROM page WHERE seg = ? AND pageno >= ? ORDER BY pageno", seg, p);
             rowsOpen = true;
         }
-        if (!rows.Step() || rows.UInt64(0) != p || static_cast<unsigned>(rows.Bytes(1)) != pageSize) {
+        // a coded row is decoded straight into buf
+        const unsigned char* bytes = rows.Step() && rows.UInt64(0) == p
+                                         ? engine::PageRowBytes(rows.Blob(1), static_cast<std::size_t>(rows.Bytes(1)),
+                                                                db->CodedPages(), buf.data(), pageSize)
+                                         : nullptr;
+        if (!bytes) {
             rowsOpen = false;
+            pageNo = -1; // buf may hold part of a decoded row
             engine::Throw(kErrNotAStore,
                           "The store file is damaged (page " + std::to_string(seg) + ":" + std::to_string(p) + ").");
         }
         if (db->HasPageChecksums()) {
             try {
-                engine::CheckPageChecksum(seg, static_cast<std::uint32_t>(p), rows.Blob(1), pageSize, rows, 2);
+                engine::CheckPageChecksum(seg, static_cast<std::uint32_t>(p), bytes, pageSize, rows, 2);
             } catch (...) {
                 rowsOpen = false;
+                pageNo = -1;
                 throw;
             }
         }
-        std::memcpy(buf.data(), rows.Blob(1), pageSize);
+        if (bytes != buf.data())
+            std::memcpy(buf.data(), bytes, pageSize);
         pageNo = static_cast<std::int64_t>(p);
     }
 

@@ -864,6 +864,10 @@ bool StoreCollectionCursor::CountOn(CountWalk& walk, long long nBudget)
             walk.done = true;
             return true;
         }
+        if (walk.end >= 0 && steps.GetPosition() >= walk.end) {
+            walk.done = true;
+            return true;
+        }
         ++walk.examined;
         if (m_filter && !m_filter->Accepts(e))
             continue;
@@ -880,6 +884,60 @@ bool StoreCollectionCursor::CountOn(CountWalk& walk, long long nBudget)
         ++walk.counted;
     }
     return false;
+}
+
+long long StoreCollectionCursor::GetViewSize() const
+{
+    Db& db = Db::Current();
+    return static_cast<long long>(ViewOf(db, m_key).count);
+}
+
+long long StoreCollectionCursor::ReadBackward(long long nBefore, long long nLowest, long long nWanted,
+                                              long long nBudget, std::vector<StoreKey>& elements,
+                                              std::vector<long long>& positions)
+{
+    Db& db = Db::Current();
+    // a view of its own: the cursor's run and steps stay as they are
+    const View v = ViewOf(db, m_key);
+    const long long size = static_cast<long long>(v.count);
+    long long p = nBefore < 0 ? size : std::min(nBefore, size);
+    const long long lowest = std::max<long long>(nLowest, 0);
+    long long budget = std::max<long long>(nBudget, 1);
+    long long found = 0;
+    // element slots are read a run at a time, from a short one growing to a chunk
+    std::vector<StoreKey> run;
+    long long runLength = 256;
+    const bool bySlots = v.kind == View::Stored || v.kind == View::RefArray;
+    while (p > lowest && budget > 0 && found < nWanted) {
+        long long n = std::min({p - lowest, budget, bySlots ? runLength : 1LL});
+        if (bySlots && v.kind == View::Stored && v.body.chunked) // one chunk at a time
+            n = std::min(n, p - ((p - 1) / static_cast<long long>(kChunk)) * static_cast<long long>(kChunk));
+        const long long from = p - n;
+        if (bySlots) {
+            run.resize(static_cast<std::size_t>(n));
+            if (v.kind == View::Stored)
+                ReadSlots(db, v.key, v.body, static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(n),
+                          run.data());
+            else
+                Heap::Of(db).Read(v.first + static_cast<std::uint64_t>(from) * 8, run.data(),
+                                  static_cast<std::size_t>(n * 8));
+            runLength = std::min<long long>(runLength * 2, static_cast<long long>(kChunk));
+        }
+        for (long long q = p - 1; q >= from; --q) {
+            --budget;
+            ++m_examined;
+            const StoreKey e =
+                bySlots ? run[static_cast<std::size_t>(q - from)] : ViewAt(db, v, static_cast<std::uint64_t>(q));
+            p = q;
+            if (Accept(e)) {
+                elements.push_back(e);
+                positions.push_back(q);
+                if (++found >= nWanted)
+                    break;
+            }
+        }
+    }
+    return p;
 }
 
 StoreKey FirstCursorEntry(StoreCollectionCursor* c)

@@ -129,10 +129,28 @@ public:
         long long counted = 0;                        // elements counted so far
         long long examined = 0;                       // elements of the view examined so far
         bool done = false;                            // the walk reached the end of the view
+        // The walk ends before this view position (negative: at the end of the view), where a
+        // backward read from the end has already been (ReadBackward).
+        long long end = -1;
+        // The view positions below this one have all been examined.
+        long long Frontier() const { return steps ? steps->GetPosition() + 1 : 0; }
     };
     // One slice: examines at most nBudget further elements of the view (at least one).
-    // TRUE when the walk has reached the end, and walk.counted is then the whole count.
+    // TRUE when the walk has reached the end (or walk.end), and walk.counted is then the count
+    // of what the cursor yields before it.
     bool CountOn(CountWalk& walk, long long nBudget);
+
+    // Reading backwards from the end, without counting what lies before: the elements the cursor
+    // would yield at view positions below nBefore (the end of the view when negative) and at or
+    // above nLowest, nearest first, each with its view position, until nWanted have been found
+    // or nBudget positions have been examined (at least one). Returns the lowest position
+    // examined (nBefore, or the view's size, when none was): a further read goes on from there,
+    // and the read has reached nLowest when it returns nLowest. The cursor's own place is not
+    // moved. Examining costs as the cursor's steps do (GetExamined counts it).
+    long long ReadBackward(long long nBefore, long long nLowest, long long nWanted, long long nBudget,
+                           std::vector<StoreKey>& elements, std::vector<long long>& positions);
+    // The number of positions of the view (what an unfiltered walk examines, empty slots included).
+    long long GetViewSize() const;
 
 private:
     StoreCollectionCursor(StoreKey key, const StoreCollection* filter);

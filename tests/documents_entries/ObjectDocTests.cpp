@@ -13,6 +13,12 @@
 #include <documents/ObjectDoc.h>
 #include <documents/SplitChildFrame.h>
 #include <documents/StoreDoc.h>
+#include <documents/StoreView.h>
+#include <diagrams/framework/DiagramContent.h>
+#include <documents/BoundView.h>
+#include <res/IdsSchema.h>
+#include <res/IdsStoreDoc.h>
+#include <schema/ItemPropertyPage.h>
 #include <entrylists/EntryListBox.h>
 #include <entrylists/EntrySheet.h>
 #include <entrylists/GridCellEditors.h>
@@ -718,9 +724,10 @@ TEST_F(ObjectDocTest, AChosenMemberFiltersTheListWhoseEndsAndPagesStayExact)
 }
 
 // A filtered list as the user meets it: the first screen at once, the count going on while the
-// program is idle (the status bar and the thumb's tip say so), End waiting for the count with a
-// progress display whose Cancel leaves the list where it was, and End again at the last reading.
-TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCancel)
+// program is idle (the status bar and the thumb's tip say so), End reading from the end with a
+// progress display when that takes long, whose Cancel leaves the list where it was, and End
+// again at the last reading at once, which keeps its row when the count ends.
+TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndShowsTheLastReadingWithoutTheCount)
 {
     ASSERT_NE(OpenStore(), nullptr);
     g_session->WriteNamedEntry(T("All readings"), 2, 0, 0, T("Dictionary"), T("Reading"), CString());
@@ -797,7 +804,8 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
                             StoreConnection::FormatNumber(pList->GetEntryCount())));
     pList->m_scrollBar.VScroll(SB_ENDSCROLL, 0);
 
-    // the first row clicked, then End: the progress shows and the user cancels it
+    // the first row clicked, then End: reading from the end in slices this small takes long, the
+    // progress shows and the user cancels it
     CRect rcRow;
     pList->GetItemRect(0, &rcRow);
     POINT pt{rcRow.left + 40, rcRow.top + rcRow.Height() / 2};
@@ -828,18 +836,74 @@ TEST_F(ObjectDocTest, AFilteredListCountsWhileIdleAndEndWaitsForTheCountWithCanc
     EXPECT_EQ(pList->GetCurSel(), 0) << "Cancel moved the list";
     EXPECT_EQ(pList->EntryOfRow(0), 0u);
 
-    // End again, left to finish: the last reading, and the count is the whole
+    // End again, its read from the end left to finish: the last reading at once, while the
+    // count goes on; the place of the rows is the end of the range
     CEntryListBox::s_nCountSlice = 64;
+    int nProgressSeen = 0;
+    QTimer look; // looks for a progress display while End runs
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QPushButton* b : top->findChildren<QPushButton*>())
+                    if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                        ++nProgressSeen;
+    });
+    look.start();
     platform::test::Key(pList->GetSafeHwnd(), VK_END);
     PumpUntilIdle();
+    look.stop();
+    EXPECT_EQ(nProgressSeen, 0) << "End waited with a progress display";
+    ASSERT_TRUE(pList->m_bCounting) << "End waited for the count";
+    int nSel = pList->GetCurSel();
+    ASSERT_GE(nSel, 0);
+    ASSERT_NE(pList->GetItem(nSel), nullptr);
+    ASSERT_TRUE(CEntryItem::IsSet(pList->GetItem(nSel)->m_pValue));
+    const StoreKey lastReading = pList->GetItem(nSel)->m_pValue->GetKey();
+    // the last reading the filter keeps, found by a walk of its own
+    StoreKey lastKept = 0;
+    {
+        std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), pList->m_strFilter));
+        std::unique_ptr<StoreValueRef> all(g_session->QueryObjects(T(""), T("Reading")));
+        ASSERT_NE(all, nullptr);
+        StoreAccessScope scope(kAccessReadWrite);
+        std::unique_ptr<StoreCollectionCursor> c(StoreCollectionCursor::Open(all->GetKey(), 0));
+        for (StoreKey k = FirstCursorEntry(c.get()); k; k = NextCursorEntry(c.get()))
+            if (filter->Accepts(k))
+                lastKept = k;
+        scope.Complete();
+    }
+    EXPECT_EQ(lastReading, lastKept);
+    // the text the user sees on the last row, drawn
+    ASSERT_TRUE(pList->GetItem(nSel)->m_bTextValid) << "the last row was not drawn";
+    const CString strLastText = pList->GetItem(nSel)->m_strText;
+    EXPECT_FALSE(strLastText.IsEmpty());
+    EXPECT_NE(strLastText, CatalogueText(IDS_ENTRYLIST_FILL_FAILED));
+    EXPECT_EQ(nSel, pList->GetCount() - 1) << "rows after the last reading";
+    SaveShot(platform::test::Grab(MainFrame()), "object-document-end-while-counting.png");
+    pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), nMax) << "the thumb is not at the bottom";
+    EXPECT_LT(pList->GetEntryCount(), nAll);
+    EXPECT_EQ(MainFrame()->m_wndStatusBar.GetPaneText(0),
+              CatalogueText(IDS_ENTRYLIST_COUNTING, StoreConnection::FormatNumber(pList->GetEntryCount())));
+    EXPECT_EQ(caption().Find(counted(nAll)), -1) << "the caption counts what is not counted yet";
+    // idle time ends the count: the same reading stays selected, now at its index
+    for (int k = 0; k < 400 && pList->m_bCounting; ++k) {
+        platform::TimerClock::Advance(2);
+        PumpUntilIdle();
+    }
     EXPECT_FALSE(pList->m_bCounting);
     EXPECT_EQ(pList->GetEntryCount(), nAll);
-    const int nSel = pList->GetCurSel();
+    nSel = pList->GetCurSel();
     ASSERT_GE(nSel, 0);
+    EXPECT_EQ(pList->GetItem(nSel)->m_pValue->GetKey(), lastReading);
+    ASSERT_TRUE(pList->GetItem(nSel)->m_bTextValid) << "the last row was not drawn";
+    EXPECT_EQ(pList->GetItem(nSel)->m_strText, strLastText);
     EXPECT_EQ(pList->EntryOfRow(nSel), nAll - 1);
     EXPECT_EQ(pList->EntryOfRow(pList->GetCount() - 1), nAll - 1) << "rows after the last reading";
     pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
     EXPECT_EQ(nMax, int(nAll) - 1);
+    EXPECT_EQ(pList->m_scrollBar.GetScrollPos(), int(nAll) - 1);
     EXPECT_NE(MainFrame()->m_wndStatusBar.GetPaneText(0), strStatus) << "the status still says it counts";
     EXPECT_NE(caption().Find(counted(nAll)), -1) << "the caption kept a count of the way: " << caption().ToUtf8();
     pFrame->SendMessage(WM_CLOSE);
@@ -1039,6 +1103,188 @@ TEST_F(ObjectDocTest, TheEntryFrameHasItsBarAndIcon)
     SaveShot(platform::test::Grab(pFrame), "entry-frame-bar.png");
     pFrame->SendMessage(WM_CLOSE);
     PumpUntilIdle();
+}
+
+// ---------------------------------------------------------------------------------------------
+// the conditions page, from the entry frame's bar and from a node of the store window
+
+// In the page: the member chosen by a click, the value mode by a click on its button, the
+// operator, the value typed, then Add; then OK or Cancel.
+void AddConditionInPage(CWnd* d, const char* member, UINT nModeButton, const char* op, const char* typed, UINT nEnd)
+{
+    auto* pPage = dynamic_cast<CItemPropertyPage*>(d);
+    ASSERT_NE(pPage, nullptr);
+    PumpUntilIdle();
+    auto click = [](CWnd* pCtl, POINT pt) {
+        ASSERT_NE(pCtl, nullptr);
+        platform::test::Click(pCtl->GetSafeHwnd(), pt);
+        PumpUntilIdle();
+    };
+    auto centre = [](CWnd* pCtl) {
+        CRect rc;
+        pCtl->GetClientRect(&rc);
+        return POINT{rc.Width() / 2, rc.Height() / 2};
+    };
+    CStoreItemTree& tree = pPage->m_tree;
+    HTREEITEM hMember = nullptr;
+    for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
+        if (tree.GetItemText(h) == T(member))
+            hMember = h;
+    ASSERT_NE(hMember, nullptr) << member;
+    tree.EnsureVisible(hMember);
+    PumpUntilIdle();
+    CRect rcItem;
+    tree.GetItemRect(hMember, &rcItem, TRUE);
+    click(&tree, POINT{rcItem.left + 4, rcItem.top + rcItem.Height() / 2});
+    if (nModeButton)
+        click(d->GetDlgItem(int(nModeButton)), centre(d->GetDlgItem(int(nModeButton))));
+    const int nOp = pPage->m_comboOperator.FindStringExact(-1, T(op));
+    ASSERT_GE(nOp, 0) << op;
+    pPage->m_comboOperator.SetCurSel(nOp);
+    d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ITEMPROP_OPERATOR, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(pPage->m_comboOperator.GetSafeHwnd()));
+    click(&pPage->m_editValue, centre(&pPage->m_editValue));
+    platform::test::Type(pPage->m_editValue.GetSafeHwnd(), QString::fromUtf8(typed));
+    PumpUntilIdle();
+    CWnd* pAdd = d->GetDlgItem(IDC_ITEMPROP_ADD);
+    ASSERT_TRUE(pAdd->IsWindowEnabled());
+    click(pAdd, centre(pAdd));
+    ASSERT_EQ(pPage->m_listNodes.SelectedRows().size(), 1u) << "the new condition is selected";
+    CRect rcEnd;
+    d->GetDlgItem(int(nEnd))->GetWindowRect(&rcEnd);
+    platform::test::ClickAt(POINT{rcEnd.CenterPoint().x, rcEnd.CenterPoint().y});
+    PumpUntilIdle();
+}
+
+TEST_F(ObjectDocTest, TheConditionsPageWritesTheDefinitionOnlyAfterOK)
+{
+    ASSERT_NE(OpenStore(), nullptr);
+    CEntryChildFrame* pFrame = OpenByName("AllPeople");
+    ASSERT_NE(pFrame, nullptr);
+    CObjectDoc* pDoc = pFrame->GetObjectDoc();
+    ASSERT_NE(pDoc, nullptr);
+    ASSERT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    const unsigned nPeople = ClassCount("Person");
+    ASSERT_TRUE(ButtonEnabled(pFrame, ID_OBJECTDOC_EDIT_DEFINITION));
+    CStringList before;
+    {
+        StoreDictionary dict;
+        dict.ListDefinitionNames(before);
+    }
+
+    // Cancel after a condition was added: no definition comes to exist, nothing is narrowed
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_ITEM_PROPERTY,
+                       [](CWnd* d) { AddConditionInPage(d, "last", IDC_ITEMPROP_MODE_PATTERN, "=", "A*", IDCANCEL); });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_DEFINITION);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    EXPECT_TRUE(pDoc->m_strDefinition.IsEmpty());
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nPeople);
+    CStringList after;
+    {
+        StoreDictionary dict;
+        dict.ListDefinitionNames(after);
+    }
+    EXPECT_EQ(after.GetCount(), before.GetCount()) << "the dictionary is as it was";
+
+    // OK: the document's own definition narrows the list to the people it names
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_ITEM_PROPERTY,
+                       [](CWnd* d) { AddConditionInPage(d, "last", IDC_ITEMPROP_MODE_PATTERN, "=", "A*", IDOK); });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_DEFINITION);
+        EXPECT_EQ(driver.Runs().size(), 1u);
+    }
+    ASSERT_FALSE(pDoc->m_strDefinition.IsEmpty());
+    const CString strOwn = pDoc->m_strDefinition;
+    EXPECT_TRUE(pDoc->m_bUseDefinition);
+    const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(), strOwn);
+    ASSERT_NE(pDef, nullptr);
+    EXPECT_EQ(pDef->m_strCondition, T("last like 'A*'"));
+    const unsigned nNarrowed = NarrowedCount("Person", strOwn.ToUtf8().c_str());
+    EXPECT_GT(nNarrowed, 0u);
+    EXPECT_LT(nNarrowed, nPeople);
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nNarrowed) << "the list shows the narrowed people";
+
+    // the page again on the document's definition: Cancel keeps it as it was
+    {
+        platform::test::DialogDriver driver;
+        driver.OnModal(IDD_ITEM_PROPERTY, [](CWnd* d) {
+            AddConditionInPage(d, "first", IDC_ITEMPROP_MODE_TEXT, "=", "Nobody", IDCANCEL);
+        });
+        ClickButton(pFrame, ID_OBJECTDOC_EDIT_DEFINITION);
+    }
+    EXPECT_EQ(pDoc->m_strDefinition, strOwn);
+    EXPECT_EQ(g_session->GetDefinition(CString(), strOwn)->m_strCondition, T("last like 'A*'"));
+    EXPECT_EQ(ListOf(pFrame)->GetEntryCount(), nNarrowed);
+    pFrame->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    EXPECT_FALSE(DictionaryKnows(strOwn)) << "the document's definition goes with it";
+}
+
+TEST_F(ObjectDocTest, ItemPropertiesOfTheSelectedNodeAddAConditionToItsDefinition)
+{
+    CStoreDoc* pDoc = OpenStore();
+    ASSERT_NE(pDoc, nullptr);
+    CDiagramContent* pModel = pDoc->GetContent();
+    ASSERT_NE(pModel, nullptr);
+    CDiagramShape* pEmployee = pModel->FindNodeByName(T("Employee"));
+    ASSERT_NE(pEmployee, nullptr);
+    // a node for the stored query beside its class, made the selection
+    CDiagramShape* pNode = pModel->AddNode(pEmployee, T("HighEarners"));
+    ASSERT_NE(pNode, nullptr);
+    pModel->ClearSelection();
+    pModel->SelectShape(pNode);
+    CStoreView* pView = pDoc->GetStoreView();
+    ASSERT_NE(pView, nullptr);
+    pView->Invalidate();
+    PumpUntilIdle();
+    pDoc->SetModifiedFlag(FALSE);
+    // where the model finds the node, in the view's pixels
+    CPoint where;
+    bool bFound = false;
+    CSize extent;
+    pModel->GetExtent(&extent);
+    for (int y = 2; y < extent.cy && !bFound; y += 3)
+        for (int x = 2; x < extent.cx && !bFound; x += 3)
+            if (pModel->HitTest(POINT{x, y}) == pNode) {
+                where = CPoint(x, y);
+                bFound = true;
+            }
+    ASSERT_TRUE(bFound) << "the node is not drawn";
+    pView->ScrollToItem(pNode);
+    PumpUntilIdle();
+    CPoint device(where.x * pView->m_nZoom / 100, where.y * pView->m_nZoom / 100);
+    device -= pView->GetScrollPosition();
+
+    platform::test::DialogDriver driver;
+    driver.OnModal(IDD_ITEM_PROPERTY, [](CWnd* d) {
+        auto* pPage = dynamic_cast<CItemPropertyPage*>(d);
+        ASSERT_NE(pPage, nullptr);
+        EXPECT_EQ(pPage->m_listNodes.GetCount(), 5) << "the group, two conditions and two named values";
+        EXPECT_FALSE((pPage->GetDlgItem(IDC_ITEMPROP_NAMES)->GetStyle() & WS_VISIBLE) != 0)
+            << "no named-value command from the store window";
+        AddConditionInPage(d, "salary", 0, ">=", "70000", IDOK);
+    });
+    platform::test::MessageBoxScript boxes;
+    boxes.Answer(QStringLiteral("Nothing was found"), IDNO);
+    platform::test::PopupMenuScript menus;
+    menus.Choose(ID_STOREDOC_ITEM_PROPERTIES);
+    platform::test::Click(pView->GetSafeHwnd(), device, 0, true);
+    PumpUntilIdle();
+    ASSERT_EQ(menus.Count(), 1u);
+    ASSERT_NE(menus.LastItem(ID_STOREDOC_ITEM_PROPERTIES), nullptr);
+    EXPECT_TRUE(menus.LastItem(ID_STOREDOC_ITEM_PROPERTIES)->enabled);
+    EXPECT_EQ(driver.Runs().size(), 1u);
+    const StoreDefinitionRecord* pDef = g_session->GetDefinition(CString(), T("HighEarners"));
+    ASSERT_NE(pDef, nullptr);
+    EXPECT_EQ(pDef->m_strCondition, T("(salary > :minSalary and department.name like :dept and salary >= 70000)"));
+    EXPECT_TRUE(pDoc->IsModified());
+    auto* pEntries = dynamic_cast<CBoundView*>(pDoc->GetEntriesView());
+    ASSERT_NE(pEntries, nullptr);
+    EXPECT_EQ(pEntries->m_strElementName, T("HighEarners")) << "the entries pane is bound to the selection";
 }
 
 } // namespace

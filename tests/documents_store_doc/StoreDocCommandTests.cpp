@@ -788,7 +788,7 @@ TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsAreNotOfferedAndSentDirectl
     ASSERT_NE(pDoc, nullptr);
     MakeSelection(pDoc, Node(pDoc, u"Memo"));
     pDoc->SetModifiedFlag(FALSE);
-    for (UINT nID : {ID_STOREDOC_ITEM_PROPERTIES, ID_STOREDOC_DEFINITION_PROPS, ID_STOREDOC_OBJECT_INFO}) {
+    for (UINT nID : {ID_STOREDOC_DEFINITION_PROPS, ID_STOREDOC_OBJECT_INFO}) {
         SCOPED_TRACE(nID);
         EXPECT_FALSE(Offered(pDoc, Node(pDoc, u"Item"), nID)) << "greyed on the node's menu";
         // a command that reaches the document all the same only says that its dialog is missing

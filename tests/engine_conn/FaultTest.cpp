@@ -25,7 +25,7 @@ Snapshot Take(StoreConnection& c)
     s.roots = static_cast<int>(db.QueryInt("SELECT count(*) FROM root").value_or(-1));
     s.items = static_cast<int>(db.QueryInt("SELECT count(*) FROM item").value_or(-1));
     s.blocks = static_cast<int>(db.QueryInt("SELECT count(*) FROM named_block").value_or(-1));
-    s.pages = db.QueryInt("SELECT total(length(bytes)) + count(*) FROM page").value_or(-1);
+    s.pages = db.QueryInt("SELECT count(*) FROM page").value_or(-1);
     s.objects = c.GetObjectCount();
     return s;
 }

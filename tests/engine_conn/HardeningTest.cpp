@@ -132,7 +132,9 @@ TEST(DamagedDictionary, WrittenAfterTheOpenIsNeverReadBy)
 }
 
 // One byte flipped anywhere in the object data of a page row, as a damaged disk would: the
-// invariant check and the first read of that page both tell, for every seed.
+// invariant check and the first read of that page both tell, for every seed. A raw row's flip
+// leaves bytes that do not match the checksum (a read fault); a coded row's either decodes to
+// such bytes or no longer codes one page (damage).
 TEST(DamagedPages, EveryFlippedByteIsDetected)
 {
     TempTree tree;
@@ -164,15 +166,15 @@ TEST(DamagedPages, EveryFlippedByteIsDetected)
         auto c = OpenStore(path + "@@ro");
         std::vector<std::string> problems;
         EXPECT_FALSE(engine::CheckInvariants(c->GetDb(), &problems));
-        const std::string page = "checksum of page " + std::to_string(pageno);
+        const std::string page = "page " + std::to_string(pageno) + " ";
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
                                 [&](const std::string& p) { return p.find(page) != std::string::npos; }));
         std::string message;
         unsigned char byte = 0;
         const auto key = (static_cast<StoreKey>(seg) << 32) | static_cast<StoreKey>(pageno * c->GetDb().PageSize());
-        EXPECT_EQ(FailureCode([&] { engine::Heap::Of(c->GetDb()).Read(key, &byte, 1); }, &message), kErrReadFault);
-        EXPECT_NE(message.find("Page " + std::to_string(seg) + ":" + std::to_string(pageno)), std::string::npos)
-            << message;
+        const int code = FailureCode([&] { engine::Heap::Of(c->GetDb()).Read(key, &byte, 1); }, &message);
+        EXPECT_TRUE(code == kErrReadFault || code == kErrNotAStore) << code;
+        EXPECT_NE(message.find(std::to_string(seg) + ":" + std::to_string(pageno)), std::string::npos) << message;
     }
 }
 

@@ -138,7 +138,7 @@ TEST(OpenCheck, TheEndsOfTheAddressSpaceAreCheckedAtEveryOpen)
     // a page in the middle is only read by the full check (or when a read reaches it)
     const std::string path = tree / "middle.store";
     StoreFixtures::BuildTinyStore(path);
-    Edit(path, "UPDATE page SET bytes = zeroblob(length(bytes)) WHERE seg = 1 AND pageno = 1");
+    Edit(path, "UPDATE page SET bytes = zeroblob(512) WHERE seg = 1 AND pageno = 1"); // a page of zeros
     auto store = OpenStore(path + "@@ro");
     EXPECT_EQ(FailureCode([&] { store->Close(); }), 0) << "the open does not read the whole store";
     std::string message;

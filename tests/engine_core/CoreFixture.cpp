@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <engine/heap/PageCodec.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -65,6 +67,19 @@ std::string DumpAddressSpace(engine::Db& db)
     for (auto& p : problems)
         r << p << "\n";
     return r;
+}
+
+std::vector<unsigned char> PageBytes(engine::Db& db, std::uint32_t seg, std::uint32_t pageno)
+{
+    engine::Statement s = db.Query("SELECT bytes FROM page WHERE seg = ? AND pageno = ?", seg, pageno);
+    if (!s.Step())
+        return {};
+    std::vector<unsigned char> page(db.PageSize());
+    const unsigned char* bytes = engine::PageRowBytes(s.Blob(0), static_cast<std::size_t>(s.Bytes(0)), db.CodedPages(),
+                                                      page.data(), page.size());
+    if (!bytes)
+        return {};
+    return std::vector<unsigned char>(bytes, bytes + page.size());
 }
 
 void StoreTest::SetUp()

@@ -38,6 +38,11 @@ void AddFixtureTypes(engine::Db& db);
 // Every row of the address-space tables, as text (to compare a store before and after).
 std::string DumpAddressSpace(engine::Db& db);
 
+// The bytes of a page as the heap reads them: its row, decoded when it is a coded row (empty when
+// the row is missing or damaged). A test that edits a page writes the edited bytes back raw, a
+// form every store reads.
+std::vector<unsigned char> PageBytes(engine::Db& db, std::uint32_t seg, std::uint32_t pageno);
+
 // Invariants hold; the broken ones are the failure message.
 ::testing::AssertionResult Consistent(engine::Db& db);
 

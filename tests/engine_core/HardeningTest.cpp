@@ -259,10 +259,8 @@ TEST(PageChecksum, StoredValuesStayTheSame)
 // written with the page stays.
 void FlipByte(engine::Db& db, std::uint32_t seg, std::uint32_t pageno, std::size_t at)
 {
-    engine::Statement s = db.Query("SELECT bytes FROM page WHERE seg = ? AND pageno = ?", seg, pageno);
-    ASSERT_TRUE(s.Step());
-    std::vector<unsigned char> bytes(s.Blob(0), s.Blob(0) + s.Bytes(0));
-    s.Reset();
+    std::vector<unsigned char> bytes = PageBytes(db, seg, pageno);
+    ASSERT_GT(bytes.size(), at);
     bytes[at] ^= 0x10;
     db.Prepare("UPDATE page SET bytes = ? WHERE seg = ? AND pageno = ?")
         .BindBlob(1, bytes.data(), bytes.size())
@@ -309,14 +307,15 @@ TEST_F(StoreTest, EveryWriteOfAPageWritesItsChecksum)
     const StoreKey big = H().Allocate(two, kBig, 0);
     H().Write(big + 8, x, sizeof x); // over a page boundary
     H().Free(a + 32);
-    engine::Statement s = db->Prepare("SELECT seg, pageno, bytes, checksum FROM page ORDER BY seg, pageno");
+    engine::Statement s = db->Prepare("SELECT seg, pageno, checksum FROM page ORDER BY seg, pageno");
     int pages = 0;
     while (s.Step()) {
         ++pages;
-        ASSERT_FALSE(s.IsNull(3));
-        EXPECT_EQ(s.Int64(3), engine::PageChecksum(static_cast<std::uint32_t>(s.Int64(0)),
-                                                   static_cast<std::uint32_t>(s.Int64(1)), s.Blob(2), s.Bytes(2)))
-            << s.Int64(0) << ":" << s.Int64(1);
+        ASSERT_FALSE(s.IsNull(2));
+        const auto seg = static_cast<std::uint32_t>(s.Int64(0)), pageno = static_cast<std::uint32_t>(s.Int64(1));
+        const std::vector<unsigned char> bytes = PageBytes(*db, seg, pageno); // the sum of the page's bytes
+        ASSERT_EQ(bytes.size(), 512u);
+        EXPECT_EQ(s.Int64(2), engine::PageChecksum(seg, pageno, bytes.data(), bytes.size())) << seg << ":" << pageno;
     }
     EXPECT_GT(pages, 4);
     EXPECT_TRUE(Consistent(*db));
@@ -329,10 +328,8 @@ TEST_F(StoreTest, AHeaderClaimingMoreThanAValueMayHoldIsDamage)
 {
     const StoreKey text = H().Allocate(one, 0, 100);
     ASSERT_EQ(engine::KeyOffset(text), 0u);
-    engine::Statement s = db->Query("SELECT bytes FROM page WHERE seg = ? AND pageno = 0", one);
-    ASSERT_TRUE(s.Step());
-    std::vector<unsigned char> page(s.Blob(0), s.Blob(0) + s.Bytes(0));
-    s.Reset();
+    std::vector<unsigned char> page = PageBytes(*db, one, 0);
+    ASSERT_EQ(page.size(), 512u);
     page[7] = 0x80; // n = 0x80000000
     db->Prepare("UPDATE page SET bytes = ?, checksum = ? WHERE seg = ? AND pageno = 0")
         .BindBlob(1, page.data(), page.size())

@@ -487,10 +487,8 @@ TEST_F(StoreTest, AHeaderNamingAnUnknownTypeIsDamage)
 {
     const StoreKey a = H().AllocateRun(one, kRecord, 40, nullptr);
     // Block 20 (offset 640, page 1) gets type id 999 in its header.
-    engine::Statement s = db->Query("SELECT bytes FROM page WHERE seg = ? AND pageno = 1", one);
-    ASSERT_TRUE(s.Step());
-    std::vector<unsigned char> page(s.Blob(0), s.Blob(0) + s.Bytes(0));
-    s.Reset();
+    std::vector<unsigned char> page = PageBytes(*db, one, 1);
+    ASSERT_EQ(page.size(), 512u);
     page[640 - 512] = 0xE7;
     page[640 - 512 + 1] = 0x03;
     // written with its checksum, as a faulty writer would: the header itself is the damage

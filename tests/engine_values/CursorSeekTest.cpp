@@ -141,4 +141,98 @@ TEST_F(CursorSeekTest, ACollectionThatChangedSizeIsWalkedAgain)
     EXPECT_EQ(cur->Seek(200), m_readings[200]);
 }
 
+// A backward read from the end: the last elements the cursor yields, nearest first, with their
+// places; it examines only what lies between the end and the last of them, stops at its lowest
+// place or budget, goes on from where it stopped, and leaves the cursor's own place alone.
+TEST_F(CursorSeekTest, ABackwardReadGivesTheLastElementsWithoutThePrefix)
+{
+    // a chunked stored collection besides the plain one: its runs break at the chunks
+    std::vector<StoreKey> many;
+    for (int k = 0; k < 7; ++k)
+        many.insert(many.end(), m_readings.begin(), m_readings.end());
+    const StoreKey chunked = Collection("list<Reading>", many);
+    struct Case {
+        const char* what;
+        StoreKey list;
+        bool filtered;
+        long long wanted;
+    };
+    std::vector<StoreKey> manyKept;
+    for (std::size_t i = 0; i < many.size(); ++i)
+        if (i % 3 == 1)
+            manyKept.push_back(many[i]);
+    for (const Case& c : {Case{"plain", m_list, false, 100}, Case{"filtered", m_list, true, 100},
+                          Case{"filtered, all", m_list, true, 5000}, Case{"chunked, filtered", chunked, true, 7000}}) {
+        SCOPED_TRACE(c.what);
+        const std::vector<StoreKey>& all = c.list == m_list ? m_readings : many;
+        const std::vector<StoreKey>& want = c.filtered ? (c.list == m_list ? m_kept : manyKept) : all;
+        std::unique_ptr<StoreCollectionCursor> cur(c.filtered
+                                                       ? StoreCollectionCursor::OpenFiltered(c.list, m_filter.get())
+                                                       : StoreCollectionCursor::Open(c.list));
+        EXPECT_EQ(cur->GetViewSize(), static_cast<long long>(all.size()));
+        ASSERT_EQ(cur->Seek(5), want[5]);
+        std::vector<StoreKey> keys;
+        std::vector<long long> places;
+        const long long before = cur->GetExamined();
+        const long long next = cur->ReadBackward(-1, 0, c.wanted, 1LL << 40, keys, places);
+        const long long n = std::min<long long>(c.wanted, static_cast<long long>(want.size()));
+        ASSERT_EQ(static_cast<long long>(keys.size()), n);
+        for (long long k = 0; k < n; ++k) {
+            ASSERT_EQ(keys[std::size_t(k)], want[want.size() - 1 - std::size_t(k)]) << k;
+            ASSERT_EQ(all[std::size_t(places[std::size_t(k)])], keys[std::size_t(k)]) << k;
+        }
+        // it stops at the last one it wanted, or at the start when there are fewer
+        EXPECT_EQ(next, c.wanted > static_cast<long long>(want.size()) ? 0 : places.back());
+        // what it examined: the view from the end down to the last one found
+        EXPECT_EQ(cur->GetExamined() - before, static_cast<long long>(all.size()) - next);
+        if (c.wanted > static_cast<long long>(want.size())) {
+            EXPECT_EQ(cur->ReadBackward(next, 0, 10, 1LL << 40, keys, places), 0) << "the start reached";
+            EXPECT_EQ(static_cast<long long>(keys.size()), n);
+        }
+        // the cursor stayed where it was
+        EXPECT_EQ(cur->GetIndex(), 5);
+        EXPECT_EQ(NextCursorEntry(cur.get()), want[6]);
+    }
+    // in slices of a budget, with a lowest place: the slices join up to the one read
+    std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::OpenFiltered(m_list, m_filter.get()));
+    std::vector<StoreKey> keys;
+    std::vector<long long> places;
+    long long at = -1;
+    int slices = 0;
+    const long long lowest = 2000;
+    while (at != lowest) {
+        const long long was = at < 0 ? kReadings : at;
+        at = cur->ReadBackward(at, lowest, 1 << 20, 17, keys, places);
+        ASSERT_LE(was - at, 17);
+        ASSERT_GE(at, lowest);
+        ASSERT_LT(++slices, 1000);
+    }
+    ASSERT_EQ(keys.size(), std::size_t(kReadings - lowest) / 3);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        ASSERT_EQ(keys[k], m_kept[m_kept.size() - 1 - k]) << k;
+    // nothing below the lowest place, and an empty collection gives nothing
+    EXPECT_EQ(cur->ReadBackward(lowest, lowest, 10, 100, keys, places), lowest);
+    const StoreKey empty = Collection("list<Reading>", {});
+    std::unique_ptr<StoreCollectionCursor> none(StoreCollectionCursor::OpenFiltered(empty, m_filter.get()));
+    keys.clear();
+    EXPECT_EQ(none->ReadBackward(-1, 0, 10, 100, keys, places), 0);
+    EXPECT_TRUE(keys.empty());
+}
+
+// A count that a backward read met: it ends where the read has been, with what lies before.
+TEST_F(CursorSeekTest, ACountEndsWhereABackwardReadHasBeen)
+{
+    for (long long end : {0LL, 1LL, 2LL, 1500LL, 2999LL}) {
+        SCOPED_TRACE(end);
+        std::unique_ptr<StoreCollectionCursor> cur(StoreCollectionCursor::OpenFiltered(m_list, m_filter.get()));
+        StoreCollectionCursor::CountWalk walk;
+        walk.end = end;
+        int slices = 0;
+        while (!cur->CountOn(walk, 10))
+            ASSERT_LT(++slices, 1000);
+        EXPECT_EQ(walk.counted, (end + 1) / 3) << "the kept elements below the end";
+        EXPECT_LE(walk.Frontier(), end + 1);
+    }
+}
+
 } // namespace

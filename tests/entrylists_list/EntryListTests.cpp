@@ -8,12 +8,19 @@
 #include <app/MainFrame.h>
 #include <entrylists/AppServices.h>
 #include <entrylists/EntryListBox.h>
+#include <entrylists/ValueTip.h>
 #include <res/IdsEntryList.h>
 #include <res/Text.h>
 #include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
 #include <engine/db/Db.h>
+#include <engine/heap/Heap.h>
+#include <engine/values/StoreValueModel.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -357,8 +364,9 @@ TEST_F(EntryListTest, AFilteredCountInSlicesEndsAtTheExactCountAndLeavesItsMarks
     CEntryListBox::s_nCountSlice = nSlice;
 }
 
-// End while the count goes on waits for it; the paging on the way counts as far as it needs.
-TEST_F(EntryListTest, PagingPastTheCountedRowsCountsOnAndEndWaitsForTheWholeCount)
+// The paging on the way counts as far as it needs; End while the count goes on does not wait
+// for it: it shows the last element at once, which keeps its row when the count ends.
+TEST_F(EntryListTest, PagingPastTheCountedRowsCountsOnAndEndShowsTheLastElementAtOnce)
 {
     const long long nSlice = CEntryListBox::s_nCountSlice;
     CEntryListBox::s_nCountSlice = 4;
@@ -374,11 +382,362 @@ TEST_F(EntryListTest, PagingPastTheCountedRowsCountsOnAndEndWaitsForTheWholeCoun
         ASSERT_LT(nLast, m_pList->GetEntryCount());
     }
     ASSERT_TRUE(m_pList->m_bCounting);
+    const UINT nCounted = m_pList->GetEntryCount();
     Key(VK_END);
-    EXPECT_FALSE(m_pList->m_bCounting);
+    EXPECT_TRUE(m_pList->m_bCounting) << "End waited for the count";
+    EXPECT_EQ(m_pList->GetEntryCount(), nCounted) << "End counted on";
+    ASSERT_GE(m_pList->GetCurSel(), 0);
+    EXPECT_EQ(m_pList->GetItem(m_pList->GetCurSel())->m_pValue->GetKey(), Reading(999));
+    EXPECT_EQ(m_pList->GetCurSel(), m_pList->GetCount() - 1) << "rows after the last element";
+    int nMin = -1, nMax = -1;
+    m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), nMax);
+    EXPECT_EQ(SelectedEntry(), UINT(nMax)) << "the selection's place is the end of the range";
+    while (m_pList->m_bCounting)
+        m_pList->CountSlice();
     EXPECT_EQ(m_pList->GetEntryCount(), 1000u);
     EXPECT_EQ(SelectedEntry(), 999u);
     EXPECT_EQ(m_pList->GetItem(m_pList->GetCurSel())->m_pValue->GetKey(), Reading(999));
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 999);
+    CEntryListBox::s_nCountSlice = nSlice;
+}
+
+// The rows on the screen: the elements from the top row down as far as the rows fit, and the
+// selected element.
+struct Screen {
+    std::vector<StoreKey> rows;
+    StoreKey selected = 0;
+    bool operator==(const Screen&) const = default;
+};
+Screen ScreenOf(CEntryListBox& list)
+{
+    Screen s;
+    const int nTop = std::max(0, list.GetTopIndex());
+    for (int r = nTop; r < list.GetCount() && r < nTop + int(list.GetRowsThatFit()); ++r) {
+        CEntryItem* pItem = list.GetItem(r);
+        s.rows.push_back(pItem && CEntryItem::IsSet(pItem->m_pValue) ? pItem->m_pValue->GetKey() : 0);
+    }
+    CEntryItem* pSel = list.GetItem(list.GetCurSel());
+    s.selected = pSel && CEntryItem::IsSet(pSel->m_pValue) ? pSel->m_pValue->GetKey() : 0;
+    return s;
+}
+
+// End before the count has ended shows what a counted list shows at its end, and the keys from
+// there show what they show on it; the count ending keeps the rows on the screen, now at their
+// indices. The collections: every element kept, a few kept, none kept near the end (the reads
+// from the end meet the count), none kept at all.
+TEST_F(EntryListTest, EndBeforeTheCountEndsShowsWhatACountedListShowsAtItsEnd)
+{
+    const char* condition = "quality >= 97";
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), T(condition)));
+    std::vector<StoreKey> kept, dropped;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        for (unsigned i = 0; i < 3000; ++i)
+            (filter->Accepts(Reading(i)) ? kept : dropped).push_back(Reading(i));
+        scope.Complete();
+    }
+    ASSERT_GT(kept.size(), 200u);
+    ASSERT_GT(dropped.size(), 1200u);
+    std::vector<StoreKey> all, fewKept, keptFirst, noneKept(dropped.begin(), dropped.begin() + 1200);
+    for (unsigned i = 0; i < 3000; ++i)
+        all.push_back(Reading(i));
+    for (unsigned i = 0; i < 8000; ++i)
+        fewKept.push_back(i % 40 == 7 ? kept[i % kept.size()] : dropped[i % dropped.size()]);
+    keptFirst.assign(kept.begin(), kept.begin() + 150);
+    keptFirst.insert(keptFirst.end(), dropped.begin(), dropped.begin() + 1200);
+    struct Case {
+        const char* what;
+        const std::vector<StoreKey>* keys;
+        const char* filter;
+        bool counting; // the count goes on after binding
+    };
+    const Case cases[] = {
+        {"every element kept", &all, "quality >= 0", true},
+        {"a few kept", &fewKept, condition, true},
+        {"none kept near the end", &keptFirst, condition, true},
+        {"none kept", &noneKept, condition, false},
+    };
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 16;
+    CEntryListBox counted; // the same collection, counted whole first
+    ASSERT_TRUE(counted.Create(CRect(0, 200, 300, 380), MainFrame(), 4102));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        counted.Reset();
+        counted.SetFilter(T(c.filter));
+        counted.OpenTyped(Collection(*c.keys), TRUE, T(""), T("Reading"), nullptr);
+        while (counted.m_bCounting)
+            counted.CountSlice();
+        m_pList->Reset();
+        m_pList->SetFilter(T(c.filter));
+        m_pList->OpenTyped(Collection(*c.keys), TRUE, T(""), T("Reading"), nullptr);
+        ASSERT_EQ(bool(m_pList->m_bCounting), c.counting);
+        const UINT nWhole = counted.GetEntryCount();
+        auto keys = [&](UINT vk) {
+            counted.SendMessage(WM_KEYDOWN, vk, 0);
+            Key(vk);
+        };
+        keys(VK_END);
+        if (nWhole == 0) {
+            EXPECT_EQ(m_pList->GetCount(), 0);
+            EXPECT_EQ(m_pList->GetCurSel(), -1);
+            continue;
+        }
+        ASSERT_EQ(ScreenOf(*m_pList), ScreenOf(counted));
+        // the last element the filter keeps, found by a walk of its own
+        StoreKey last = 0;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            for (StoreKey k : *c.keys)
+                if (c.keys == &all || filter->Accepts(k))
+                    last = k;
+            scope.Complete();
+        }
+        EXPECT_EQ(ScreenOf(*m_pList).selected, last);
+        EXPECT_EQ(m_pList->GetCurSel(), m_pList->GetCount() - 1) << "rows after the last element";
+        int nMin = -1, nMax = -1;
+        m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+        EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), nMax) << "the thumb is not at the bottom";
+        EXPECT_LE(UINT(nMax), nWhole - 1);
+        EXPECT_EQ(UINT(nMax) + 1 - m_pList->GetEntryCount(), m_pList->GetRowsKnownFromEnd())
+            << "the range is the counted rows and those known from the end";
+        // the keys from the end give the same rows; the places differ from the indices by the
+        // rows not counted yet, the same for every row
+        const long long nGap =
+            (long long)counted.EntryOfRow(counted.GetCurSel()) - (long long)m_pList->EntryOfRow(m_pList->GetCurSel());
+        for (UINT vk : {UINT(VK_UP), UINT(VK_UP), UINT(VK_PRIOR), UINT(VK_DOWN), UINT(VK_PRIOR), UINT(VK_PRIOR),
+                        UINT(VK_PRIOR), UINT(VK_PRIOR), UINT(VK_PRIOR), UINT(VK_PRIOR), UINT(VK_PRIOR), UINT(VK_PRIOR),
+                        UINT(VK_NEXT), UINT(VK_UP)}) {
+            SCOPED_TRACE(vk);
+            keys(vk);
+            ASSERT_EQ(ScreenOf(*m_pList), ScreenOf(counted));
+            if (m_pList->m_pTail)
+                ASSERT_EQ((long long)counted.EntryOfRow(counted.GetCurSel()) -
+                              (long long)m_pList->EntryOfRow(m_pList->GetCurSel()),
+                          nGap);
+            ASSERT_EQ(m_pList->m_scrollBar.GetScrollPos(), int(m_pList->EntryOfRow(m_pList->GetCurSel())));
+        }
+        // the count ends: the same rows stay on the screen, at their indices
+        const Screen before = ScreenOf(*m_pList);
+        int nSlices = 0;
+        while (m_pList->m_bCounting)
+            ASSERT_LT((m_pList->CountSlice(), ++nSlices), 10000);
+        EXPECT_EQ(m_pList->m_pTail, nullptr);
+        EXPECT_EQ(m_pList->GetEntryCount(), nWhole);
+        EXPECT_EQ(ScreenOf(*m_pList), before);
+        EXPECT_EQ(m_pList->EntryOfRow(m_pList->GetCurSel()), counted.EntryOfRow(counted.GetCurSel()));
+        EXPECT_EQ(m_pList->EntryOfRow(m_pList->GetTopIndex()), counted.EntryOfRow(counted.GetTopIndex()));
+        m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+        EXPECT_EQ(nMax, int(nWhole) - 1);
+        EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), int(m_pList->EntryOfRow(m_pList->GetCurSel())));
+        // End and Home on the counted list
+        keys(VK_END);
+        EXPECT_EQ(ScreenOf(*m_pList), ScreenOf(counted));
+        keys(VK_HOME);
+        EXPECT_EQ(ScreenOf(*m_pList), ScreenOf(counted));
+    }
+    counted.Reset();
+    counted.DestroyWindow();
+    CEntryListBox::s_nCountSlice = nSlice;
+}
+
+// Home and a thumb jump into the counted rows leave the end; a jump among the rows known from
+// the end stays there; End again is at the end.
+TEST_F(EntryListTest, HomeAndJumpsFromTheEndOfAListWhoseCountGoesOn)
+{
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 16;
+    Bind(3000, "quality >= 0");
+    ASSERT_TRUE(m_pList->m_bCounting);
+    Key(VK_END);
+    ASSERT_NE(m_pList->m_pTail, nullptr);
+    int nMin = -1, nMax = -1;
+    m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    // the thumb's tip counts a place among the rows read from the end from the end, and one
+    // among the counted rows as it is
+    struct Tip {
+        int place;
+        CString text;
+    };
+    const CString strCounted = StoreConnection::FormatNumber(m_pList->GetEntryCount());
+    for (const Tip& tip :
+         {Tip{nMax, CatalogueText(IDS_ENTRYLIST_TIP_FROM_END, T("1"), strCounted)},
+          Tip{nMax - 20, CatalogueText(IDS_ENTRYLIST_TIP_FROM_END, T("21"), strCounted)},
+          Tip{3, CatalogueText(IDS_ENTRYLIST_TIP_COUNTING, CValueTip::FormatValue(3, 0), strCounted)}}) {
+        m_pList->m_scrollBar.VScroll(SB_THUMBTRACK, UINT(tip.place));
+        ASSERT_NE(m_pList->m_scrollBar.m_pPosTip, nullptr);
+        EXPECT_EQ(m_pList->m_scrollBar.m_pPosTip->m_strText, tip.text) << tip.place;
+    }
+    m_pList->m_scrollBar.VScroll(SB_ENDSCROLL, 0);
+    // a jump 20 places above the end: 20 elements before the last
+    EXPECT_EQ(m_pList->ScrollToPlace(UINT(nMax - 20)), UINT(nMax - 20));
+    EXPECT_EQ(ScreenOf(*m_pList).selected, Reading(2999 - 20));
+    // a jump into the counted rows: the element at that index
+    m_pList->m_scrollBar.SetScrollPos(40, TRUE);
+    m_pList->m_scrollBar.VScroll(SB_THUMBPOSITION, 40);
+    EXPECT_EQ(m_pList->m_pTail, nullptr);
+    EXPECT_EQ(SelectedEntry(), 40u);
+    EXPECT_EQ(ScreenOf(*m_pList).selected, Reading(40));
+    m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+    EXPECT_EQ(nMax, int(m_pList->GetEntryCount()) - 1) << "the range runs past the counted rows";
+    Key(VK_END);
+    EXPECT_EQ(ScreenOf(*m_pList).selected, Reading(2999));
+    Key(VK_HOME);
+    EXPECT_EQ(m_pList->m_pTail, nullptr);
+    EXPECT_EQ(SelectedEntry(), 0u);
+    EXPECT_EQ(ScreenOf(*m_pList).selected, Reading(0));
+    EXPECT_EQ(m_pList->m_scrollBar.GetScrollPos(), 0);
+    EXPECT_TRUE(m_pList->m_bCounting) << "Home counted on";
+    CEntryListBox::s_nCountSlice = nSlice;
+}
+
+// A thumb jump that needs rows beyond the counted ones counts on as far as they need; when that
+// takes long, a progress display offers Cancel, which leaves the list where it was.
+TEST_F(EntryListTest, AJumpPastTheCountedRowsCountsOnWithAProgressDisplayAndCancel)
+{
+    const char* condition = "quality >= 97";
+    std::unique_ptr<StoreCollection> filter(StoreCollection::MakeFilter(T("Reading"), T(condition)));
+    std::vector<StoreKey> kept, dropped;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        for (unsigned i = 0; i < 3000; ++i)
+            (filter->Accepts(Reading(i)) ? kept : dropped).push_back(Reading(i));
+        scope.Complete();
+    }
+    ASSERT_GT(kept.size(), 150u);
+    // 110 kept, then a long run that the filter drops, then the rest kept
+    std::vector<StoreKey> keys(kept.begin(), kept.begin() + 110);
+    for (int k = 0; k < 3; ++k)
+        keys.insert(keys.end(), dropped.begin(), dropped.end());
+    keys.insert(keys.end(), kept.begin() + 110, kept.end());
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 8;
+    m_pList->Reset();
+    m_pList->SetFilter(T(condition));
+    m_pList->OpenTyped(Collection(keys), TRUE, T(""), T("Reading"), nullptr);
+    ASSERT_TRUE(m_pList->m_bCounting);
+    ASSERT_LT(m_pList->GetEntryCount(), 110u);
+    const UINT nTo = m_pList->GetEntryCount() - 1; // its window reaches past the counted rows
+    m_pList->SetCurSel(3);
+    struct Case {
+        const char* what;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"cancelled", true}, Case{"left to finish", false}}) {
+        SCOPED_TRACE(c.what);
+        // a timer of the test looks for the progress display's Cancel while the jump runs
+        int nShown = 0;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (QPushButton* b : top->findChildren<QPushButton*>())
+                        if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel")) {
+                            ++nShown;
+                            if (c.cancel) {
+                                watch.stop();
+                                const QPoint at = b->mapToGlobal(b->rect().center());
+                                platform::test::ClickAt(POINT{at.x(), at.y()});
+                                return;
+                            }
+                        }
+        });
+        watch.start();
+        m_pList->m_scrollBar.VScroll(SB_THUMBPOSITION, nTo);
+        platform::test::PumpUntilIdle();
+        watch.stop();
+        EXPECT_GT(nShown, 0) << "no progress showed";
+        if (c.cancel) {
+            EXPECT_TRUE(m_pList->m_bCounting) << "the count did not go on after Cancel";
+            EXPECT_EQ(m_pList->GetCurSel(), 3) << "Cancel moved the list";
+            EXPECT_EQ(ScreenOf(*m_pList).selected, kept[3]);
+        } else {
+            EXPECT_GE(m_pList->GetEntryCount(), 150u) << "counted as far as the rows need";
+            EXPECT_EQ(SelectedEntry(), nTo);
+            EXPECT_EQ(ScreenOf(*m_pList).selected, kept[nTo]);
+        }
+    }
+    CEntryListBox::s_nCountSlice = nSlice;
+}
+
+// A store failure while the list reads from the end ends the count as a failing count does: the
+// status bar says so, and the counted rows are what the list offers, the last of them at End.
+TEST_F(EntryListTest, AStoreFailureWhileReadingFromTheEndEndsTheCountWithWhatItCounted)
+{
+    const std::uint64_t kChunk = engine::StoredCollections::kChunkElements;
+    struct Case {
+        const char* what;
+        std::uint32_t damaged; // the chunk made damaged
+        int pageUps;           // Page Up after End
+    };
+    const long long nSlice = CEntryListBox::s_nCountSlice;
+    CEntryListBox::s_nCountSlice = 512;
+    for (const Case& c : {Case{"the last chunk: End", 2, 0}, Case{"the chunk before: Page Up", 1, 20}}) {
+        SCOPED_TRACE(c.what);
+        // a stored list of three chunks, the last short, every reading kept by the filter
+        std::vector<StoreKey> keys;
+        for (std::uint64_t i = 0; i < 2 * kChunk + 100; ++i)
+            keys.push_back(Reading(unsigned(i % 3000)));
+        engine::Db& db = g_session->GetDb();
+        StoreKey list = 0;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            const StoreTypeInfo* type = StoreTypeRegistry::Of(db).ForText("list<Reading>");
+            ASSERT_NE(type, nullptr);
+            list = engine::StoredCollections::Create(db, engine::KeySegment(Reading(0)), type->Id());
+            engine::StoredCollections::AppendAll(db, list, keys.data(), keys.size());
+            scope.Complete();
+        }
+        m_pList->Reset();
+        m_pList->SetFilter(T("quality >= 0"));
+        m_pList->OpenTyped(new StoreValueRef(list), FALSE, T(""), T("Reading"), nullptr);
+        std::unique_ptr<StoreValueRef> ref(m_pList->m_pObject);
+        ASSERT_TRUE(m_pList->m_bCounting);
+        const UINT nCounted = m_pList->GetEntryCount();
+        ASSERT_LT(nCounted, kChunk);
+        // the chunk's directory slot names a text: reading it is store damage
+        StoreKey directory = 0, good = 0;
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            engine::Heap::Of(db).Read(list + engine::kBlockHeaderBytes, &directory, 8);
+            engine::Heap::Of(db).Read(directory + c.damaged * 8, &good, 8);
+            const StoreKey text = engine::ValueWriter::NewText(db, engine::KeySegment(Reading(0)), "not a chunk");
+            engine::Heap::Of(db).Write(directory + c.damaged * 8, &text, 8);
+            scope.Complete();
+        }
+        Key(VK_END);
+        if (c.pageUps > 0) {
+            ASSERT_NE(m_pList->m_pTail, nullptr) << "End read what lies in the last chunk";
+            EXPECT_EQ(ScreenOf(*m_pList).selected, keys.back());
+        }
+        for (int k = 0; k < c.pageUps && m_pList->m_bCounting; ++k)
+            Key(VK_PRIOR);
+        EXPECT_FALSE(m_pList->m_bCounting);
+        EXPECT_EQ(m_pList->m_pTail, nullptr);
+        EXPECT_EQ(m_pList->GetEntryCount(), nCounted);
+        EXPECT_EQ(MainFrame()->m_wndStatusBar.GetPaneText(0),
+                  CatalogueText(IDS_ENTRYLIST_COUNT_STOPPED, StoreConnection::FormatNumber(nCounted)));
+        // the rows are the counted ones, the last counted at the bottom (a Page Up that met the
+        // failure went on a page up from there)
+        EXPECT_LE(SelectedEntry(), nCounted - 1);
+        EXPECT_GE(SelectedEntry(), c.pageUps ? nCounted - 1 - CEntryListBox::kBlock : nCounted - 1);
+        EXPECT_EQ(m_pList->EntryOfRow(m_pList->GetCount() - 1), nCounted - 1);
+        EXPECT_EQ(ScreenOf(*m_pList).selected, keys[SelectedEntry()]);
+        int nMin = -1, nMax = -1;
+        m_pList->m_scrollBar.GetScrollRange(&nMin, &nMax);
+        EXPECT_EQ(nMax, int(nCounted) - 1);
+        Key(VK_END);
+        EXPECT_EQ(SelectedEntry(), nCounted - 1);
+        EXPECT_EQ(ScreenOf(*m_pList).selected, keys[nCounted - 1]);
+        {
+            StoreAccessScope scope(kAccessReadWrite);
+            engine::Heap::Of(db).Write(directory + c.damaged * 8, &good, 8);
+            scope.Complete();
+        }
+        m_pList->Reset();
+    }
     CEntryListBox::s_nCountSlice = nSlice;
 }
 
