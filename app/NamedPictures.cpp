@@ -3,6 +3,7 @@
 #include <app/StoreApp.h>
 
 #include <res/IdsStoreList.h>
+#include <schema/IconPage.h>
 
 #include <engine/Engine.h>
 #include <engine/vocabulary.h>
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace {
-// The prefix of an icon specification that names one of the program's own icons.
-constexpr char16_t kBuiltinIconMarker[] = u"res:";
-
 CStoreApp::CPictureCacheEntry* CachedRecord(const CMapStringToPtr& cache, const CString& strName)
 {
     void* p = nullptr;
@@ -22,21 +20,8 @@ CStoreApp::CPictureCacheEntry* CachedRecord(const CMapStringToPtr& cache, const 
 
 HICON CStoreApp::LoadPictureSpec(const CString& strSpec)
 {
-    const CString marker(kBuiltinIconMarker);
-    if (strSpec.Left(marker.GetLength()) == marker) {
-        const CString digits = strSpec.Mid(marker.GetLength());
-        if (digits.IsEmpty() || digits.GetLength() > 9 || digits.SpanIncluding(u"0123456789") != digits)
-            return nullptr;
-        UINT nId = 0;
-        for (int i = 0; i < digits.GetLength(); ++i)
-            nId = nId * 10 + static_cast<UINT>(digits[i] - u'0');
-        return LoadIcon(nId);
-    }
-    HICON hIcon = ::ExtractIcon(AfxGetInstanceHandle(), strSpec, 0);
-    // 1 is the answer for a file that holds no icon.
-    if (hIcon == reinterpret_cast<HICON>(1))
-        return nullptr;
-    return hIcon;
+    // the icon page writes what this reads: one format for both
+    return LoadIconSpec(strSpec);
 }
 
 HICON CStoreApp::GetNamedPicture(const CString& strName, const CString* pContext)

@@ -110,8 +110,7 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
             return;
         }
         pDlg->m_showClassProperties = [this](const CString& strOther) {
-            ShowDefinitionProperties(strOther, nullptr);
-            return FALSE;
+            return ShowDefinitionProperties(strOther, nullptr);
         };
         if (pDlg->DoModal() == IDOK) {
             m_bInDefinitionRefresh = TRUE;

@@ -444,31 +444,7 @@ void COptionsPage7::Store()
 IMPLEMENT_DYNAMIC(CFontPage, COptionsPage)
 
 namespace {
-constexpr int kMacCharSet = 77;
 constexpr int kPreviewHeight = 32;
-
-int CollectFamily(const LOGFONT* pLogFont, const TEXTMETRIC*, DWORD, LPARAM lParam)
-{
-    auto* pFamilies = reinterpret_cast<std::vector<CFontPage::CFamily>*>(lParam);
-    const auto* pEnum = reinterpret_cast<const ENUMLOGFONTEX*>(pLogFont);
-    if (pLogFont->lfCharSet == kMacCharSet)
-        return 1;
-    CFontPage::CFamily family;
-    family.m_strFace = pLogFont->lfFaceName;
-    family.m_strScript = pEnum->elfScript;
-    family.m_nCharSet = pLogFont->lfCharSet;
-    family.m_nPitchAndFamily = pLogFont->lfPitchAndFamily;
-    for (const CFontPage::CFamily& f : *pFamilies)
-        if (f.m_strFace == family.m_strFace && f.m_strScript == family.m_strScript)
-            return 1;
-    pFamilies->push_back(family);
-    return 1;
-}
-
-CListBox* FamilyList(CWnd* pPage)
-{
-    return static_cast<CListBox*>(pPage->GetDlgItem(1652));
-}
 } // namespace
 
 CFontPage::CFontPage(CStoreApp& app) : COptionsPage(IDD_OPTIONS_FONT, IDS_OPTIONS_PAGE_FONT, app) {}
@@ -476,64 +452,37 @@ CFontPage::CFontPage(CStoreApp& app) : COptionsPage(IDD_OPTIONS_FONT, IDS_OPTION
 std::vector<CFontPage::CFamily> CFontPage::ScreenFamilies()
 {
     std::vector<CFamily> families;
-    HDC hdc = ::GetDC(nullptr);
-    LOGFONT lf{};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    ::EnumFontFamiliesEx(hdc, &lf, &CollectFamily, reinterpret_cast<LPARAM>(&families), 0);
-    ::ReleaseDC(nullptr, hdc);
+    for (const CFontItem& item : CFontListBox::Families(nullptr))
+        families.push_back({item.m_strFace, item.m_strScript, item.m_nCharSet, item.m_nPitchAndFamily});
     return families;
 }
 
-void CFontPage::FillList()
+void CFontPage::DoDataExchange(CDataExchange* pDX)
 {
-    CListBox* pList = FamilyList(this);
-    if (!pList)
-        return;
-    m_families = ScreenFamilies();
-    pList->ResetContent();
-    for (size_t i = 0; i < m_families.size(); ++i) {
-        const CFamily& f = m_families[i];
-        int nSameFace = 0;
-        for (const CFamily& g : m_families)
-            nSameFace += g.m_strFace == f.m_strFace ? 1 : 0;
-        const CString strShown = nSameFace > 1 && !f.m_strScript.IsEmpty()
-                                     ? CatalogueText(IDS_FONT_SCRIPT_FORMAT, f.m_strFace, f.m_strScript)
-                                     : f.m_strFace;
-        // a face that is listed once already (without a script to tell them apart) is not repeated
-        if (pList->FindStringExact(-1, strShown) != LB_ERR)
-            continue;
-        const int nAt = pList->AddString(strShown);
-        pList->SetItemData(nAt, static_cast<DWORD_PTR>(i));
-    }
-}
-
-void CFontPage::SelectFace(const CString& strFace)
-{
-    CListBox* pList = FamilyList(this);
-    if (!pList)
-        return;
-    // the face itself, else the first entry that begins with it; a face no longer installed
-    // stays the list's text
-    int nAt = pList->FindStringExact(-1, strFace);
-    if (nAt == LB_ERR)
-        nAt = pList->FindString(-1, strFace);
-    pList->SetCurSel(nAt == LB_ERR ? -1 : nAt);
-    if (nAt == LB_ERR)
-        pList->SetWindowText(strFace);
+    COptionsPage::DoDataExchange(pDX);
+    DDX_Control(pDX, 1652, m_fontList);
 }
 
 BOOL CFontPage::OnInitDialog()
 {
     COptionsPage::OnInitDialog();
-    FillList();
+    // the template made the list before it was ours: its entries take our height now
+    m_fontList.SetItemHeight(0, std::max<int>(CFontListBox::kMinItemHeight, CFontListBox::kItemHeight));
+    // the families of a device context of the screen
+    {
+        CDC screen;
+        screen.Attach(::GetDC(nullptr));
+        m_fontList.Fill(&screen);
+        ::ReleaseDC(nullptr, screen.Detach());
+    }
     SetDlgItemText(1653, CatalogueText(IDS_FONT_SAMPLE));
     const BOOL bStandard = m_strFaceName.IsEmpty();
     CheckDlgButton(1654, bStandard ? BST_CHECKED : BST_UNCHECKED);
-    GetDlgItem(1652)->EnableWindow(!bStandard);
+    m_fontList.EnableWindow(!bStandard);
     GetDlgItem(1653)->EnableWindow(!bStandard);
     if (!bStandard) {
-        SelectFace(m_strFaceName);
-        if (FamilyList(this)->GetCurSel() >= 0)
+        m_fontList.SelectFace(m_strFaceName, FALSE);
+        if (m_fontList.GetCurSel() >= 0)
             OnSelectionChanged();
     }
     return TRUE;
@@ -541,32 +490,28 @@ BOOL CFontPage::OnInitDialog()
 
 void CFontPage::OnSelectionChanged()
 {
-    CListBox* pList = FamilyList(this);
-    const int nAt = pList ? pList->GetCurSel() : -1;
-    if (nAt < 0)
+    const CFontItem* pItem = m_fontList.GetSelectedItem();
+    if (!pItem)
         return;
-    const size_t i = static_cast<size_t>(pList->GetItemData(nAt));
-    if (i >= m_families.size())
-        return;
-    const CFamily& f = m_families[i];
-    m_strFaceName = f.m_strFace;
-    m_nCharSet = f.m_nCharSet;
-    m_nPitchAndFamily = f.m_nPitchAndFamily;
+    m_pFontItem = pItem;
+    m_strFaceName = pItem->m_strFace;
+    m_nCharSet = pItem->m_nCharSet;
+    m_nPitchAndFamily = pItem->m_nPitchAndFamily;
     UpdatePreview();
 }
 
 void CFontPage::UpdatePreview()
 {
-    LOGFONT lf{};
-    lf.lfHeight = kPreviewHeight;
-    lf.lfCharSet = static_cast<BYTE>(m_nCharSet);
-    lf.lfPitchAndFamily = static_cast<BYTE>(m_nPitchAndFamily);
-    lf.lfQuality = PROOF_QUALITY;
+    m_logFont = LOGFONT{};
+    m_logFont.lfHeight = kPreviewHeight;
+    m_logFont.lfCharSet = static_cast<BYTE>(m_nCharSet);
+    m_logFont.lfPitchAndFamily = static_cast<BYTE>(m_nPitchAndFamily);
+    m_logFont.lfQuality = PROOF_QUALITY;
     const int n = std::min(m_strFaceName.GetLength(), static_cast<int>(LF_FACESIZE) - 1);
     for (int k = 0; k < n; ++k)
-        lf.lfFaceName[k] = m_strFaceName[k];
+        m_logFont.lfFaceName[k] = m_strFaceName[k];
     m_fontPreview.DeleteObject();
-    if (m_fontPreview.CreateFontIndirect(&lf))
+    if (m_fontPreview.CreateFontIndirect(&m_logFont))
         if (CWnd* pPreview = GetDlgItem(1653)) {
             pPreview->SetFont(&m_fontPreview);
             pPreview->Invalidate();
@@ -577,19 +522,17 @@ void CFontPage::UpdatePreview()
 void CFontPage::OnStandardFonts()
 {
     const BOOL bStandard = IsDlgButtonChecked(1654) != 0;
-    GetDlgItem(1652)->EnableWindow(!bStandard);
+    m_fontList.EnableWindow(!bStandard);
     GetDlgItem(1653)->EnableWindow(!bStandard);
-    CListBox* pList = FamilyList(this);
     if (bStandard) {
         m_strFaceName.Empty();
         m_nCharSet = 0;
         m_nPitchAndFamily = 0;
-        if (pList) {
-            pList->SetCurSel(-1);
-            pList->SetWindowText(CString());
-        }
-    } else if (pList && pList->GetCount() > 0) {
-        pList->SetCurSel(0);
+        m_pFontItem = nullptr;
+        m_fontList.SetCurSel(-1);
+        m_fontList.SetWindowText(CString());
+    } else if (m_fontList.GetCount() > 0) {
+        m_fontList.SetCurSel(0);
         OnSelectionChanged();
     }
     Invalidate();

@@ -6,6 +6,8 @@
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
 
+#include <schema/FontListBox.h>
+
 #include <vector>
 
 class CStoreApp;
@@ -156,7 +158,8 @@ protected:
     void Store() override;
 };
 
-// The user font of the lists: the standard fonts (an empty face) or one family of the screen.
+// The user font of the lists: the standard fonts (an empty face) or one family of the screen,
+// chosen in the owner-drawn family list with a preview of the family.
 class CFontPage : public COptionsPage {
     DECLARE_DYNAMIC(CFontPage)
 public:
@@ -168,6 +171,7 @@ public:
     int m_nPitchAndFamily = 0;
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void DoDataExchange(CDataExchange* pDX) override;
 
     struct CFamily {
         CString m_strFace;
@@ -179,15 +183,17 @@ public:
     // and script.
     static std::vector<CFamily> ScreenFamilies();
 
+    // The family of the selected entry (null: none chosen).
+    const CFontItem* m_pFontItem = nullptr;
+    LOGFONT m_logFont{};
+    CFontListBox m_fontList;
+
 protected:
     void Load() override {}
     void Store() override {}
-    void FillList();
-    void SelectFace(const CString& strFace);
     void OnSelectionChanged();
     void OnStandardFonts();
     void UpdatePreview();
-    std::vector<CFamily> m_families;
     CFont m_fontPreview;
 };
 

@@ -1,10 +1,12 @@
 // The definition properties of a stored name: one modal sheet with the definition page and the
 // icon page. The sheet is the application's; the pages come from the definition editors through
-// CDefinitionPropertyPages.
+// CDefinitionPropertyPages (documents/ObjectInfoSheet.h).
 #pragma once
 
 #include <platform/framework.h>
 #include <platform/dlg/dlg.h>
+
+#include <documents/ObjectInfoSheet.h>
 
 #include <functional>
 #include <memory>
@@ -22,20 +24,6 @@ protected:
     void OnHelpButton() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
-};
-
-// The two pages of a name's definition properties and what they report after OK.
-class CDefinitionPropertyPages {
-public:
-    virtual ~CDefinitionPropertyPages() = default;
-    virtual CPropertyPage* GetDefinitionPage() = 0;
-    virtual CPropertyPage* GetIconPage() = 0;
-    // After OK: the definition page changed the definition.
-    virtual BOOL DefinitionChanged() = 0;
-    // After OK: the icon page changed the name's icon.
-    virtual BOOL IconChanged() = 0;
-    // The icon page's show-pictures choice (it starts from the application's option).
-    virtual BOOL GetShowPictures() = 0;
 };
 
 // Makes the pages for the name (and the second name, when there is one); null: none.

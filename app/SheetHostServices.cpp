@@ -193,3 +193,13 @@ BOOL CAppSheetServices::InDefinitionRefresh()
 {
     return m_app.InDefinitionRefresh();
 }
+
+BOOL CAppSheetServices::CanShowDefinitionProperties()
+{
+    return m_app.m_makeDefinitionPages ? TRUE : FALSE;
+}
+
+void CAppSheetServices::ShowDefinitionProperties(const CString& strClass, const CString& strKey)
+{
+    m_app.ShowDefinitionProperties(strClass, &strKey);
+}

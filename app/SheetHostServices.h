@@ -28,6 +28,9 @@ public:
     BOOL IsSheetSettingInUse(CString& strKey) override;
     CComboBox* SettingComboFor(CWnd* pSheet) override;
     BOOL InDefinitionRefresh() override;
+    // Command 32953 of a sheet: the definition properties of its current setting.
+    BOOL CanShowDefinitionProperties() override;
+    void ShowDefinitionProperties(const CString& strClass, const CString& strKey) override;
 
     // The bar of named settings across the top of an entry frame, handed to its sheet; it
     // goes with the frame.

@@ -115,6 +115,7 @@ CStoreApp::CStoreApp() : CWinApp(nullptr)
     m_pCurrentStoreDoc = nullptr;
     m_bClosingAll = FALSE;
     m_bUseSheetControl = 0;
+    UseDefinitionEditors();
 }
 
 CStoreApp::~CStoreApp()

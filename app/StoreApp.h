@@ -326,10 +326,19 @@ public:
     // The definition properties sheet of the name (the second name, when given, names the
     // window): on OK the current store document is marked changed, then the definition change
     // or the icon change is broadcast (app/PropertiesSheet.cpp).
-    void ShowDefinitionProperties(const CString& strName, const CString* pSecondName);
+    BOOL ShowDefinitionProperties(const CString& strName, const CString* pSecondName) override;
+    // The store document's node dialogs (CDocumentServices): the pages of the definition
+    // editors, the show-pictures option and the broadcasts after the sheets.
+    std::unique_ptr<CDefinitionPropertyPages> MakeDefinitionPages(const CString& strName,
+                                                                  const CString* pSecondName) override;
+    void SetShowPictures(BOOL bShow) override { m_bShowPictures = bShow ? TRUE : FALSE; }
+    void BroadcastNameSchemaChanged(const CString& strName) override { OnSchemaChanged(&strName, nullptr, TRUE); }
+    void BroadcastIconChanged(const CString& strName) override { OnIconChanged(strName, TRUE); }
     // Makes the definition and icon pages; empty while the definition editors are not there
     // (the command is then disabled).
     DefinitionPagesMaker m_makeDefinitionPages;
+    // Makes the pages of the definition editors from now on (the application's constructor does).
+    void UseDefinitionEditors();
     afx_msg void OnUpdateWritableStore(CCmdUI* pCmdUI);
     afx_msg void OnUpdateUnlessTemplateOpened(CCmdUI* pCmdUI);
     afx_msg void OnUpdateHasStoreDoc(CCmdUI* pCmdUI);
@@ -438,7 +447,7 @@ public:
     void StoreObjectLink(CString strOwner, CString& strMember, const CString& strValue, BOOL bRefresh) override;
     // A list change of the name: the connection and the dictionary are told, every store
     // document shows the object again.
-    void UpdateObjectLists(CString& strName);
+    void UpdateObjectLists(CString& strName) override;
     // The end of the incremental load: the session's objects are swept and every store
     // document refreshed.
     void SweepSessionObjects() override;
@@ -496,7 +505,7 @@ public:
     void BroadcastSheetSettingSaved(CString& strKey);
     void BroadcastSheetSettingListChanged(CString& strKey);
     BOOL IsSheetSettingInUse(CString& strName);
-    void RefreshAllListViews();
+    void RefreshAllListViews() override;
     void ReloadAllStoreDocs() override;
     void RefreshAllStoreDocs() override;
     void SyncAllObjectMembers();

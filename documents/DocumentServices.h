@@ -8,9 +8,11 @@
 #include <platform/framework.h>
 
 #include <diagrams/DiagramServices.h>
+#include <documents/ObjectInfoSheet.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class CStoreDoc;
 class CEntryListBase;
@@ -200,6 +202,30 @@ public:
     // drawing (RefreshAllStoreDocs), and with the entries (ReloadAllStoreDocs).
     virtual void RefreshAllStoreDocs() {}
     virtual void ReloadAllStoreDocs() {}
+    // ---- the node dialogs
+    // The definition and icon pages of a stored item's properties (pSecondName: the definition
+    // of that name within the item), made by the definition editors; null when none can be made.
+    virtual std::unique_ptr<CDefinitionPropertyPages> MakeDefinitionPages(const CString& strName,
+                                                                          const CString* pSecondName)
+    {
+        (void)strName, (void)pSecondName;
+        return nullptr;
+    }
+    // The definition properties sheet of the name: TRUE when it closed with OK.
+    virtual BOOL ShowDefinitionProperties(const CString& strName, const CString* pSecondName)
+    {
+        (void)strName, (void)pSecondName;
+        return FALSE;
+    }
+    // The application's option to show stored pictures in lists and trees, set from a sheet.
+    virtual void SetShowPictures(BOOL bShow) { (void)bShow; }
+    // Every document hears that the name's schema changed, or its icon.
+    virtual void BroadcastNameSchemaChanged(const CString& strName) { (void)strName; }
+    virtual void BroadcastIconChanged(const CString& strName) { (void)strName; }
+    // The lists of the stored name changed: the connection and every store document hear it.
+    virtual void UpdateObjectLists(CString& strName) { (void)strName; }
+    // Every store document rebuilds and redraws its store list.
+    virtual void RefreshAllListViews() {}
     // The main window's status pane 0 and its busy indicator.
     virtual void SetLoadStatus(const CString& strText) { (void)strText; }
     virtual void StepLoadActivity() {}

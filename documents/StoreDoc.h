@@ -213,11 +213,12 @@ public:
     afx_msg void OnUpdateEditEntryTypes(CCmdUI* pCmdUI);
     afx_msg void OnEditEntryTypes();
     afx_msg void OnDefinitionProperties();
-    afx_msg void OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI);
     afx_msg void OnItemProperties();
     afx_msg void OnUpdateItemProperties(CCmdUI* pCmdUI);
     afx_msg void OnObjectInfo();
     afx_msg void OnUpdateObjectInfo(CCmdUI* pCmdUI);
+    // The definition properties of the selected node (the application's sheet).
+    afx_msg void OnUpdateDefinitionProperties(CCmdUI* pCmdUI);
 
     // ---- the entries view's selected entry, from every pane of the frame
     afx_msg void OnOpenObjectDoc();

@@ -7,9 +7,11 @@
 
 #include <diagrams/framework/DiagramContent.h>
 #include <documents/DocumentServices.h>
+#include <documents/ObjectInfoSheet.h>
 #include <documents/StoreListView.h>
 #include <documents/StoreView.h>
 #include <entrylists/AppServices.h>
+#include <res/IdsObjectInfo.h>
 #include <res/IdsStoreDoc.h>
 #include <res/IdsStoreList.h>
 #include <res/Text.h>
@@ -710,25 +712,22 @@ void CStoreDoc::OnEditMemberText()
 }
 
 // ---------------------------------------------------------------------------------------------
-// the node dialogs of later versions
+// the node dialogs
 
 namespace {
-
-void TellNotAvailable(UINT nWhat)
+// Before a node's dialog: the entries view shows the node's entries, unless it shows them
+// already or shows the sheet.
+void ShowEntriesBeforeDialog(CStoreDoc* pDoc, CDiagramShape* pNode)
 {
-    AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(nWhat)), MB_ICONINFORMATION, 0);
+    CBoundViewBase* pView = pDoc->GetEntriesView();
+    if (!pView || pView->IsSheet())
+        return;
+    CString strBound;
+    if (pView->GetBoundElementName(strBound) && strBound == pNode->m_strName)
+        return;
+    pDoc->ShowShapeEntries(pNode);
 }
-
-// The object information sheet and the definition pages are not part of this version: their
-// commands keep their rules below and stay disabled until the dialogs come.
-constexpr bool kNodeDialogsBuilt = false;
-
 } // namespace
-
-void CStoreDoc::OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(kNodeDialogsBuilt && SelectedNode() && StoreWritable());
-}
 
 void CStoreDoc::OnUpdateEditEntryTypes(CCmdUI* pCmdUI)
 {
@@ -740,19 +739,27 @@ void CStoreDoc::OnEditEntryTypes()
     CDiagramShape* pNode = SelectedNode();
     if (!pNode || !StoreWritable() || !m_pApp)
         return;
+    ShowEntriesBeforeDialog(this, pNode);
     const CString strNode = pNode->m_strName;
-    // the entries pane shows the node first, unless it shows it already or holds the sheet
-    if (CBoundViewBase* pEntries = GetEntriesView())
-        if (!pEntries->IsSheet() && pEntries->GetElementName() != strNode)
-            ShowShapeEntries(pNode);
     if (m_pApp->EditEntryTypes(strNode))
         SetModifiedFlag(TRUE);
 }
 
+void CStoreDoc::OnUpdateDefinitionProperties(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(SelectedNode() && StoreWritable());
+}
+
 void CStoreDoc::OnDefinitionProperties()
 {
-    if (SelectedNode() && StoreWritable())
-        TellNotAvailable(IDS_STOREDOC_WHAT_DEFINITION);
+    CDiagramShape* pNode = SelectedNode();
+    if (!pNode || !StoreWritable() || !m_pApp)
+        return;
+    ShowEntriesBeforeDialog(this, pNode);
+    // a copy: the broadcasts after the sheet may rebuild the model and its nodes
+    const CString strNode = pNode->m_strName;
+    if (m_pApp->ShowDefinitionProperties(strNode, nullptr))
+        SetModifiedFlag(TRUE);
 }
 
 void CStoreDoc::OnUpdateItemProperties(CCmdUI* pCmdUI)
@@ -802,13 +809,62 @@ void CStoreDoc::OnItemProperties()
 void CStoreDoc::OnUpdateObjectInfo(CCmdUI* pCmdUI)
 {
     CDiagramShape* pNode = SelectedNode();
-    pCmdUI->Enable(kNodeDialogsBuilt && pNode && !pNode->m_bRegistered && !pNode->m_bChosen);
+    pCmdUI->Enable(pNode && !pNode->m_bRegistered && !pNode->m_bChosen);
 }
 
 void CStoreDoc::OnObjectInfo()
 {
-    if (SelectedNode())
-        TellNotAvailable(IDS_STOREDOC_WHAT_OBJECT_INFO);
+    CDiagramShape* pNode = SelectedNode();
+    if (!pNode || pNode->m_bRegistered || pNode->m_bChosen)
+        return;
+    ShowEntriesBeforeDialog(this, pNode);
+    // a copy: the broadcasts after the sheet may rebuild the model and its nodes
+    const CString strNode = pNode->m_strName;
+    CAppServices* pShared = CAppServices::Get();
+    const BOOL bShowBefore = pShared && pShared->GetShowPictures() ? TRUE : FALSE;
+    // a file or a read-only store shows only what can be read: the object page
+    const BOOL bWritable = !m_bFileMode && !m_bReadOnlyStore;
+
+    // the pages outlive the sheet
+    CObjectInfoPage objectPage(strNode);
+    std::unique_ptr<CObjectListsPage> pListsPage;
+    std::unique_ptr<CDefinitionPropertyPages> pPages;
+    if (bWritable) {
+        pListsPage = std::make_unique<CObjectListsPage>(m_strObjectName, strNode);
+        pListsPage->m_onListsChanged = [this](CString& strName) {
+            if (m_pApp)
+                m_pApp->UpdateObjectLists(strName);
+        };
+        if (m_pApp)
+            pPages = m_pApp->MakeDefinitionPages(strNode, nullptr);
+    }
+    BOOL bOK = FALSE;
+    {
+        CObjectInfoSheet sheet(CatalogueText(IDS_OBJINFO_CAPTION, strNode), AfxGetMainWnd());
+        sheet.AddPage(&objectPage);
+        if (pListsPage)
+            sheet.AddPage(pListsPage.get());
+        if (pPages) {
+            if (CPropertyPage* pDefinition = pPages->GetDefinitionPage())
+                sheet.AddPage(pDefinition);
+            if (CPropertyPage* pIcon = pPages->GetIconPage())
+                sheet.AddPage(pIcon);
+        }
+        bOK = sheet.DoModal() == IDOK;
+    }
+    if (!bOK || !m_pApp)
+        return;
+    CWaitCursor wait;
+    const BOOL bShow = pPages && pPages->GetShowPictures() ? TRUE : FALSE;
+    if (pPages && pPages->GetDefinitionPage() && pPages->DefinitionChanged()) {
+        m_pApp->SetShowPictures(bShow);
+        m_pApp->BroadcastNameSchemaChanged(strNode);
+    } else if (pPages && pPages->GetIconPage() && (pPages->IconChanged() || bShow != bShowBefore)) {
+        m_pApp->SetShowPictures(bShow);
+        m_pApp->BroadcastIconChanged(strNode);
+    } else if (pListsPage && pListsPage->m_bChanged) {
+        m_pApp->RefreshAllListViews();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

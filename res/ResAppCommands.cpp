@@ -32,7 +32,7 @@ const DlgItem kOptionsFont[] = {
     {Ctl::Button, 1654, u"Use the &standard fonts", 7, 7, 200, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
     {Ctl::Static, IDC_STATIC, u"&Family of the lists:", 7, 22, 120, 9, SS_LEFT},
     {Ctl::ListBox, 1652, u"", 7, 33, 110, 104,
-     LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+     LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
     {Ctl::Static, 1653, u"", 124, 33, 130, 104, SS_LEFT | SS_SUNKEN},
 };
 

@@ -92,6 +92,8 @@ void RegisterResources_EntrySheet();
 void RegisterResources_BrowseLists();
 // The definition editors: the stored-item property page and its dialogs (res/ResSchema.cpp).
 void RegisterResources_Schema();
+// The object information sheet and the pages of a stored item's properties (res/ResObjectInfo.cpp).
+void RegisterResources_ObjectInfo();
 // The entry definition and entry-type dialogs (res/ResEntryDefs.cpp).
 void RegisterResources_EntryDefs();
 

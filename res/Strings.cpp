@@ -78,6 +78,7 @@ void RegisterResources_storedesk()
     RegisterResources_EntrySheet();
     RegisterResources_BrowseLists();
     RegisterResources_Schema();
+    RegisterResources_ObjectInfo();
     RegisterResources_EntryDefs();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({

@@ -8,6 +8,7 @@
 #include <platform/gdi/detail/DCState.h>
 #include <platform/gdi/detail/GdiData.h>
 
+#include <QAbstractScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -259,6 +260,22 @@ void CWnd::InvalidateRect(LPCRECT r, BOOL bErase)
     ::InvalidateRect(m_hWnd, r, bErase);
 }
 
+namespace {
+// A control drawn by its widget: a scrolling one (list, tree, edit) draws its contents in its
+// viewport, which an update of the frame alone leaves as it was.
+void UpdateControlWidget(QWidget* w, bool bNow)
+{
+    QWidget* target = w;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        if (area->viewport())
+            target = area->viewport();
+    if (target != w)
+        bNow ? w->repaint() : w->update();
+    bNow ? target->repaint() : target->update();
+}
+
+} // namespace
+
 BOOL InvalidateRect(HWND hWnd, LPCRECT r, BOOL bErase)
 {
     WndEntry* e = Entry(hWnd);
@@ -269,7 +286,7 @@ BOOL InvalidateRect(HWND hWnd, LPCRECT r, BOOL bErase)
         return TRUE;
     if (e->cls && !e->cls->painted && e->widget) {
         // Painted by Qt: a repaint is all there is to ask for.
-        e->widget->update();
+        UpdateControlWidget(e->widget, false);
         return TRUE;
     }
     InvalidateRegion(e, rg, bErase != FALSE);
@@ -313,7 +330,7 @@ BOOL UpdateWindow(HWND hWnd)
         return FALSE;
     if (!e->cls || !e->cls->painted) {
         if (e->widget)
-            e->widget->repaint();
+            UpdateControlWidget(e->widget, true);
         return TRUE;
     }
     Surface* s = SurfaceOf(e);
@@ -341,7 +358,7 @@ void Redraw(HWND h, const QRegion* rg, UINT flags)
     if (flags & RDW_INVALIDATE) {
         if (e->cls && !e->cls->painted) {
             if (e->widget)
-                e->widget->update();
+                UpdateControlWidget(e->widget, false);
         } else {
             InvalidateRegion(e, r, (flags & RDW_ERASE) != 0);
         }

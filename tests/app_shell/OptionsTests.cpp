@@ -330,6 +330,46 @@ TEST_F(OptionsTest, TheFontPageChoosesAFamilyOrTheStandardFonts)
     EXPECT_TRUE(App().m_strFontFace.IsEmpty());
 }
 
+// A face that is no longer installed is not selected, but the list still gives it back as its
+// text; the families of the screen never include the Macintosh character set.
+TEST_F(OptionsTest, AFaceNoLongerInstalledStaysTheListsTextAndIsNotSelected)
+{
+    for (const CFontItem& item : CFontListBox::Families(nullptr))
+        EXPECT_NE(item.m_nCharSet, 77) << item.m_strFace.ToUtf8();
+    App().m_strFontFace = u"No Such Family 1234";
+    CString shownFace;
+    int nSelected = 0;
+    const CFontItem* pItem = reinterpret_cast<const CFontItem*>(1);
+    RunOptions([&](CPropertySheet* s) {
+        auto* pPage = static_cast<CFontPage*>(Page(s, 6));
+        EXPECT_EQ(pPage->IsDlgButtonChecked(1654), 0u);
+        nSelected = pPage->m_fontList.GetCurSel();
+        pPage->m_fontList.GetSelectedFace(shownFace);
+        pItem = pPage->m_pFontItem;
+        s->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    EXPECT_EQ(nSelected, LB_ERR);
+    EXPECT_EQ(shownFace, CString(u"No Such Family 1234"));
+    EXPECT_EQ(pItem, nullptr) << "no family was chosen";
+    EXPECT_EQ(App().m_strFontFace, CString(u"No Such Family 1234")) << "Cancel keeps the setting";
+}
+
+// A face listed for two scripts is shown once per script, each with its script; a face listed
+// once is shown alone; a repeated face without a script is listed once.
+TEST_F(OptionsTest, AFaceOfSeveralScriptsIsListedOncePerScript)
+{
+    auto Item = [](const char16_t* face, const char16_t* script) {
+        CFontItem item;
+        item.m_strFace = face;
+        item.m_strScript = script;
+        return item;
+    };
+    const std::vector<CFontItem> families = {Item(u"Serif", u"Western"), Item(u"Serif", u"Greek"),
+                                             Item(u"Mono", u"Western"), Item(u"Plain", u""), Item(u"Plain", u"")};
+    const std::vector<CString> shown = CFontListBox::ShownTexts(families);
+    EXPECT_EQ(shown, (std::vector<CString>{u"Serif (Western)", u"Serif (Greek)", u"Mono", u"Plain", CString()}));
+}
+
 // Clicks the window at the centre of the rectangle (client coordinates).
 void ClickIn(CWnd* pWnd, const CRect& rc)
 {
@@ -344,6 +384,65 @@ void ClickControl(CWnd* pParent, int nID)
     CRect rc;
     pControl->GetClientRect(&rc);
     ClickIn(pControl, rc);
+}
+
+// Clicks a check box on its box (a wide check box takes clicks on its box and label only).
+void ClickCheckBox(CWnd* pParent, int nID)
+{
+    CWnd* pControl = pParent->GetDlgItem(nID);
+    ASSERT_NE(pControl, nullptr) << nID;
+    CRect rc;
+    pControl->GetClientRect(&rc);
+    ClickIn(pControl, CRect(rc.left + 2, rc.top, rc.left + 12, rc.bottom));
+}
+
+// The font road with clicks: the Font tab, the standard-fonts box cleared, the second family
+// clicked in the list; the preview takes the family, and OK makes it the user font. Opening
+// the sheet again and pressing Cancel after ticking the box keeps it.
+TEST_F(OptionsTest, TheUserChoosesAFamilyOnTheFontPageWithClicks)
+{
+    ASSERT_NE(OpenDemo(), nullptr);
+    App().m_strFontFace.Empty();
+    CString clicked, previewFace;
+    bool previewEnabled = false;
+    RunOptions([&](CPropertySheet* s) {
+        CTabCtrl* pTab = s->GetTabControl();
+        ASSERT_NE(pTab, nullptr);
+        CRect rc;
+        ASSERT_TRUE(pTab->GetItemRect(6, &rc));
+        ClickIn(pTab, rc);
+        auto* pPage = dynamic_cast<CFontPage*>(s->GetActivePage());
+        ASSERT_NE(pPage, nullptr) << "the Font tab shows the font page";
+        ClickCheckBox(pPage, 1654);
+        ASSERT_EQ(pPage->IsDlgButtonChecked(1654), 0u) << "the click cleared the box";
+        ASSERT_GT(pPage->m_fontList.GetCount(), 1);
+        CRect row;
+        pPage->m_fontList.GetItemRect(1, &row);
+        ClickIn(&pPage->m_fontList, row);
+        pPage->m_fontList.GetText(1, clicked);
+        previewEnabled = pPage->GetDlgItem(1653)->IsWindowEnabled() != FALSE;
+        if (CFont* pFont = pPage->GetDlgItem(1653)->GetFont()) {
+            LOGFONT lf{};
+            pFont->GetLogFont(&lf);
+            previewFace = lf.lfFaceName;
+        }
+        ClickControl(s, IDOK);
+    });
+    ASSERT_FALSE(clicked.IsEmpty());
+    EXPECT_TRUE(previewEnabled);
+    EXPECT_EQ(clicked.Find(App().m_strFontFace), 0) << "the clicked family became the user font";
+    EXPECT_EQ(previewFace, App().m_strFontFace) << "the preview showed the family";
+
+    const CString strChosen = App().m_strFontFace;
+    RunOptions([&](CPropertySheet* s) {
+        CRect rc;
+        s->GetTabControl()->GetItemRect(6, &rc);
+        ClickIn(s->GetTabControl(), rc);
+        ClickCheckBox(s->GetActivePage(), 1654);
+        EXPECT_EQ(s->GetActivePage()->IsDlgButtonChecked(1654), static_cast<UINT>(BST_CHECKED));
+        ClickControl(s, IDCANCEL);
+    });
+    EXPECT_EQ(App().m_strFontFace, strChosen) << "Cancel changes nothing";
 }
 
 TEST_F(OptionsTest, TheUserTurnsThePicturesOffOnTheGeneralPageWithClicks)

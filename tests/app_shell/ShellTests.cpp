@@ -19,6 +19,7 @@
 #include <documents/StoreView.h>
 #include <entrylists/StoreListBox.h>
 #include <forms/ObjectFormDlg.h>
+#include <res/IdsAppCommands.h>
 #include <res/IdsAppDialogs.h>
 #include <res/IdsEntryList.h>
 #include <res/IdsRegistries.h>
@@ -980,6 +981,7 @@ TEST_F(ShellTest, EveryHelpContextOfTheProgramHasAPage)
         {HID_BASE_RESOURCE + 193, "layout.html"},   // the layout settings dialog
         {HID_BASE_RESOURCE + 308, "progress.html"}, // the progress window
         {IDH_ZOOM_BOX, "mainframe.html#zoom"},
+        {HID_DEFINITION_PROPERTIES, "properties.html"}, // the properties sheet of a stored item
         {HID_BASE_PROMPT + HID_REG_KIND_LARGE, "store.html#kinds"},
     };
     for (const auto& c : cases) {

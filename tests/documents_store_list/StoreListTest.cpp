@@ -204,10 +204,9 @@ TEST_F(StoreListTest, RowsStartPastTheirPictureAndEveryRowShowsTheListIcon)
     }
 
     // Every row shows the list's icon, also a row whose value's class has a named picture
-    // (the demo gives Person the built-in icon 25000, declared here): it goes into the image
-    // list once.
-    static const bool declared = (PLATFORM_ICON(25000, u":/storelist/named_default.svg"), true);
-    (void)declared;
+    // (the demo gives Person the program's built-in icon 25000): it goes into the image list
+    // once.
+    ASSERT_NE(App().LoadIcon(25000u), nullptr) << "the built-in icons are among the program's resources";
     App().ClearPictureCache();
     ASSERT_EQ(App().GetNamedPicture(T("alice")), App().LoadIcon(25000u));
     pList->m_bShowPictures = TRUE;

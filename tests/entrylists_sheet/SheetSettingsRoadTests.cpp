@@ -19,7 +19,9 @@
 #include <entrylists/EntrySheet.h>
 #include <res/IdsEntryList.h>
 #include <res/IdsEntrySheet.h>
+#include <res/IdsObjectInfo.h>
 #include <res/Text.h>
+#include <schema/DefinitionPage.h>
 #include <store/SessionConnection.h>
 
 #include <engine/Engine.h>
@@ -208,7 +210,22 @@ TEST_F(SheetMenuRoadTest, ASettingIsStoredChosenSavedFollowedAndDeletedThroughTh
     EXPECT_EQ(ColumnWidth(pFirst, 1), nWide);
     EXPECT_FALSE(pFirst->GetCellText(1, 1).IsEmpty()) << "the rows did not come back";
     EXPECT_TRUE(SheetItemEnabled(ID_SHEET_SETTING_NONE));
-    EXPECT_FALSE(SheetItemEnabled(ID_SHEET_SETTING_PROPERTIES)) << "the definition pages are not there yet";
+    // Setting Properties: the definition properties of the setting, its key as the definition
+    ASSERT_TRUE(SheetItemEnabled(ID_SHEET_SETTING_PROPERTIES)) << "a current setting has its properties";
+    CString strShownItem, strShownDefinition, strCaption;
+    m_dialogs->OnModal(IDD_DEFINITION_PAGE, [&](CWnd* pDlg) {
+        auto* pSheet = static_cast<CPropertySheet*>(pDlg);
+        pSheet->GetWindowText(strCaption);
+        if (auto* pPage = dynamic_cast<CDefinitionPage*>(pSheet->GetPage(0))) {
+            strShownItem = pPage->m_strItemName;
+            strShownDefinition = pPage->m_strDefinition;
+        }
+        pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    ChooseFromSheetMenu(ID_SHEET_SETTING_PROPERTIES);
+    EXPECT_EQ(strShownItem, T("Person"));
+    EXPECT_EQ(strShownDefinition, key);
+    EXPECT_NE(strCaption.Find(key), -1) << strCaption.ToUtf8();
 
     // a second window of the same class chooses it in the dialog
     CEntrySheet* pSecond = OpenPeople();

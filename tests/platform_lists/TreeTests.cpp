@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -142,6 +143,26 @@ TEST_F(TreeTest, CallbackTextsAreAskedOnlyForItemsThatAreShown)
     tree.GetItemText(late);
     tree.GetItemText(late);
     EXPECT_EQ(asked.size(), 1u);
+}
+
+// A redraw of the control repaints its rows: the callback fields are asked again, so that an
+// owner whose answer changed (a new picture of a name) is shown at once.
+TEST_F(TreeTest, ARedrawOfTheTreeAsksTheShownCallbackFieldsAgain)
+{
+    Make();
+    HTREEITEM item = Callback(7);
+    platform::test::PumpUntilIdle();
+    ASSERT_NE(std::find(asked.begin(), asked.end(), item), asked.end()) << "the first paint asks";
+    asked.clear();
+    platform::test::PumpUntilIdle();
+    ASSERT_TRUE(asked.empty()) << "nothing asks while nothing is drawn";
+    tree.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    platform::test::PumpUntilIdle();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), item), asked.end()) << "the rows were drawn again";
+    asked.clear();
+    tree.Invalidate();
+    platform::test::PumpUntilIdle();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), item), asked.end()) << "Invalidate draws the rows again too";
 }
 
 TEST_F(TreeTest, ExpandingTheFirstTimeInsertsTheChildren)
