@@ -4,6 +4,8 @@
 #include <app/SmallDialogs.h>
 #include <app/TwoPartNameDlg.h>
 #include <app/StoreApp.h>
+#include <schema/EntryDefDlg.h>
+#include <schema/EntryTypeDlg.h>
 
 #include <documents/StoreDoc.h>
 #include <res/IdsRegistries.h>
@@ -87,8 +89,49 @@ void CStoreApp::EditEntryDefinition(CString& strName, StoreValueRef* pObject, CS
         AfxReportAndDelete(e, MB_ICONHAND, 0);
         return;
     }
-    // the editor of entry definitions is not part of this version
-    TellNotAvailable(IDS_REG_KIND_ENTRY_DEFINITION);
+    // the dialog, inside a batch of the connection; every way out ends the batch
+    auto endBatch = [] {
+        if (g_session) {
+            g_session->BeginBatch();
+            g_session->EndBatch();
+        }
+    };
+    try {
+        g_session->BeginBatch();
+        g_session->ResetShell();
+        std::unique_ptr<CEntryDefDlg> pDlg;
+        try {
+            CWaitCursor wait;
+            pDlg = std::make_unique<CEntryDefDlg>(strName, strClass, pObject, nullptr);
+        } catch (StoreException* e) {
+            // the definition could not be read
+            AfxMessageBox(AfxTakeErrorText(e), MB_ICONINFORMATION, 0);
+            endBatch();
+            return;
+        }
+        pDlg->m_showClassProperties = [this](const CString& strOther) {
+            return ShowDefinitionProperties(strOther, nullptr);
+        };
+        if (pDlg->DoModal() == IDOK) {
+            m_bInDefinitionRefresh = TRUE;
+            OnSchemaChanged(nullptr, nullptr, TRUE);
+            m_bInDefinitionRefresh = FALSE;
+        }
+        pDlg.reset();
+        endBatch();
+    } catch (CException* e) {
+        AfxReportAndDelete(e, MB_ICONHAND, 0);
+        endBatch();
+    }
+}
+
+BOOL CStoreApp::EditEntryTypes(const CString& strName)
+{
+    CEntryTypeDlg dlg(&strName, nullptr);
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    OnSchemaChanged(nullptr, nullptr, TRUE);
+    return TRUE;
 }
 
 namespace {

@@ -411,6 +411,9 @@ public:
     BOOL AskSaveItemName(CString& strName, BOOL* pListed) override;
     int GetSessionMode() override { return m_nSessionMode; }
     void BroadcastSchemaChanged() override { OnSchemaChanged(nullptr, nullptr, TRUE); }
+    // The entry-type dialog for the name; after OK every document and diagram hears of the
+    // change. TRUE when it ended with OK.
+    BOOL EditEntryTypes(const CString& strName) override;
     // The small dialogs and the status bar as the store document's commands use them.
     BOOL ChooseFromList(CStringList* pItems, CString& strChosen) override;
     BOOL AskName(const CString& strCaption, UINT nHelpID, CString& strName) override;

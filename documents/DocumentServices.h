@@ -100,6 +100,13 @@ public:
     virtual int GetSessionMode() { return 1; }
     // Every document hears that the whole schema changed.
     virtual void BroadcastSchemaChanged() {}
+    // The entry-type dialog for the name; TRUE when it ended with OK (and the change was
+    // broadcast).
+    virtual BOOL EditEntryTypes(const CString& strName)
+    {
+        (void)strName;
+        return FALSE;
+    }
 
     // ---- what the object document asks of the application
     // The name dialog for storing a collection, preset with strName: FALSE unless OK; else the

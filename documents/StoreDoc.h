@@ -210,9 +210,9 @@ public:
     afx_msg void OnEditMemberText();
     afx_msg void OnUpdateEditMemberText(CCmdUI* pCmdUI);
     // The commands whose dialogs this version does not have yet: each says so.
+    afx_msg void OnUpdateEditEntryTypes(CCmdUI* pCmdUI);
     afx_msg void OnEditEntryTypes();
     afx_msg void OnDefinitionProperties();
-    afx_msg void OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI);
     afx_msg void OnItemProperties();
     afx_msg void OnUpdateItemProperties(CCmdUI* pCmdUI);
     afx_msg void OnObjectInfo();

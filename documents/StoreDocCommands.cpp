@@ -712,31 +712,7 @@ void CStoreDoc::OnEditMemberText()
 }
 
 // ---------------------------------------------------------------------------------------------
-// the node dialogs of later versions
-
-namespace {
-
-void TellNotAvailable(UINT nWhat)
-{
-    AfxMessageBox(CatalogueText(IDS_STOREDOC_NOT_AVAILABLE, CatalogueText(nWhat)), MB_ICONINFORMATION, 0);
-}
-
-// The entry-type dialog is not part of this version: its command keeps its rule below and stays
-// disabled until the dialog comes.
-constexpr bool kNodeDialogsBuilt = false;
-
-} // namespace
-
-void CStoreDoc::OnUpdateNodeOfModifiableStore(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(kNodeDialogsBuilt && SelectedNode() && StoreWritable());
-}
-
-void CStoreDoc::OnEditEntryTypes()
-{
-    if (SelectedNode() && StoreWritable())
-        TellNotAvailable(IDS_STOREDOC_WHAT_ENTRY_TYPES);
-}
+// the node dialogs
 
 namespace {
 // Before a node's dialog: the entries view shows the node's entries, unless it shows them
@@ -752,6 +728,22 @@ void ShowEntriesBeforeDialog(CStoreDoc* pDoc, CDiagramShape* pNode)
     pDoc->ShowShapeEntries(pNode);
 }
 } // namespace
+
+void CStoreDoc::OnUpdateEditEntryTypes(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(SelectedNode() && StoreWritable());
+}
+
+void CStoreDoc::OnEditEntryTypes()
+{
+    CDiagramShape* pNode = SelectedNode();
+    if (!pNode || !StoreWritable() || !m_pApp)
+        return;
+    ShowEntriesBeforeDialog(this, pNode);
+    const CString strNode = pNode->m_strName;
+    if (m_pApp->EditEntryTypes(strNode))
+        SetModifiedFlag(TRUE);
+}
 
 void CStoreDoc::OnUpdateDefinitionProperties(CCmdUI* pCmdUI)
 {

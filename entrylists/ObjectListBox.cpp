@@ -13,6 +13,7 @@
 #include <engine/Engine.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 HICON g_hDefaultObjectIcon = nullptr;
@@ -105,6 +106,8 @@ void CObjectListItem::FormatLabel(StoreKey object)
 
 void CObjectListItem::RebuildLabel()
 {
+    if (m_bReadFailed)
+        return;
     if (m_bUnnamed) {
         FormatLabel();
         return;
@@ -397,6 +400,7 @@ void CObjectListBox::Refill()
         StartProgress();
     const std::uint64_t pageSize = static_cast<std::uint64_t>(m_nPageSize);
     const CString strPrefix = CatalogueText(IDS_OBJLIST_ARRAY_PREFIX);
+    std::map<std::uint64_t, int> kept; // type number and array flag -> 1 kept, 0 not, -1 no type
     try {
         StoreAccessScope scope(kAccessReadWrite);
         int nIndex = -1;
@@ -419,9 +423,9 @@ void CObjectListBox::Refill()
                     if (!bFirst)
                         walker.Step();
                     StoreKey object = 0;
-                    const StoreTypeInfo* pType = nullptr;
+                    std::uint32_t nTypeId = 0;
                     unsigned nElements = 0;
-                    if (!walker.Next(object, pType, nElements) || object >= end)
+                    if (!walker.NextBlock(object, nTypeId, nElements) || object >= end)
                         break;
                     const int nPercent =
                         m_nTotalPages > 0
@@ -444,7 +448,7 @@ void CObjectListBox::Refill()
                                 if (!ReportProgress(nPercent))
                                     break;
                                 lastEnd = blockStart + nSize;
-                                auto* pItem = new CObjectListItem;
+                                auto pItem = std::make_unique<CObjectListItem>();
                                 pItem->m_bUnnamed = TRUE;
                                 pItem->m_nRange = nIndex;
                                 pItem->m_nSegment = r.m_nNumber;
@@ -456,30 +460,36 @@ void CObjectListBox::Refill()
                                 m_nNextOffset = pItem->m_nOffset;
                                 m_nRange = nIndex;
                                 m_nNextLength = nSize;
-                                bFull = AddItem(pItem);
+                                bFull = AddItem(pItem.release());
                             }
                             x = std::max<StoreKey>(x + 1, blockStart + nSize);
                         }
                         if (bFull || m_bCancelled)
                             break;
                     }
-                    if (pType == nullptr)
-                        continue;
-                    BOOL bKept = !m_bFilter;
-                    if (m_bFilter) {
-                        char* pszName = StoreTypeInfo::GetName(pType);
-                        CString strKey = CString::FromUtf8(pszName != nullptr ? pszName : "");
-                        StoreFree(pszName);
-                        if (nElements != 0)
-                            strKey = strPrefix + strKey;
-                        bKept = m_typeFilter.count(strKey) != 0;
+                    // what the filter says of each type, single or array, asked once per walk
+                    const std::uint64_t nTypeKey = (std::uint64_t(nTypeId) << 1) | (nElements != 0 ? 1u : 0u);
+                    auto it = kept.find(nTypeKey);
+                    if (it == kept.end()) {
+                        const StoreTypeInfo* pType = nullptr;
+                        walker.Next(object, pType, nElements);
+                        int nKept = pType == nullptr ? -1 : 1;
+                        if (pType != nullptr && m_bFilter) {
+                            char* pszName = StoreTypeInfo::GetName(pType);
+                            CString strKey = CString::FromUtf8(pszName != nullptr ? pszName : "");
+                            StoreFree(pszName);
+                            if (nElements != 0)
+                                strKey = strPrefix + strKey;
+                            nKept = m_typeFilter.count(strKey) != 0 ? 1 : 0;
+                        }
+                        it = kept.emplace(nTypeKey, nKept).first;
                     }
-                    StoreKey blockStart = 0;
-                    unsigned nSize = 0;
-                    StoreRuntime::GetObjectExtent(object, blockStart, nSize);
-                    lastEnd = std::max(object + 1, blockStart + nSize);
+                    if (it->second < 0)
+                        continue; // a block of a type without a descriptor
+                    const BOOL bKept = it->second > 0 ? TRUE : FALSE;
+                    lastEnd = object + std::max(1u, walker.CurrentSize());
                     if (bKept) {
-                        auto* pItem = new CObjectListItem;
+                        auto pItem = std::make_unique<CObjectListItem>();
                         pItem->m_nRange = nIndex;
                         pItem->m_nSegment = r.m_nNumber;
                         pItem->m_nOffset = static_cast<unsigned>(object & 0xFFFFFFFFu);
@@ -490,7 +500,7 @@ void CObjectListBox::Refill()
                         m_nNextOffset = pItem->m_nOffset;
                         m_nRange = nIndex;
                         m_nNextLength = static_cast<unsigned>(lastEnd - object);
-                        bFull = AddItem(pItem);
+                        bFull = AddItem(pItem.release());
                     }
                 }
             }
@@ -502,10 +512,17 @@ void CObjectListBox::Refill()
             NextRange(nIndex, nStart);
         }
     } catch (StoreException* e) {
-        // a failure ends the refill; the rows found so far stay
+        // a failure ends the walk: the rows found so far stay, and a last row says why
         e->Delete();
         m_bRangeDone = TRUE;
         m_nRange = std::max(m_nRange, m_nRanges - 1);
+        auto* pItem = new CObjectListItem;
+        pItem->m_bUnnamed = TRUE;
+        pItem->m_bReadFailed = TRUE;
+        pItem->m_nRange = -1;
+        pItem->m_bIconCached = TRUE;
+        pItem->m_strLabel = CatalogueText(IDS_OBJLIST_READ_FAILED);
+        AddItem(pItem);
     }
     StopProgress();
     m_bLoading = FALSE;
@@ -522,7 +539,8 @@ void CObjectListBox::RemoveRows()
 
 void CObjectListBox::TopFromFirstRow()
 {
-    if (const CObjectListItem* pFirst = GetItem(0)) {
+    const CObjectListItem* pFirst = GetItem(0);
+    if (pFirst != nullptr && !pFirst->m_bReadFailed) {
         m_nTopRange = pFirst->m_nRange;
         m_nTopOffset = pFirst->m_nOffset;
     } else {
@@ -769,12 +787,13 @@ void CObjectListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         CRect rcFill = rcItem;
         rcFill.left += m_bShowPictures ? kPictureIndent : 1;
         pDC->FillRect(&rcFill, &highlight);
-        DrawRow(pDC, item, rcItem, item.m_bUnnamed ? RGB(0, 255, 0) : ::GetSysColor(COLOR_HIGHLIGHTTEXT));
+        DrawRow(pDC, item, rcItem,
+                item.m_bUnnamed && !item.m_bReadFailed ? RGB(0, 255, 0) : ::GetSysColor(COLOR_HIGHLIGHTTEXT));
         pDC->FrameRect(&r, &highlight);
     } else if ((nAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0) {
         CBrush window(::GetSysColor(COLOR_WINDOW));
         pDC->FillRect(&rcItem, &window);
-        DrawRow(pDC, item, rcItem, item.m_bUnnamed ? crUnnamed : crPlain);
+        DrawRow(pDC, item, rcItem, item.m_bReadFailed ? RGB(192, 0, 0) : item.m_bUnnamed ? crUnnamed : crPlain);
     }
     pDC->SetBkMode(nOldMode);
     if (pOldPen != nullptr)
@@ -922,18 +941,27 @@ void CObjectListBox::OpenSelectedForm()
     const CObjectListItem* pItem = GetItem(GetCurSel());
     if (pItem == nullptr || pItem->m_bUnnamed)
         return;
-    StoreValueRef* pRef = pItem->MakeValueRef();
-    if (pRef == nullptr) {
+    std::unique_ptr<StoreValueRef> ref(pItem->MakeValueRef());
+    CAppServices* pApp = CAppServices::Get();
+    StoreValueRef* pLocated = nullptr;
+    if (ref && g_session != nullptr) {
+        // the connection keeps the reference a form shows for as long as it is open
+        try {
+            StoreAccessScope scope(kAccessReadWrite);
+            pLocated = g_session->LocateObject(ref.get());
+        } catch (StoreException* e) {
+            e->Delete();
+        }
+    }
+    if (pLocated == nullptr) {
         ::MessageBeep(MB_ICONHAND);
         return;
     }
-    CAppServices* pApp = CAppServices::Get();
-    if (pApp == nullptr || g_session == nullptr) {
-        delete pRef;
+    if (pApp == nullptr)
         return;
-    }
-    pApp->ShowObjectForm(CatalogueText(IDS_OBJLIST_FORM_NAME), g_session->ReportObject(pRef), nullptr, nullptr,
-                         CatalogueText(IDS_OBJLIST_FORM_ENTRY));
+    // no item name: the store's default dictionary describes the object; no entry: it is no
+    // member of another object
+    pApp->ShowObjectForm(CString(), g_session->ReportObject(pLocated), nullptr, nullptr, CString());
 }
 
 void CObjectListBox::OpenSelectedInspector()
@@ -951,6 +979,7 @@ void CObjectListBox::OpenSelectedInspector()
         delete pRef;
         return;
     }
+    // the inspector takes the reference over
     pApp->OpenInspector(g_session->ReportObject(pRef));
 }
 

@@ -44,6 +44,9 @@ public:
     CString m_strDetail;
     int m_nDescribeArg = 0;
     int m_nWidth = -1;
+    // The row that ends a walk the store could not finish (a damaged page): its label says so;
+    // it opens nothing and counts for no position.
+    BOOL m_bReadFailed = FALSE;
 
     // The label from the application's label switches; a described object is described anew
     // from the key given (0: from its segment and offset).

@@ -268,15 +268,21 @@ BOOL CStatsListBox::CountPart(CStoreConnection* pConnection, const CRangeItem& r
     const CString strUnnamed = CatalogueText(IDS_STATS_UNNAMED_NAME);
     StoreKey lastEnd = p0;
 
+    // the row and size of each type met, by its number: one name lookup per type, not per object
+    struct TypeSeen {
+        CStatsRow* pRow;
+        unsigned nSize;
+    };
+    std::map<std::uint32_t, TypeSeen> seen;
     StoreObjectWalker walker(h);
     walker.Seek(p0);
     for (BOOL bFirst = TRUE;; bFirst = FALSE) {
         if (!bFirst)
             walker.Step();
         StoreKey object = 0;
-        const StoreTypeInfo* pType = nullptr;
+        std::uint32_t nTypeId = 0;
         unsigned nElements = 0;
-        if (!walker.Next(object, pType, nElements) || object >= p1)
+        if (!walker.NextBlock(object, nTypeId, nElements) || object >= p1)
             break;
         if (m_pProgress != nullptr) {
             if (ProgressCancelled())
@@ -301,23 +307,30 @@ BOOL CStatsListBox::CountPart(CStoreConnection* pConnection, const CRangeItem& r
                 x = std::max<StoreKey>(x + 1, blockStart + nBlockSize);
             }
         }
-        if (pType == nullptr)
-            continue;
-        char* pszName = StoreTypeInfo::GetName(pType);
-        const CString strName = CString::FromUtf8(pszName != nullptr ? pszName : "");
-        StoreFree(pszName);
-        CStatsRow& row = RowFor(strName, KindOf(strName));
-        const unsigned nSize = StoreTypeInfo::GetSize(pType);
+        auto it = seen.find(nTypeId);
+        if (it == seen.end()) {
+            const StoreTypeInfo* pType = nullptr;
+            walker.Next(object, pType, nElements);
+            TypeSeen type{nullptr, 0};
+            if (pType != nullptr) {
+                char* pszName = StoreTypeInfo::GetName(pType);
+                const CString strName = CString::FromUtf8(pszName != nullptr ? pszName : "");
+                StoreFree(pszName);
+                type.pRow = &RowFor(strName, KindOf(strName));
+                type.nSize = StoreTypeInfo::GetSize(pType);
+            }
+            it = seen.emplace(nTypeId, type).first;
+        }
+        if (it->second.pRow == nullptr)
+            continue; // a block of a type without a descriptor
+        CStatsRow& row = *it->second.pRow;
         const int k = nElements != 0 ? 1 : 0;
-        const std::int64_t nBytes = Product(nSize, nElements != 0 ? nElements : 1);
+        const std::int64_t nBytes = Product(it->second.nSize, nElements != 0 ? nElements : 1);
         Add(row.m_nObjects[k], 1);
         Add(row.m_nBytes[k], nBytes);
         Add(m_nTotalObjects, 1);
         Add(m_nTotalBytes, nBytes);
-        StoreKey blockStart = 0;
-        unsigned nBlockSize = 0;
-        StoreRuntime::GetObjectExtent(object, blockStart, nBlockSize);
-        lastEnd = std::max(object + 1, blockStart + nBlockSize);
+        lastEnd = object + std::max(1u, walker.CurrentSize());
     }
     return TRUE;
 }

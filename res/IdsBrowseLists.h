@@ -1,5 +1,5 @@
 // Ids of the catalogue's texts and pictures for the browser's lists: the range-bar list, the
-// type statistics, the object list and the tree list box (range 22200-22399).
+// type statistics and the object list (range 22200-22399).
 #pragma once
 
 #include <platform/res/ids.h>
@@ -50,18 +50,17 @@
 #define IDI_STATS_UNNAMED 331
 
 // ---- the object list (22300-22349)
-#define IDS_OBJLIST_LABEL_UNNAMED                                                                                      \
-    22300                                 // 22300-22307: the labels of unnamed blocks, one per combination of the     \
-                                          // segment, page and size switches (on-on-on first, off-off-off last):       \
-                                          // Format: [%d segment] (%u page, %u offset in page | %u offset) [%s size]
-#define IDS_OBJLIST_LABEL_OBJECT 22308    // 22308-22315: the same for described objects, the description (%s) last
+// 22300-22307: the labels of unnamed blocks, one per combination of the segment, page and size
+// switches (on-on-on first, off-off-off last). Format: [%d segment] (%u page, %u offset in page |
+// %u offset) [%s size]; 22308-22315: the same for described objects, the description (%s) last.
+#define IDS_OBJLIST_LABEL_UNNAMED 22300
+#define IDS_OBJLIST_LABEL_OBJECT 22308
 #define IDS_OBJLIST_POSITION_NONE 22316   // the thumb tip of a list without ranges
 #define IDS_OBJLIST_POSITION_PAGE 22317   // Format: %d segment, %u page (several pages)
 #define IDS_OBJLIST_POSITION_OFFSET 22318 // Format: %d segment, %u page, %u offset (one page)
 #define IDS_OBJLIST_ARRAY_PREFIX 22319    // before the type name in the key of an array
+#define IDS_OBJLIST_READ_FAILED 22321     // the last row of a walk the store could not finish
 #define IDS_OBJLIST_PROGRESS 22320        // the progress text of a filtered walk
-#define IDS_OBJLIST_FORM_NAME 22321       // the name text a form of a listed object gets
-#define IDS_OBJLIST_FORM_ENTRY 22322      // the entry text a form of a listed object gets
 #define ID_OBJECTLIST_PREV_PAGE 32987     // the object list shows the page before
 #define IDR_OBJLIST_MENU 803              // the object list's context menu
 #define IDB_OBJLIST_PAGE 334              // the page button: normal (and focus)

@@ -166,8 +166,7 @@ void RegisterResources_BrowseLists()
         {IDS_OBJLIST_POSITION_OFFSET, u"Range %d, page %u, offset %u"},
         {IDS_OBJLIST_ARRAY_PREFIX, u"[] "},
         {IDS_OBJLIST_PROGRESS, u"Looking for objects of the chosen types"},
-        {IDS_OBJLIST_FORM_NAME, u"Object"},
-        {IDS_OBJLIST_FORM_ENTRY, u""},
+        {IDS_OBJLIST_READ_FAILED, u"The store could not be read further here: a page of it is damaged."},
     });
     PLATFORM_DIALOG(IDD_STATS_PANEL, u"", DS_CONTROL | WS_CHILD, 0, 0, 240, 64, kStatsPanel);
 }

@@ -97,6 +97,8 @@ void RegisterResources_BrowseLists();
 void RegisterResources_Schema();
 // The object information sheet and the pages of a stored item's properties (res/ResObjectInfo.cpp).
 void RegisterResources_ObjectInfo();
+// The entry definition and entry-type dialogs (res/ResEntryDefs.cpp).
+void RegisterResources_EntryDefs();
 
 void RegisterResources_storedesk();
 

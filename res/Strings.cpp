@@ -81,6 +81,7 @@ void RegisterResources_storedesk()
     RegisterResources_BrowseLists();
     RegisterResources_Schema();
     RegisterResources_ObjectInfo();
+    RegisterResources_EntryDefs();
     RegisterHelpPages();
     PLATFORM_VERSIONINFO({
         {u"CompanyName", u"StoreDesk"},

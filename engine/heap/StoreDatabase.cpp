@@ -305,3 +305,8 @@ void StoreObjectWalker::Step()
     w.pos = engine::KeyOffset(w.cur.start) + w.cur.size;
     w.FindTyped();
 }
+
+unsigned StoreObjectWalker::CurrentSize() const
+{
+    return m_impl->have ? static_cast<unsigned>(m_impl->cur.size) : 0u;
+}

@@ -110,6 +110,9 @@ public:
     BOOL NextBlock(StoreKey& object, std::uint32_t& typeId, unsigned& count);
     // Advances to the next typed block.
     void Step();
+    // The bytes of the current block, its header included (what StoreRuntime::GetObjectExtent
+    // answers for its start, without looking the block up again); 0 past the last.
+    unsigned CurrentSize() const;
 
 private:
     struct Impl;

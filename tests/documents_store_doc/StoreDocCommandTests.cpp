@@ -783,23 +783,20 @@ TEST_F(StoreDocCommandTest, EditingTheMemberTextOfTheSelectionStoresItAndFlagsTh
     EXPECT_EQ(strStored, strExpected);
 }
 
-TEST_F(StoreDocCommandTest, TheDialogsOfLaterVersionsAreNotOfferedAndSentDirectlyChangeNothing)
+TEST_F(StoreDocCommandTest, EntryTypesAreOfferedOnTheNodesMenuAndACancelledDialogChangesNothing)
 {
     CStoreDoc* pDoc = OpenPrimary(CopyOfTiny(), 3);
     ASSERT_NE(pDoc, nullptr);
     MakeSelection(pDoc, Node(pDoc, u"Memo"));
     pDoc->SetModifiedFlag(FALSE);
-    for (UINT nID : {ID_STOREDOC_EDIT_ENTRY_TYPES}) {
-        SCOPED_TRACE(nID);
-        EXPECT_FALSE(Offered(pDoc, Node(pDoc, u"Item"), nID)) << "greyed on the node's menu";
-        // a command that reaches the document all the same only says that its dialog is missing
-        m_boxes->Answer(QString(), IDOK);
-        const size_t before = m_boxes->Count();
-        MakeSelection(pDoc, Node(pDoc, u"Item"));
-        pDoc->OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
-        ASSERT_EQ(m_boxes->Count(), before + 1);
-        EXPECT_EQ(m_boxes->Boxes().back().type & MB_ICONMASK, UINT(MB_ICONINFORMATION));
-    }
+    EXPECT_TRUE(Offered(pDoc, Node(pDoc, u"Item"), ID_STOREDOC_EDIT_ENTRY_TYPES));
+    // the command runs the dialog for the node; Cancel leaves the document as it was
+    const size_t nRuns = m_dialogs->Runs().size();
+    m_dialogs->OnModal(926, [](CWnd* pDlg) { pDlg->SendMessage(WM_COMMAND, IDCANCEL); });
+    MakeSelection(pDoc, Node(pDoc, u"Item"));
+    pDoc->OnCmdMsg(ID_STOREDOC_EDIT_ENTRY_TYPES, CN_COMMAND, nullptr, nullptr);
+    ASSERT_EQ(m_dialogs->Runs().size(), nRuns + 1);
+    EXPECT_EQ(m_dialogs->Runs().back(), 926u);
     EXPECT_FALSE(pDoc->IsModified());
 }
 
@@ -999,23 +996,14 @@ TEST_F(StoreDocCommandTest, TheSelectedEntryOpensInAFormAndTheWindowsOfLaterVers
         EXPECT_TRUE(App().m_readOnlyDiagramFrames.IsEmpty()) << "the closed diagram leaves the application's list";
     }
 
-    // the definition editor is a window of a later version: it says so, and nothing opens
-    struct Case {
-        UINT nID;
-        UINT nKind;
-    } cases[] = {
-        {ID_STOREDOC_EDIT_ENTRY_DEFINITION, IDS_REG_KIND_ENTRY_DEFINITION},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "command " << c.nID);
-        ASSERT_NE(ShowItemEntries(pDoc), nullptr);
-        platform::test::MessageBoxScript boxes;
-        boxes.Answer(QString(), IDOK);
-        Choose(pDoc, nullptr, c.nID);
-        ASSERT_EQ(boxes.Count(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].text, CatalogueText(IDS_REG_NOT_AVAILABLE, CatalogueText(c.nKind)).ToQString());
-        EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "nothing further opened";
-    }
+    // the entry definition opens the definition editor on the entry
+    ASSERT_NE(ShowItemEntries(pDoc), nullptr);
+    const size_t nRuns = m_dialogs->Runs().size();
+    m_dialogs->OnModal(222, [](CWnd* pDlg) { pDlg->SendMessage(WM_COMMAND, IDCANCEL); });
+    Choose(pDoc, nullptr, ID_STOREDOC_EDIT_ENTRY_DEFINITION);
+    ASSERT_EQ(m_dialogs->Runs().size(), nRuns + 1);
+    EXPECT_EQ(m_dialogs->Runs().back(), 222u);
+    EXPECT_EQ(App().m_objectForms.GetCount(), nForms + 1) << "nothing further opened";
     EXPECT_FALSE(pDoc->IsModified());
 }
 

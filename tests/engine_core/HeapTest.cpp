@@ -261,8 +261,14 @@ TEST_F(StoreTest, WalkerSeeksAndSkipsUntypedBlocks)
         StoreKey k = 0;
         std::uint32_t t = 0;
         unsigned n = 0;
-        if (!walker.NextBlock(k, t, n))
+        if (!walker.NextBlock(k, t, n)) {
+            EXPECT_EQ(walker.CurrentSize(), 0u) << "past the last block";
             return 0;
+        }
+        // the walker's size of the block is the one a lookup of the block finds
+        engine::BlockInfo found;
+        EXPECT_TRUE(H().FindBlock(k, found));
+        EXPECT_EQ(walker.CurrentSize(), found.size) << engine::AddressText(k);
         walker.Step();
         return k;
     };

@@ -1,6 +1,10 @@
 #include "BrowseTestKit.h"
 
+#include <tests/fixtures/FixtureStores.h>
+
 #include <platform/wnd/Bridge.h>
+
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +13,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace browse_test {
 
@@ -21,6 +26,8 @@ LRESULT CListHost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (std::find(m_recorded.begin(), m_recorded.end(), message) != m_recorded.end()) {
         m_sent.push_back(Sent{message, wParam, lParam});
+        if (message == WM_NOTIFY && lParam != 0)
+            m_notes.push_back(*reinterpret_cast<const NMHDR*>(lParam));
         return 0;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -72,6 +79,21 @@ void Hover(HWND hWnd, POINT pt)
 {
     if (QWidget* w = Target(hWnd))
         SendMove(w, At(hWnd, w, pt), Qt::NoButton);
+}
+
+std::string DamagedTinyStore(const std::string& name)
+{
+    const std::string path = FixtureStores::Get().Dir() + "/" + name;
+    std::filesystem::remove(path);
+    StoreFixtures::BuildTinyStore(path);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "UPDATE page SET bytes = zeroblob(length(bytes)) WHERE seg = 1 AND pageno = 1", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_changes(db), 1);
+    sqlite3_close(db);
+    return path;
 }
 
 void SavePicture(const QImage& image, const QString& name)

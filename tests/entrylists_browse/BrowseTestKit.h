@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QString>
 
+#include <string>
+
 #include <vector>
 
 namespace browse_test {
@@ -23,6 +25,8 @@ public:
     };
     BOOL CreateHost(CWnd* pParent, const CRect& rect);
     std::vector<Sent> m_sent;
+    // The headers of the WM_NOTIFY messages recorded, copied as they came.
+    std::vector<NMHDR> m_notes;
     // Messages the host records (anything else is handled as a plain window does).
     std::vector<UINT> m_recorded;
 
@@ -35,6 +39,10 @@ void Press(HWND hWnd, POINT pt);
 void MoveHeld(HWND hWnd, POINT pt);
 void Release(HWND hWnd, POINT pt);
 void Hover(HWND hWnd, POINT pt);
+
+// A copy of the tiny store, under the fixture stores' folder, whose second page of segment 1 is
+// zeroed as a damaged disk would leave it (the store still opens; a read of that page fails).
+std::string DamagedTinyStore(const std::string& name);
 
 // Saves the picture under the name when STOREDESK_BROWSE_PNG names a folder.
 void SavePicture(const QImage& image, const QString& name);

@@ -9,6 +9,7 @@
 
 #include <app/MainFrame.h>
 #include <entrylists/ObjectListBox.h>
+#include <forms/ObjectFormDlg.h>
 #include <entrylists/SheetServices.h>
 #include <res/IdsBrowseLists.h>
 #include <res/IdsEntryList.h>
@@ -266,14 +267,38 @@ TEST_F(ObjectListTest, TypeChoicesFilterTheRowsAndTheUnnamedEntryListsOnlyBlocks
             expected.size() < static_cast<std::size_t>(list.m_nRowsPerPage))
             expected.push_back(w.offset);
     EXPECT_EQ(Offsets(), expected);
+}
 
-    // only the unnamed-blocks entry: the free and unnamed blocks, no object
+TEST_F(ObjectListTest, TheUnnamedEntryAloneListsTheBlocksBetweenObjectsAndNoObject)
+{
+    // the tiny store's segment holds a free block between its objects
+    ClosePrimary();
+    ASSERT_NE(OpenTiny(), nullptr);
+    CObjectListBox& list = *m_list;
+    const std::unique_ptr<StoreRangeRecord> seg = Segment(1);
+    const std::uint64_t nFree = seg->FindPart(4)->m_nCount + seg->FindPart(3)->m_nCount;
+    ASSERT_GT(nFree, 0u);
     CTypeChoice unnamed;
     unnamed.m_strName = CatalogueText(IDS_STATS_UNNAMED_NAME);
-    list.Load(Ranges({{kReadings, 0, seg->m_nMax}}), 1, &unnamed, 1, FALSE, 0, FALSE);
+    list.Load(Ranges({{1, 0, seg->m_nMax}}), 1, &unnamed, 1, FALSE, 0, FALSE);
     EXPECT_TRUE(list.m_bShowGaps);
+    ASSERT_GT(list.GetCount(), 0);
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CObjectListItem& item = *list.GetItem(i);
+        EXPECT_TRUE(item.m_bUnnamed) << i;
+        EXPECT_GT(item.m_nSize, 0) << i;
+        EXPECT_TRUE(item.m_strClass.IsEmpty()) << "an unnamed block is not described";
+    }
+    EXPECT_LE(static_cast<std::uint64_t>(list.GetCount()), nFree);
+
+    // unfiltered with the gaps: the blocks stand between the objects, in address order
+    list.Load(Ranges({{1, 0, seg->m_nMax}}), 1, nullptr, 0, TRUE, 0, FALSE);
+    std::vector<unsigned> offsets = Offsets();
+    EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end()));
+    bool bSawObject = false;
     for (int i = 0; i < list.GetCount(); ++i)
-        EXPECT_TRUE(list.GetItem(i)->m_bUnnamed) << i;
+        bSawObject = bSawObject || !list.GetItem(i)->m_bUnnamed;
+    EXPECT_TRUE(bSawObject);
 }
 
 TEST_F(ObjectListTest, ACancelledFilteredWalkKeepsItsRowsAndResizingAddsNone)
@@ -350,6 +375,144 @@ TEST_F(ObjectListTest, TheContextMenuSelectsTheRowAndOffersTheOpenCommands)
     CObjectListItem unnamed;
     unnamed.m_bUnnamed = TRUE;
     EXPECT_EQ(unnamed.MakeValueRef(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectListTest, TheLabelSwitchesChooseThePartsOfARowLabel)
+{
+    struct Case {
+        int segment, page, size;
+        const char* label;
+    };
+    const Case cases[] = {
+        {1, 1, 1, "6  page 1 +488  48 bytes  (unnamed block)"}, {1, 1, 0, "6  page 1 +488  (unnamed block)"},
+        {1, 0, 1, "6  @1000  48 bytes  (unnamed block)"},       {1, 0, 0, "6  @1000  (unnamed block)"},
+        {0, 1, 1, "page 1 +488  48 bytes  (unnamed block)"},    {0, 1, 0, "page 1 +488  (unnamed block)"},
+        {0, 0, 1, "@1000  48 bytes  (unnamed block)"},          {0, 0, 0, "@1000  (unnamed block)"},
+    };
+    CObjectListItem item;
+    item.m_bUnnamed = TRUE;
+    item.m_nSegment = 6;
+    item.m_nOffset = 1000;
+    item.m_nPageSize = 512;
+    item.m_nPage = 1;
+    item.m_nSize = 48;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        App().m_objectLabelFlags[0] = c.segment;
+        App().m_objectLabelFlags[1] = c.page;
+        App().m_objectLabelFlags[2] = c.size;
+        item.FormatLabel();
+        EXPECT_EQ(item.m_strLabel.ToUtf8(), c.label);
+    }
+
+    // a described object ends with its description, as the connection gives it
+    App().m_objectLabelFlags[0] = 1;
+    App().m_objectLabelFlags[1] = 0;
+    App().m_objectLabelFlags[2] = 0;
+    m_list->Load(Ranges({{kReadings, 0, 0}}), 1, nullptr, 0, FALSE, 0, FALSE);
+    ASSERT_GT(m_list->GetCount(), 0);
+    const CObjectListItem& first = *m_list->GetItem(0);
+    CString description, strClass, detail;
+    {
+        StoreAccessScope scope(kAccessReadWrite);
+        g_session->GetObjectAccess().DescribeObject(
+            description, (static_cast<StoreKey>(kReadings) << 32) | first.m_nOffset, strClass, detail, 0);
+    }
+    CString expected;
+    expected.Format(CatalogueText(IDS_OBJLIST_LABEL_OBJECT + 3), kReadings, first.m_nOffset,
+                    static_cast<LPCTSTR>(description));
+    EXPECT_EQ(first.m_strLabel, expected);
+    EXPECT_FALSE(description.IsEmpty());
+    EXPECT_EQ(first.m_strClass, strClass);
+
+    // a change of the switches reaches the held rows when their labels are rebuilt
+    App().m_objectLabelFlags[0] = 0;
+    m_list->RebuildItemLabels();
+    expected.Format(CatalogueText(IDS_OBJLIST_LABEL_OBJECT + 7), first.m_nOffset, static_cast<LPCTSTR>(description));
+    EXPECT_EQ(m_list->GetItem(0)->m_strLabel, expected);
+    // dropping the icons makes every row look its icon up again at its next drawing
+    platform::test::PumpUntilIdle();
+    CObjectListItem& row = *m_list->GetItem(0);
+    row.SetIcon(99);
+    m_list->ClearItemIcons();
+    platform::test::PumpUntilIdle();
+    if (m_list->m_bShowPictures) {
+        EXPECT_TRUE(row.m_bIconCached);
+        EXPECT_NE(row.m_nIcon, 99) << "looked up again";
+    } else {
+        EXPECT_FALSE(row.m_bIconCached);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectListTest, ADoubleClickOpensTheRowsObjectInAForm)
+{
+    CObjectListBox& list = *m_list;
+    list.Load(Ranges({{kReadings, 0, 3}}), 1, nullptr, 0, FALSE, 0, FALSE);
+    ASSERT_GT(list.GetCount(), 2);
+    const auto nFormsBefore = App().m_objectForms.GetCount();
+    platform::test::DoubleClick(list.GetSafeHwnd(), CPoint(40, 2 * 18 + 5));
+    platform::test::PumpUntilIdle();
+    EXPECT_EQ(list.GetCurSel(), 2);
+    ASSERT_EQ(App().m_objectForms.GetCount(), nFormsBefore + 1) << "a form of the object";
+    CFormChildFrame* pForm = App().m_objectForms.GetAt(static_cast<int>(nFormsBefore));
+    ASSERT_NE(pForm, nullptr);
+    ASSERT_NE(pForm->m_pObjectRef, nullptr);
+    EXPECT_EQ(pForm->m_pObjectRef->GetKey() >> 32, static_cast<StoreKey>(kReadings));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectListTest, ADamagedPageEndsTheWalkWithARowThatSaysSo)
+{
+    ClosePrimary();
+    const std::string path = browse_test::DamagedTinyStore("objects-damaged.store");
+    ASSERT_NE(OpenPrimary(path), nullptr);
+    CObjectListBox& list = *m_list;
+    const std::unique_ptr<StoreRangeRecord> seg = Segment(1);
+    list.Load(Ranges({{1, 0, seg->m_nMax}}), 1, nullptr, 0, FALSE, 0, FALSE);
+    const HWND h = list.GetSafeHwnd();
+    list.SetFocus();
+    int nFailedAt = -1;
+    for (int step = 0; step < 40 && nFailedAt < 0; ++step) {
+        for (int i = 0; i < list.GetCount(); ++i)
+            if (list.GetItem(i)->m_bReadFailed)
+                nFailedAt = i;
+        if (nFailedAt < 0) {
+            list.SetCurSel(list.GetCount() - 1);
+            platform::test::Key(h, VK_NEXT);
+        }
+    }
+    ASSERT_GE(nFailedAt, 0) << "the walk met the damaged page";
+    EXPECT_EQ(nFailedAt, list.GetCount() - 1) << "the last row";
+    const CObjectListItem& failed = *list.GetItem(nFailedAt);
+    EXPECT_EQ(failed.m_strLabel, CatalogueText(IDS_OBJLIST_READ_FAILED));
+    EXPECT_EQ(failed.MakeValueRef(), nullptr);
+    // the rows before it are objects in address order; nothing more comes after it
+    for (int i = 0; i < nFailedAt; ++i)
+        EXPECT_FALSE(list.GetItem(i)->m_bUnnamed) << i;
+    const int nRows = list.GetCount();
+    list.SetCurSel(nRows - 1);
+    platform::test::Key(h, VK_DOWN);
+    platform::test::Key(h, VK_NEXT);
+    EXPECT_EQ(list.GetCount(), nRows);
+    list.SetCurSel(nFailedAt);
+    platform::TestCmdUI ui;
+    ui.m_nID = ID_ENTRY_OPEN_SELECTED;
+    ui.DoUpdate(&list, FALSE);
+    EXPECT_FALSE(ui.m_bEnabled) << "the failure row opens nothing";
+    platform::test::PumpUntilIdle();
+    browse_test::SavePicture(platform::test::Grab(&m_host), QStringLiteral("object_list_damaged"));
+    ClosePrimary();
 }
 
 } // namespace

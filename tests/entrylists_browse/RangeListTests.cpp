@@ -37,7 +37,8 @@ public:
     CRangeItem* GetRecord() const override { return m_pRecord; }
     BOOL HasSheet() const override { return TRUE; }
     BOOL IsSheetReady() const override { return m_bReady; }
-    CWnd* GetRangePageWnd() override { return nullptr; }
+    CWnd* GetRangePageWnd() override { return s_pRangePage; }
+    static inline CWnd* s_pRangePage = nullptr;
 
     CRangeItem* m_pRecord = nullptr;
     std::vector<CRangeItem> m_shown;
@@ -90,6 +91,7 @@ protected:
         if (m_host.GetSafeHwnd() != nullptr)
             m_host.DestroyWindow();
         CSheetHostWnd::s_pfnMake = nullptr;
+        CRecordingSheetHost::s_pRangePage = nullptr;
         StoreDocFixture::TearDown();
     }
     CRangeListBox& MakeList(DWORD dwStyle = 0, int nWidth = 600)
@@ -420,14 +422,45 @@ TEST_F(RangeListTest, ADoubleClickOnTheLabelOpensTheDetailOfTheSelection)
     EXPECT_EQ(list.m_summary.m_nPart, list.GetRange(0)->m_nPart + list.GetRange(1)->m_nPart);
     EXPECT_EQ(g_nMade, 2) << "the window is made once";
 
-    // a double-click on the bar opens nothing more
+    // a double-click on the bar does not open the hidden window again
     const CRangeItem& r = *list.GetRange(0);
-    const size_t nShown = g_pLastMade->m_shown.size();
     list.m_pDetailPopup->ShowWindow(SW_HIDE);
     platform::test::DoubleClick(h, At(0, r.m_nTrackLeft + 20, 4));
     platform::test::PumpUntilIdle();
     EXPECT_FALSE(list.m_pDetailPopup->IsWindowVisible());
-    EXPECT_GE(g_pLastMade->m_shown.size(), nShown);
+    EXPECT_EQ(g_nMade, 2);
+}
+
+TEST_F(RangeListTest, ADragIsToldToTheDetailWindowsRangePageToo)
+{
+    CRangeListBox& list = MakeList();
+    CListHost page;
+    page.m_recorded = {CRangeListBox::kMsgRangeChanged};
+    ASSERT_TRUE(page.CreateHost(MainFrame(), CRect(0, 300, 100, 400)));
+    CRecordingSheetHost::s_pRangePage = &page;
+    list.AddRange(Range(15, 0, 99, 20, 59, "paged"));
+    Paint();
+    const HWND h = list.GetSafeHwnd();
+    for (const BOOL bShown : {FALSE, TRUE}) {
+        SCOPED_TRACE(bShown ? "detail window shown" : "no detail window");
+        if (bShown) {
+            platform::test::DoubleClick(h, At(0, 10, 10));
+            platform::test::PumpUntilIdle();
+            ASSERT_NE(list.m_pDetailPopup, nullptr);
+            ASSERT_TRUE(list.m_pDetailPopup->IsWindowVisible());
+        }
+        m_host.m_sent.clear();
+        page.m_sent.clear();
+        const CRangeItem& r = *list.GetRange(0);
+        DragRow(0, r.m_nHighX, r.m_nHighX + 30, HandleY(r));
+        ASSERT_EQ(m_host.m_sent.size(), 1u);
+        ASSERT_EQ(page.m_sent.size(), bShown ? 1u : 0u);
+        if (bShown) {
+            EXPECT_EQ(page.m_sent[0].wParam, m_host.m_sent[0].wParam);
+            EXPECT_EQ(page.m_sent[0].lParam, m_host.m_sent[0].lParam);
+        }
+    }
+    page.DestroyWindow();
 }
 
 TEST_F(RangeListTest, WithoutTheDetailStyleADoubleClickNeverOpensIt)

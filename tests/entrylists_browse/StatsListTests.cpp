@@ -494,17 +494,7 @@ TEST_F(StatsListTest, ACancelledCountLeavesTheCancelTextAlone)
 
 TEST_F(StatsListTest, ADamagedPageEndsTheWalkWithAClearTotalRow)
 {
-    const std::string path = FixtureStores::Get().Dir() + "/stats-damaged.store";
-    std::filesystem::remove(path);
-    StoreFixtures::BuildTinyStore(path);
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(db, "UPDATE page SET bytes = zeroblob(length(bytes)) WHERE seg = 1 AND pageno = 1",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
+    const std::string path = browse_test::DamagedTinyStore("stats-damaged.store");
     ASSERT_NE(OpenPrimary(path), nullptr);
     CStatsListBox& list = MakeList();
     std::vector<CRangeItem> ranges = WalkedRanges();
