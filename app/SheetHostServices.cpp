@@ -154,12 +154,10 @@ BOOL CAppSheetServices::ChooseSheetSetting(const CString& strClass, CString& str
 
 BOOL CAppSheetServices::AskFindText(CString& strText)
 {
-    CNameInputDlg dlg(CatalogueText(IDS_SHEET_FIND_CAPTION), 0);
-    dlg.m_strName = strText;
-    dlg.m_strPrompt = CatalogueText(IDS_SHEET_FIND_PROMPT);
+    CFindTextDlg dlg(strText);
     if (dlg.DoModal() != IDOK)
         return FALSE;
-    strText = dlg.m_strName;
+    strText = dlg.m_strText;
     return TRUE;
 }
 

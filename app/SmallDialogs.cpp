@@ -718,3 +718,29 @@ void CSheetSettingDlg::OnOK()
     }
     EndDialog(IDOK);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CFindTextDlg, CDialog)
+
+CFindTextDlg::CFindTextDlg(const CString& strText, CWnd* pParent)
+    : CDialog(IDD, pParent), m_strText(strText), m_strSecond(CatalogueText(IDS_DLG_FIND_SECOND))
+{}
+
+void CFindTextDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, 1124, m_strText);
+    DDX_Text(pDX, 1126, m_strSecond);
+}
+
+BOOL CFindTextDlg::OnInitDialog()
+{
+    CenterWindow();
+    CDialog::OnInitDialog();
+    if (CEdit* pEdit = static_cast<CEdit*>(GetDlgItem(1124))) {
+        GotoDlgCtrl(pEdit);
+        pEdit->SetSel(0, -1);
+    }
+    return FALSE;
+}

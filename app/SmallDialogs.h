@@ -1,6 +1,7 @@
 // The small modal dialogs of the system: a name, a stored name, a definition name, an object
 // name, a class and name for a new stored object, a named entry, a text to edit or to view,
-// the bars to show, a choice from a list, the page grid of printing and a sheet setting. Each
+// the bars to show, a choice from a list, the page grid of printing, a sheet setting and a text
+// to find. Each
 // is built on its caller's stack, preset, run with DoModal and read after IDOK. Every control
 // keeps its id.
 #pragma once
@@ -299,4 +300,18 @@ protected:
     afx_msg void OnSelChange();
     afx_msg void OnDblClk();
     DECLARE_MESSAGE_MAP()
+};
+
+// ---- a text to find: the search text over a second, read-only line the caller sets ----------
+class CFindTextDlg : public CDialog {
+    DECLARE_DYNAMIC(CFindTextDlg)
+public:
+    enum {
+        IDD = 307
+    };
+    explicit CFindTextDlg(const CString& strText, CWnd* pParent = nullptr);
+    CString m_strText;   // 1124: the search text, what was typed after IDOK
+    CString m_strSecond; // 1126: the line under it
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
 };

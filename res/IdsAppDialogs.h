@@ -63,6 +63,7 @@
 #define IDD_NAME_REF 167
 #define IDD_PICK_NAME 169
 #define IDD_TEXT_EDIT 171
+#define IDD_FIND_TEXT 307
 #define IDD_TEXT_VIEW 177
 #define IDD_TOOLBARS 191
 #define IDD_CHOOSE_FROM_LIST 226
@@ -96,6 +97,7 @@
 #define IDS_DLG_ATTR_VALUE_HEADING 20251    // column 1 of the named-value grid
 #define IDS_DLG_ATTR_NO_CHOICES 20252       // %1 the store's message: the choices of a value could not be listed
 #define IDS_DLG_ATTR_VALUES_SEPARATOR 20253 // before every further value of a multi-valued row
+#define IDS_DLG_FIND_SECOND 20254           // the find dialog's line under the search text
 
 #define HID_DLG_NAME_IN_USE 873
 #define HID_DLG_NO_MATCH 874

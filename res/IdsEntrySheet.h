@@ -41,8 +41,6 @@
 #define IDS_SHEET_NO_SETTING 22718        // the combo's entry that stands for no setting
 #define IDS_SHEET_OFFER_SAVE 22719        // the question before a changed layout is replaced
 #define IDS_SHEET_DELETE_IN_USE 22720     // Format: %1 the setting's name: it is in use, delete it?
-#define IDS_SHEET_FIND_CAPTION 22721      // the find dialog's caption
-#define IDS_SHEET_FIND_PROMPT 22722       // the find dialog's prompt
 #define IDS_SHEET_FIND_PROGRESS 22723     // Format: %1 the search text: the first line of the progress
 #define IDS_SHEET_FIND_PROGRESS_2 22724   // the second line of the find progress
 #define IDS_SHEET_LOAD_PROGRESS 22725     // the first line of the load progress

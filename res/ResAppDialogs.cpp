@@ -104,6 +104,14 @@ const DlgItem kTextEdit[] = {
     {Ctl::Button, IDOK, u"OK", 123, 112, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {Ctl::Button, IDCANCEL, u"Cancel", 177, 112, 50, 14, WS_TABSTOP},
 };
+// The search text over a read-only line that says how the text is looked for.
+const DlgItem kFindText[] = {
+    {Ctl::Static, IDC_STATIC, u"Fi&nd what:", 7, 9, 44, 9, SS_LEFT},
+    {Ctl::Edit, 1124, u"", 53, 7, 150, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {Ctl::Edit, 1126, u"", 53, 24, 150, 18, ES_MULTILINE | ES_READONLY},
+    {Ctl::Button, IDOK, u"OK", 210, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
+    {Ctl::Button, IDCANCEL, u"Cancel", 210, 24, 50, 14, WS_TABSTOP},
+};
 // The grid is made by the dialog above the buttons.
 const DlgItem kAttrGrid[] = {
     {Ctl::Button, IDOK, u"OK", 123, 132, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
@@ -315,6 +323,7 @@ void RegisterResources_AppDialogs()
         {IDS_CMD_NOT_DELETED, u"\"%1\" could not be deleted."},
         {IDS_DLG_SETTING_NO_NAME, u"Give the sheet setting a name."},
         {IDS_DLG_TWO_PART_JOINED, u"%1 \u2192 %2"},
+        {IDS_DLG_FIND_SECOND, u"Letter case is ignored. The search starts after the current cell."},
     });
     PLATFORM_DIALOG(IDD_STORE_OPEN, u"Open Store", DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 306, 170,
                     kStoreOpen);
@@ -328,6 +337,7 @@ void RegisterResources_AppDialogs()
     PLATFORM_DIALOG(IDD_NAME_REF, u"New Stored Object", modal, 0, 0, 241, 105, kNameRef);
     PLATFORM_DIALOG(IDD_PICK_NAME, u"Named Entry", modal, 0, 0, 221, 45, kPickName);
     PLATFORM_DIALOG(IDD_TEXT_EDIT, u"Text", modal | WS_THICKFRAME, 0, 0, 234, 133, kTextEdit);
+    PLATFORM_DIALOG(IDD_FIND_TEXT, u"Find in the Sheet", modal, 0, 0, 267, 48, kFindText);
     PLATFORM_DIALOG(IDD_ATTR_GRID, u"Values of the Definition", modal, 0, 0, 234, 153, kAttrGrid);
     PLATFORM_DIALOG(IDD_TEXT_VIEW, u"Stored Text", modal | WS_THICKFRAME, 0, 0, 234, 145, kTextView);
     PLATFORM_DIALOG(IDD_TOOLBARS, u"Toolbars", modal, 0, 0, 191, 89, kToolbars);

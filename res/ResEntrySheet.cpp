@@ -30,8 +30,6 @@ void RegisterResources_EntrySheet()
         {IDS_SHEET_NO_SETTING, u"(no setting)"},
         {IDS_SHEET_OFFER_SAVE, u"The sheet's layout was changed. Save it under its setting?"},
         {IDS_SHEET_DELETE_IN_USE, u"The sheet setting \"%1\" is in use in an open window. Delete it all the same?"},
-        {IDS_SHEET_FIND_CAPTION, u"Find in the Sheet"},
-        {IDS_SHEET_FIND_PROMPT, u"Find the text (letter case is ignored):"},
         {IDS_SHEET_FIND_PROGRESS, u"Looking for \"%1\""},
         {IDS_SHEET_FIND_PROGRESS_2, u"in the rows of the sheet"},
         {IDS_SHEET_LOAD_PROGRESS, u"Loading the elements into the sheet"},

@@ -268,8 +268,8 @@ TEST_F(SheetMenuRoadTest, ASettingIsStoredChosenSavedFollowedAndDeletedThroughTh
             ASSERT_EQ(strEarlier.Find(CString(strWanted).MakeUpper()), -1) << "the text shows before row 3";
         }
     strWanted.MakeUpper();
-    m_dialogs->OnModal(CNameInputDlg::IDD, [&](CWnd* pDlg) {
-        CWnd* pEdit = pDlg->GetDlgItem(1013);
+    m_dialogs->OnModal(CFindTextDlg::IDD, [&](CWnd* pDlg) {
+        CWnd* pEdit = pDlg->GetDlgItem(1124);
         ASSERT_NE(pEdit, nullptr);
         platform::test::Type(pEdit->GetSafeHwnd(), strWanted.ToQString());
         CWnd* pOk = pDlg->GetDlgItem(IDOK);
