@@ -29,15 +29,15 @@ int CTreeListBox::CommonPrefixLength(const CString& a, const CString& b)
     return i;
 }
 
-CTreeListBox::CRow* CTreeListBox::RowAt(int nIndex) const
+CTreeListRow* CTreeListBox::RowAt(int nIndex) const
 {
     if (!GetSafeHwnd() || nIndex < 0 || nIndex >= GetCount())
         return nullptr;
     void* p = GetItemDataPtr(nIndex);
-    return p == reinterpret_cast<void*>(-1) ? nullptr : static_cast<CRow*>(p);
+    return p == reinterpret_cast<void*>(-1) ? nullptr : static_cast<CTreeListRow*>(p);
 }
 
-int CTreeListBox::InsertRecord(int nAt, CRow* pRow)
+int CTreeListBox::InsertRecord(int nAt, CTreeListRow* pRow)
 {
     const int nIndex = InsertString(nAt, pRow->m_strName);
     if (nIndex < 0) {
@@ -50,7 +50,7 @@ int CTreeListBox::InsertRecord(int nAt, CRow* pRow)
 
 int CTreeListBox::InsertRow(const CString& strName, CString strGroupingText, const int* pChecks, int nCount)
 {
-    auto* pRow = new CRow;
+    auto* pRow = new CTreeListRow;
     pRow->m_strName = strName;
     pRow->m_strGrouping = strGroupingText;
     if (pChecks && nCount > 0)
@@ -61,7 +61,7 @@ int CTreeListBox::InsertRow(const CString& strName, CString strGroupingText, con
     int nBest = -1;
     int nBestLength = -1;
     for (int i = 0; i < GetCount(); ++i)
-        if (CRow* pOther = RowAt(i)) {
+        if (CTreeListRow* pOther = RowAt(i)) {
             const int n = CommonPrefixLength(pOther->m_strGrouping, strGroupingText);
             if (n >= nBestLength) {
                 nBestLength = n;
@@ -73,25 +73,25 @@ int CTreeListBox::InsertRow(const CString& strName, CString strGroupingText, con
 
 CString CTreeListBox::GetRowName(int nIndex) const
 {
-    CRow* pRow = RowAt(nIndex);
+    CTreeListRow* pRow = RowAt(nIndex);
     return pRow ? pRow->m_strName : CString();
 }
 
 CString CTreeListBox::GetRowText(int nIndex) const
 {
-    CRow* pRow = RowAt(nIndex);
+    CTreeListRow* pRow = RowAt(nIndex);
     return pRow ? pRow->m_strGrouping : CString();
 }
 
 int* CTreeListBox::GetRowChecks(int nIndex) const
 {
-    CRow* pRow = RowAt(nIndex);
+    CTreeListRow* pRow = RowAt(nIndex);
     return pRow && !pRow->m_checks.empty() ? pRow->m_checks.data() : nullptr;
 }
 
 int CTreeListBox::GetRowCheckCount(int nIndex) const
 {
-    CRow* pRow = RowAt(nIndex);
+    CTreeListRow* pRow = RowAt(nIndex);
     return pRow ? static_cast<int>(pRow->m_checks.size()) : 0;
 }
 
@@ -134,9 +134,9 @@ BOOL CTreeListBox::MoveSelectionUp()
         --nTop;
     }
     const int nGroup = nFirst - nTop;
-    std::vector<CRow*> moved;
+    std::vector<CTreeListRow*> moved;
     for (int i = nTop; i < nFirst; ++i)
-        moved.push_back(new CRow(*RowAt(i)));
+        moved.push_back(new CTreeListRow(*RowAt(i)));
     for (int i = nFirst - 1; i >= nTop; --i)
         DeleteString(static_cast<UINT>(i));
     const int nAfter = nLast - nGroup + 1;
@@ -177,9 +177,9 @@ BOOL CTreeListBox::MoveSelectionDown()
             break;
         ++nBottom;
     }
-    std::vector<CRow*> moved;
+    std::vector<CTreeListRow*> moved;
     for (int i = nLast + 1; i <= nBottom; ++i)
-        moved.push_back(new CRow(*RowAt(i)));
+        moved.push_back(new CTreeListRow(*RowAt(i)));
     for (int i = nBottom; i > nLast; --i)
         DeleteString(static_cast<UINT>(i));
     for (size_t i = 0; i < moved.size(); ++i)
@@ -200,13 +200,13 @@ void CTreeListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMIS)
 void CTreeListBox::DeleteItem(LPDELETEITEMSTRUCT lpDIS)
 {
     CListBox::DeleteItem(lpDIS);
-    delete reinterpret_cast<CRow*>(lpDIS->itemData);
+    delete reinterpret_cast<CTreeListRow*>(lpDIS->itemData);
 }
 
 void CTreeListBox::DrawItem(LPDRAWITEMSTRUCT lpDIS)
 {
     const int nIndex = static_cast<int>(lpDIS->itemID);
-    CRow* pRow = RowAt(nIndex);
+    CTreeListRow* pRow = RowAt(nIndex);
     if (!pRow)
         return;
     CDC* pDC = CDC::FromHandle(lpDIS->hDC);
@@ -276,7 +276,7 @@ void CTreeListBox::OnLButtonDown(UINT nFlags, CPoint point)
     GetClientRect(&client);
     const int nHeight = std::max(GetItemHeight(0), 1);
     const int nIndex = GetTopIndex() + point.y / nHeight;
-    if (CRow* pRow = point.y >= 0 ? RowAt(nIndex) : nullptr) {
+    if (CTreeListRow* pRow = point.y >= 0 ? RowAt(nIndex) : nullptr) {
         const int nCount = static_cast<int>(pRow->m_checks.size());
         for (int i = 0; i < nCount; ++i)
             if (point.x < client.left + kCheckWidth * (i + 1)) {
@@ -331,7 +331,7 @@ HCURSOR CTreeListBox::CursorAt(CPoint point) const
     if (point.y < 0)
         return m_hArrowCursor;
     const int nHeight = std::max(GetItemHeight(0), 1);
-    CRow* pRow = RowAt(GetTopIndex() + point.y / nHeight);
+    CTreeListRow* pRow = RowAt(GetTopIndex() + point.y / nHeight);
     if (!pRow)
         return m_hArrowCursor;
     CRect client;

@@ -12,6 +12,14 @@
 
 #include <vector>
 
+// A row of the tree list, owned by the list and freed with its row.
+struct CTreeListRow {
+    CString m_strName;
+    CString m_strGrouping; // its length is the row's depth
+    std::vector<int> m_checks;
+    int m_bChanged = 0;
+};
+
 class CTreeListBox : public CListBox {
     DECLARE_DYNAMIC(CTreeListBox)
 public:
@@ -46,14 +54,8 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
 
 protected:
-    struct CRow {
-        CString m_strName;
-        CString m_strGrouping;
-        std::vector<int> m_checks;
-        int m_bChanged = 0;
-    };
-    CRow* RowAt(int nIndex) const;
-    int InsertRecord(int nAt, CRow* pRow);
+    CTreeListRow* RowAt(int nIndex) const;
+    int InsertRecord(int nAt, CTreeListRow* pRow);
     // The selected rows, top to bottom.
     std::vector<int> Selection() const;
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
