@@ -899,6 +899,15 @@ BOOL CEntryDefDlg::WriteStoredSet(StoreValueRef* pSnapshot, const std::function<
     return scope.Succeeded();
 }
 
+void CEntryDefDlg::ShowChangedLink(const StoreValueRef* pLinked, const StoreValueRef* pLocated)
+{
+    ShowLabelObject(Copy(pLinked));
+    m_listDefinitions.SetSelectedValueRef(Copy(pLinked), Copy(pLocated), 0);
+    m_listDefinitions.MarkSelectedModified();
+    m_btnUnlink.EnableWindow(pLinked != nullptr);
+    m_btnRevertLink.ShowWindow(SW_SHOW);
+}
+
 void CEntryDefDlg::OnLinkCandidate()
 {
     std::unique_ptr<StoreValueRef> candidate(m_listCandidates.GetSelectedObject());
@@ -939,11 +948,7 @@ void CEntryDefDlg::OnLinkCandidate()
         AfxMessageBox(CatalogueText(IDS_ENTRYDEF_SAME_OBJECT, strName), MB_ICONINFORMATION, 0);
         return;
     }
-    ShowLabelObject(Copy(candidate.get()));
-    m_listDefinitions.SetSelectedValueRef(Copy(candidate.get()), Copy(pLocated), 0);
-    m_listDefinitions.MarkSelectedModified();
-    m_btnUnlink.EnableWindow(TRUE);
-    m_btnRevertLink.ShowWindow(SW_SHOW);
+    ShowChangedLink(candidate.get(), pLocated);
 }
 
 void CEntryDefDlg::OnUnlink()
@@ -965,11 +970,7 @@ void CEntryDefDlg::OnUnlink()
         m_btnRevertLink.ShowWindow(SW_SHOW);
         return;
     }
-    ShowLabelObject(nullptr);
-    m_listDefinitions.SetSelectedValueRef(nullptr, Copy(pLocated), 0);
-    m_listDefinitions.MarkSelectedModified();
-    m_btnUnlink.EnableWindow(FALSE);
-    m_btnRevertLink.ShowWindow(SW_SHOW);
+    ShowChangedLink(nullptr, pLocated);
 }
 
 void CEntryDefDlg::OnRevertLink()

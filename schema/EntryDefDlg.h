@@ -145,6 +145,9 @@ protected:
     // Changes the object's stored set in one link transaction: write gets the set, then the
     // row's snapshot is tied to it. A failed write is told in a box; FALSE when the change was
     // not made. keyStored: where the set is now.
+    // The row of a single-object link now links pLinked (none: NULL) in place of the stored
+    // pLocated: the label shows it, the row is marked changed and can be reverted.
+    void ShowChangedLink(const StoreValueRef* pLinked, const StoreValueRef* pLocated);
     BOOL WriteStoredSet(StoreValueRef* pSnapshot, const std::function<void(StoreCollection&)>& write,
                         std::uint64_t& keyStored);
     void ApplyEditModeLayout();
