@@ -396,15 +396,22 @@ void CRangeListBox::DrawBar(CDC* pDC, const CRect& rcRow, const CRect& rcBar, CR
 
 // ---------------------------------------------------------------- the mouse
 
+const CRangeItem* CRangeListBox::RangeAtPoint(CPoint point, CRect& rcRow) const
+{
+    const int nRow = RowFromPoint(point);
+    const CRangeItem* pRange = GetRange(nRow);
+    if (pRange != nullptr)
+        GetItemRect(nRow, &rcRow);
+    return pRange;
+}
+
 void CRangeListBox::HoverTest(CPoint point)
 {
     m_bOverLow = m_bOverHigh = m_bOverBar = m_bInBarPart = FALSE;
-    const int nRow = RowFromPoint(point);
-    const CRangeItem* pRange = GetRange(nRow);
+    CRect rcRow;
+    const CRangeItem* pRange = RangeAtPoint(point, rcRow);
     if (pRange == nullptr)
         return;
-    CRect rcRow;
-    GetItemRect(nRow, &rcRow);
     const int x = point.x - rcRow.left;
     const int y = point.y - rcRow.top;
     if (pRange->m_nTrackTop < y && y < pRange->m_nHandleBottom) {
@@ -594,12 +601,10 @@ void CRangeListBox::OnLButtonDblClk(UINT nFlags, CPoint point)
         CListBox::OnLButtonDblClk(nFlags, point);
         return;
     }
-    const int nRow = RowFromPoint(point);
-    const CRangeItem* pRange = GetRange(nRow);
+    CRect rcRow;
+    const CRangeItem* pRange = RangeAtPoint(point, rcRow);
     if (pRange == nullptr)
         return;
-    CRect rcRow;
-    GetItemRect(nRow, &rcRow);
     if (point.x - rcRow.left > pRange->m_nTrackLeft)
         return;
     ShowDetailPopup();
