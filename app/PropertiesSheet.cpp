@@ -10,55 +10,11 @@
 #include <res/IdsRegistries.h>
 #include <res/Text.h>
 
-namespace {
-constexpr UINT kApplyButton = 0x3021;
-} // namespace
+IMPLEMENT_DYNAMIC(CPropertiesSheet, CNoApplySheet)
 
-IMPLEMENT_DYNAMIC(CPropertiesSheet, CPropertySheet)
-
-BEGIN_MESSAGE_MAP(CPropertiesSheet, CPropertySheet)
-    ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-CPropertiesSheet::CPropertiesSheet(LPCTSTR lpszCaption, CWnd* pParent) : CPropertySheet(lpszCaption, pParent, 0)
-{
-    m_psh.dwFlags |= PSH_NOAPPLYNOW;
-}
-
-int CPropertiesSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CPropertySheet::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    if (CWnd* pApply = GetDlgItem(kApplyButton))
-        pApply->ShowWindow(SW_HIDE);
-    return 0;
-}
-
-BOOL CPropertiesSheet::OnOKButton()
-{
-    // the page in front must accept what it shows; then every page that was made takes its OK
-    CPropertyPage* pActive = GetActivePage();
-    if (pActive && pActive->GetSafeHwnd() && !pActive->OnKillActive())
-        return FALSE;
-    for (int i = 0; i < GetPageCount(); ++i)
-        if (CPropertyPage* pPage = GetPage(i); pPage && pPage->GetSafeHwnd())
-            pPage->OnOK();
-    EndDialog(IDOK);
-    return TRUE;
-}
-
-void CPropertiesSheet::OnCancelButton()
-{
-    for (int i = 0; i < GetPageCount(); ++i)
-        if (CPropertyPage* pPage = GetPage(i); pPage && pPage->GetSafeHwnd())
-            pPage->OnCancel();
-    EndDialog(IDCANCEL);
-}
-
-void CPropertiesSheet::OnHelpButton()
-{
-    WinHelp(HID_DEFINITION_PROPERTIES, HELP_CONTEXT);
-}
+CPropertiesSheet::CPropertiesSheet(LPCTSTR lpszCaption, CWnd* pParent)
+    : CNoApplySheet(lpszCaption, pParent, HID_DEFINITION_PROPERTIES)
+{}
 
 // ---- the command -----------------------------------------------------------------------------
 

@@ -11,19 +11,11 @@
 #include <functional>
 #include <memory>
 
-// The sheet of the definition properties: no Apply button; OK gives every page its OK in page
-// order, Cancel every page its Cancel, and Help the sheet's help topic.
-class CPropertiesSheet : public CPropertySheet {
+// The sheet of the definition properties, with its own help topic.
+class CPropertiesSheet : public CNoApplySheet {
     DECLARE_DYNAMIC(CPropertiesSheet)
 public:
     CPropertiesSheet(LPCTSTR lpszCaption, CWnd* pParent);
-
-protected:
-    BOOL OnOKButton() override;
-    void OnCancelButton() override;
-    void OnHelpButton() override;
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    DECLARE_MESSAGE_MAP()
 };
 
 // Makes the pages for the name (and the second name, when there is one); null: none.

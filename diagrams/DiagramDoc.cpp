@@ -161,16 +161,22 @@ CDiagramView* CDiagramDoc::GetDiagramView() const
     return nullptr;
 }
 
+BOOL CDiagramDoc::WithViewContext(const std::function<void(CDC* pDC, CViewFonts* pFonts)>& work)
+{
+    CDiagramView* pView = GetDiagramView();
+    if (!pView || !::IsWindow(pView->GetSafeHwnd()))
+        return FALSE;
+    CClientDC dc(pView);
+    pView->OnPrepareDC(&dc, nullptr);
+    work(&dc, &pView->m_fonts);
+    return TRUE;
+}
+
 void CDiagramDoc::RelayoutViews()
 {
     if (!m_pModel)
         return;
-    CDiagramView* pView = GetDiagramView();
-    if (pView && ::IsWindow(pView->GetSafeHwnd())) {
-        CClientDC dc(pView);
-        pView->OnPrepareDC(&dc, nullptr);
-        m_pModel->Layout(&dc, &pView->m_fonts);
-    } else {
+    if (!WithViewContext([&](CDC* pDC, CViewFonts* pFonts) { m_pModel->Layout(pDC, pFonts); })) {
         // no window yet: the layout measures with a screen context and the default font
         CWindowDC dc(nullptr);
         m_pModel->Layout(&dc, nullptr);
@@ -362,14 +368,9 @@ void CDiagramDoc::SetFormStateFor(StoreValueRef* pObject, int nFormValue)
 {
     if (!m_pModel)
         return;
-    CDiagramView* pView = GetDiagramView();
-    if (pView && ::IsWindow(pView->GetSafeHwnd())) {
-        CClientDC dc(pView);
-        pView->OnPrepareDC(&dc, nullptr);
-        m_pModel->SetFormStateFor(pObject, nFormValue, &dc, &pView->m_fonts);
-    } else {
+    if (!WithViewContext(
+            [&](CDC* pDC, CViewFonts* pFonts) { m_pModel->SetFormStateFor(pObject, nFormValue, pDC, pFonts); }))
         m_pModel->SetFormStateFor(pObject, nFormValue, nullptr, nullptr);
-    }
     RelayoutViews();
 }
 

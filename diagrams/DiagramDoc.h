@@ -8,6 +8,8 @@
 #include <diagrams/DiagramServices.h>
 #include <diagrams/object/ObjectDiagramModel.h>
 
+#include <functional>
+
 class CDiagramView;
 class CListNode;
 
@@ -66,6 +68,9 @@ protected:
     // The name, title and counter rule of the constructors (bReadOnly: the read-only counter).
     void NameDocument(const CString& strName, BOOL bReadOnly);
     CDiagramNode* SelectedNode() const { return m_pModel ? m_pModel->GetSelectedNode() : nullptr; }
+    // Gives work the diagram view's prepared context and fonts; FALSE (nothing run) while the
+    // view has no window.
+    BOOL WithViewContext(const std::function<void(CDC* pDC, CViewFonts* pFonts)>& work);
     // One relationship of the class followed from the node; FALSE when it added nothing.
     void FollowEntry(CDiagramNode* pNode, const CString& strClass, const CString& strId, const CString& strLabel,
                      const CString& strType, const CString& r1, const CString& r2, const CString& r3, BOOL bFlag);

@@ -41,8 +41,6 @@ constexpr const TCHAR* kReplacedFace = _T("Fixedsys");
 constexpr const TCHAR* kReplacementFace = _T("DejaVu Sans");
 // Added to each measured average character width.
 constexpr double kCharWidthExtra = 0.5;
-// Turns the smaller page ratio into the print percentage: the diagram fills the page grid.
-constexpr double kPrintFactor = 100.0;
 
 void SetFace(LOGFONT& lf, const CString& face)
 {
@@ -91,16 +89,7 @@ int CDiagramView::FitZoom(SIZE extent, SIZE client)
 
 int CDiagramView::PrintPercent(int nWidth, int nHeight, int nAcross, int nDown, SIZE extent)
 {
-    if (extent.cx <= 0 || extent.cy <= 0)
-        return 100;
-    const double rx = double(nWidth) * nAcross / double(extent.cx);
-    const double ry = double(nHeight) * nDown / double(extent.cy);
-    const double p = std::min(rx, ry) * kPrintFactor;
-    if (!(p >= kMinPrintPercent))
-        return kMinPrintPercent;
-    if (p >= double(INT_MAX))
-        return INT_MAX;
-    return int(p);
+    return SpreadPercent(nWidth, nHeight, nAcross, nDown, extent, kMinPrintPercent, INT_MAX);
 }
 
 CPoint CDiagramView::PageCell(int nPage, int nAcross)
@@ -279,17 +268,13 @@ void CDiagramView::DrawMiniature(CDC* pDC)
 
 CSize CDiagramView::PrintableSize(CDC* pDC) const
 {
-    return CSize(std::max(1, pDC->GetDeviceCaps(HORZRES) - kPrintMargin),
-                 std::max(1, pDC->GetDeviceCaps(VERTRES) - kPrintMargin));
+    return PrintableArea(pDC, kPrintMargin);
 }
 
 void CDiagramView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     CScrollView::OnPrepareDC(pDC, pInfo);
-    pDC->SetMapMode(MM_ANISOTROPIC);
-    const int lpx = pDC->GetDeviceCaps(LOGPIXELSX), lpy = pDC->GetDeviceCaps(LOGPIXELSY);
-    pDC->SetWindowExt(lpx, lpy);
-    pDC->SetViewportExt(lpx, lpy);
+    PrepareDiagramContext(pDC);
     if (!pInfo || !pDC->IsPrinting()) {
         pDC->ScaleViewportExt(m_nZoom, 100, m_nZoom, 100);
         return;

@@ -629,10 +629,7 @@ void CObjectDoc::OnEditStoredDefinition()
     // The page writes into the dictionary while it runs: it runs inside one transaction, which
     // only OK commits, so Cancel (or a failure) leaves the dictionary as it was.
     CString strName = m_strDefinition;
-    INT_PTR nResult = IDCANCEL;
-    try {
-        StoreTransaction transaction(u"conditions", 0, kAccessReadWrite);
-        transaction.Begin();
+    const INT_PTR nResult = RunDictionaryPage(u"conditions", [&] {
         if (!m_bPageDefinition) {
             // the document's conditions get a stored definition of its own: new, or made from
             // the stored definition its working copy came from
@@ -645,14 +642,8 @@ void CObjectDoc::OnEditStoredDefinition()
                 dict.FillDefinitionByPairC(m_strPrevDefinition, strName);
             dict.Finish();
         }
-        nResult = pApp->RunItemPropertyPage(CString(kConditionsItem), strName, strName, 0, TRUE);
-        if (nResult == IDOK)
-            transaction.Commit();
-    } catch (StoreException* e) {
-        AfxMessageBox(e->GetMessage(), MB_OK, 0);
-        e->Delete();
-        return;
-    }
+        return pApp->RunItemPropertyPage(CString(kConditionsItem), strName, strName, 0, TRUE);
+    });
     if (nResult != IDOK)
         return;
     if (!m_bPageDefinition && !m_strDefinition.IsEmpty()) {

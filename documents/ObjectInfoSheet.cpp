@@ -26,18 +26,19 @@ enum : UINT {
 
 // ---- the sheet -------------------------------------------------------------------------------
 
-IMPLEMENT_DYNAMIC(CObjectInfoSheet, CPropertySheet)
+IMPLEMENT_DYNAMIC(CNoApplySheet, CPropertySheet)
 
-BEGIN_MESSAGE_MAP(CObjectInfoSheet, CPropertySheet)
+BEGIN_MESSAGE_MAP(CNoApplySheet, CPropertySheet)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CObjectInfoSheet::CObjectInfoSheet(LPCTSTR lpszCaption, CWnd* pParent) : CPropertySheet(lpszCaption, pParent, 0)
+CNoApplySheet::CNoApplySheet(LPCTSTR lpszCaption, CWnd* pParent, DWORD_PTR dwHelpTopic)
+    : CPropertySheet(lpszCaption, pParent, 0), m_dwHelpTopic(dwHelpTopic)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
 }
 
-int CObjectInfoSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
+int CNoApplySheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CPropertySheet::OnCreate(lpCreateStruct) == -1)
         return -1;
@@ -46,7 +47,7 @@ int CObjectInfoSheet::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-BOOL CObjectInfoSheet::OnOKButton()
+BOOL CNoApplySheet::OnOKButton()
 {
     // the page in front must accept what it shows; then every page that was made takes its OK
     CPropertyPage* pActive = GetActivePage();
@@ -59,7 +60,7 @@ BOOL CObjectInfoSheet::OnOKButton()
     return TRUE;
 }
 
-void CObjectInfoSheet::OnCancelButton()
+void CNoApplySheet::OnCancelButton()
 {
     for (int i = 0; i < GetPageCount(); ++i)
         if (CPropertyPage* pPage = GetPage(i); pPage && pPage->GetSafeHwnd())
@@ -67,10 +68,16 @@ void CObjectInfoSheet::OnCancelButton()
     EndDialog(IDCANCEL);
 }
 
-void CObjectInfoSheet::OnHelpButton()
+void CNoApplySheet::OnHelpButton()
 {
-    WinHelp(HID_OBJECT_INFO_SHEET, HELP_CONTEXT);
+    WinHelp(m_dwHelpTopic, HELP_CONTEXT);
 }
+
+IMPLEMENT_DYNAMIC(CObjectInfoSheet, CNoApplySheet)
+
+CObjectInfoSheet::CObjectInfoSheet(LPCTSTR lpszCaption, CWnd* pParent)
+    : CNoApplySheet(lpszCaption, pParent, HID_OBJECT_INFO_SHEET)
+{}
 
 // ---- the object page -------------------------------------------------------------------------
 

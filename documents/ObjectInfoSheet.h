@@ -10,12 +10,13 @@
 
 #include <functional>
 
-// The sheet: OK gives every page its OK in page order and ends with IDOK; Cancel gives every
-// page its Cancel and ends with IDCANCEL; Help shows the sheet's topic.
-class CObjectInfoSheet : public CPropertySheet {
-    DECLARE_DYNAMIC(CObjectInfoSheet)
+// A modal sheet without Apply: OK asks the page in front to accept what it shows, then gives
+// every page that was made its OK in page order and ends with IDOK; Cancel gives every such page
+// its Cancel and ends with IDCANCEL; Help shows the sheet's topic.
+class CNoApplySheet : public CPropertySheet {
+    DECLARE_DYNAMIC(CNoApplySheet)
 public:
-    CObjectInfoSheet(LPCTSTR lpszCaption, CWnd* pParent);
+    CNoApplySheet(LPCTSTR lpszCaption, CWnd* pParent, DWORD_PTR dwHelpTopic);
 
 protected:
     BOOL OnOKButton() override;
@@ -23,6 +24,16 @@ protected:
     void OnHelpButton() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
+
+private:
+    DWORD_PTR m_dwHelpTopic;
+};
+
+// The object information sheet, with its own help topic.
+class CObjectInfoSheet : public CNoApplySheet {
+    DECLARE_DYNAMIC(CObjectInfoSheet)
+public:
+    CObjectInfoSheet(LPCTSTR lpszCaption, CWnd* pParent);
 };
 
 // The read-only description of the object as the connection gives it.

@@ -11,6 +11,7 @@
 
 #include <engine/core/StoreTypes.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -447,6 +448,11 @@ private:
 
     BOOL m_bOwnsConnection = FALSE;
 };
+
+// Runs a page that writes into the dictionary while it runs: inside one read-write transaction
+// of that name, which only IDOK commits, so Cancel (or a failure) leaves the dictionary as it
+// was. A store failure is told in a box and answers IDCANCEL.
+INT_PTR RunDictionaryPage(const CString& strTransaction, const std::function<INT_PTR()>& runPage);
 
 // The bound view of the list server. It switches between the sheet and the list as the
 // ordinary entries pane does: a source whose rows only the list can show, and a sheet that

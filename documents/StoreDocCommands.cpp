@@ -23,6 +23,22 @@
 
 #include <memory>
 
+INT_PTR RunDictionaryPage(const CString& strTransaction, const std::function<INT_PTR()>& runPage)
+{
+    try {
+        StoreTransaction transaction(strTransaction, 0, kAccessReadWrite);
+        transaction.Begin();
+        const INT_PTR nResult = runPage();
+        if (nResult == IDOK)
+            transaction.Commit();
+        return nResult;
+    } catch (StoreException* e) {
+        AfxMessageBox(e->GetMessage(), MB_OK, 0);
+        e->Delete();
+        return IDCANCEL;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // helpers
 
@@ -777,7 +793,6 @@ void CStoreDoc::OnItemProperties()
         return;
     const CString strNode = pNode->m_strName;
     const CString strSelection = m_pContent->m_pSelected->m_strName;
-    INT_PTR nResult = IDCANCEL;
     try {
         if (pNode->m_nMarks == 0 && pNode != m_pContent->m_pSelected) {
             StoreDictionary dict(m_strObjectName);
@@ -788,17 +803,14 @@ void CStoreDoc::OnItemProperties()
                 return;
             }
         }
-        // the page writes into the dictionary while it runs: only OK commits what it wrote
-        StoreTransaction transaction(u"item properties", 0, kAccessReadWrite);
-        transaction.Begin();
-        nResult = m_pApp->RunItemPropertyPage(m_strObjectName, strSelection, strNode, 0, FALSE);
-        if (nResult == IDOK)
-            transaction.Commit();
     } catch (StoreException* e) {
         AfxMessageBox(e->GetMessage(), MB_OK, 0);
         e->Delete();
         return;
     }
+    const INT_PTR nResult = RunDictionaryPage(u"item properties", [&] {
+        return m_pApp->RunItemPropertyPage(m_strObjectName, strSelection, strNode, 0, FALSE);
+    });
     if (nResult != IDOK)
         return;
     if (CBoundViewBase* pEntries = GetEntriesView())

@@ -110,16 +110,7 @@ int CStoreView::FitZoom(SIZE extent, SIZE client, int nCurrent)
 
 int CStoreView::PrintPercent(int w, int h, int nCols, int nRows, SIZE extent)
 {
-    if (extent.cx <= 0 || extent.cy <= 0)
-        return 100;
-    const double across = double(w) * double(nCols) / double(extent.cx);
-    const double down = double(h) * double(nRows) / double(extent.cy);
-    const double p = std::min(across, down) * double(kPrintFactor);
-    if (!(p >= double(kMinPrintPercent)))
-        return kMinPrintPercent;
-    if (p >= double(kMaxPrintPercent))
-        return kMaxPrintPercent;
-    return int(p);
+    return SpreadPercent(w, h, nCols, nRows, extent, kMinPrintPercent, kMaxPrintPercent);
 }
 
 // ---- document and model access
@@ -285,18 +276,13 @@ void CStoreView::StopLoading()
 
 CSize CStoreView::PrintPageSize(CDC* pDC) const
 {
-    return CSize(std::max(1, pDC->GetDeviceCaps(HORZRES) - kPrintMargin),
-                 std::max(1, pDC->GetDeviceCaps(VERTRES) - kPrintMargin));
+    return PrintableArea(pDC, kPrintMargin);
 }
 
 void CStoreView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     CScrollView::OnPrepareDC(pDC, pInfo);
-    pDC->SetMapMode(MM_ANISOTROPIC);
-    const int lpx = pDC->GetDeviceCaps(LOGPIXELSX);
-    const int lpy = pDC->GetDeviceCaps(LOGPIXELSY);
-    pDC->SetWindowExt(lpx, lpy);
-    pDC->SetViewportExt(lpx, lpy);
+    PrepareDiagramContext(pDC);
     if (!pInfo) {
         pDC->ScaleViewportExt(m_nZoom, 100, m_nZoom, 100);
         return;

@@ -27,17 +27,6 @@ unsigned AddressOffset(StoreKey key)
     return a.GetAddressNumber();
 }
 
-class CWaitCursorScope {
-public:
-    CWaitCursorScope() : m_hOld(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
-    ~CWaitCursorScope() { ::SetCursor(m_hOld); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    HCURSOR m_hOld;
-};
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CHexDumpList, CPagedListBox)
@@ -92,7 +81,7 @@ const CHexDumpLine* CHexDumpList::GetLine(int nRow) const
 void CHexDumpList::SetData(StoreValueRef* pData, UINT nMenuId)
 {
     m_nMenuId = nMenuId;
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     ResetContent();
 
     // The size counts from the value's first byte (the engine measures the extent from the key
@@ -249,7 +238,7 @@ void CHexDumpList::Refill()
 
 void CHexDumpList::Reposition()
 {
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     m_nLastOffset = m_nTopOffset;
     m_nLastLength = 0;
     m_bAtEnd = FALSE;

@@ -37,17 +37,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-class CWaitCursorScope {
-public:
-    CWaitCursorScope() : m_hOld(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
-    ~CWaitCursorScope() { ::SetCursor(m_hOld); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    HCURSOR m_hOld;
-};
-
 HICON AppIcon(UINT nId)
 {
     CWinApp* pApp = AfxGetApp();
@@ -291,7 +280,7 @@ void CObjectListBox::Load(CRangeItem* pRanges, int nRanges, const CTypeChoice* p
     }
     m_scrollBar.SetPos(0, TRUE);
 
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     Refill();
     // the top is where the first row stands (the walk may start past the given offset)
     if (GetItem(0) != nullptr)
@@ -564,7 +553,7 @@ void CObjectListBox::PageDown()
         return;
     while (GetCount() > 1)
         DeleteString(0);
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     Refill();
     TopFromFirstRow();
 }
@@ -573,7 +562,7 @@ void CObjectListBox::NextPage()
 {
     if (!m_bMultiPage || m_pRanges == nullptr)
         return;
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     const unsigned nPage = m_nPageSize > 0 ? m_nNextOffset / static_cast<unsigned>(m_nPageSize) : 0;
     if (nPage < LastPage(m_pRanges[m_nRange])) {
         m_nNextOffset = (nPage + 1) * static_cast<unsigned>(m_nPageSize);

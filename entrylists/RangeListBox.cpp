@@ -396,15 +396,22 @@ void CRangeListBox::DrawBar(CDC* pDC, const CRect& rcRow, const CRect& rcBar, CR
 
 // ---------------------------------------------------------------- the mouse
 
+const CRangeItem* CRangeListBox::RangeAtPoint(CPoint point, CRect& rcRow) const
+{
+    const int nRow = RowFromPoint(point);
+    const CRangeItem* pRange = GetRange(nRow);
+    if (pRange != nullptr)
+        GetItemRect(nRow, &rcRow);
+    return pRange;
+}
+
 void CRangeListBox::HoverTest(CPoint point)
 {
     m_bOverLow = m_bOverHigh = m_bOverBar = m_bInBarPart = FALSE;
-    const int nRow = RowFromPoint(point);
-    const CRangeItem* pRange = GetRange(nRow);
+    CRect rcRow;
+    const CRangeItem* pRange = RangeAtPoint(point, rcRow);
     if (pRange == nullptr)
         return;
-    CRect rcRow;
-    GetItemRect(nRow, &rcRow);
     const int x = point.x - rcRow.left;
     const int y = point.y - rcRow.top;
     if (pRange->m_nTrackTop < y && y < pRange->m_nHandleBottom) {
@@ -422,6 +429,19 @@ void CRangeListBox::HoverTest(CPoint point)
     m_bInBarPart = x > pRange->m_nTrackLeft;
 }
 
+namespace {
+
+// The value a dragged end stands for, d pixels into a track nWidth wide: between lower and upper
+// (lower when upper is below it), and lower at or before the track's left edge.
+UINT DraggedValue(const CRangeItem& range, int nWidth, int d, UINT lower, UINT upper)
+{
+    if (d <= 0)
+        return lower;
+    return std::clamp(CRangeListBox::XToValue(range, nWidth, d), lower, std::max(lower, upper));
+}
+
+} // namespace
+
 void CRangeListBox::Drag(CPoint point)
 {
     CRangeItem* pRange = GetRange(m_nPressedRow);
@@ -432,20 +452,12 @@ void CRangeListBox::Drag(CPoint point)
     const int nWidth = pRange->m_nTrackRight - pRange->m_nTrackLeft;
     if (m_bDragLow) {
         pRange->m_nLowX = point.x - rcRow.left;
-        const int d = pRange->m_nLowX - pRange->m_nTrackLeft;
-        if (d > 0)
-            pRange->m_nLow =
-                std::clamp(XToValue(*pRange, nWidth, d), pRange->m_nMin, std::max(pRange->m_nMin, pRange->m_nHigh));
-        else
-            pRange->m_nLow = pRange->m_nMin;
+        pRange->m_nLow =
+            DraggedValue(*pRange, nWidth, pRange->m_nLowX - pRange->m_nTrackLeft, pRange->m_nMin, pRange->m_nHigh);
     } else if (m_bDragHigh) {
         pRange->m_nHighX = point.x - rcRow.left;
-        const int d = pRange->m_nHighX - pRange->m_nTrackLeft;
-        if (d > 0)
-            pRange->m_nHigh =
-                std::clamp(XToValue(*pRange, nWidth, d), pRange->m_nLow, std::max(pRange->m_nLow, pRange->m_nMax));
-        else
-            pRange->m_nHigh = pRange->m_nLow;
+        pRange->m_nHigh =
+            DraggedValue(*pRange, nWidth, pRange->m_nHighX - pRange->m_nTrackLeft, pRange->m_nLow, pRange->m_nMax);
     } else if (m_bDragBoth && nWidth > 0) {
         const double shift = std::trunc(static_cast<double>(point.x - m_nDragStartX) / nWidth * UnitCount(*pRange));
         const std::int64_t delta = static_cast<std::int64_t>(shift);
@@ -589,12 +601,10 @@ void CRangeListBox::OnLButtonDblClk(UINT nFlags, CPoint point)
         CListBox::OnLButtonDblClk(nFlags, point);
         return;
     }
-    const int nRow = RowFromPoint(point);
-    const CRangeItem* pRange = GetRange(nRow);
+    CRect rcRow;
+    const CRangeItem* pRange = RangeAtPoint(point, rcRow);
     if (pRange == nullptr)
         return;
-    CRect rcRow;
-    GetItemRect(nRow, &rcRow);
     if (point.x - rcRow.left > pRange->m_nTrackLeft)
         return;
     ShowDetailPopup();

@@ -96,6 +96,8 @@ public:
     CRangeItem* GetRange(int nIndex) const;
     // The row under a client point: -1 outside the client area or past the last row.
     int RowFromPoint(CPoint point) const;
+    // The record of the row under a client point (null for none) and that row's rectangle.
+    const CRangeItem* RangeAtPoint(CPoint point, CRect& rcRow) const;
     // The place of a value on a track and the value of a distance from its left edge.
     static int ValueToX(const CRangeItem& range, int nTrackWidth, double v);
     static UINT XToValue(const CRangeItem& range, int nTrackWidth, int d);

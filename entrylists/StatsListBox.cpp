@@ -66,17 +66,6 @@ void Add(std::int64_t& sum, std::int64_t v)
     sum = std::min(kSumLimit, sum + std::min(kSumLimit, v));
 }
 
-class CWaitCursorScope {
-public:
-    CWaitCursorScope() : m_hOld(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
-    ~CWaitCursorScope() { ::SetCursor(m_hOld); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    HCURSOR m_hOld;
-};
-
 TCHAR LocaleChar(LCTYPE type, TCHAR fallback)
 {
     TCHAR buf[8] = {};
@@ -351,7 +340,7 @@ BOOL CStatsListBox::CountValues(CStoreConnection* pConnection, const CRangeItem*
                 bPartly = TRUE;
         if (bPartly)
             StartProgress();
-        CWaitCursorScope wait;
+        CWaitCursor wait;
         const std::string report = CatalogueText(IDS_STATS_COUNT_REPORT).ToUtf8();
         TransactionScope scope(u"CountTypes", kAccessReadWrite, report.c_str());
         try {
@@ -487,7 +476,7 @@ void CStatsListBox::BuildRows()
             keys.push_back(pItem->m_strText);
     }
 
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     const int nTop = GetTopIndex();
     SetRedraw(FALSE);
     ResetContent();
@@ -651,7 +640,7 @@ void CStatsListBox::ToggleGroup(int nLine)
     const int g = pItem->m_strText.Left(strArrays.GetLength()) == strArrays ? 1 : 0;
     int& flag = m_collapsed[g][pItem->m_nImage];
     flag = flag ? 0 : 1;
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     const int nTop = GetTopIndex();
     BuildRows();
     OnSelChange();

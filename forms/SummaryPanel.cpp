@@ -44,17 +44,6 @@ StoreKey HandleOf(const StoreValueRef* ref)
     return db != nullptr ? db->GetHandle(ref) : (ref != nullptr ? ref->GetKey() : 0);
 }
 
-class CWaitCursorScope {
-public:
-    CWaitCursorScope() : m_hOld(::SetCursor(::LoadCursor(nullptr, IDC_WAIT))) {}
-    ~CWaitCursorScope() { ::SetCursor(m_hOld); }
-    CWaitCursorScope(const CWaitCursorScope&) = delete;
-    CWaitCursorScope& operator=(const CWaitCursorScope&) = delete;
-
-private:
-    HCURSOR m_hOld;
-};
-
 } // namespace
 
 IMPLEMENT_DYNAMIC(CSummaryEntryPanel, CEntryPanel)
@@ -392,7 +381,7 @@ BOOL CSummaryEntryPanel::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
 
 void CSummaryEntryPanel::ToggleDump()
 {
-    CWaitCursorScope wait;
+    CWaitCursor wait;
     m_bByteView = !m_bByteView;
     if (m_pOwnerForm != nullptr)
         m_pOwnerForm->Relayout(TRUE);

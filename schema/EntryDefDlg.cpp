@@ -865,6 +865,49 @@ void CEntryDefDlg::OnCandidateSelChange()
     m_btnLink.EnableWindow(m_listCandidates.GetCurSel() >= 0);
 }
 
+BOOL CEntryDefDlg::WriteStoredSet(StoreValueRef* pSnapshot, const std::function<void(StoreCollection&)>& write,
+                                  std::uint64_t& keyStored)
+{
+    BOOL bFailed = FALSE;
+    CString strFailure;
+    keyStored = 0;
+    const std::string report = ReportFormat(IDS_ENTRYDEF_LINK_REPORT);
+    TransactionScope scope(kLinkTransaction, kAccessReadWrite, report.c_str());
+    scope.Run([&](StoreTransaction&) {
+        bFailed = FALSE;
+        keyStored = 0;
+        try {
+            const StoreKey key = CurrentSetKey();
+            if (!key) {
+                bFailed = TRUE;
+                strFailure = CatalogueText(IDS_ENTRYDEF_SET_GONE);
+                return;
+            }
+            StoreCollection set(key);
+            write(set);
+            keyStored = TieSnapshot(pSnapshot);
+        } catch (StoreException* e) {
+            // the write ran in its own savepoint: nothing of it stays
+            bFailed = TRUE;
+            strFailure = AfxTakeErrorText(e);
+        }
+    });
+    if (bFailed) {
+        AfxMessageBox(CatalogueText(IDS_ENTRYDEF_LINK_FAILED, strFailure), MB_ICONHAND, 0);
+        return FALSE;
+    }
+    return scope.Succeeded();
+}
+
+void CEntryDefDlg::ShowChangedLink(const StoreValueRef* pLinked, const StoreValueRef* pLocated)
+{
+    ShowLabelObject(Copy(pLinked));
+    m_listDefinitions.SetSelectedValueRef(Copy(pLinked), Copy(pLocated), 0);
+    m_listDefinitions.MarkSelectedModified();
+    m_btnUnlink.EnableWindow(pLinked != nullptr);
+    m_btnRevertLink.ShowWindow(SW_SHOW);
+}
+
 void CEntryDefDlg::OnLinkCandidate()
 {
     std::unique_ptr<StoreValueRef> candidate(m_listCandidates.GetSelectedObject());
@@ -872,42 +915,20 @@ void CEntryDefDlg::OnLinkCandidate()
         return;
     StoreValueRef* pLocated = nullptr;
     StoreValueRef* pValue = m_listDefinitions.GetSelectedValueRef(pLocated);
-    (void)pValue;
-    const std::string report = ReportFormat(IDS_ENTRYDEF_LINK_REPORT);
     if (IsSetValuedSide()) {
         if (!pLocated || !pValue)
             return;
-        BOOL bHeld = FALSE, bFailed = FALSE;
-        CString strFailure;
+        BOOL bHeld = FALSE;
         StoreKey keyStored = 0;
-        TransactionScope scope(kLinkTransaction, kAccessReadWrite, report.c_str());
-        scope.Run([&](StoreTransaction&) {
-            bHeld = bFailed = FALSE;
-            keyStored = 0;
-            try {
-                const StoreKey key = CurrentSetKey();
-                if (!key) {
-                    bFailed = TRUE;
-                    strFailure = CatalogueText(IDS_ENTRYDEF_SET_GONE);
-                    return;
-                }
-                StoreCollection set(key);
-                if (set.Contains(candidate->GetKey()))
-                    bHeld = TRUE;
-                else
+        const BOOL bWritten = WriteStoredSet(
+            pValue,
+            [&](StoreCollection& set) {
+                bHeld = set.Contains(candidate->GetKey()) ? TRUE : FALSE;
+                if (!bHeld)
                     set.SetDefinitionValue(candidate->GetKey());
-                keyStored = TieSnapshot(pValue);
-            } catch (StoreException* e) {
-                // the write ran in its own savepoint: nothing of it stays
-                bFailed = TRUE;
-                strFailure = AfxTakeErrorText(e);
-            }
-        });
-        if (bFailed) {
-            AfxMessageBox(CatalogueText(IDS_ENTRYDEF_LINK_FAILED, strFailure), MB_ICONHAND, 0);
-            return;
-        }
-        if (!scope.Succeeded())
+            },
+            keyStored);
+        if (!bWritten)
             return;
         if (bHeld) {
             CString strName;
@@ -927,11 +948,7 @@ void CEntryDefDlg::OnLinkCandidate()
         AfxMessageBox(CatalogueText(IDS_ENTRYDEF_SAME_OBJECT, strName), MB_ICONINFORMATION, 0);
         return;
     }
-    ShowLabelObject(Copy(candidate.get()));
-    m_listDefinitions.SetSelectedValueRef(Copy(candidate.get()), Copy(pLocated), 0);
-    m_listDefinitions.MarkSelectedModified();
-    m_btnUnlink.EnableWindow(TRUE);
-    m_btnRevertLink.ShowWindow(SW_SHOW);
+    ShowChangedLink(candidate.get(), pLocated);
 }
 
 void CEntryDefDlg::OnUnlink()
@@ -943,34 +960,9 @@ void CEntryDefDlg::OnUnlink()
         std::unique_ptr<StoreValueRef> linked(m_listLinked.GetSelectedObject());
         if (!linked || !pLocated || !pValue)
             return;
-        BOOL bFailed = FALSE;
-        CString strFailure;
         StoreKey keyStored = 0;
-        const std::string report = ReportFormat(IDS_ENTRYDEF_LINK_REPORT);
-        TransactionScope scope(kLinkTransaction, kAccessReadWrite, report.c_str());
-        scope.Run([&](StoreTransaction&) {
-            bFailed = FALSE;
-            keyStored = 0;
-            try {
-                const StoreKey key = CurrentSetKey();
-                if (!key) {
-                    bFailed = TRUE;
-                    strFailure = CatalogueText(IDS_ENTRYDEF_SET_GONE);
-                    return;
-                }
-                StoreCollection set(key);
-                set.Remove(linked->GetKey());
-                keyStored = TieSnapshot(pValue);
-            } catch (StoreException* e) {
-                bFailed = TRUE;
-                strFailure = AfxTakeErrorText(e);
-            }
-        });
-        if (bFailed) {
-            AfxMessageBox(CatalogueText(IDS_ENTRYDEF_LINK_FAILED, strFailure), MB_ICONHAND, 0);
-            return;
-        }
-        if (!scope.Succeeded())
+        if (!WriteStoredSet(
+                pValue, [&](StoreCollection& set) { set.Remove(linked->GetKey()); }, keyStored))
             return;
         ShowStoredSet(pValue, keyStored);
         m_btnUnlink.EnableWindow(FALSE);
@@ -978,11 +970,7 @@ void CEntryDefDlg::OnUnlink()
         m_btnRevertLink.ShowWindow(SW_SHOW);
         return;
     }
-    ShowLabelObject(nullptr);
-    m_listDefinitions.SetSelectedValueRef(nullptr, Copy(pLocated), 0);
-    m_listDefinitions.MarkSelectedModified();
-    m_btnUnlink.EnableWindow(FALSE);
-    m_btnRevertLink.ShowWindow(SW_SHOW);
+    ShowChangedLink(nullptr, pLocated);
 }
 
 void CEntryDefDlg::OnRevertLink()

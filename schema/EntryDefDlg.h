@@ -22,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+class StoreCollection;
 class StoreObjectAccess;
 class StoreValueRef;
 
@@ -141,6 +142,14 @@ protected:
     std::uint64_t TieSnapshot(StoreValueRef* pSnapshot) const;
     // The row keeps the stored set where it is now, and the linked list shows it.
     void ShowStoredSet(StoreValueRef* pSnapshot, std::uint64_t keyStored);
+    // Changes the object's stored set in one link transaction: write gets the set, then the
+    // row's snapshot is tied to it. A failed write is told in a box; FALSE when the change was
+    // not made. keyStored: where the set is now.
+    // The row of a single-object link now links pLinked (none: NULL) in place of the stored
+    // pLocated: the label shows it, the row is marked changed and can be reverted.
+    void ShowChangedLink(const StoreValueRef* pLinked, const StoreValueRef* pLocated);
+    BOOL WriteStoredSet(StoreValueRef* pSnapshot, const std::function<void(StoreCollection&)>& write,
+                        std::uint64_t& keyStored);
     void ApplyEditModeLayout();
     void LeaveEditMode();
     void ShowRevertValue();

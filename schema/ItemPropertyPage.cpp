@@ -510,6 +510,26 @@ BOOL CItemPropertyPage::StoreFailed(StoreException* e)
     return TRUE;
 }
 
+BOOL CItemPropertyPage::WriteDictionary(const std::function<void(StoreDictionary&)>& write)
+{
+    try {
+        StoreDictionary dict(m_strDictionary);
+        write(dict);
+        dict.Finish();
+    } catch (StoreException* e) {
+        StoreFailed(e);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CItemPropertyPage::ShowNode(int nId)
+{
+    m_listNodes.Refill();
+    m_listNodes.SelectById(nId);
+    OnNodesSelChange();
+}
+
 void CItemPropertyPage::AddNode()
 {
     const BOOL bComposed = ComposeCondition();
@@ -522,17 +542,11 @@ void CItemPropertyPage::AddNode()
         return;
     }
     int nId = kNotSet;
-    try {
-        StoreDictionary dict(m_strDictionary);
-        dict.CreateConditionItem(JoinedPath(), m_strOperator, m_strValue, m_strCondition, nId);
-        dict.Finish();
-    } catch (StoreException* e) {
-        StoreFailed(e);
+    if (!WriteDictionary([&](StoreDictionary& dict) {
+            dict.CreateConditionItem(JoinedPath(), m_strOperator, m_strValue, m_strCondition, nId);
+        }))
         return;
-    }
-    m_listNodes.Refill();
-    m_listNodes.SelectById(nId);
-    OnNodesSelChange();
+    ShowNode(nId);
     m_bExistingNode = 1;
     UpdateButtons();
 }
@@ -553,17 +567,11 @@ void CItemPropertyPage::ChangeNode()
     CString strField, strOperator, strValue;
     if (!bComposed || m_listNodes.GetSelectedCondition(nKind, path, strField, strOperator, strValue) == 0)
         return;
-    try {
-        StoreDictionary dict(m_strDictionary);
-        dict.UpdateConditionItem(nId, JoinedPath(), m_strOperator, m_strValue, m_strCondition);
-        dict.Finish();
-    } catch (StoreException* e) {
-        StoreFailed(e);
+    if (!WriteDictionary([&](StoreDictionary& dict) {
+            dict.UpdateConditionItem(nId, JoinedPath(), m_strOperator, m_strValue, m_strCondition);
+        }))
         return;
-    }
-    m_listNodes.Refill();
-    m_listNodes.SelectById(nId);
-    OnNodesSelChange();
+    ShowNode(nId);
 }
 
 void CItemPropertyPage::WriteAttributes(int nId, BOOL bNew)
@@ -631,9 +639,7 @@ void CItemPropertyPage::WriteAttributes(int nId, BOOL bNew)
         StoreFailed(e);
         return;
     }
-    m_listNodes.Refill();
-    m_listNodes.SelectById(nNode);
-    OnNodesSelChange();
+    ShowNode(nNode);
 }
 
 void CItemPropertyPage::RunValueCommand()

@@ -11,6 +11,9 @@
 #include <schema/HierarchyListBox.h>
 #include <schema/ItemValueDlg.h>
 
+#include <functional>
+
+class StoreDictionary;
 class StoreException;
 
 class CItemPropertyPage : public CPropertyPage {
@@ -114,6 +117,10 @@ protected:
     // empties the edit.
     void SetMode(int nMode);
     BOOL StoreFailed(StoreException* e);
+    // One write into the page's dictionary; a refused write is told in a box and answers FALSE.
+    BOOL WriteDictionary(const std::function<void(StoreDictionary&)>& write);
+    // The node list read again, with the node of that id selected and shown.
+    void ShowNode(int nId);
 
     afx_msg void OnFieldChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnNodesCommand();

@@ -7,6 +7,8 @@
 #include <res/IdsDiagram.h>
 #include <res/Text.h>
 
+#include <algorithm>
+
 const CString g_strKindKeys[6] = {
     CString(),           CString(_T("kind1")), CString(_T("kind2")), CString(_T("kind3")), CString(_T("kind4")),
     CString(_T("kind5"))};
@@ -681,4 +683,35 @@ CSize CDiagramContent::NodesExtent(const CDiagramShapeList& nodes)
         extent.cy = std::max<LONG>(extent.cy, at.y + size.cy);
     }
     return extent;
+}
+
+// ---- the scale of a drawing view's context
+
+void PrepareDiagramContext(CDC* pDC)
+{
+    pDC->SetMapMode(MM_ANISOTROPIC);
+    const int lpx = pDC->GetDeviceCaps(LOGPIXELSX);
+    const int lpy = pDC->GetDeviceCaps(LOGPIXELSY);
+    pDC->SetWindowExt(lpx, lpy);
+    pDC->SetViewportExt(lpx, lpy);
+}
+
+CSize PrintableArea(CDC* pDC, int nMargin)
+{
+    return CSize(std::max(1, pDC->GetDeviceCaps(HORZRES) - nMargin),
+                 std::max(1, pDC->GetDeviceCaps(VERTRES) - nMargin));
+}
+
+int SpreadPercent(int nWidth, int nHeight, int nAcross, int nDown, SIZE extent, int nMin, int nMax)
+{
+    if (extent.cx <= 0 || extent.cy <= 0)
+        return 100;
+    const double across = double(nWidth) * double(nAcross) / double(extent.cx);
+    const double down = double(nHeight) * double(nDown) / double(extent.cy);
+    const double p = std::min(across, down) * 100.0;
+    if (!(p >= double(nMin)))
+        return nMin;
+    if (p >= double(nMax))
+        return nMax;
+    return int(p);
 }

@@ -50,6 +50,18 @@ struct CViewFonts {
     CFont* GetFont(int nIndex) const { return nIndex >= 0 && nIndex < Count ? m_pFont[nIndex] : nullptr; }
 };
 
+// ---- the scale of a drawing view's context (shared by the diagram views)
+
+// Maps one logical unit to one device pixel at the context's own resolution (anisotropic mode,
+// window and viewport one logical inch each), for the view to scale further.
+void PrepareDiagramContext(CDC* pDC);
+// The printable part of the context's page: its size less nMargin pixels on each axis, at
+// least 1 by 1.
+CSize PrintableArea(CDC* pDC, int nMargin);
+// The percent at which an extent fills nAcross by nDown pages of nWidth by nHeight pixels: 100
+// for an empty extent, otherwise between nMin and nMax.
+int SpreadPercent(int nWidth, int nHeight, int nAcross, int nDown, SIZE extent, int nMin, int nMax);
+
 // Selects font nIndex of the set when the set has it; the previous font (NULL when none was changed).
 inline CFont* SelectViewFont(CDC* pDC, const CViewFonts* pFonts, int nIndex)
 {
