@@ -274,7 +274,7 @@ TEST_F(BrowseSheetTest, TheInformationPageTellsTheRangesFactsAndStopsOnALoopedCh
     page.m_wndParts.GetText(0, strLine);
     EXPECT_EQ(strLine, CatalogueText(IDS_RANGEINFO_PART_LINE, CatalogueText(IDS_RANGEINFO_PART_KIND_FIRST),
                                      StoreConnection::AddressToText(10), StoreConnection::AddressToText(640)));
-    pFirst->m_pNext = nullptr; // the record frees a chain that ends
+    pSecond->m_pNext = nullptr; // the record frees a chain that ends
     host.wnd.DestroyWindow();
     PumpUntilIdle();
 }
