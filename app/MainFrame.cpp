@@ -469,11 +469,6 @@ void CMainFrame::OnUpdateDisabled(CCmdUI* pCmdUI)
     pCmdUI->Enable(FALSE);
 }
 
-void CMainFrame::OnUpdateNotBuilt(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(FALSE);
-}
-
 void CMainFrame::OnFileClose()
 {
     // The active window's document closes through its own command (the document answers it

@@ -72,7 +72,6 @@ protected:
     afx_msg void OnToolbarsDialog();
     afx_msg void OnUpdateToolbarsDialog(CCmdUI* pCmdUI);
     afx_msg void OnUpdateDisabled(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateNotBuilt(CCmdUI* pCmdUI);
     // Window > New Window: a copy of a store window's diagram, or a second entry window on a
     // stored name; disabled for every other window (app/NewWindow.cpp).
     afx_msg void OnNewWindow();

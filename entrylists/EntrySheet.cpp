@@ -1424,6 +1424,8 @@ HGLOBAL CEntrySheet::Detach(CString& strSettingKey)
 {
     HGLOBAL hBlock = nullptr;
     if (::IsWindow(m_hWnd)) {
+        // the block holds the layout only: the next binding loads its own rows into it
+        ClearSheets(TRUE);
         long h = 0;
         WriteToHandle(&h, 0);
         hBlock = h ? static_cast<HGLOBAL>(UlongToHandle(static_cast<ULONG>(h))) : nullptr;

@@ -661,6 +661,17 @@ TEST_F(SheetHostTest, DetachHandsOverTheLayoutWithoutTheRowsAndAnEmptyKey)
     EXPECT_EQ(next->m_nTaken, 80);
     EXPECT_EQ(next->GetCellText(2, 1), ReadText(Element("Reading", 1), "Reading", "time"));
     EXPECT_TRUE(next->m_strSettingKey.IsEmpty());
+
+    // rebinding to fewer elements (a narrowed list reloaded) leaves none of the old rows
+    hBlock = next->Detach(strKey);
+    ASSERT_NE(hBlock, nullptr);
+    ASSERT_TRUE(
+        next->OpenWithSetting(Elements("Reading", 2), TRUE, 0, T(""), &nFound, strType, nullptr, strKey, hBlock));
+    next->GetRangeRect(1, 1, 1, 1, &left, &top, &w, &height, &zoom);
+    EXPECT_EQ(w, wide) << "the layout was lost on the second way";
+    EXPECT_EQ(next->GetCellText(2, 1), ReadText(Element("Reading", 1), "Reading", "time"));
+    for (long r = 3; r <= 80; ++r)
+        ASSERT_TRUE(next->GetCellText(r, 1).IsEmpty()) << "row " << r << " of the detached list stayed";
 }
 
 TEST_F(SheetHostTest, AChangeBroadcastRebuildsOnlyTheSheetItConcerns)
