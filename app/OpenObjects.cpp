@@ -8,7 +8,7 @@
 #include <diagrams/DiagramDoc.h>
 #include <documents/BrowseDoc.h>
 #include <documents/BrowseViews.h>
-#include <documents/Inspector.h>
+#include <documents/ObjectProbe.h>
 #include <documents/LocateObjectDlg.h>
 #include <documents/ObjectDoc.h>
 #include <documents/StoreDoc.h>

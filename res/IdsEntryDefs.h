@@ -51,11 +51,11 @@
 #define IDS_ENTRYDEF_SET_GONE 26536    // the object holds no set any more
 
 // ---- entry-type dialog
-#define IDS_ENTRYTYPE_FORMAT_KEY 26561   // the key of the pending formats
-#define IDS_ENTRYTYPE_EMPTY_FORMAT 26563 // the text of a format without a character
-#define IDS_ENTRYTYPE_PLACEHOLDER 26564  // the character shown when a format has none
-#define IDS_ENTRYTYPE_ROOT_KEY 26565     // the key of the tree's root classes
-#define IDS_ENTRYTYPE_ROOT_TEXT 26566    // the text the root list starts with
+#define IDS_ENTRYTYPE_FORMAT_KEY 26561        // the key of the pending formats
+#define IDS_ENTRYTYPE_EMPTY_FORMAT 26563      // the text of a format without a character
+#define IDS_ENTRYTYPE_DEFAULT_CHARACTER 26564 // the separator character of a format that names none
+#define IDS_ENTRYTYPE_ROOT_KEY 26565          // the key of the tree's root classes
+#define IDS_ENTRYTYPE_ROOT_TEXT 26566         // the text the root list starts with
 
 // ---- item tree list
 #define IDS_TREELIST_FONT_FACE 26600 // the face of the list's font

@@ -18,8 +18,8 @@ namespace {
 
 // The entry definition dialog: the definitions on the left, the value of the selected one in
 // the middle (the controls of each kind share one place), the buttons, and in edit mode the
-// objects of the other class on the right. The two entry lists are made where their
-// placeholders stand.
+// objects of the other class on the right. The two entry lists are made over the two frames
+// that mark their places.
 const DlgItem kEntryDefinition[] = {
     {Ctl::Static, 1163, u"", 7, 5, 420, 9, SS_LEFT | SS_NOPREFIX},
     {Ctl::ListBox, 1068, u"", 7, 18, 130, 140,
@@ -130,7 +130,7 @@ void RegisterResources_EntryDefs()
         {IDS_TREELIST_NO_TEXT, u"(unnamed)"},
         {IDS_ENTRYTYPE_FORMAT_KEY, u"format"},
         {IDS_ENTRYTYPE_EMPTY_FORMAT, u""},
-        {IDS_ENTRYTYPE_PLACEHOLDER, u","},
+        {IDS_ENTRYTYPE_DEFAULT_CHARACTER, u","},
         {IDS_ENTRYTYPE_ROOT_KEY, u""},
         {IDS_ENTRYTYPE_ROOT_TEXT, u""},
     });

@@ -18,10 +18,10 @@ CString DefaultMarker()
     return engine::FromUtf8(kDefaultFormatMarker);
 }
 
-// The first character of a text, or the placeholder when it has none.
+// The first character of a text, or the default separator character when it has none.
 CString FirstCharacterOr(const CString& strText)
 {
-    return strText.IsEmpty() ? CatalogueText(IDS_ENTRYTYPE_PLACEHOLDER) : strText.Left(1);
+    return strText.IsEmpty() ? CatalogueText(IDS_ENTRYTYPE_DEFAULT_CHARACTER) : strText.Left(1);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ END_MESSAGE_MAP()
 CEntryTypeDlg::CEntryTypeDlg(const CString* pName, CWnd* pParent) : CDialog(IDD, pParent)
 {
     m_strLabel.Empty();
-    m_strChar = CatalogueText(IDS_ENTRYTYPE_PLACEHOLDER);
+    m_strChar = CatalogueText(IDS_ENTRYTYPE_DEFAULT_CHARACTER);
     if (pName)
         m_strInitialName = *pName;
     m_pSession = g_session;

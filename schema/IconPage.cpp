@@ -11,7 +11,7 @@
 
 namespace {
 
-// The prefix of a specification that names one of the program's own icons; the decimal id
+// The prefix of an icon text that names one of the program's own icons; the decimal id
 // follows it.
 constexpr char16_t kBuiltinMarker[] = u"res:";
 constexpr int kCategoryCount = 11;

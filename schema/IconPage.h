@@ -1,8 +1,8 @@
-// The icons of stored items. An item's icon specification is a text in the dictionary: the
+// The icons of stored items. An item's icon text is kept in the dictionary: the
 // built-in marker followed by the decimal id of one of the program's own icons, or the path of a
 // file whose first icon is used. The catalogue groups the built-in icons into categories; the
 // icon page of an item's properties chooses one of them or a file, and writes the new
-// specification on OK.
+// icon text on OK.
 #pragma once
 
 #include <platform/framework.h>
@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-// The icon of a specification: a built-in icon or a file's first icon; null when it gives none.
+// The icon an icon text names: a built-in icon or a file's first icon; null when it gives none.
 HICON LoadIconSpec(const CString& strSpec);
 // The program's icon with the resource id; null when the resources lack it.
 HICON LoadBuiltinIcon(UINT nId);
-// The specification of a built-in icon.
+// The icon text that names a built-in icon.
 CString BuiltinIconSpec(UINT nId);
 
 class CIconCategory : public CObject {
@@ -62,7 +62,7 @@ public:
 
     // The item whose icon is edited; set before the sheet is shown.
     void SetItemName(const CString& strName) { m_strItemName = strName; }
-    // After OK: a new, non-empty specification differs from the one stored when the page opened.
+    // After OK: a new, non-empty icon text differs from the one stored when the page opened.
     BOOL IsIconChanged() const;
 
     BOOL OnInitDialog() override;
@@ -80,7 +80,7 @@ public:
     CListBox m_categoryList;
     CString m_strItemName;
     int m_bShowPictures = 0;
-    // After the new specification is written: the application forgets the item's cached
+    // After the new icon text is written: the application forgets the item's cached
     // pictures. Unset: nothing more.
     std::function<void(const CString&)> m_onIconStored;
 

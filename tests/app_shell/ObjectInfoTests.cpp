@@ -98,7 +98,7 @@ void ClickRow(CListBox* pList, int nRow, bool bDouble = false)
 }
 
 // What the dictionary holds of a name: its definition's entries with their flags, the
-// definition's flag word and the icon specification.
+// definition's flag word and the icon text.
 std::string DictionaryOf(const CString& strName)
 {
     std::string out;
@@ -547,7 +547,7 @@ TEST_F(ObjectInfoTest, TheIconPageWritesOnlyANewChoice)
     for (const char* path : {"/dev/zero", "/dev/null", "/", "res:", "res:25000x", "res:1234567890"})
         EXPECT_EQ(LoadIconSpec(T(path)), nullptr) << path;
     {
-        // a stored specification that gives no icon shows the default picture
+        // a stored icon text that gives no icon shows the default picture
         StoreDictionary dict;
         dict.SetIconSpec(T("Item"), BuiltinIconSpec(25011));
         HICON hShown = nullptr;

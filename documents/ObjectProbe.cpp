@@ -1,5 +1,5 @@
 // The object inspector.
-#include <documents/Inspector.h>
+#include <documents/ObjectProbe.h>
 
 #include <documents/DocumentServices.h>
 #include <entrylists/AppServices.h>

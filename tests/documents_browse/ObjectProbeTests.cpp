@@ -7,7 +7,7 @@
 #include <app/MainFrame.h>
 #include <documents/BrowseDoc.h>
 #include <documents/BrowseViews.h>
-#include <documents/Inspector.h>
+#include <documents/ObjectProbe.h>
 #include <res/IdsBrowse.h>
 #include <res/IdsEntryList.h>
 #include <res/IdsMainFrame.h>
