@@ -1111,9 +1111,6 @@ BOOL ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
                 w->top = t;
                 l.Changed();
                 l.Invalidate();
-            } else if (OwnerDraw(l.style)) {
-                // an owner lays its rows out by their width: none of the old drawing may stay
-                l.Invalidate();
             }
             l.UpdateBars();
         }

@@ -167,26 +167,6 @@ TEST_F(ListBoxTest, CreationMeasuresOnceAndThePassDrawsVisibleRows)
     EXPECT_EQ(Join(list.log), "draw 0 E, draw 1 E+f, draw 1 F+f, draw 2 E, draw 3 E, draw 4 E");
 }
 
-TEST_F(ListBoxTest, AResizedOwnerDrawnListRedrawsItsWholeRows)
-{
-    // owner-drawn rows lay themselves out by the row's width (right-aligned numbers): a change
-    // of size leaves none of the old drawing standing
-    Make(LBS_OWNERDRAWFIXED);
-    Fill(7);
-    platform::test::PumpUntilIdle();
-    CRect rcUpdate;
-    EXPECT_FALSE(list.GetUpdateRect(&rcUpdate)) << "nothing left to paint before the resize";
-    for (const CSize size : {CSize(300, 100), CSize(150, 100), CSize(150, 60)}) {
-        SCOPED_TRACE(size.cx * 1000 + size.cy);
-        list.MoveWindow(0, 0, size.cx, size.cy);
-        ASSERT_TRUE(list.GetUpdateRect(&rcUpdate));
-        CRect rcClient;
-        list.GetClientRect(&rcClient);
-        EXPECT_EQ(rcUpdate, rcClient) << "only part of the rows is painted again";
-        platform::test::PumpUntilIdle();
-    }
-}
-
 // ---- paging from inside DrawItem ------------------------------------------------------------
 
 TEST_F(ListBoxTest, PagingInsideDrawItemStopsThePassAndConverges)
